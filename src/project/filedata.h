@@ -1,0 +1,70 @@
+#pragma once
+// Defaults, list edits and file I/O of the project records.
+
+#include "project/projectRecords.h"
+
+#include <QString>
+
+class QIODevice;
+
+namespace glimora {
+
+// ---- Defaults. Each works on the given project, by default the program's one.
+
+// ShowCrosses 0, CrossColours 1, the text records from record 0's defaults, the clock items.
+void InitDisplaySettings(PlayProject& p = Project);
+// Count 0, records 0..99 from record 0's defaults (the spare untouched), the parking settings.
+void InitAnimationList(PlayProject& p = Project);
+void ClearAnimationSelection(PlayProject& p = Project);
+void InitBrightList(PlayProject& p = Project);
+void InitOpenCloseTimes(PlayProject& p = Project);
+// Count 0; the entries stay.
+void ClearPlayList(PlayProject& p = Project);
+void ClearReceiverTable(PlayProject& p = Project);
+// All seven defaults in their order.
+void SetAllDefaults(PlayProject& p = Project);
+
+// ---- List edits. An index outside the lists does nothing.
+
+// Moves records index+1..100 down one place and counts one fewer (not below 0).
+void DeleteAnimation(int index, PlayProject& p = Project);
+// Moves entries index+1..99 down one place and counts one fewer (not below 0).
+void DeletePlayItem(int index, PlayProject& p = Project);
+// Exchanges two entries, both words.
+void SwapPlayItems(int a, int b, PlayProject& p = Project);
+
+// Repairs what a file may hold out of range (counts, string lengths, play-list codes, indexes,
+// speeds, loops, clock seconds and correction) and forces the clock colour codes to 2. A valid
+// project passes unchanged.
+void SanitizeProject(PlayProject& p);
+
+// ---- Files.
+
+enum class LoadOutcome {
+    Loaded,    // the file's records are in place
+    Defaults,  // no path or no such file: all defaults were set
+    Refused,   // the file could not be read or is no project file; nothing changed
+};
+
+struct LoadResult {
+    LoadOutcome Outcome;
+    QString ErrorString;  // why a file was refused
+};
+
+// Loads a project file into `p`. A file whose size is not exactly 58752 bytes is refused.
+LoadResult LoadProject(const QString& path, PlayProject& p = Project);
+
+// Writes the project to `path` through a temporary file that replaces the target only when
+// everything was written. On failure returns false with a reason; the old file stays.
+bool SaveProject(const QString& path, QString* errorString = nullptr, const PlayProject& p = Project);
+
+// Writes the raw project image to an open device.
+bool WriteProject(QIODevice& device, const PlayProject& p, QString* errorString = nullptr);
+
+// Loads CROSSFILE1.DAT; a missing file, or one that is not 2510 bytes, gives ten empty entries.
+void LoadRecentFiles(const QString& path, RecentFilesRecord& r = RecentFiles);
+
+// Writes the recent list the same safe way as SaveProject.
+bool SaveRecentFiles(const QString& path, QString* errorString = nullptr, const RecentFilesRecord& r = RecentFiles);
+
+}  // namespace glimora

@@ -1,0 +1,361 @@
+#include "project/filedata.h"
+#include "support/fileHelpers.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+
+namespace glimora {
+namespace {
+
+using test::Int32At;
+using test::PutInt32;
+using test::ReadFileBytes;
+using test::WriteFileBytes;
+
+class ProjectFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        p = std::make_unique<PlayProject>();
+    }
+    QString Path(const QString& name) const { return dir.filePath(name); }
+
+    // The bytes of a default project as saved.
+    QByteArray DefaultBytes() {
+        PlayProject fresh{};
+        SetAllDefaults(fresh);
+        const QString path = Path("default.plst");
+        EXPECT_TRUE(SaveProject(path, nullptr, fresh));
+        return ReadFileBytes(path);
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<PlayProject> p;
+};
+
+TEST_F(ProjectFile, DefaultProjectBytes) {
+    const QByteArray b = DefaultBytes();
+    ASSERT_EQ(b.size(), 58752);
+    EXPECT_EQ(uint8_t(b[0]), 1);
+    EXPECT_EQ(b.mid(4, 4), QByteArray::fromHex("7e000000"));
+    EXPECT_EQ(Int32At(b, 27208), 1);  // animation record 0 Loop
+    EXPECT_EQ(Int32At(b, 27212), 4);  // and Speed
+    EXPECT_EQ(Int32At(b, 53472), 1);  // Parking loops
+    EXPECT_EQ(Int32At(b, 53476), 4);  // and speed
+    EXPECT_EQ(Int32At(b, 53988), 1);  // CrossColours
+    EXPECT_EQ(Int32At(b, 54008), 4);  // text record 0 SizeIndex
+    EXPECT_EQ(Int32At(b, 54020), 16);  // and OffsetIndex
+    for (int item = 0; item < 3; ++item) {
+        EXPECT_EQ(Int32At(b, 58716 + 12 * item), 2);
+        EXPECT_EQ(Int32At(b, 58720 + 12 * item), 3);
+    }
+    EXPECT_EQ(Int32At(b, 58748), 0);  // temperature correction
+    const QByteArray text0 = b.mid(53984 + 12, 236);
+    for (int t = 1; t < 20; ++t) EXPECT_EQ(b.mid(53984 + 12 + 236 * t, 236), text0) << "text record " << t;
+}
+
+TEST_F(ProjectFile, SaveLoadSaveIsIdentical) {
+    SetAllDefaults(*p);
+    p->PlayList.Count = 3;
+    p->PlayList.Items[0] = {7, 0};
+    p->PlayList.Items[1] = {0, 101};
+    p->PlayList.Items[2] = {0, 110};
+    p->AnimationList.Count = 1;
+    p->AnimationList.Records[0].FileName.assign("walk.gif");
+    p->DisplaySettings.Texts[6].Text.assign("Open today");
+    p->DisplaySettings.Clock[kClockHour].Extra = 12345;
+    p->ReceiverTable.Receivers[3].Send = 1;
+    ASSERT_TRUE(SaveProject(Path("a.plst"), nullptr, *p));
+
+    auto loaded = std::make_unique<PlayProject>();
+    const LoadResult r = LoadProject(Path("a.plst"), *loaded);
+    ASSERT_EQ(r.Outcome, LoadOutcome::Loaded) << r.ErrorString.toStdString();
+    ASSERT_TRUE(SaveProject(Path("b.plst"), nullptr, *loaded));
+    EXPECT_EQ(ReadFileBytes(Path("a.plst")), ReadFileBytes(Path("b.plst")));
+}
+
+TEST_F(ProjectFile, ClockColourCodeAlwaysLoadsAsGreen) {
+    QByteArray b = DefaultBytes();
+    for (int item = 0; item < 3; ++item) PutInt32(b, 58716 + 12 * item, 5);
+    WriteFileBytes(Path("c.plst"), b);
+    ASSERT_EQ(LoadProject(Path("c.plst"), *p).Outcome, LoadOutcome::Loaded);
+    for (const auto& c : p->DisplaySettings.Clock) EXPECT_EQ(c.ColourCode, 2);
+}
+
+TEST_F(ProjectFile, EmptiedTextKeepsItsOldCharactersInTheFile) {
+    SetAllDefaults(*p);
+    p->DisplaySettings.Texts[0].Text.assign("HELLO");
+    p->DisplaySettings.Texts[0].Text.clear();
+    ASSERT_TRUE(SaveProject(Path("t.plst"), nullptr, *p));
+    const QByteArray b = ReadFileBytes(Path("t.plst"));
+    const qsizetype text = 53984 + 12 + 32;
+    EXPECT_EQ(uint8_t(b[text]), 0);
+    EXPECT_EQ(b.mid(text + 1, 5), QByteArray("HELLO"));
+}
+
+TEST_F(ProjectFile, MissingFileOrEmptyPathGivesDefaults) {
+    std::memset(p.get(), 0x77, sizeof(PlayProject));
+    EXPECT_EQ(LoadProject(Path("none.plst"), *p).Outcome, LoadOutcome::Defaults);
+    EXPECT_EQ(p->PlayList.Count, 0);
+    EXPECT_EQ(p->DisplaySettings.Texts[19].SizeIndex, 4);
+    std::memset(p.get(), 0x77, sizeof(PlayProject));
+    EXPECT_EQ(LoadProject(QString(), *p).Outcome, LoadOutcome::Defaults);
+    EXPECT_EQ(p->OpenCloseTimes.DayMask, 0x7E);
+}
+
+// Offsets in the project file of the fields the damage table changes.
+constexpr qsizetype kPlayCount = 280 + 8;
+constexpr qsizetype kPlayItem0 = 280 + 12;
+constexpr qsizetype kAnimCount = 27204;
+constexpr qsizetype kAnim0 = 27204 + 4;
+constexpr qsizetype kText0 = 53984 + 12;
+
+struct Damage {
+    const char* name;
+    std::function<void(QByteArray&)> damage;
+    bool refused;
+    std::function<void(const PlayProject&)> check;
+};
+
+void PrintTo(const Damage& d, std::ostream* os) {
+    *os << d.name;
+}
+
+class DamagedProjects : public ProjectFile, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedProjects, LoadOrRefuse) {
+    const Damage& d = GetParam();
+    // A valid project with two play-list entries: codes 0 and 104.
+    PlayProject base{};
+    SetAllDefaults(base);
+    base.AnimationList.Count = 1;
+    base.PlayList.Count = 2;
+    base.PlayList.Items[0] = {0, 0};
+    base.PlayList.Items[1] = {0, 104};
+    ASSERT_TRUE(SaveProject(Path("base.plst"), nullptr, base));
+    QByteArray b = ReadFileBytes(Path("base.plst"));
+    d.damage(b);
+    WriteFileBytes(Path("damaged.plst"), b);
+
+    // The current project is recognisable so that a refusal can be seen to change nothing.
+    std::memset(p.get(), 0x3C, sizeof(PlayProject));
+    const auto before = std::make_unique<PlayProject>(*p);
+    const LoadResult r = LoadProject(Path("damaged.plst"), *p);
+    if (d.refused) {
+        EXPECT_EQ(r.Outcome, LoadOutcome::Refused);
+        EXPECT_FALSE(r.ErrorString.isEmpty());
+        EXPECT_EQ(std::memcmp(before.get(), p.get(), sizeof(PlayProject)), 0);
+    } else {
+        ASSERT_EQ(r.Outcome, LoadOutcome::Loaded) << r.ErrorString.toStdString();
+        d.check(*p);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DamagedProjects,
+    ::testing::Values(
+        Damage{"TooShort", [](QByteArray& b) { b.truncate(1000); }, true, nullptr},
+        Damage{"TooLong", [](QByteArray& b) { b.append('x'); }, true, nullptr},
+        Damage{"Empty", [](QByteArray& b) { b.clear(); }, true, nullptr},
+        Damage{"PlayCount250",
+               [](QByteArray& b) {
+                   PutInt32(b, kPlayCount, 250);
+                   for (int i = 2; i < 100; ++i) PutInt32(b, kPlayItem0 + 8 * i + 4, i - 2);
+               },
+               false,
+               [](const PlayProject& p) {
+                   EXPECT_EQ(p.PlayList.Count, 99);  // 0 and 104, then 0..97 with the repeat of 0 dropped
+                   EXPECT_EQ(p.PlayList.Items[2].Code, 1);
+               }},
+        Damage{"AnimationCountNegative", [](QByteArray& b) { PutInt32(b, kAnimCount, -7); }, false,
+               [](const PlayProject& p) { EXPECT_EQ(p.AnimationList.Count, 0); }},
+        Damage{"Code200",
+               [](QByteArray& b) { PutInt32(b, kPlayItem0 + 4, 200); }, false,
+               [](const PlayProject& p) {
+                   ASSERT_EQ(p.PlayList.Count, 1);
+                   EXPECT_EQ(p.PlayList.Items[0].Code, 104);
+               }},
+        Damage{"DuplicateCodes",
+               [](QByteArray& b) {
+                   PutInt32(b, kPlayCount, 3);
+                   PutInt32(b, kPlayItem0 + 8 * 2 + 4, 0);
+               },
+               false,
+               [](const PlayProject& p) {
+                   ASSERT_EQ(p.PlayList.Count, 2);
+                   EXPECT_EQ(p.PlayList.Items[0].Code, 0);
+                   EXPECT_EQ(p.PlayList.Items[1].Code, 104);
+               }},
+        Damage{"LengthByte255",
+               [](QByteArray& b) {
+                   b[kText0 + 32] = char(255);
+                   b[kAnim0 + 9] = char(255);
+               },
+               false,
+               [](const PlayProject& p) {
+                   EXPECT_EQ(p.DisplaySettings.Texts[0].Text.Length, 200);
+                   EXPECT_EQ(p.AnimationList.Records[0].FileName.Length, 250);
+               }},
+        Damage{"Speed0",
+               [](QByteArray& b) {
+                   PutInt32(b, kAnim0 + 4, 0);
+                   PutInt32(b, kText0 + 28, 0);
+                   PutInt32(b, 58720, 0);
+               },
+               false,
+               [](const PlayProject& p) {
+                   EXPECT_EQ(p.AnimationList.Records[0].Speed, 1);
+                   EXPECT_EQ(p.DisplaySettings.Texts[0].Speed, 1);
+                   EXPECT_EQ(p.DisplaySettings.Clock[kClockHour].Seconds, 1);
+               }},
+        Damage{"IndexMinus7",
+               [](QByteArray& b) {
+                   for (int field : {8, 12, 20, 24}) PutInt32(b, kText0 + field, -7);
+                   PutInt32(b, 27204 + 26264, -7);
+                   PutInt32(b, 58748, -70);
+               },
+               false,
+               [](const PlayProject& p) {
+                   const TextRecord& t = p.DisplaySettings.Texts[0];
+                   EXPECT_EQ(t.FontIndex, 0);
+                   EXPECT_EQ(t.SizeIndex, 0);
+                   EXPECT_EQ(t.ColourIndex, 0);
+                   EXPECT_EQ(t.OffsetIndex, 0);
+                   EXPECT_EQ(p.AnimationList.ParkingDirection, 0);
+                   EXPECT_EQ(p.DisplaySettings.Clock[kClockTemperature].Extra, -10);
+               }},
+        Damage{"LargeValues",
+               [](QByteArray& b) {
+                   PutInt32(b, kAnim0, 1000);
+                   PutInt32(b, kText0 + 12, 99);
+                   PutInt32(b, kText0 + 24, 40);
+                   PutInt32(b, 53988, 0x3F);
+                   PutInt32(b, 58748, 11);
+               },
+               false,
+               [](const PlayProject& p) {
+                   EXPECT_EQ(p.AnimationList.Records[0].Loop, 255);
+                   EXPECT_EQ(p.DisplaySettings.Texts[0].SizeIndex, 20);
+                   EXPECT_EQ(p.DisplaySettings.Texts[0].OffsetIndex, 32);
+                   EXPECT_EQ(p.DisplaySettings.CrossColours, 0x22);
+                   EXPECT_EQ(p.DisplaySettings.Clock[kClockTemperature].Extra, 10);
+               }}),
+    [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+TEST_F(ProjectFile, ValidFileWithUnusedRecordsPassesUnchanged) {
+    // Records past the count hold what deletes shifted in (the zero spare), texts hold old bytes.
+    PlayProject base{};
+    SetAllDefaults(base);
+    base.AnimationList.Count = 2;
+    DeleteAnimation(0, base);
+    base.DisplaySettings.Texts[3].Text.assign("abc");
+    base.DisplaySettings.Texts[3].Text.clear();
+    ASSERT_EQ(base.AnimationList.Records[99].Loop, 0);
+    ASSERT_TRUE(SaveProject(Path("v.plst"), nullptr, base));
+    ASSERT_EQ(LoadProject(Path("v.plst"), *p).Outcome, LoadOutcome::Loaded);
+    EXPECT_EQ(std::memcmp(&base, p.get(), sizeof base), 0);
+}
+
+TEST_F(ProjectFile, FailedSaveReportsAndKeepsTheOldFile) {
+    SetAllDefaults(*p);
+    QString error;
+    EXPECT_FALSE(SaveProject(Path("missing-folder/x.plst"), &error, *p));
+    EXPECT_TRUE(error.contains("missing-folder")) << error.toStdString();
+
+    // A target that is a folder cannot be replaced.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.plst"));
+    error.clear();
+    EXPECT_FALSE(SaveProject(Path("folder.plst"), &error, *p));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QFileInfo(Path("folder.plst")).isDir());
+}
+
+// A device that accepts `limit` bytes and then fails.
+class FailingDevice : public QIODevice {
+public:
+    explicit FailingDevice(qint64 limit) : limit_(limit) { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 len) override {
+        if (written_ >= limit_) {
+            setErrorString("disk full");
+            return -1;
+        }
+        const qint64 n = std::min(len, limit_ - written_);
+        written_ += n;
+        return n;
+    }
+
+private:
+    qint64 limit_;
+    qint64 written_ = 0;
+};
+
+TEST_F(ProjectFile, WriteThroughFailingDeviceReportsTheError) {
+    SetAllDefaults(*p);
+    FailingDevice device(1000);
+    QString error;
+    EXPECT_FALSE(WriteProject(device, *p, &error));
+    EXPECT_TRUE(error.contains("1000 of 58752")) << error.toStdString();
+    FailingDevice broken(0);
+    EXPECT_FALSE(WriteProject(broken, *p, &error));
+    EXPECT_EQ(error, "disk full");
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(WriteProject(buffer, *p, &error));
+    EXPECT_EQ(buffer.data().size(), 58752);
+}
+
+TEST_F(ProjectFile, RecentFilesRoundTripAndDamage) {
+    RecentFilesRecord r{};
+    r.Entries[0].assign("/home/ann/shop.plst");
+    r.Entries[3].assign(std::string(300, 'x'));
+    ASSERT_TRUE(SaveRecentFiles(Path("CROSSFILE1.DAT"), nullptr, r));
+    EXPECT_EQ(ReadFileBytes(Path("CROSSFILE1.DAT")).size(), 2510);
+
+    RecentFilesRecord back{};
+    LoadRecentFiles(Path("CROSSFILE1.DAT"), back);
+    EXPECT_EQ(back.Entries[0].view(), "/home/ann/shop.plst");
+    EXPECT_EQ(back.Entries[3].size(), 250u);
+    EXPECT_TRUE(back.Entries[1].empty());
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool exists;
+    };
+    QByteArray longLength(2510, 'a');
+    longLength[251] = char(255);
+    const Case cases[] = {
+        {"zeros", QByteArray(2510, '\0'), true},
+        {"short", QByteArray(2509, 'a'), true},
+        {"long", QByteArray(2511, 'a'), true},
+        {"missing", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Path(QString("recent-%1.dat").arg(c.name));
+        if (c.exists) WriteFileBytes(path, c.bytes);
+        RecentFilesRecord list = r;
+        LoadRecentFiles(path, list);
+        for (const auto& e : list.Entries) EXPECT_TRUE(e.empty());
+    }
+    WriteFileBytes(Path("recent-len.dat"), longLength);
+    RecentFilesRecord list{};
+    LoadRecentFiles(Path("recent-len.dat"), list);
+    EXPECT_EQ(list.Entries[1].Length, 250);
+    EXPECT_EQ(list.Entries[0].Length, 97);  // 'a'
+}
+
+}  // namespace
+}  // namespace glimora
