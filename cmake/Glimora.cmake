@@ -3,14 +3,16 @@
 # Each subsystem folder is one library whose sources are the .cpp files in it and its
 # subfolders, so adding a file needs no edit here.
 
-# glimora_library(NAME folder-target LINKS ...): a static library of the current folder.
+# glimora_library(NAME [FLAT] LINKS ...): a static library of the current folder's sources and,
+# unless FLAT, those of its subfolders.
 function(glimora_library name)
-    cmake_parse_arguments(ARG "" "" "LINKS;EXCLUDE" ${ARGN})
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.ui)
-    foreach(pattern IN LISTS ARG_EXCLUDE)
-        list(FILTER sources EXCLUDE REGEX "${pattern}")
-    endforeach()
+    cmake_parse_arguments(ARG "FLAT" "" "LINKS" ${ARGN})
+    set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.ui)
+    if(ARG_FLAT)
+        file(GLOB sources CONFIGURE_DEPENDS ${patterns})
+    else()
+        file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${patterns})
+    endif()
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_LINKS})
