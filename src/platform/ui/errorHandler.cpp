@@ -1,0 +1,28 @@
+#include "platform/ui/errorHandler.h"
+
+#include "platform/ui/prompts.h"
+
+#include <exception>
+
+namespace glimora {
+
+GlimoraApplication::GlimoraApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool GlimoraApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        ShowException(error);
+    } catch (...) {
+        CurrentPrompts().Message(activeWindow(), Prompts::Kind::Error, applicationDisplayName(),
+                                 QStringLiteral("Unknown error"));
+    }
+    return false;
+}
+
+void GlimoraApplication::ShowException(const std::exception& error) {
+    CurrentPrompts().Message(activeWindow(), Prompts::Kind::Error, applicationDisplayName(),
+                             QString::fromUtf8(error.what()));
+}
+
+}  // namespace glimora
