@@ -1,0 +1,131 @@
+#include "platform/media/mediaError.h"
+#include "platform/media/pictureFile.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+// jpeglib.h needs size_t and FILE declared before it.
+#include <jpeglib.h>
+
+namespace glimora {
+namespace {
+
+// libjpeg reports fatal errors through error_exit, which must not return. Throwing through its C
+// frames is not allowed, so error_exit jumps back to DecodeJpeg's setjmp. Everything that needs
+// cleaning up lives in the caller's frame (JpegDecoder, the FILE, the QImage), never in a frame
+// the jump skips.
+struct JpegErrorManager {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+    char text[JMSG_LENGTH_MAX];
+};
+
+struct JpegDecoder {
+    jpeg_decompress_struct info;
+    JpegErrorManager error;
+};
+
+[[noreturn]] void ExitByJump(j_common_ptr info) {
+    auto* error = reinterpret_cast<JpegErrorManager*>(info->err);
+    (*info->err->format_message)(info, error->text);
+    std::longjmp(error->jump, 1);
+}
+
+// Warnings would otherwise go to stderr.
+void IgnoreMessage(j_common_ptr) {}
+
+inline uchar Scale(int value, int by) {
+    return static_cast<uchar>((value * by + 127) / 255);
+}
+
+// Fills `image`; false with decoder.error.text set when libjpeg gave up, or with `sizeProblem`
+// set when the header announced a picture we refuse to allocate. No object with a destructor may
+// live in this frame: a longjmp out of libjpeg lands here.
+bool DecodeJpeg(JpegDecoder& decoder, std::FILE* file, QImage& image, QString& sizeProblem) {
+    jpeg_decompress_struct& info = decoder.info;
+    info.err = jpeg_std_error(&decoder.error.base);
+    decoder.error.base.error_exit = ExitByJump;
+    decoder.error.base.output_message = IgnoreMessage;
+    if (setjmp(decoder.error.jump) != 0) return false;
+
+    jpeg_create_decompress(&info);
+    jpeg_stdio_src(&info, file);
+    jpeg_read_header(&info, TRUE);
+    switch (info.jpeg_color_space) {
+    case JCS_GRAYSCALE:
+        info.out_color_space = JCS_GRAYSCALE;
+        break;
+    case JCS_CMYK:
+    case JCS_YCCK:
+        info.out_color_space = JCS_CMYK;
+        break;
+    default:
+        info.out_color_space = JCS_RGB;
+        break;
+    }
+    jpeg_calc_output_dimensions(&info);
+    sizeProblem = PictureSizeProblem(info.output_width, info.output_height);
+    if (!sizeProblem.isEmpty()) return false;
+
+    jpeg_start_decompress(&info);
+    image = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height), QImage::Format_RGB32);
+    if (image.isNull()) {
+        std::snprintf(decoder.error.text, sizeof decoder.error.text, "Out of memory");
+        return false;
+    }
+    // The row buffer belongs to libjpeg's pool, so jpeg_destroy_decompress frees it on every path.
+    const int components = info.output_components;
+    JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                               info.output_width * static_cast<JDIMENSION>(components), 1);
+    const int width = static_cast<int>(info.output_width);
+    while (info.output_scanline < info.output_height) {
+        const int y = static_cast<int>(info.output_scanline);
+        if (jpeg_read_scanlines(&info, row, 1) != 1) {
+            // Only a suspending data source returns no line; ours never suspends.
+            std::snprintf(decoder.error.text, sizeof decoder.error.text, "Decoder stalled");
+            return false;
+        }
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const JSAMPLE* in = row[0];
+        if (components == 1) {
+            for (int x = 0; x < width; ++x) out[x] = qRgb(in[x], in[x], in[x]);
+        } else if (components == 3) {
+            for (int x = 0; x < width; ++x) out[x] = qRgb(in[3 * x], in[3 * x + 1], in[3 * x + 2]);
+        } else {
+            // Adobe's CMYK JPEGs store every ink inverted (255 = no ink), the form all
+            // programs that write CMYK JPEGs use.
+            for (int x = 0; x < width; ++x) {
+                const JSAMPLE* p = in + 4 * x;
+                out[x] = qRgb(Scale(p[0], p[3]), Scale(p[1], p[3]), Scale(p[2], p[3]));
+            }
+        }
+    }
+    jpeg_finish_decompress(&info);
+    return true;
+}
+
+}  // namespace
+
+QImage ReadJpegFile(const QString& path) {
+    const QString prefix = QStringLiteral("Cannot read JPEG file \"%1\": ").arg(QDir::toNativeSeparators(path));
+    std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "rb");
+    if (file == nullptr) throw MediaError(prefix + QString::fromLocal8Bit(std::strerror(errno)));
+
+    JpegDecoder decoder;
+    std::memset(&decoder, 0, sizeof decoder);
+    QImage image;
+    QString sizeProblem;
+    const bool decoded = DecodeJpeg(decoder, file, image, sizeProblem);
+    jpeg_destroy_decompress(&decoder.info);
+    std::fclose(file);
+    if (!sizeProblem.isEmpty()) throw MediaError(prefix + sizeProblem);
+    if (!decoded) throw MediaError(prefix + QString::fromLocal8Bit(decoder.error.text));
+    return image;
+}
+
+}  // namespace glimora

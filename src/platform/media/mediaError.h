@@ -1,0 +1,26 @@
+#pragma once
+// The one error that the picture readers, the video source and the animation file lookup raise.
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace glimora {
+
+// what() is the message in UTF-8; Text() gives it back as a QString for display.
+class MediaError : public std::runtime_error {
+public:
+    explicit MediaError(const QString& text) : std::runtime_error(text.toUtf8().toStdString()) {}
+    QString Text() const { return QString::fromUtf8(what()); }
+};
+
+// Largest picture the readers accept, as for GIF frames: no side above 16384 pixels and no more
+// than 64 Mi pixels (256 MB as 32-bit RGB).
+inline constexpr int kMaxPictureSide = 16384;
+inline constexpr qint64 kMaxPicturePixels = qint64{64} * 1024 * 1024;
+
+// Empty when a picture of width x height may be allocated, else the reason ("Image too large
+// (W x H)").
+QString PictureSizeProblem(qint64 width, qint64 height);
+
+}  // namespace glimora

@@ -1,0 +1,20 @@
+#pragma once
+// Still pictures of the ".JPG" and ".BMP" animations, read into QImage::Format_RGB32
+// (0xffRRGGBB): the form the graphics layer turns into its own 32-bit bitmaps.
+
+#include <QImage>
+#include <QString>
+
+namespace glimora {
+
+// Decodes a JPEG file through libjpeg. Colour pictures come out as RGB, greyscale ones widened to
+// R = G = B, CMYK ones (Adobe's inverted form) converted to RGB. Warnings about damaged data
+// inside a picture that still decodes are ignored, as other viewers do. Throws MediaError naming
+// the file when it cannot be opened or decoded, or when the picture is too large.
+QImage ReadJpegFile(const QString& path);
+
+// Decodes a Windows bitmap through Qt's BMP reader; the content is read as BMP whatever it holds.
+// Throws MediaError naming the file when it cannot be opened or decoded, or is too large.
+QImage ReadBmpFile(const QString& path);
+
+}  // namespace glimora
