@@ -65,16 +65,25 @@ int64_t SubtractSaturating(int64_t a, int64_t b) {
     return b < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
 }
 
-bool IsFullRangeFormat(AVPixelFormat format) {
+// The "J" formats are the plain ones at full range. swscale swaps them for the plain format
+// inside its context, so a cached context never matches one and would be rebuilt for every picture:
+// it gets the plain format and the range is set apart.
+AVPixelFormat WithoutFullRange(AVPixelFormat format, bool& fullRange) {
+    fullRange = true;
     switch (format) {
     case AV_PIX_FMT_YUVJ420P:
+        return AV_PIX_FMT_YUV420P;
     case AV_PIX_FMT_YUVJ422P:
+        return AV_PIX_FMT_YUV422P;
     case AV_PIX_FMT_YUVJ444P:
+        return AV_PIX_FMT_YUV444P;
     case AV_PIX_FMT_YUVJ440P:
+        return AV_PIX_FMT_YUV440P;
     case AV_PIX_FMT_YUVJ411P:
-        return true;
+        return AV_PIX_FMT_YUV411P;
     default:
-        return false;
+        fullRange = false;
+        return format;
     }
 }
 
@@ -189,9 +198,10 @@ private:
     }
 
     void Seek(int64_t target) {
+        const int64_t seekTo = KeyFrameSearchTime(target);
         avcodec_flush_buffers(codec_.get());
         ResetDecoding();
-        if (avformat_seek_file(format_.get(), stream_, std::numeric_limits<int64_t>::min(), target, target, 0) < 0) {
+        if (avformat_seek_file(format_.get(), stream_, std::numeric_limits<int64_t>::min(), seekTo, seekTo, 0) < 0) {
             // Some files cannot seek, or have no key frame before the time: read them from the
             // start again.
             codec_.reset();
@@ -199,6 +209,17 @@ private:
             OpenInput();
         }
         positioned_ = true;
+    }
+
+    // Where to look for the key frame to decode from. With reordered (B) frames, the frames stored
+    // right after a key frame may show before it and need the group before it, which a decoder
+    // started at that key frame drops: start one key frame earlier.
+    int64_t KeyFrameSearchTime(int64_t target) const {
+        AVStream* stream = format_->streams[stream_];
+        if (stream->codecpar->video_delay <= 0 && codec_->has_b_frames <= 0) return target;
+        const AVIndexEntry* key = avformat_index_get_entry_from_timestamp(stream, target, AVSEEK_FLAG_BACKWARD);
+        if (key == nullptr || key->timestamp <= startPts_) return target;
+        return key->timestamp - 1;
     }
 
     // Makes current_ the last frame at or before `target`, keeping the first later one in next_.
@@ -261,13 +282,20 @@ private:
         const int height = frame->height;
         if (const QString problem = PictureSizeProblem(width, height); !problem.isEmpty())
             throw MediaError(Prefix(readFailed) + problem);
-        const auto source = static_cast<AVPixelFormat>(frame->format);
-        scaler_.reset(sws_getCachedContext(scaler_.release(), width, height, source, width, height, AV_PIX_FMT_RGB32,
-                                           SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr));
+        bool fullRange = false;
+        const auto source = WithoutFullRange(static_cast<AVPixelFormat>(frame->format), fullRange);
+        if (!scaler_ || width != scalerWidth_ || height != scalerHeight_ || source != scalerFormat_) {
+            scaler_.reset(sws_getContext(width, height, source, width, height, AV_PIX_FMT_RGB32,
+                                         SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr));
+            scalerWidth_ = width;
+            scalerHeight_ = height;
+            scalerFormat_ = source;
+            coloursSpace_ = coloursRange_ = -1;
+        }
         if (!scaler_)
             throw MediaError(Prefix(readFailed) +
                              QStringLiteral("unsupported picture format %1").arg(QString::fromUtf8(av_get_pix_fmt_name(source))));
-        UseFrameColours(frame);
+        UseFrameColours(frame, source, fullRange || frame->color_range == AVCOL_RANGE_JPEG);
 
         // swscale may write a little past a row, so it fills a padded buffer of our own.
         if (rgbWidth_ != width || rgbHeight_ != height) {
@@ -293,15 +321,13 @@ private:
 
     // YUV pictures carry their own matrix (BT.601, BT.709, ...) and range; swscale assumes
     // BT.601 limited range unless told.
-    void UseFrameColours(const AVFrame* frame) {
-        const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
+    void UseFrameColours(const AVFrame* frame, AVPixelFormat source, bool fullRange) {
+        const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(source);
         if (descriptor == nullptr || (descriptor->flags & AV_PIX_FMT_FLAG_RGB) != 0 || descriptor->nb_components < 3)
             return;
         int space = frame->colorspace;
         if (space == AVCOL_SPC_RGB || space == AVCOL_SPC_UNSPECIFIED) space = SWS_CS_DEFAULT;
-        const int fullRange =
-            frame->color_range == AVCOL_RANGE_JPEG || IsFullRangeFormat(static_cast<AVPixelFormat>(frame->format));
-        if (scaler_.get() == coloursScaler_ && space == coloursSpace_ && fullRange == coloursRange_) return;
+        if (space == coloursSpace_ && (fullRange ? 1 : 0) == coloursRange_) return;
 
         int* sourceTable = nullptr;
         int* destinationTable = nullptr;
@@ -309,11 +335,10 @@ private:
         if (sws_getColorspaceDetails(scaler_.get(), &sourceTable, &sourceRange, &destinationTable, &destinationRange,
                                      &brightness, &contrast, &saturation) < 0)
             return;
-        sws_setColorspaceDetails(scaler_.get(), sws_getCoefficients(space), fullRange, destinationTable,
+        sws_setColorspaceDetails(scaler_.get(), sws_getCoefficients(space), fullRange ? 1 : 0, destinationTable,
                                  destinationRange, brightness, contrast, saturation);
-        coloursScaler_ = scaler_.get();
         coloursSpace_ = space;
-        coloursRange_ = fullRange;
+        coloursRange_ = fullRange ? 1 : 0;
     }
 
     QString path_;
@@ -340,8 +365,10 @@ private:
     bool haveNext_ = false;
 
     ScalerPtr scaler_;
+    int scalerWidth_ = 0;
+    int scalerHeight_ = 0;
+    AVPixelFormat scalerFormat_ = AV_PIX_FMT_NONE;
     // The colour set-up last given to scaler_.
-    const SwsContext* coloursScaler_ = nullptr;
     int coloursSpace_ = -1;
     int coloursRange_ = -1;
     uint8_t* rgb_[4] = {};

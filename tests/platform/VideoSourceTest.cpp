@@ -1,0 +1,331 @@
+#include "platform/media/mediaError.h"
+#include "platform/media/videoSource.h"
+#include "support/fileHelpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
+}
+
+namespace glimora {
+namespace {
+
+using ::testing::HasSubstr;
+
+// How a test video is encoded.
+struct Encoding {
+    const char* codec;
+    AVPixelFormat pixels;
+    int keyFrameDistance;
+    int bFrames;
+};
+
+// Every frame keyed (raw, exact colours), every frame keyed and lossy, and a predicted codec
+// whose pictures need the frames since the last key frame, so a time needs seeking to that key
+// frame. With B frames an AVI shows every picture one frame late (it has no reordering times),
+// so that encoding is only compared with itself.
+const Encoding kRaw{"rawvideo", AV_PIX_FMT_BGR24, 1, 0};
+const Encoding kMjpeg{"mjpeg", AV_PIX_FMT_YUVJ420P, 1, 0};
+const Encoding kMpeg4{"mpeg4", AV_PIX_FMT_YUV420P, 12, 0};
+const Encoding kMpeg4BFrames{"mpeg4", AV_PIX_FMT_YUV420P, 12, 2};
+
+struct VideoSpec {
+    Encoding encoding;
+    int framesPerSecond;
+    int frameCount;
+    // Colour of the upper half of frame i; the lower half is black, so a picture upside down shows.
+    std::function<QRgb(int)> colourOf;
+    int width = 64;
+    int height = 48;
+};
+
+// Writes an AVI through FFmpeg's encoders and muxer. Returns false (with a failure added when
+// something other than a missing encoder went wrong) when no file was made.
+bool WriteAvi(const QString& path, const VideoSpec& spec) {
+    const AVCodec* encoder = avcodec_find_encoder_by_name(spec.encoding.codec);
+    if (encoder == nullptr) return false;
+    AVFormatContext* format = nullptr;
+    const QByteArray file = QFile::encodeName(path);
+    if (avformat_alloc_output_context2(&format, nullptr, "avi", file.constData()) < 0) {
+        ADD_FAILURE() << "no AVI muxer";
+        return false;
+    }
+    std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> formatOwner(format, [](AVFormatContext* f) {
+        if (f->pb != nullptr) avio_closep(&f->pb);
+        avformat_free_context(f);
+    });
+    AVCodecContext* codec = avcodec_alloc_context3(encoder);
+    std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> codecOwner(codec,
+                                                                          [](AVCodecContext* c) { avcodec_free_context(&c); });
+    codec->width = spec.width;
+    codec->height = spec.height;
+    codec->time_base = AVRational{1, spec.framesPerSecond};
+    codec->framerate = AVRational{spec.framesPerSecond, 1};
+    codec->pix_fmt = spec.encoding.pixels;
+    codec->gop_size = spec.encoding.keyFrameDistance;
+    codec->max_b_frames = spec.encoding.bFrames;
+    codec->flags |= AV_CODEC_FLAG_QSCALE;
+    codec->global_quality = FF_QP2LAMBDA * 2;
+    if (format->oformat->flags & AVFMT_GLOBALHEADER) codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (avcodec_open2(codec, encoder, nullptr) < 0) {
+        ADD_FAILURE() << "cannot open encoder " << spec.encoding.codec;
+        return false;
+    }
+    AVStream* stream = avformat_new_stream(format, nullptr);
+    avcodec_parameters_from_context(stream->codecpar, codec);
+    stream->time_base = codec->time_base;
+    if (avio_open(&format->pb, file.constData(), AVIO_FLAG_WRITE) < 0 || avformat_write_header(format, nullptr) < 0) {
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+        return false;
+    }
+
+    SwsContext* scaler = sws_getContext(spec.width, spec.height, AV_PIX_FMT_RGB32, spec.width, spec.height,
+                                        spec.encoding.pixels, SWS_POINT, nullptr, nullptr, nullptr);
+    AVFrame* frame = av_frame_alloc();
+    AVPacket* packet = av_packet_alloc();
+    std::vector<QRgb> rgb(static_cast<size_t>(spec.width * spec.height));
+    bool ok = scaler != nullptr && frame != nullptr && packet != nullptr;
+    auto drain = [&] {
+        while (ok && avcodec_receive_packet(codec, packet) == 0) {
+            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+            packet->stream_index = stream->index;
+            ok = av_interleaved_write_frame(format, packet) >= 0;
+        }
+    };
+    for (int i = 0; ok && i < spec.frameCount; ++i) {
+        const QRgb colour = spec.colourOf(i);
+        for (int y = 0; y < spec.height; ++y)
+            for (int x = 0; x < spec.width; ++x)
+                rgb[static_cast<size_t>(y * spec.width + x)] = y < spec.height / 2 ? colour : qRgb(0, 0, 0);
+        frame->format = spec.encoding.pixels;
+        frame->width = spec.width;
+        frame->height = spec.height;
+        ok = av_frame_get_buffer(frame, 0) >= 0;
+        if (!ok) break;
+        const uint8_t* source[1] = {reinterpret_cast<const uint8_t*>(rgb.data())};
+        const int sourceLine[1] = {spec.width * 4};
+        sws_scale(scaler, source, sourceLine, 0, spec.height, frame->data, frame->linesize);
+        frame->pts = i;
+        ok = avcodec_send_frame(codec, frame) >= 0;
+        av_frame_unref(frame);
+        drain();
+    }
+    if (ok) ok = avcodec_send_frame(codec, nullptr) >= 0;
+    drain();
+    if (ok) ok = av_write_trailer(format) >= 0;
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    sws_freeContext(scaler);
+    EXPECT_TRUE(ok) << "writing " << path.toStdString();
+    return ok;
+}
+
+const QRgb kPalette[] = {qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(0, 0, 255),
+                         qRgb(255, 255, 255), qRgb(255, 255, 0), qRgb(255, 0, 255)};
+
+// 2.55 s at 20 frames a second, the colour changing every 500 ms (every 10 frames).
+VideoSpec ColoursEvery500ms(const Encoding& encoding) {
+    return {encoding, 20, 51, [](int i) { return kPalette[i / 10]; }};
+}
+
+// 80 ms: two frames at 25 a second.
+VideoSpec Short80ms(const Encoding& encoding) {
+    return {encoding, 25, 2, [](int) { return kPalette[2]; }};
+}
+
+// Lossy codecs move a solid colour by a few steps; the palette's colours are far apart.
+::testing::AssertionResult ShowsColour(const QImage& picture, QRgb colour) {
+    if (picture.format() != QImage::Format_RGB32)
+        return ::testing::AssertionFailure() << "format " << picture.format();
+    const QRgb top = picture.pixel(picture.width() / 2, picture.height() / 4);
+    const QRgb bottom = picture.pixel(picture.width() / 2, picture.height() * 3 / 4);
+    auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 24 && std::abs(qGreen(a) - qGreen(b)) <= 24 &&
+               std::abs(qBlue(a) - qBlue(b)) <= 24;
+    };
+    if (near(top, colour) && near(bottom, qRgb(0, 0, 0))) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << std::hex << "top " << top << " bottom " << bottom << ", expected top "
+                                         << colour << " over black";
+}
+
+class VideoSourceTest : public ::testing::TestWithParam<Encoding> {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    // Writes the video, or skips the test when this FFmpeg has no such encoder.
+    QString Make(const QString& name, const VideoSpec& spec) {
+        const QString path = dir.filePath(name);
+        if (!WriteAvi(path, spec)) return {};
+        return path;
+    }
+    QTemporaryDir dir;
+};
+
+#define MAKE_OR_SKIP(var, name, spec)                                                     \
+    const QString var = Make(name, spec);                                                 \
+    if (HasFailure()) return;                                                             \
+    if (var.isEmpty()) GTEST_SKIP() << "no " << (spec).encoding.codec << " encoder here";
+
+TEST_P(VideoSourceTest, EachCachedFrameShowsThePictureAtItsTime) {
+    MAKE_OR_SKIP(path, "colours.avi", ColoursEvery500ms(GetParam()));
+    const auto video = OpenVideoSource(path);
+    EXPECT_EQ(video->DurationMs(), 2550);
+    const int count = VideoFrameCount(video->DurationMs());
+    ASSERT_EQ(count, 25);
+    for (int c = 0; c < count; ++c) {
+        const QImage picture = video->PictureAt(VideoFrameTimeMs(c));
+        ASSERT_EQ(picture.size(), QSize(64, 48)) << c;
+        EXPECT_TRUE(ShowsColour(picture, kPalette[c / 5])) << "frame " << c;
+    }
+}
+
+TEST_P(VideoSourceTest, PicturesInAnyOrderAreTheLastFrameAtOrBeforeTheTime) {
+    MAKE_OR_SKIP(path, "colours.avi", ColoursEvery500ms(GetParam()));
+    const auto video = OpenVideoSource(path);
+    // Frames are 50 ms apart; frame 10, at 500 ms, is the first of the second colour.
+    const struct {
+        qint64 ms;
+        int colour;
+    } steps[] = {
+        {1730, 3}, {499, 0},  {500, 1},  {10000, 5}, {0, 0},    {2549, 5}, {2499, 4},
+        {-20, 0},  {1999, 3}, {2000, 4}, {2400, 4},  {1001, 2}, {999, 1},  {999, 1},
+    };
+    for (const auto& step : steps)
+        EXPECT_TRUE(ShowsColour(video->PictureAt(step.ms), kPalette[step.colour])) << step.ms << " ms";
+}
+
+TEST_P(VideoSourceTest, EachVideoHasItsOwnCount) {
+    MAKE_OR_SKIP(longer, "long.avi", ColoursEvery500ms(GetParam()));
+    MAKE_OR_SKIP(shorter, "short.avi", Short80ms(GetParam()));
+    for (int round = 0; round < 2; ++round) {
+        const auto first = OpenVideoSource(longer);
+        EXPECT_EQ(VideoFrameCount(first->DurationMs()), 25);
+        EXPECT_TRUE(ShowsColour(first->PictureAt(2400), kPalette[4]));
+        const auto second = OpenVideoSource(shorter);
+        EXPECT_EQ(second->DurationMs(), 80);
+        EXPECT_EQ(VideoFrameCount(second->DurationMs()), 1);
+        EXPECT_TRUE(ShowsColour(second->PictureAt(VideoFrameTimeMs(0)), kPalette[2]));
+        // The first is untouched by the second.
+        EXPECT_TRUE(ShowsColour(first->PictureAt(0), kPalette[0]));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, VideoSourceTest, ::testing::Values(kRaw, kMjpeg, kMpeg4),
+                         [](const ::testing::TestParamInfo<Encoding>& info) { return std::string(info.param.codec); });
+
+class VideoSourceAccessTest : public VideoSourceTest {};
+
+// Whatever order pictures are asked in, each is the one playing through the video gives.
+TEST_P(VideoSourceAccessTest, AnyOrderGivesThePicturesOfPlayingThrough) {
+    // Every frame its own colour, so a picture one frame off shows.
+    MAKE_OR_SKIP(path, "frames.avi",
+                 (VideoSpec{GetParam(), 20, 40, [](int i) { return qRgb((i * 37) % 256, (i * 91) % 256, (i * 53) % 256); }}));
+    std::vector<QImage> played;
+    {
+        const auto video = OpenVideoSource(path);
+        for (int ms = 0; ms < 2000; ms += 50) played.push_back(video->PictureAt(ms));
+    }
+    const auto video = OpenVideoSource(path);
+    for (int step : {31, 7, 38, 12, 11, 0, 39, 23, 24, 25, 5, 30, 29, 1}) {
+        const QImage picture = video->PictureAt(step * 50 + 25);
+        EXPECT_EQ(picture, played[static_cast<size_t>(step)]) << step * 50 + 25 << " ms";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, VideoSourceAccessTest, ::testing::Values(kRaw, kMpeg4, kMpeg4BFrames),
+                         [](const ::testing::TestParamInfo<Encoding>& info) {
+                             return std::string(info.param.codec) + (info.param.bFrames > 0 ? "_bframes" : "");
+                         });
+
+TEST(VideoFrameCount, OnePerWholeStepAndAtLeastOne) {
+    const struct {
+        qint64 durationMs;
+        int count;
+    } cases[] = {{0, 1},       {80, 1},     {99, 1},   {100, 1}, {199, 1}, {200, 2},
+                 {2550, 25},   {60000, 600}, {-5, 1},  {qint64{1} << 40, INT_MAX}};
+    for (const auto& c : cases) EXPECT_EQ(VideoFrameCount(c.durationMs), c.count) << c.durationMs;
+    EXPECT_EQ(VideoFrameTimeMs(0), 0);
+    EXPECT_EQ(VideoFrameTimeMs(24), 2400);
+}
+
+// The text of the one MediaError raised while opening `path` and reading its first picture.
+std::string ErrorReading(const QString& path) {
+    try {
+        const auto video = OpenVideoSource(path);
+        video->PictureAt(0);
+    } catch (const MediaError& error) {
+        return error.what();
+    }
+    ADD_FAILURE() << "no MediaError for " << path.toStdString();
+    return {};
+}
+
+TEST(VideoSourceErrors, BrokenFilesGiveOneErrorNamingTheFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString valid = dir.filePath("valid.avi");
+    if (!WriteAvi(valid, ColoursEvery500ms(kRaw))) GTEST_SKIP() << "no rawvideo encoder here";
+    const QByteArray bytes = test::ReadFileBytes(valid);
+    const qsizetype firstFrame = bytes.indexOf("movi");
+    ASSERT_GT(firstFrame, 0);
+
+    QByteArray noise(4096, '\0');
+    for (qsizetype i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919 + 13) % 251);
+    QByteArray riffNoise = QByteArray("RIFF\x00\x10\x00\x00" "AVI LIST", 16) + noise;
+    // A WAV file: a container FFmpeg reads, with sound and no picture.
+    QByteArray wav("RIFF\x2C\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x40\x1F\x00\x00\x80\x3E\x00\x00"
+                   "\x02\x00\x10\x00" "data\x08\x00\x00\x00",
+                   44);
+    wav += QByteArray(8, '\0');
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    } cases[] = {
+        {"empty.avi", QByteArray(), "Cannot open video"},
+        {"noise.avi", noise, "Cannot open video"},
+        {"riff-noise.avi", riffNoise, "Cannot open video"},
+        {"headers-only.avi", bytes.left(firstFrame + 4), "Cannot read video"},
+        {"sound.avi", wav, "no video in it"},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(c.name);
+        test::WriteFileBytes(path, c.bytes);
+        const std::string text = ErrorReading(path);
+        EXPECT_THAT(text, HasSubstr("\"" + path.toStdString() + "\": ")) << c.name;
+        EXPECT_THAT(text, HasSubstr(c.reason)) << c.name;
+    }
+    const QString missing = dir.filePath("missing.avi");
+    EXPECT_EQ(ErrorReading(missing), "Cannot open video \"" + missing.toStdString() + "\": No such file or directory");
+}
+
+TEST(VideoSourceErrors, NameWithAColonIsAFileNotAProtocol) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = "http:clip.avi";
+    if (!WriteAvi(dir.filePath(path), Short80ms(kRaw))) GTEST_SKIP() << "no rawvideo encoder here";
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    std::unique_ptr<VideoSource> video;
+    EXPECT_NO_THROW(video = OpenVideoSource(path));
+    QDir::setCurrent(before);
+    ASSERT_TRUE(video);
+    EXPECT_TRUE(ShowsColour(video->PictureAt(0), kPalette[2]));
+}
+
+}  // namespace
+}  // namespace glimora
