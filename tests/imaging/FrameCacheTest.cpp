@@ -1,0 +1,133 @@
+#include "imaging/listUnit.h"
+
+#include "platform/gfx/gfx.h"
+
+#include <gtest/gtest.h>
+
+namespace glimora {
+namespace {
+
+using gfx::Bitmap;
+using gfx::Color;
+
+// Adds frames numbered first.. to a slot, each a 1 × 1 picture whose red is its number + 1.
+void AddFrames(Tgifinfo& cache, int slot, int count, int first = 0) {
+    cache.Slot = slot;
+    for (int n = first; n < first + count; ++n) {
+        cache.FrameNumber = n;
+        cache.WorkBitmap = Bitmap(1, 1);
+        cache.WorkBitmap.setPixel(0, 0, Color::fromRgb(uint8_t(n + 1), 0, 0));
+        cache.AddFrame();
+    }
+}
+
+TEST(FrameCache, SelectFrameClampsTheFrameNumber) {
+    Tgifinfo cache;
+    AddFrames(cache, 7, 3, 10);
+    ASSERT_EQ(cache.FrameCount(7), 3);
+    const struct {
+        int n, number;
+    } cases[] = {{0, 10}, {1, 11}, {2, 12}, {7, 12}, {-2, 10}, {INT32_MIN, 10}, {INT32_MAX, 12}};
+    for (const auto& c : cases) {
+        cache.SelectFrame(7, c.n);
+        EXPECT_EQ(cache.Current().Number, c.number) << c.n;
+        EXPECT_EQ(cache.Current().Bitmap.pixel(0, 0).red(), c.number + 1) << c.n;
+    }
+}
+
+TEST(FrameCache, SlotsPast102AreNeverFilledOrSelected) {
+    Tgifinfo cache;
+    AddFrames(cache, kPreviewSlot, 2);
+    AddFrames(cache, kUnusedSlot, 2);
+    AddFrames(cache, 500, 1);
+    AddFrames(cache, -1, 1);
+    EXPECT_EQ(cache.FrameCount(kPreviewSlot), 2);
+    for (int slot : {103, 104, 500, -1}) EXPECT_EQ(cache.FrameCount(slot), 0) << slot;
+
+    cache.SelectFrame(kPreviewSlot, 1);
+    cache.SelectFrame(kUnusedSlot, 0);
+    cache.SelectFrame(-5, 0);
+    EXPECT_EQ(cache.Current().Number, 1);
+
+    cache.ClearSlotChecked(kUnusedSlot);
+    cache.ClearSlotChecked(-1);
+    cache.ClearSlot(1000);
+    EXPECT_EQ(cache.FrameCount(kPreviewSlot), 2);
+    cache.ClearSlotChecked(kPreviewSlot);
+    EXPECT_EQ(cache.FrameCount(kPreviewSlot), 0);
+}
+
+TEST(FrameCache, AFrameKeepsItsPictureWhenTheWorkBitmapChanges) {
+    Tgifinfo cache;
+    cache.Slot = 4;
+    cache.FrameNumber = 0;
+    cache.WorkBitmap = Bitmap(5, 3);
+    cache.WorkBitmap.setPixel(4, 2, gfx::clLime);
+    cache.AddFrame();
+    cache.WorkBitmap.setPixel(4, 2, gfx::clRed);
+    cache.WorkBitmap.setSize(48, 48);
+    cache.SelectFrame(4, 0);
+    EXPECT_EQ(cache.Current().Bitmap.width(), 5);
+    EXPECT_EQ(cache.Current().Bitmap.height(), 3);
+    EXPECT_EQ(cache.Current().Bitmap.pixel(4, 2), gfx::clLime);
+}
+
+TEST(FrameCache, EmptyingTheSelectedFramesSlotIsSafe) {
+    Tgifinfo cache;
+    // Before any selection the current frame is an empty picture.
+    EXPECT_TRUE(cache.Current().Bitmap.isEmpty());
+
+    AddFrames(cache, 3, 2);
+    cache.SelectFrame(3, 1);
+    cache.ClearSlot(3);
+    // The selected frame outlives its slot (the sanitizers would see a freed read).
+    EXPECT_EQ(cache.Current().Number, 1);
+    EXPECT_EQ(cache.Current().Bitmap.pixel(0, 0).red(), 2);
+
+    cache.SelectFrame(3, 0);  // an empty slot gives an empty, black frame
+    EXPECT_TRUE(cache.Current().Bitmap.isEmpty());
+
+    AddFrames(cache, 5, 1);
+    cache.SelectFrame(5, 0);
+    cache.Reset();
+    EXPECT_EQ(cache.FrameCount(5), 0);
+    EXPECT_EQ(cache.Current().Bitmap.pixel(0, 0).red(), 1);
+}
+
+TEST(FrameCache, ShiftSlotsKeepsSlotsInStepWithTheAnimationRecords) {
+    Tgifinfo cache;
+    // Slot s holds s % 4 + 1 frames numbered from 100 × s.
+    auto framesOf = [](int s) { return s % 4 + 1; };
+    for (int s = 0; s <= kUnusedSlot - 1; ++s) AddFrames(cache, s, framesOf(s), 100 * s);
+    cache.SelectFrame(3, 0);
+
+    cache.ShiftSlots(3);
+    for (int s = 0; s < kLastAnimationSlot; ++s) {
+        const int from = s < 3 ? s : s + 1;
+        ASSERT_EQ(cache.FrameCount(s), framesOf(from)) << s;
+        cache.SelectFrame(s, 0);
+        ASSERT_EQ(cache.Current().Number, 100 * from) << s;
+    }
+    EXPECT_EQ(cache.FrameCount(kLastAnimationSlot), 0);
+    for (int s : {kRightArrowSlot, kLeftArrowSlot, kPreviewSlot}) {
+        cache.SelectFrame(s, 0);
+        EXPECT_EQ(cache.Current().Number, 100 * s) << s;
+    }
+
+    // Slot 99 is a list of its own: filling it leaves slot 98 alone.
+    AddFrames(cache, kLastAnimationSlot, 2, 7000);
+    EXPECT_EQ(cache.FrameCount(98), framesOf(99));
+    EXPECT_EQ(cache.FrameCount(kLastAnimationSlot), 2);
+
+    for (int i : {-1, 99, 100, 103}) {
+        cache.ShiftSlots(i);
+        EXPECT_EQ(cache.FrameCount(kLastAnimationSlot), 2) << i;
+        EXPECT_EQ(cache.FrameCount(0), framesOf(0)) << i;
+    }
+    cache.ShiftSlots(98);
+    EXPECT_EQ(cache.FrameCount(98), 2);
+    EXPECT_EQ(cache.FrameCount(kLastAnimationSlot), 0);
+}
+
+}  // namespace
+}  // namespace glimora
