@@ -69,8 +69,8 @@ bool WriteAvi(const QString& path, const VideoSpec& spec) {
         avformat_free_context(f);
     });
     AVCodecContext* codec = avcodec_alloc_context3(encoder);
-    std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> codecOwner(codec,
-                                                                          [](AVCodecContext* c) { avcodec_free_context(&c); });
+    std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> codecOwner(
+        codec, [](AVCodecContext* c) { avcodec_free_context(&c); });
     codec->width = spec.width;
     codec->height = spec.height;
     codec->time_base = AVRational{1, spec.framesPerSecond};
@@ -134,7 +134,7 @@ bool WriteAvi(const QString& path, const VideoSpec& spec) {
     return ok;
 }
 
-const QRgb kPalette[] = {qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(0, 0, 255),
+const QRgb kPalette[] = {qRgb(255, 0, 0),     qRgb(0, 255, 0),   qRgb(0, 0, 255),
                          qRgb(255, 255, 255), qRgb(255, 255, 0), qRgb(255, 0, 255)};
 
 // 2.55 s at 20 frames a second, the colour changing every 500 ms (every 10 frames).
@@ -149,8 +149,7 @@ VideoSpec Short80ms(const Encoding& encoding) {
 
 // Lossy codecs move a solid colour by a few steps; the palette's colours are far apart.
 ::testing::AssertionResult ShowsColour(const QImage& picture, QRgb colour) {
-    if (picture.format() != QImage::Format_RGB32)
-        return ::testing::AssertionFailure() << "format " << picture.format();
+    if (picture.format() != QImage::Format_RGB32) return ::testing::AssertionFailure() << "format " << picture.format();
     const QRgb top = picture.pixel(picture.width() / 2, picture.height() / 4);
     const QRgb bottom = picture.pixel(picture.width() / 2, picture.height() * 3 / 4);
     auto near = [](QRgb a, QRgb b) {
@@ -174,9 +173,9 @@ protected:
     QTemporaryDir dir;
 };
 
-#define MAKE_OR_SKIP(var, name, spec)                                                     \
-    const QString var = Make(name, spec);                                                 \
-    if (HasFailure()) return;                                                             \
+#define MAKE_OR_SKIP(var, name, spec)     \
+    const QString var = Make(name, spec); \
+    if (HasFailure()) return;             \
     if (var.isEmpty()) GTEST_SKIP() << "no " << (spec).encoding.codec << " encoder here";
 
 TEST_P(VideoSourceTest, EachCachedFrameShowsThePictureAtItsTime) {
@@ -231,8 +230,9 @@ class VideoSourceAccessTest : public VideoSourceTest {};
 // Whatever order pictures are asked in, each is the one playing through the video gives.
 TEST_P(VideoSourceAccessTest, AnyOrderGivesThePicturesOfPlayingThrough) {
     // Every frame its own colour, so a picture one frame off shows.
-    MAKE_OR_SKIP(path, "frames.avi",
-                 (VideoSpec{GetParam(), 20, 40, [](int i) { return qRgb((i * 37) % 256, (i * 91) % 256, (i * 53) % 256); }}));
+    MAKE_OR_SKIP(
+        path, "frames.avi",
+        (VideoSpec{GetParam(), 20, 40, [](int i) { return qRgb((i * 37) % 256, (i * 91) % 256, (i * 53) % 256); }}));
     std::vector<QImage> played;
     {
         const auto video = OpenVideoSource(path);
@@ -254,8 +254,8 @@ TEST(VideoFrameCount, OnePerWholeStepAndAtLeastOne) {
     const struct {
         qint64 durationMs;
         int count;
-    } cases[] = {{0, 1},       {80, 1},     {99, 1},   {100, 1}, {199, 1}, {200, 2},
-                 {2550, 25},   {60000, 600}, {-5, 1},  {qint64{1} << 40, INT_MAX}};
+    } cases[] = {{0, 1},   {80, 1},    {99, 1},      {100, 1}, {199, 1},
+                 {200, 2}, {2550, 25}, {60000, 600}, {-5, 1},  {qint64{1} << 40, INT_MAX}};
     for (const auto& c : cases) EXPECT_EQ(VideoFrameCount(c.durationMs), c.count) << c.durationMs;
     EXPECT_EQ(VideoFrameTimeMs(0), 0);
     EXPECT_EQ(VideoFrameTimeMs(24), 2400);
@@ -284,11 +284,17 @@ TEST(VideoSourceErrors, BrokenFilesGiveOneErrorNamingTheFile) {
 
     QByteArray noise(4096, '\0');
     for (qsizetype i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919 + 13) % 251);
-    QByteArray riffNoise = QByteArray("RIFF\x00\x10\x00\x00" "AVI LIST", 16) + noise;
+    QByteArray riffNoise = QByteArray(
+                               "RIFF\x00\x10\x00\x00"
+                               "AVI LIST",
+                               16) +
+                           noise;
     // A WAV file: a container FFmpeg reads, with sound and no picture.
-    QByteArray wav("RIFF\x2C\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x40\x1F\x00\x00\x80\x3E\x00\x00"
-                   "\x02\x00\x10\x00" "data\x08\x00\x00\x00",
-                   44);
+    QByteArray wav(
+        "RIFF\x2C\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x40\x1F\x00\x00\x80\x3E\x00\x00"
+        "\x02\x00\x10\x00"
+        "data\x08\x00\x00\x00",
+        44);
     wav += QByteArray(8, '\0');
 
     const struct {

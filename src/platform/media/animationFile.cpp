@@ -20,8 +20,8 @@ bool IsRegularFile(const QString& path) {
 QString ResolveAnimationFile(const QString& folder, const QString& name) {
     if (name.isEmpty()) throw MediaError(QStringLiteral("Animation file name is empty"));
     if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QLatin1String("..")))
-        throw MediaError(QStringLiteral("Animation file name \"%1\" is refused: only a bare file name is allowed")
-                             .arg(name));
+        throw MediaError(
+            QStringLiteral("Animation file name \"%1\" is refused: only a bare file name is allowed").arg(name));
 
     const QDir dir(folder);
     const QString exact = dir.filePath(name);
@@ -37,10 +37,10 @@ QString ResolveAnimationFile(const QString& folder, const QString& name) {
         if (IsRegularFile(path)) return path;
     }
     if (found)
-        throw MediaError(QStringLiteral("Animation file \"%1\" is not a regular file")
-                             .arg(QDir::toNativeSeparators(exact)));
-    throw MediaError(QStringLiteral("Animation file \"%1\" not found in \"%2\"")
-                         .arg(name, QDir::toNativeSeparators(dir.path())));
+        throw MediaError(
+            QStringLiteral("Animation file \"%1\" is not a regular file").arg(QDir::toNativeSeparators(exact)));
+    throw MediaError(
+        QStringLiteral("Animation file \"%1\" not found in \"%2\"").arg(name, QDir::toNativeSeparators(dir.path())));
 }
 
 }  // namespace glimora

@@ -71,19 +71,19 @@ int64_t SubtractSaturating(int64_t a, int64_t b) {
 AVPixelFormat WithoutFullRange(AVPixelFormat format, bool& fullRange) {
     fullRange = true;
     switch (format) {
-    case AV_PIX_FMT_YUVJ420P:
-        return AV_PIX_FMT_YUV420P;
-    case AV_PIX_FMT_YUVJ422P:
-        return AV_PIX_FMT_YUV422P;
-    case AV_PIX_FMT_YUVJ444P:
-        return AV_PIX_FMT_YUV444P;
-    case AV_PIX_FMT_YUVJ440P:
-        return AV_PIX_FMT_YUV440P;
-    case AV_PIX_FMT_YUVJ411P:
-        return AV_PIX_FMT_YUV411P;
-    default:
-        fullRange = false;
-        return format;
+        case AV_PIX_FMT_YUVJ420P:
+            return AV_PIX_FMT_YUV420P;
+        case AV_PIX_FMT_YUVJ422P:
+            return AV_PIX_FMT_YUV422P;
+        case AV_PIX_FMT_YUVJ444P:
+            return AV_PIX_FMT_YUV444P;
+        case AV_PIX_FMT_YUVJ440P:
+            return AV_PIX_FMT_YUV440P;
+        case AV_PIX_FMT_YUVJ411P:
+            return AV_PIX_FMT_YUV411P;
+        default:
+            fullRange = false;
+            return format;
     }
 }
 
@@ -109,21 +109,19 @@ public:
 
     QImage PictureAt(qint64 ms) override {
         // A failed reopen in an earlier call leaves nothing to read from.
-        if (!format_ || !codec_) throw MediaError(Prefix(QStringLiteral("Cannot read video")) + QStringLiteral("not open"));
-        const int64_t target = AddSaturating(
-            startPts_,
-            av_rescale_q_rnd(std::clamp<qint64>(ms, 0, kMaxTimeMs), kMilliseconds, timeBase_, AV_ROUND_DOWN));
+        if (!format_ || !codec_)
+            throw MediaError(Prefix(QStringLiteral("Cannot read video")) + QStringLiteral("not open"));
+        const int64_t target = AddSaturating(startPts_, av_rescale_q_rnd(std::clamp<qint64>(ms, 0, kMaxTimeMs),
+                                                                         kMilliseconds, timeBase_, AV_ROUND_DOWN));
         const int64_t forwardLimit = av_rescale_q(kForwardDecodeMs, kMilliseconds, timeBase_);
         const int64_t from = haveCurrent_ ? currentPts_ : startPts_;
-        const bool forward =
-            positioned_ && target >= lastTarget_ && SubtractSaturating(target, from) <= forwardLimit;
+        const bool forward = positioned_ && target >= lastTarget_ && SubtractSaturating(target, from) <= forwardLimit;
         if (!forward) Seek(target);
         DecodeUpTo(target);
         if (haveCurrent_) return Picture(current_.get());
         // The time lies before the first frame: show that frame.
         if (haveNext_) return Picture(next_.get());
-        throw MediaError(Prefix(QStringLiteral("Cannot read video")) +
-                         QStringLiteral("no picture at %1 ms").arg(ms));
+        throw MediaError(Prefix(QStringLiteral("Cannot read video")) + QStringLiteral("no picture at %1 ms").arg(ms));
     }
 
 private:
@@ -152,13 +150,15 @@ private:
 
         const AVCodec* decoder = nullptr;
         stream_ = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
-        if (stream_ == AVERROR_STREAM_NOT_FOUND) throw MediaError(Prefix(openFailed) + QStringLiteral("no video in it"));
+        if (stream_ == AVERROR_STREAM_NOT_FOUND)
+            throw MediaError(Prefix(openFailed) + QStringLiteral("no video in it"));
         if (stream_ < 0 || decoder == nullptr) {
             const int index = std::max(stream_, 0);
-            const AVCodecID id = index < static_cast<int>(raw->nb_streams) ? raw->streams[index]->codecpar->codec_id
-                                                                           : AV_CODEC_ID_NONE;
-            throw MediaError(Prefix(openFailed) +
-                             QStringLiteral("no decoder for its video (%1)").arg(QString::fromUtf8(avcodec_get_name(id))));
+            const AVCodecID id =
+                index < static_cast<int>(raw->nb_streams) ? raw->streams[index]->codecpar->codec_id : AV_CODEC_ID_NONE;
+            throw MediaError(
+                Prefix(openFailed) +
+                QStringLiteral("no decoder for its video (%1)").arg(QString::fromUtf8(avcodec_get_name(id))));
         }
         for (unsigned i = 0; i < raw->nb_streams; ++i)
             if (static_cast<int>(i) != stream_) raw->streams[i]->discard = AVDISCARD_ALL;
@@ -248,7 +248,8 @@ private:
             int result = avcodec_receive_frame(codec_.get(), frame);
             if (result == 0) return true;
             if (result == AVERROR_EOF) break;
-            if (result != AVERROR(EAGAIN) && result != AVERROR_INVALIDDATA) Fail(QStringLiteral("Cannot decode video"), result);
+            if (result != AVERROR(EAGAIN) && result != AVERROR_INVALIDDATA)
+                Fail(QStringLiteral("Cannot decode video"), result);
             if (result == AVERROR_INVALIDDATA) continue;
             if (draining_) break;
             FeedPacket();
@@ -265,8 +266,10 @@ private:
                 draining_ = true;
                 return;
             }
-            if (packet->stream_index == stream_) havePacket_ = true;
-            else av_packet_unref(packet);
+            if (packet->stream_index == stream_)
+                havePacket_ = true;
+            else
+                av_packet_unref(packet);
         }
         const int result = avcodec_send_packet(codec_.get(), packet);
         // EAGAIN: the decoder has frames to hand out first; the packet waits for the next call.
@@ -293,8 +296,9 @@ private:
             coloursSpace_ = coloursRange_ = -1;
         }
         if (!scaler_)
-            throw MediaError(Prefix(readFailed) +
-                             QStringLiteral("unsupported picture format %1").arg(QString::fromUtf8(av_get_pix_fmt_name(source))));
+            throw MediaError(
+                Prefix(readFailed) +
+                QStringLiteral("unsupported picture format %1").arg(QString::fromUtf8(av_get_pix_fmt_name(source))));
         UseFrameColours(frame, source, fullRange || frame->color_range == AVCOL_RANGE_JPEG);
 
         // swscale may write a little past a row, so it fills a padded buffer of our own.
@@ -379,8 +383,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<VideoSource> OpenVideoSource(const QString& path) {
-    return std::make_unique<FfmpegVideoSource>(path);
-}
+std::unique_ptr<VideoSource> OpenVideoSource(const QString& path) { return std::make_unique<FfmpegVideoSource>(path); }
 
 }  // namespace glimora

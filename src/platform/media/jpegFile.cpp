@@ -39,9 +39,7 @@ struct JpegDecoder {
 // Warnings would otherwise go to stderr.
 void IgnoreMessage(j_common_ptr) {}
 
-inline uchar Scale(int value, int by) {
-    return static_cast<uchar>((value * by + 127) / 255);
-}
+inline uchar Scale(int value, int by) { return static_cast<uchar>((value * by + 127) / 255); }
 
 // Fills `image`; false with decoder.error.text set when libjpeg gave up, or with `sizeProblem`
 // set when the header announced a picture we refuse to allocate. No object with a destructor may
@@ -57,16 +55,16 @@ bool DecodeJpeg(JpegDecoder& decoder, std::FILE* file, QImage& image, QString& s
     jpeg_stdio_src(&info, file);
     jpeg_read_header(&info, TRUE);
     switch (info.jpeg_color_space) {
-    case JCS_GRAYSCALE:
-        info.out_color_space = JCS_GRAYSCALE;
-        break;
-    case JCS_CMYK:
-    case JCS_YCCK:
-        info.out_color_space = JCS_CMYK;
-        break;
-    default:
-        info.out_color_space = JCS_RGB;
-        break;
+        case JCS_GRAYSCALE:
+            info.out_color_space = JCS_GRAYSCALE;
+            break;
+        case JCS_CMYK:
+        case JCS_YCCK:
+            info.out_color_space = JCS_CMYK;
+            break;
+        default:
+            info.out_color_space = JCS_RGB;
+            break;
     }
     jpeg_calc_output_dimensions(&info);
     sizeProblem = PictureSizeProblem(info.output_width, info.output_height);

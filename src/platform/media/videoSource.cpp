@@ -10,8 +10,6 @@ int VideoFrameCount(qint64 durationMs) {
     return static_cast<int>(std::clamp<qint64>(steps, 1, std::numeric_limits<int>::max()));
 }
 
-qint64 VideoFrameTimeMs(int frame) {
-    return qint64{frame} * kVideoFrameStepMs;
-}
+qint64 VideoFrameTimeMs(int frame) { return qint64{frame} * kVideoFrameStepMs; }
 
 }  // namespace glimora
