@@ -65,9 +65,8 @@ int64_t SubtractSaturating(int64_t a, int64_t b) {
     return b < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
 }
 
-// The "J" formats are the plain ones at full range. swscale swaps them for the plain format
-// inside its context, so a cached context never matches one and would be rebuilt for every picture:
-// it gets the plain format and the range is set apart.
+// The "J" formats are the plain ones at full range, which swscale takes only grudgingly (with a
+// warning for every context): it gets the plain format and the range is set apart.
 AVPixelFormat WithoutFullRange(AVPixelFormat format, bool& fullRange) {
     fullRange = true;
     switch (format) {
