@@ -1,0 +1,200 @@
+#include "link/signLink.h"
+
+#include "platform/serial/serialPorts.h"
+#include "project/projectRecords.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <thread>
+
+namespace glimora {
+
+QStringList SignLinkHost::PortList() {
+    return ListSerialPorts();
+}
+
+void SignLinkHost::ProcessEvents() {
+    // A short nested loop rather than a bare processEvents(): the port's events still run as
+    // soon as they come, but the wait does not spin the processor.
+    QEventLoop loop;
+    QTimer::singleShot(1, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+uint32_t SignLinkHost::TickCount() {
+    using namespace std::chrono;
+    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+QDateTime SignLinkHost::LocalTime() {
+    return QDateTime::currentDateTime();
+}
+
+ReceiverSet SelectedInTable(const ReceiverTableRecord& table) {
+    ReceiverSet selected;
+    for (int id = 1; id < kReceiverRecords; ++id)
+        if (table.Receivers[id].Send != 0) selected.set(static_cast<size_t>(id));
+    return selected;
+}
+
+SignLink::SignLink(SignLinkHost& host, const LinkProfile& profile)
+    : host_(host), profile_(profile), parser_(profile_) {
+    // No flow control and DTR/RTS off are the component's defaults; every event is watched.
+    mycomm1_.SetEvents(kAllComEvents);
+    mycomm1_.OnRxChar = [this](QObject* sender, int32_t count) { mycomm1RxChar(sender, count); };
+}
+
+SignLink::~SignLink() {
+    ClosePortQuietly();
+}
+
+SignLink::OperationScope::OperationScope(SignLink& link)
+    : link_(link), started_(!link.running_), exceptions_(std::uncaught_exceptions()) {
+    if (started_) {
+        link_.running_ = true;
+        link_.selectedCount_ = 0;
+        link_.selected_.reset();
+    }
+}
+
+SignLink::OperationScope::~OperationScope() {
+    if (!started_) return;
+    link_.ClosePortQuietly();
+    if (std::uncaught_exceptions() > exceptions_) {
+        // The operation did not finish: nobody may read it as a success.
+        try {
+            for (int id = 1; id < 256; ++id)
+                if (link_.selected_.test(static_cast<size_t>(id)))
+                    link_.host_.ShowReceiverResult(id, QString::fromLatin1(kResultError));
+        } catch (...) {
+        }
+    }
+    link_.running_ = false;
+}
+
+void SignLink::SelectReceivers() {
+    nobodyAnswered_ = false;
+    selectedCount_ = 0;
+    selected_ = host_.SelectedReceivers();
+    selected_.reset(0);
+    ackExpected_ = selected_;
+    for (int id = 1; id < 256; ++id) host_.ShowReceiverResult(id, QString());
+    const std::vector<uint8_t> payload = SelectionPayload(selected_);
+    selectedCount_ = static_cast<int32_t>(selected_.count());
+    if (selectedCount_ == 0) return;
+    FrameCommand = profile_.SelectCommand;
+    FrameTarget = profile_.SelectTarget;
+    SendFrame(payload);
+}
+
+void SignLink::SendFrame(std::span<const uint8_t> payload) {
+    if (profile_.SkipAfterSilence && nobodyAnswered_) return;
+    ackReceived_ &= ~selected_;
+    const std::vector<uint8_t> frame =
+        SignFrame{static_cast<uint8_t>(FrameTarget), static_cast<uint8_t>(FrameCommand), payload}.Encode(profile_);
+    parser_.Clear();
+
+    allAcked_ = false;
+    if (OpenForFrame()) {
+        for (int attempt = 0; attempt < profile_.Attempts && !allAcked_; ++attempt) {
+            WriteAttempt(frame);
+            WaitForAcks(AckTimeoutMs());
+        }
+        mycomm1_.ClosePort();
+    } else {
+        // Nothing went out, so there is nothing to wait for.
+        allAcked_ = EveryExpectedAcked();
+    }
+
+    if (allAcked_) return;
+    nobodyAnswered_ = true;
+    for (int id = 1; id < 256; ++id) {
+        const auto bit = static_cast<size_t>(id);
+        if (!selected_.test(bit)) continue;
+        if (ackReceived_.test(bit))
+            nobodyAnswered_ = false;
+        else
+            ackExpected_.reset(bit);
+    }
+}
+
+bool SignLink::OpenForFrame() {
+    const QStringList ports = host_.PortList();
+    const int index = host_.ComIndex();
+    if (index < 0 || index >= ports.size() || ports[index].isEmpty()) return false;
+    try {
+        mycomm1_.SetPort(ports[index]);
+        if (!mycomm1_.OpenWithSettings(QString::fromLatin1(profile_.PortSettings))) return false;
+    } catch (const EComPort&) {
+        // A port that opens but refuses its settings is as good as missing.
+        ClosePortQuietly();
+        return false;
+    }
+    // Give the line a moment after the open before the first byte.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return true;
+}
+
+void SignLink::ClosePortQuietly() noexcept {
+    try {
+        mycomm1_.ClosePort();
+    } catch (...) {
+    }
+}
+
+void SignLink::WriteAttempt(const std::vector<uint8_t>& frame) {
+    const size_t head = static_cast<size_t>(SignFrame::HeadBytes(profile_));
+    for (size_t i = 0; i < head; ++i) mycomm1_.WriteByte(frame[i]);
+    const size_t payloadSize = frame.size() - head - 1;
+    if (payloadSize > 0)
+        mycomm1_.WriteText(QByteArray::fromRawData(reinterpret_cast<const char*>(frame.data() + head),
+                                                   static_cast<qsizetype>(payloadSize)));
+    mycomm1_.WriteByte(frame.back());
+}
+
+bool SignLink::EveryExpectedAcked() const {
+    return (selected_ & ackExpected_ & ~ackReceived_).none();
+}
+
+void SignLink::WaitForAcks(int timeoutMs) {
+    const uint32_t start = host_.TickCount();
+    for (;;) {
+        host_.ProcessEvents();
+        const uint32_t now = host_.TickCount();
+        allAcked_ = EveryExpectedAcked();
+        if (allAcked_ || start > now || int64_t{now} - int64_t{start} >= timeoutMs) return;
+    }
+}
+
+void SignLink::ShowSendResults() {
+    for (int id = 1; id < 256; ++id) {
+        const auto bit = static_cast<size_t>(id);
+        if (selected_.test(bit))
+            host_.ShowReceiverResult(id, QString::fromLatin1(ackExpected_.test(bit) ? kResultSucceed : kResultError));
+    }
+}
+
+void SignLink::mycomm1RxChar(QObject*, int32_t count) {
+    if (count <= 0) return;
+    std::vector<uint8_t> bytes(static_cast<size_t>(count));
+    int32_t got = 0;
+    try {
+        got = mycomm1_.ReceiveBuffer(bytes.data(), count);
+    } catch (const EComPort&) {
+        // Lost bytes only cost an acknowledgement, which the retries make up for.
+        return;
+    }
+    // Only what really came in: padding would be parsed as line bytes.
+    ParseAcks(std::span<const uint8_t>(bytes.data(), static_cast<size_t>(std::clamp(got, 0, count))));
+}
+
+void SignLink::ParseAcks(std::span<const uint8_t> bytes) {
+    parser_.Feed(bytes, FrameTarget, FrameCommand, ackReceived_);
+}
+
+}  // namespace glimora

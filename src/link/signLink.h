@@ -1,0 +1,153 @@
+#pragma once
+// The frame layer of the sign link: every operation selects the receivers, writes its frames
+// with retries while the GUI keeps running, waits for one acknowledgement per receiver, and
+// shows "SUCCEED" or "ERROR" per receiver. The three sign commands (clock, open/close times,
+// brightness) are operations of this layer; the play-list upload is one too (upload.h).
+
+#include "link/CPort.h"
+#include "link/linkProfile.h"
+#include "link/signFrame.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace glimora {
+
+struct ReceiverTableRecord;
+
+// What the link needs of the window that runs it. The window implements it; tests fake it.
+class SignLinkHost {
+public:
+    virtual ~SignLinkHost() = default;
+
+    // The receivers whose Send flag is on. Read once, when an operation starts.
+    virtual ReceiverSet SelectedReceivers() = 0;
+    // Shows `text` ("SUCCEED", "ERROR", or empty to clear) as receiver id's result.
+    virtual void ShowReceiverResult(int id, const QString& text) = 0;
+    // The port list and the chosen index in it; an index outside the list names no port.
+    virtual QStringList PortList();
+    virtual int ComIndex() = 0;
+    // Lets the GUI run while the link waits: handles what is pending and returns soon (the
+    // default runs a nested event loop for a millisecond). The port's events arrive here.
+    virtual void ProcessEvents();
+    // A millisecond tick that wraps at 2^32, as the system tick count does.
+    virtual uint32_t TickCount();
+    // The local date and time the clock command sends.
+    virtual QDateTime LocalTime();
+};
+
+// The receivers with their Send flag on in a receiver table; record 0 is never used.
+ReceiverSet SelectedInTable(const ReceiverTableRecord& table);
+
+// How an operation ended.
+enum class LinkOutcome {
+    Sent,             // the frames went out; the results are shown
+    NothingSelected,  // no receiver selected: nothing was sent, no result shown
+    Refused,          // another operation was running: nothing happened
+    TooBig,           // the play list holds too many frames: nothing was sent
+};
+
+inline constexpr const char* kResultSucceed = "SUCCEED";
+inline constexpr const char* kResultError = "ERROR";
+
+class SignLink {
+public:
+    explicit SignLink(SignLinkHost& host, const LinkProfile& profile = kLink48);
+    ~SignLink();
+    SignLink(const SignLink&) = delete;
+    SignLink& operator=(const SignLink&) = delete;
+
+    // One operation at a time. An OperationScope that Started() owns the link until it ends;
+    // however it ends, exceptions included, the port is closed, and when an exception ends it
+    // after the selection, every selected receiver shows "ERROR".
+    class OperationScope {
+    public:
+        explicit OperationScope(SignLink& link);
+        ~OperationScope();
+        OperationScope(const OperationScope&) = delete;
+        OperationScope& operator=(const OperationScope&) = delete;
+        // False when another operation was running: the caller must do nothing.
+        bool Started() const { return started_; }
+
+    private:
+        SignLink& link_;
+        bool started_ = false;
+        int exceptions_ = 0;
+    };
+
+    // True while an operation runs; the window refuses its project commands and closing then.
+    bool OperationRunning() const { return running_; }
+
+    // The three commands: selection, the command frame, the results. The clock payload is made
+    // from the host's LocalTime() after the selection.
+    LinkOutcome SyncTime1Click();
+    LinkOutcome SendOpenCloseTimes(std::span<const uint8_t> payload);
+    LinkOutcome SendBrightness(std::span<const uint8_t> payload);
+
+    // ---- The frame layer, for the operations.
+
+    // Starts an operation: takes the selection from the host, clears every result, and sends
+    // the selection frame when at least one receiver is selected.
+    void SelectReceivers();
+    // Writes one frame with FrameTarget and FrameCommand: up to Attempts writes, each followed
+    // by a wait for every expected receiver. Receivers silent through all attempts are dropped;
+    // when nobody answered, the operation's later frames are skipped (when the profile says so).
+    // A port that cannot be opened writes nothing and waits for nothing: the frame counts as
+    // unanswered by everyone.
+    void SendFrame(std::span<const uint8_t> payload);
+    // Returns when every expected receiver acknowledged, timeoutMs passed, or the tick wrapped.
+    void WaitForAcks(int timeoutMs);
+    // "SUCCEED" or "ERROR" for every selected receiver.
+    void ShowSendResults();
+    // The port's OnRxChar handler: reads the waiting bytes and parses them.
+    void mycomm1RxChar(QObject* sender, int32_t count);
+    // Parses bytes that came in against the current frame.
+    void ParseAcks(std::span<const uint8_t> bytes);
+
+    int32_t FrameCommand = 0;
+    int32_t FrameTarget = 0;
+
+    int32_t SelectedCount() const { return selectedCount_; }
+    const ReceiverSet& Selected() const { return selected_; }
+    bool NobodyAnswered() const { return nobodyAnswered_; }
+    bool AllAcked() const { return allAcked_; }
+    bool AckReceived(int id) const { return InRange(id) && ackReceived_.test(static_cast<size_t>(id)); }
+    bool AckExpected(int id) const { return InRange(id) && ackExpected_.test(static_cast<size_t>(id)); }
+    // Selected receivers still expected: those that will show "SUCCEED".
+    int SucceededCount() const { return static_cast<int>((selected_ & ackExpected_).count()); }
+    // The wait per attempt for the current selection.
+    int AckTimeoutMs() const { return selectedCount_ * profile_.WaitPerReceiverMs + profile_.WaitBaseMs; }
+
+    const LinkProfile& Profile() const { return profile_; }
+    SignLinkHost& Host() { return host_; }
+    TComPort& Port() { return mycomm1_; }
+
+private:
+    static bool InRange(int id) { return id >= 0 && id < 256; }
+    LinkOutcome RunCommand(uint8_t command, std::span<const uint8_t> payload, bool clock);
+    // Opens the chosen port for one frame; false when there is none or it cannot be opened.
+    bool OpenForFrame();
+    void ClosePortQuietly() noexcept;
+    void WriteAttempt(const std::vector<uint8_t>& frame);
+    bool EveryExpectedAcked() const;
+
+    SignLinkHost& host_;
+    const LinkProfile profile_;
+    TComPort mycomm1_;
+    AckParser parser_;
+
+    bool running_ = false;
+    ReceiverSet selected_;
+    ReceiverSet ackReceived_;
+    ReceiverSet ackExpected_;
+    bool allAcked_ = false;
+    bool nobodyAnswered_ = false;
+    int32_t selectedCount_ = 0;
+};
+
+}  // namespace glimora
