@@ -1,0 +1,242 @@
+#include "imaging/dispCrossimage.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+namespace glimora {
+namespace {
+
+using gfx::Bitmap;
+using gfx::Canvas;
+using gfx::Rect;
+
+constexpr uint8_t kDegreeBits[32] = {
+    0x00, 0x00, 0x30, 0x49, 0x4B, 0x36, 0x06, 0x0C, 0x0C, 0x0C, 0x06, 0x06, 0x03, 0x01, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0xFC, 0x0E, 0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0x06, 0x0E, 0xFC, 0x00, 0x00,
+};
+constexpr uint8_t kPercentBits[32] = {
+    0x00, 0x18, 0x24, 0x24, 0x24, 0x18, 0x00, 0x00, 0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x00, 0x00,
+    0x00, 0x00, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80, 0x00, 0x00, 0x18, 0x24, 0x24, 0x24, 0x18, 0x00,
+};
+constexpr uint8_t kBitMask[8] = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
+
+// The default font name, as the code-page-936 bytes CB CE CC E5 spell it.
+const QString kDefaultFontName = QString::fromUtf8("\xE5\xAE\x8B\xE4\xBD\x93");
+
+// Text may be placed far outside the layer; beyond this it is invisible anyway, and rectangle
+// widths stay far from overflow.
+constexpr int64_t kFarAway = int64_t{1} << 24;
+
+int32_t Saturate(int64_t value) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+int Dimension(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, 0, Bitmap::kMaxDimension)); }
+
+int Place(int64_t value) { return static_cast<int>(std::clamp(value, -kFarAway, kFarAway)); }
+
+// Records may hold any number; a code outside the table shows as its nearest entry.
+gfx::Color ClockColour(int32_t colourCode) { return LedColourTable[static_cast<size_t>(std::clamp(colourCode, 0, 7))]; }
+gfx::Color TextColour(int32_t colourIndex) {
+    return LedColourTable[static_cast<size_t>(8 + std::clamp(colourIndex, 0, 2))];
+}
+
+// The glyph colour built from the low three bits of the colour code.
+gfx::Color GlyphColour(int32_t colourCode) {
+    uint32_t value = 0;
+    if (colourCode & 1) value |= 0x0000FF;
+    if (colourCode & 2) value |= 0x00FF00;
+    if (colourCode & 4) value |= 0xFF0000;
+    return gfx::Color(value);
+}
+
+}  // namespace
+
+const CrossGlyph DegreeGlyph{16, kDegreeBits};
+const CrossGlyph PercentGlyph{16, kPercentBits};
+
+CrossDisplay::CrossDisplay(const CrossGeometry& geometry)
+    : geometry_(geometry), clock_([] { return QDateTime::currentDateTime(); }) {
+    if (!geometry.IsValid()) throw std::invalid_argument("Cross geometry does not fit together");
+    Font.name = kDefaultFontName;
+    Font.setSize(12);
+    Font.color = gfx::clWindowText;
+}
+
+void CrossDisplay::SetCol(int32_t value) {
+    col_ = value;
+    UpdateSize();
+}
+
+void CrossDisplay::SetTrow(int32_t value) {
+    trow_ = value;
+    UpdateSize();
+}
+
+void CrossDisplay::SetScale(int32_t value) {
+    scale_ = value == 0 ? 1 : value;
+    UpdateSize();
+}
+
+void CrossDisplay::SetGrid(int32_t value) {
+    grid_ = value;
+    UpdateSize();
+}
+
+void CrossDisplay::UpdateSize() {
+    const int64_t cell = int64_t{scale_} + grid_;
+    TextLayer.setSize(Dimension(col_), Dimension(trow_));
+    SetScreenSize(Dimension(cell * col_), Dimension(cell * trow_));
+}
+
+void CrossDisplay::SetScreenSize(int width, int height) {
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+}
+
+void CrossDisplay::SetClock(Clock clock) {
+    if (clock) clock_ = std::move(clock);
+}
+
+int32_t CrossDisplay::ScrollLength() const {
+    // Measured on demand for the current text and font, so a reader before the first paint, or
+    // after a change of either, gets the length the next paint will scroll.
+    if (measuredWidth_ < 0 || measuredText_ != Txt || !(measuredFont_ == Font)) {
+        gfx::Font font = Font;
+        int width = 0;
+        if (!Txt.isEmpty()) {
+            gfx::ShrinkToFit(font, Txt);
+            width = gfx::TextWidth(font, Txt);
+        }
+        measuredText_ = Txt;
+        measuredFont_ = Font;
+        measuredWidth_ = std::max(width, 0);
+    }
+    return Saturate(int64_t{measuredWidth_} + col_);
+}
+
+void CrossDisplay::Paint() {
+    const int arm = geometry_.Arm;
+    const int col = Dimension(col_);
+    const int trow = Dimension(trow_);
+
+    ScreenImage.setSize(width_, height_);
+    ScreenImage.zero();
+    LedImage.setSize(col, trow);
+    LedImage.zero();
+    TextLayer.setSize(col, trow);
+    Canvas led(LedImage);
+
+    if (!BitMap.isEmpty()) led.stretchDraw(Rect{0, 0, col, trow}, BitMap);
+
+    const int64_t charWidth = CharWidth();
+    switch (Mode) {
+    case 1:
+    case 2: {
+        const QDateTime now = clock_();
+        QString s;
+        if (Mode == 1) {
+            // The colon shows in even half-seconds of the day and hides in odd ones.
+            const bool even = (now.time().msecsSinceStartOfDay() / 500) % 2 == 0;
+            s = now.time().toString(even ? QStringLiteral("hh:mm") : QStringLiteral("hh mm"));
+        } else {
+            s = now.date().toString(QStringLiteral("dd/MM"));
+        }
+        TextX = Saturate((int64_t{col_} - charWidth * s.size()) / 2);
+        TextY = Saturate(int64_t{trow_} / 2 - arm / 2);
+        DrawText(s);
+        break;
+    }
+    case 3:
+    case 4: {
+        const QString s = QString::number(Value);
+        TextX = Saturate((int64_t{col_} - charWidth * s.size() - arm) / 2);
+        TextY = Saturate(int64_t{trow_} / 2 - arm / 2);
+        DrawText(s);
+        break;
+    }
+    default:
+        if (!Txt.isEmpty()) {
+            TextX = Saturate(int64_t{col_} - Txtpos);
+            TextY = Saturate(int64_t{arm} + geometry_.TextTop - Txtoffpos);
+            DrawText(Txt);
+        }
+        break;
+    }
+
+    Canvas screen(ScreenImage);
+    const Rect whole{0, 0, width_, height_};
+    if (backBitMap.isEmpty()) {
+        led.fillRect(Rect{0, 0, arm, arm}, Color);
+        led.fillRect(Rect{0, trow - arm, arm, trow}, Color);
+        led.fillRect(Rect{col - arm, 0, col, arm}, Color);
+        led.fillRect(Rect{col - arm, trow - arm, col, trow}, Color);
+        screen.stretchDraw(whole, LedImage);
+    } else {
+        screen.stretchDraw(whole, LedImage);
+        const int m = Dimension(int64_t{arm} * (int64_t{scale_} + grid_));
+        const int w = width_;
+        const int h = height_;
+        for (const Rect& corner : {Rect{0, 0, m, m}, Rect{0, h - m, m, h}, Rect{w - m, 0, w, m}, Rect{w - m, h - m, w, h}})
+            screen.copyRect(corner, backBitMap, corner);
+    }
+    DrawGrid();
+}
+
+void CrossDisplay::DrawText(const QString& s) {
+    const int arm = geometry_.Arm;
+    const bool clockMode = Mode >= 1 && Mode <= 4;
+    Canvas layer(TextLayer);
+    layer.font = Font;
+    layer.font.color = clockMode ? ClockColour(ColourCode) : TextColour(TextColourIndex);
+    gfx::ShrinkToFit(layer.font, s);
+
+    layer.fillRect(Rect{0, 0, TextLayer.width(), TextLayer.height()}, gfx::clBlack);
+    const Rect box{Place(TextX), Place(TextY), TextLayer.width(), TextLayer.height() - arm};
+    layer.drawText(box, s, gfx::dtLeft | gfx::dtTop | gfx::dtExpandTabs);
+
+    // Only the middle bar takes the layer; the arms keep the picture.
+    const Rect band{0, arm, TextLayer.width(), TextLayer.height() - arm};
+    Canvas(LedImage).copyRect(band, TextLayer, band);
+
+    if (Mode == 3 || Mode == 4) {
+        const int64_t x0 = int64_t{TextX} + int64_t{CharWidth()} * s.size();
+        DrawGlyph(Mode == 3 ? DegreeGlyph : PercentGlyph, Place(x0), Place(TextY), GlyphColour(ColourCode));
+    }
+}
+
+void CrossDisplay::DrawGlyph(const CrossGlyph& glyph, int x0, int y0, gfx::Color color) {
+    const int columns = glyph.Size / 8;
+    if (glyph.Bits.size() < static_cast<size_t>(columns * glyph.Size)) return;
+    for (int k = 0; k < columns; ++k)
+        for (int r = 0; r < glyph.Size; ++r) {
+            const uint8_t byte = glyph.Bits[static_cast<size_t>(glyph.Size * k + r)];
+            for (int i = 0; i < 8; ++i)
+                // setPixel clips to the LED image.
+                if (byte & kBitMask[i]) LedImage.setPixel(x0 + 8 * k + i, y0 + r, color);
+        }
+}
+
+void CrossDisplay::DrawGrid() {
+    if (grid_ == 0) return;
+    const int64_t cell = int64_t{scale_} + grid_;
+    if (cell <= 0) return;
+    const int arm = geometry_.Arm;
+    const int armPixels = Dimension(arm * cell);
+    Canvas screen(ScreenImage);
+    // Lines next to a corner square stop where the square ends, so none crosses a corner.
+    for (int64_t i = 1; i < col_ && i * cell < width_; ++i) {
+        const int x = static_cast<int>(i * cell);
+        const bool full = i > arm && i < int64_t{col_} - arm;
+        screen.fillRect(full ? Rect{x, 0, x + 1, height_} : Rect{x, armPixels, x + 1, height_ - armPixels}, gfx::clBlack);
+    }
+    for (int64_t j = 1; j < trow_ && j * cell < height_; ++j) {
+        const int y = static_cast<int>(j * cell);
+        const bool full = j > arm && j < int64_t{trow_} - arm;
+        screen.fillRect(full ? Rect{0, y, width_, y + 1} : Rect{armPixels, y, width_ - armPixels, y + 1}, gfx::clBlack);
+    }
+}
+
+}  // namespace glimora

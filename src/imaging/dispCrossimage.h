@@ -1,0 +1,130 @@
+#pragma once
+// The LED cross display: a picture, a scrolling text line or a clock reading on an enlarged LED
+// cross, with coloured or pictured corners and an optional grid. CrossDisplay holds the state and
+// draws ScreenImage without any window; the on-screen control shows it.
+
+#include "imaging/crossGeometry.h"
+#include "platform/gfx/gfx.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+
+namespace glimora {
+
+// A square one-bit picture of Size × Size pixels: byte Size·k + r holds pixels 8k..8k+7 of row
+// r, bit 7 the leftmost.
+struct CrossGlyph {
+    int Size = 0;
+    std::span<const uint8_t> Bits;
+};
+
+// The 16 × 16 glyphs of the clock modes 3 and 4.
+extern const CrossGlyph DegreeGlyph;
+extern const CrossGlyph PercentGlyph;
+
+// Clock colours by ColourCode (0..7), then the text colours by ColourIndex (8 + 0..2).
+inline constexpr std::array<gfx::Color, 11> LedColourTable = {
+    gfx::Color(0x000000), gfx::Color(0x0000FF), gfx::Color(0x00FF00), gfx::Color(0xFF0000),
+    gfx::Color(0x00FFFF), gfx::Color(0xFF00FF), gfx::Color(0xFFFF00), gfx::Color(0xFFFFFF),
+    gfx::Color(0x0000FF), gfx::Color(0x00FF00), gfx::Color(0x00FFFF),
+};
+
+class CrossDisplay {
+public:
+    // The source of the local time of modes 1 and 2.
+    using Clock = std::function<QDateTime()>;
+
+    // Col = Trow = 100, Scale 3, Grid 1, a 256 × 256 screen, corners clRed, the default font at
+    // size 12, mode 0 and empty text and pictures. The geometry gives the size of the corners,
+    // the text band and the glyph places; one that does not fit together throws
+    // std::invalid_argument.
+    explicit CrossDisplay(const CrossGeometry& geometry = kCross48);
+    virtual ~CrossDisplay() = default;
+
+    CrossDisplay(const CrossDisplay&) = delete;
+    CrossDisplay& operator=(const CrossDisplay&) = delete;
+
+    // The cross's size in LEDs, the screen pixels per LED and the grid line width (0: none).
+    // Each write resizes the screen to (Scale + Grid) × Col by (Scale + Grid) × Trow.
+    int32_t Col() const { return col_; }
+    int32_t Trow() const { return trow_; }
+    int32_t Scale() const { return scale_; }
+    int32_t Grid() const { return grid_; }
+    void SetCol(int32_t value);
+    void SetTrow(int32_t value);
+    // A scale of 0 is stored as 1.
+    void SetScale(int32_t value);
+    void SetGrid(int32_t value);
+
+    // The screen's size in pixels.
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+    // Written by the owner; none of them draws anything until Paint().
+    int32_t Drawflag = 0;     // kept, plays no part in drawing
+    int32_t Txtpos = 0;       // the text line's left edge lies at x = Col − Txtpos
+    int32_t Txtoffpos = 0;    // the text line's top lies at band row TextTop − Txtoffpos
+    QString Txt;              // the text line of mode 0
+    gfx::Bitmap BitMap;       // the picture, stretched over the whole cross
+    gfx::Bitmap BitMap1;      // kept for the editions that draw it
+    gfx::Bitmap backBitMap;   // when not empty, the screen picture of the four corners
+    gfx::Color Color = gfx::clRed;  // the corners when backBitMap is empty
+    gfx::Font Font;           // font of the text line and the digits
+    // 0 picture (and Txt); 1 time; 2 date; 3 Value with the degree glyph; 4 with the percent.
+    int32_t Mode = 0;
+    int32_t Value = 0;            // the number of modes 3 and 4
+    int32_t ColourCode = 0;       // the digits' LedColourTable entry and the glyph's colour bits
+    int32_t TextColourIndex = 0;  // the text line's colour: 0 red, 1 green, 2 yellow
+
+    // Set by Paint(): the top-left corner of the last text drawn.
+    int32_t TextX = 0;
+    int32_t TextY = 0;
+    // The pictures Paint() works in: one pixel per LED, the screen, and the text layer.
+    gfx::Bitmap LedImage;
+    gfx::Bitmap ScreenImage;
+    gfx::Bitmap TextLayer;
+
+    // The width of Txt in Font (shrunk as the text line is) plus Col: the Txtpos at which the
+    // text line has left the cross. Always current, whether or not the text was painted.
+    int32_t ScrollLength() const;
+
+    // Replaces the time source of modes 1 and 2 (the local time by default).
+    void SetClock(Clock clock);
+    const CrossGeometry& Geometry() const { return geometry_; }
+
+    // Draws the whole screen into ScreenImage (Width × Height).
+    void Paint();
+
+protected:
+    // Width := (Scale + Grid) × Col, Height := (Scale + Grid) × Trow, and the text layer sized.
+    void UpdateSize();
+    // Takes the screen's new size; a control overrides it to follow.
+    virtual void SetScreenSize(int width, int height);
+
+private:
+    void DrawText(const QString& s);
+    void DrawGlyph(const CrossGlyph& glyph, int x0, int y0, gfx::Color color);
+    void DrawGrid();
+    int CharWidth() const { return geometry_.Arm / 2; }
+
+    CrossGeometry geometry_;
+    int32_t col_ = 100;
+    int32_t trow_ = 100;
+    int32_t scale_ = 3;
+    int32_t grid_ = 1;
+    int width_ = 256;
+    int height_ = 256;
+    Clock clock_;
+
+    // ScrollLength's last measure and what it was measured for.
+    mutable QString measuredText_;
+    mutable gfx::Font measuredFont_;
+    mutable int measuredWidth_ = -1;
+};
+
+}  // namespace glimora
