@@ -218,7 +218,7 @@ TEST_F(CPortPtyTest, PortAvailableAnswersOnlyForTheNamedDevice) {
     EXPECT_EQ(pty.Receive(10), "still open");
 }
 
-TEST_F(CPortPtyTest, ABytesQueuedBeforeTheOpenAreDropped) {
+TEST_F(CPortPtyTest, BytesQueuedBeforeTheOpenAreDropped) {
     pty.Send("stale");
     std::this_thread::sleep_for(20ms);
     port.SetEvents({});
