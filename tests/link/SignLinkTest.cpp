@@ -1,0 +1,249 @@
+// The frame layer and the three commands against the fake sign on a pseudo-terminal: retries,
+// dropped receivers, the results, the waits, and one operation at a time.
+
+#include "SignTestHost.h"
+#include "link/signCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <limits>
+#include <stdexcept>
+#include <thread>
+
+namespace glimora::test {
+namespace {
+
+using fakesign::FakeSign;
+using fakesign::Options;
+using fakesign::Silence;
+using Bytes = fakesign::Bytes;
+
+Options Receivers(std::vector<int> ids) {
+    Options options;
+    options.Receivers = std::move(ids);
+    return options;
+}
+
+class SignLinkTest : public ::testing::Test {
+protected:
+    void Open(Options options) {
+        sign = std::make_unique<FakeSign>(std::move(options));
+        ASSERT_TRUE(sign->IsValid());
+        host.ports = QStringList{QString::fromStdString(sign->SlavePath())};
+    }
+    // The frames of the record, settled: the sign's thread may still be recording.
+    std::vector<fakesign::Frame> Settled() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return sign->Frames();
+    }
+
+    SignTestHost host;
+    std::unique_ptr<FakeSign> sign;
+    SignLink link{host};
+};
+
+TEST_F(SignLinkTest, ClockCommandReachesEverySelectedReceiver) {
+    Open(Receivers({3, 7}));
+    host.Select({3, 7});
+    EXPECT_EQ(link.SyncTime1Click(), LinkOutcome::Sent);
+
+    const auto frames = Settled();
+    ASSERT_TRUE(AllFramesValid(*sign));
+    EXPECT_EQ(Wire(frames), (std::vector<WireFrame>{
+                                {0xFF, 1, {0x02, 0x03, 0x07}},
+                                {0x02, 0, {0x08, 0x03, 0x05, 0x14, 0x07, 0x09, 0x03}},
+                            }));
+    EXPECT_EQ(host.Result(3), "SUCCEED");
+    EXPECT_EQ(host.Result(7), "SUCCEED");
+    EXPECT_EQ(host.Result(4), "");
+    EXPECT_FALSE(link.OperationRunning());
+    EXPECT_FALSE(link.Port().Connected());
+}
+
+TEST_F(SignLinkTest, ScheduleCommandsSendTheirPayloads) {
+    Open(Receivers({1}));
+    host.Select({1});
+    const Bytes brightness{6, 30, 2, 8, 0, 3, 20, 0, 1, 23, 0, 0};
+    Bytes openClose(60, 0);
+    openClose[59] = 0xF6;
+    EXPECT_EQ(link.SendBrightness(brightness), LinkOutcome::Sent);
+    EXPECT_EQ(link.SendOpenCloseTimes(openClose), LinkOutcome::Sent);
+    ASSERT_TRUE(AllFramesValid(*sign));
+    EXPECT_EQ(Wire(Settled()), (std::vector<WireFrame>{
+                                   {0xFF, 1, {0x01, 0x01}},
+                                   {0x02, 3, brightness},
+                                   {0xFF, 1, {0x01, 0x01}},
+                                   {0x02, 2, openClose},
+                               }));
+    EXPECT_EQ(host.Result(1), "SUCCEED");
+}
+
+TEST_F(SignLinkTest, SilentReceiversAreRetriedThenDropped) {
+    // 3 misses the first two writes of every frame; 7 never answers; 9 always does.
+    Open(Receivers({3, 7, 9}));
+    sign->AddSilence(Silence{3, 2});
+    sign->AddSilence(Silence{7});
+    host.Select({3, 7, 9});
+    EXPECT_EQ(link.SyncTime1Click(), LinkOutcome::Sent);
+
+    std::vector<std::pair<int, int>> writes;  // (frame, attempt)
+    for (const auto& f : Settled()) writes.emplace_back(f.Number, f.Attempt);
+    // The selection goes out five times for 7; the clock frame only until 3 answers, since
+    // nobody waits for 7 any more.
+    EXPECT_EQ(writes, (std::vector<std::pair<int, int>>{{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {1, 1}, {1, 2}, {1, 3}}));
+    EXPECT_EQ(host.Result(3), "SUCCEED");
+    EXPECT_EQ(host.Result(7), "ERROR");
+    EXPECT_EQ(host.Result(9), "SUCCEED");
+    EXPECT_TRUE(link.AckExpected(3));
+    EXPECT_FALSE(link.AckExpected(7));
+}
+
+TEST_F(SignLinkTest, FrameNobodyAcknowledgesEndsTheSending) {
+    Open(Receivers({2}));
+    sign->AddSilence(Silence{-1, std::numeric_limits<int>::max(), -1, 3});  // nobody answers command 3
+    host.Select({2});
+    EXPECT_EQ(link.SendBrightness(Bytes(12, 0)), LinkOutcome::Sent);
+    EXPECT_TRUE(link.NobodyAnswered());
+    EXPECT_EQ(host.Result(2), "ERROR");
+    EXPECT_EQ(Settled().size(), 6u) << "the selection once, the brightness five times";
+
+    // A later frame of the same operation is not written at all.
+    sign->ClearFrames();
+    link.FrameCommand = 4;
+    link.SendFrame(Bytes{'d', 0});
+    EXPECT_TRUE(Settled().empty());
+}
+
+TEST_F(SignLinkTest, NoReceiverSelectedSendsNothingAndClearsTheResults) {
+    Open(Receivers({1}));
+    host.results[5] = "SUCCEED";
+    EXPECT_EQ(link.SyncTime1Click(), LinkOutcome::NothingSelected);
+    EXPECT_TRUE(Settled().empty());
+    EXPECT_EQ(host.resultWrites, 255);
+    for (int id = 1; id < 256; ++id) EXPECT_EQ(host.Result(id), "") << id;
+}
+
+TEST_F(SignLinkTest, MissingPortEndsInErrorsWithoutWaiting) {
+    struct Case {
+        const char* name;
+        QStringList ports;
+        int comIndex;
+    } cases[] = {
+        {"index past the list", {"/dev/null-port"}, 1},
+        {"negative index", {"/dev/null-port"}, -1},
+        {"empty list", {}, 0},
+        {"no such device", {"/nonexistent/ttyS99"}, 0},
+        {"not a terminal", {"/dev/null"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.ports = c.ports;
+        host.comIndex = c.comIndex;
+        host.Select({4, 6});
+        host.waitPasses = 0;
+        EXPECT_EQ(link.SyncTime1Click(), LinkOutcome::Sent);
+        EXPECT_EQ(host.waitPasses, 0);
+        EXPECT_EQ(host.Result(4), "ERROR");
+        EXPECT_EQ(host.Result(6), "ERROR");
+        EXPECT_FALSE(link.OperationRunning());
+    }
+}
+
+TEST_F(SignLinkTest, AcknowledgementsSurviveGarbageAndSplitReads) {
+    Options options = Receivers({3, 7});
+    options.Garbage = {0x13, 0x66, 0x66, 0xDD, 0x07, 0x66, 0xDD};
+    options.SplitAcks = true;
+    Open(options);
+    host.Select({3, 7});
+    EXPECT_EQ(link.SyncTime1Click(), LinkOutcome::Sent);
+    for (const auto& f : Settled()) EXPECT_EQ(f.Attempt, 1) << fakesign::Describe(f);
+    EXPECT_EQ(host.Result(3), "SUCCEED");
+    EXPECT_EQ(host.Result(7), "SUCCEED");
+}
+
+TEST_F(SignLinkTest, LateAnswerWithinTheWaitCounts) {
+    Options options = Receivers({1});
+    options.AnswerDelay = std::chrono::milliseconds(60);  // 600 of the host's faster milliseconds
+    Open(options);
+    host.Select({1});
+    EXPECT_EQ(link.SyncTime1Click(), LinkOutcome::Sent);
+    for (const auto& f : Settled()) EXPECT_EQ(f.Attempt, 1);
+    EXPECT_EQ(host.Result(1), "SUCCEED");
+}
+
+// The wait per write is (selected receivers × 160 + 1000) ms, on a clock that moves one
+// millisecond per pass of the wait.
+TEST_F(SignLinkTest, EachWriteWaitsTheReceiverFormula) {
+    Open(Receivers({3, 7}));
+    sign->AddSilence(Silence{});
+    host.steppedClock = true;
+    host.Select({3, 7});
+    EXPECT_EQ(link.SyncTime1Click(), LinkOutcome::Sent);
+    EXPECT_EQ(link.AckTimeoutMs(), 2 * 160 + 1000);
+    EXPECT_EQ(host.steppedNow, 5u * 1320u);
+    ASSERT_TRUE(sign->WaitForFrames(5, std::chrono::seconds(2)));
+    const auto frames = Settled();
+    ASSERT_EQ(frames.size(), 5u) << "the clock frame is skipped";
+    EXPECT_EQ(frames.back().Attempt, 5);
+    EXPECT_EQ(frames.back().Command, 1);
+}
+
+TEST_F(SignLinkTest, TickCounterWrapEndsTheWait) {
+    Open(Receivers({3}));
+    sign->AddSilence(Silence{});
+    host.steppedClock = true;
+    host.steppedNow = 0xFFFFFFFFu - 100;
+    host.Select({3});
+    link.SyncTime1Click();
+    // The first wait ends when the counter wraps, 101 passes in; the other four wait in full.
+    EXPECT_EQ(host.waitPasses, 101 + 4 * 1160);
+}
+
+TEST_F(SignLinkTest, SecondOperationIsRefusedWhileOneWaits) {
+    Open(Receivers({1}));
+    host.Select({1});
+    std::vector<LinkOutcome> nested;
+    host.onWaitPass = [&] {
+        EXPECT_TRUE(link.OperationRunning());
+        if (nested.size() < 3) {
+            nested.push_back(link.SyncTime1Click());
+            nested.push_back(link.SendBrightness(Bytes(12, 0)));
+        }
+    };
+    EXPECT_EQ(link.SyncTime1Click(), LinkOutcome::Sent);
+    host.onWaitPass = nullptr;
+    EXPECT_EQ(nested, (std::vector<LinkOutcome>(4, LinkOutcome::Refused)));
+    EXPECT_EQ(Settled().size(), 2u);
+    EXPECT_EQ(host.Result(1), "SUCCEED");
+    EXPECT_FALSE(link.OperationRunning());
+}
+
+TEST_F(SignLinkTest, SelectionIsTakenOnceAtTheStart) {
+    Open(Receivers({1, 2}));
+    host.Select({1});
+    // Ticking another receiver while the operation runs changes nothing for it.
+    host.onWaitPass = [&] { host.Select({1, 2}); };
+    EXPECT_EQ(link.SyncTime1Click(), LinkOutcome::Sent);
+    host.onWaitPass = nullptr;
+    EXPECT_EQ(host.Result(1), "SUCCEED");
+    EXPECT_EQ(host.Result(2), "");
+    EXPECT_EQ(Settled().front().Payload, (Bytes{0x01, 0x01}));
+}
+
+TEST_F(SignLinkTest, ExceptionMidOperationShowsErrorsAndClosesThePort) {
+    Open(Receivers({5}));
+    host.Select({5});
+    host.onWaitPass = [] { throw std::runtime_error("window gone"); };
+    EXPECT_THROW(link.SyncTime1Click(), std::runtime_error);
+    host.onWaitPass = nullptr;
+    EXPECT_FALSE(link.OperationRunning());
+    EXPECT_FALSE(link.Port().Connected());
+    EXPECT_EQ(host.Result(5), "ERROR");
+    // The link is usable again.
+    EXPECT_EQ(link.SyncTime1Click(), LinkOutcome::Sent);
+    EXPECT_EQ(host.Result(5), "SUCCEED");
+}
+
+}  // namespace
+}  // namespace glimora::test
