@@ -1,0 +1,15 @@
+#include "editor/Unitopenclosetime.h"
+
+namespace glimora {
+
+TFormopenclosetime* Formopenclosetime = nullptr;
+
+TFormopenclosetime::TFormopenclosetime(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Formopenclosetime"));
+}
+
+void TFormopenclosetime::StoreControls() {
+    // The dialog has no controls yet, so the record keeps what it holds.
+}
+
+}  // namespace glimora

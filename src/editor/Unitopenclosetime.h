@@ -1,0 +1,21 @@
+#pragma once
+// The weekly open/close schedule dialog.
+
+#include <QDialog>
+
+namespace glimora {
+
+class TFormopenclosetime : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TFormopenclosetime(QWidget* parent = nullptr);
+
+    // The dialog's controls → OpenCloseTimes. Before a save.
+    void StoreControls();
+};
+
+// The dialog of the running program; nullptr outside CreateForms.
+extern TFormopenclosetime* Formopenclosetime;
+
+}  // namespace glimora

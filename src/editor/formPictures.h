@@ -1,0 +1,36 @@
+#pragma once
+// The pictures the main window holds: drawn at start-up instead of being stored in the form.
+
+#include "imaging/crossGeometry.h"
+#include "platform/gfx/gfx.h"
+
+#include <QImage>
+
+namespace glimora {
+
+// The colour of a cross-colour choice: 0 red, 1 green, 2 yellow; anything else black.
+gfx::Color CrossColour(int colourIndex);
+
+// The cross with every LED lit in the colour, corners black; Size × Size pixels.
+gfx::Bitmap FilledCrossPicture(const CrossGeometry& cross, gfx::Color colour);
+// Only the cross's border lit, Size / 24 LEDs wide (2 at 48 × 48, 4 at 96 × 96).
+gfx::Bitmap OutlineCrossPicture(const CrossGeometry& cross, gfx::Color colour);
+// All black, Size × Size.
+gfx::Bitmap BlackPicture(const CrossGeometry& cross);
+
+// A black arrow head on white for the spin boxes' buttons; white is the glyph's transparent
+// colour (its bottom-left pixel).
+gfx::Bitmap SpinGlyph(bool up);
+
+// The 16 × 16 icons of the play-list rows, on white (the row buttons' transparent colour).
+enum RowIcon { kRowIconAnimation, kRowIconHour, kRowIconDate, kRowIconTemperature, kRowIconText };
+gfx::Bitmap RowIconPicture(RowIcon icon);
+// The 16 × 16 second picture of the temperature displays: a thermometer on black.
+gfx::Bitmap TemperaturePicture();
+// A 16 × 16 "play" triangle on white, the text preview button's picture.
+gfx::Bitmap PreviewGlyph();
+
+// The 16 × 16 flag of a language 0..5 for the Language menu; another index gives a grey square.
+QImage LanguageIcon(int language);
+
+}  // namespace glimora

@@ -1,0 +1,393 @@
+#include "editor/mainUnit.h"
+
+#include "controls/Disptranbtn.h"
+#include "controls/MyspinEdit.h"
+#include "controls/dispCrossimage.h"
+#include "controls/mycheckbox.h"
+#include "editor/UnitPreview.h"
+#include "editor/Unitbright.h"
+#include "editor/Unitopenclosetime.h"
+#include "editor/formPictures.h"
+#include "editor/imageControl.h"
+#include "editor/languageTable.h"
+#include "link/CPort.h"
+#include "platform/programFolder.h"
+#include "platform/serial/serialPorts.h"
+#include "platform/settingsStore.h"
+#include "platform/ui/prompts.h"
+#include "project/filedata.h"
+
+#include "ui_mainUnit.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QBitmap>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLayout>
+#include <QPixmap>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace glimora {
+
+TmainForm* mainForm = nullptr;
+
+namespace {
+
+const QString kSettingsSection = QStringLiteral("Default");
+const QString kComKey = QStringLiteral("VKDcom");
+const QString kLanguageKey = QStringLiteral("VKDlangu");
+
+constexpr int kTickInterval = 25;       // ms: 40 ticks a second
+constexpr int kFirstTickRearm = 12;     // ms after the first tick
+
+// A button glyph: the picture with its bottom-left colour made transparent.
+QIcon GlyphIcon(const gfx::Bitmap& picture) {
+    if (picture.isEmpty()) return {};
+    const QImage image = picture.toImage();
+    const QRgb transparent = image.pixel(0, image.height() - 1);
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setMask(QBitmap::fromImage(image.createMaskFromColor(transparent, Qt::MaskOutColor)));
+    return QIcon(pixmap);
+}
+
+// Milliseconds of a steady clock: the tick count of the playback clock.
+int64_t TickCount() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+TmainForm::TmainForm(const EditionTraits& edition, QWidget* parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::TmainForm>()), edition_(edition) {
+    ui->setupUi(this);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(kTickInterval);
+    mycomm1 = std::make_unique<TComPort>(this);
+    mycomm1->setObjectName(QStringLiteral("mycomm1"));
+    readCrossimage1 = std::make_unique<TreadCrossimage>(edition_.Cross);
+    CompleteForm();
+    DrawFormPictures();
+    BindEvents();
+    FormCreate();
+}
+
+TmainForm::~TmainForm() = default;
+
+// ---- Building the form
+
+void TmainForm::CompleteForm() {
+    // The form gives font sizes in points at 96 dots per inch, as the sign programs always
+    // drew them; pixel sizes keep the layout the same on every screen.
+    auto toPixels = [](QWidget* w) {
+        QFont font = w->font();
+        if (font.pixelSize() > 0) return;
+        font.setPixelSize(int(std::lround(font.pointSizeF() * 96.0 / 72.0)));
+        w->setFont(font);
+    };
+    toPixels(this);
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w->testAttribute(Qt::WA_SetFont)) toPixels(w);
+
+    // The fixed single border: the client area cannot be resized.
+    ui->centralwidget->setFixedSize(1013, 685);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    // Grid rows are DefaultRowHeight pixels plus one for the grid line.
+    for (QTableWidget* grid : findChildren<QTableWidget*>()) {
+        const int section = grid->property("DefaultRowHeight").toInt() + 1;
+        if (section > 1) {
+            grid->verticalHeader()->setMinimumSectionSize(section);
+            grid->verticalHeader()->setDefaultSectionSize(section);
+            grid->horizontalHeader()->setFixedHeight(section);
+        }
+        grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        grid->horizontalHeader()->setHighlightSections(false);
+        const QStringList widths = grid->property("ColWidths").toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (int c = 0; c < widths.size() && c < grid->columnCount(); ++c)
+            grid->setColumnWidth(c, widths[c].toInt() + 1);
+    }
+
+    // Colours the form description cannot carry.
+    for (TDisptranbtn* row : ui->Panel4->findChildren<TDisptranbtn*>()) {
+        gfx::Font font = row->Font();
+        font.color = gfx::clWhite;
+        row->SetFont(font);
+    }
+    for (TdispCrossimage* display : findChildren<TdispCrossimage*>()) {
+        display->Color = gfx::Color(0xCCFFFF);
+        display->Font.color = gfx::clRed;
+    }
+
+    ui->ToolButton2->setMenu(ui->PopupMenu3);
+}
+
+void TmainForm::DrawFormPictures() {
+    const CrossGeometry& cross = edition_.Cross;
+    ui->Image21->SetPicture(FilledCrossPicture(cross, CrossColour(0)));
+    ui->Image17->SetPicture(FilledCrossPicture(cross, CrossColour(1)));
+    ui->Image22->SetPicture(FilledCrossPicture(cross, CrossColour(2)));
+    ui->Image6->SetPicture(OutlineCrossPicture(cross, CrossColour(0)));
+    ui->Image7->SetPicture(OutlineCrossPicture(cross, CrossColour(1)));
+    ui->Image12->SetPicture(OutlineCrossPicture(cross, CrossColour(2)));
+    ui->Image8->SetPicture(BlackPicture(cross));
+    ui->Image10->SetPicture(SpinGlyph(true));
+    ui->Image9->SetPicture(SpinGlyph(false));
+    ui->Image1->SetPicture(RowIconPicture(kRowIconAnimation));
+    ui->Image2->SetPicture(RowIconPicture(kRowIconHour));
+    ui->Image3->SetPicture(RowIconPicture(kRowIconDate));
+    ui->Image4->SetPicture(RowIconPicture(kRowIconTemperature));
+    ui->Image5->SetPicture(RowIconPicture(kRowIconText));
+    ui->Image11->SetPicture(TemperaturePicture());
+    ui->Image18->SetPicture(gfx::Bitmap(16, 16));
+    ui->Image19->SetPicture(gfx::Bitmap(16, 16));
+    ui->Preview1->SetBitMap(PreviewGlyph());
+    for (TdispCrossimage* display : findChildren<TdispCrossimage*>()) display->BitMap = BlackPicture(cross);
+}
+
+void TmainForm::BindEvents() {
+    connect(Timer1, &QTimer::timeout, this, &TmainForm::Timer1Timer);
+    BindLanguageEvents();
+    BindProjectEvents();
+    BindReceiverEvents();
+    BindPanelEvents();
+    BindPlaybackEvents();
+}
+
+// ---- Start-up
+
+void TmainForm::FormCreate() {
+    ProjectFile.clear();
+    ListComPorts();
+    BuildControlTable();
+    ReadSettings();
+    LanguageFilePath = ProgramFile(QString::fromLatin1(edition_.LanguageFileName));
+    LoadLanguageFile(LanguageFilePath);
+    ApplyLanguage();
+
+    TextCol = 1;
+    TextRow = 1;
+    ui->StringGrid3->setCurrentCell(TextRow - 1, TextCol);
+    AnimationCol = 1;
+    AnimationRow = 1;
+    ui->StringGrid1->setCurrentCell(AnimationRow - 1, AnimationCol);
+
+    // The recent list is not loaded yet and its path is empty: this only hides the menu items.
+    AddToRecentFiles = 0;
+    UpdateRecentFiles();
+    AddToRecentFiles = 0;
+
+    PlayListRow = 0;
+    PreviewAnimation = 0;
+    PreviewCounter = 0;
+    move(0, 0);
+
+    FrameCache = std::make_unique<Tgifinfo>();
+    FrameCache->Reset();
+
+    ui->ComboBox1->setCurrentIndex(0);
+    for (TMyspinEdit* spin : {ui->MyspinEdit1, ui->MyspinEdit4}) {
+        spin->Button1()->setIcon(GlyphIcon(ui->Image10->Picture()));
+        spin->Button2()->setIcon(GlyphIcon(ui->Image9->Picture()));
+    }
+    ui->ComboBox1->setCurrentIndex(ui->ComboBox1->count() - 1);
+
+    AnimationsFolder = ProgramFolder() + QStringLiteral("/Animations/");
+    RecentFilesPath = ProgramFile(QString::fromLatin1(edition_.RecentFilesName));
+    LoadRecentFiles(RecentFilesPath);
+
+    const auto& recent = RecentFiles.Entries[0];
+    if (!recent.empty()) {
+        ProjectFile = QFile::decodeName(QByteArray(recent.view().data(), qsizetype(recent.size())));
+        OpenOnFirstTick = 1;
+    } else {
+        OpenOnFirstTick = 0;
+        SetAllDefaults();
+        RefreshReceiverChecks();
+        PlaceAnimationEditors();
+        PlaceTextEditors();
+        ShowClockSettings();
+        UpdatePlayListScrollBar();
+        RefreshPlayListPanel();
+        ShowParkingSettings();
+        // The parking item itself stays off until the user ticks a direction.
+        CheckArrowFiles();
+    }
+
+    FirstTick = 1;
+    Uploading = 0;
+    Modified = 0;
+    Timer1->start(kTickInterval);
+}
+
+bool TmainForm::CheckArrowFiles() {
+    const bool present = QFileInfo(AnimationsFolder + QStringLiteral("arrow-left.gif")).isFile() &&
+                         QFileInfo(AnimationsFolder + QStringLiteral("arrow-right.gif")).isFile();
+    if (present) {
+        Project.AnimationList.Parking.FileName.assign("arrow-right.gif");
+        Project.AnimationList.LeftArrowName.assign("arrow-left.gif");
+    }
+    for (Tmycheckbox* box : {ui->mycheckbox9, ui->mycheckbox10}) {
+        box->SetChecked(false);
+        box->setEnabled(present);
+    }
+    return present;
+}
+
+void TmainForm::ReadSettings() {
+    const SettingsStore store;
+    ComIndex = store.ReadInteger(kSettingsSection, kComKey, 0);
+    LanguageIndex = store.ReadInteger(kSettingsSection, kLanguageKey, 0);
+    // The table holds ten languages but the program offers six; anything else is English.
+    if (LanguageIndex < 0 || LanguageIndex >= kUsedLanguages) LanguageIndex = 0;
+    const QSignalBlocker blocker(ui->ComboBox9);
+    ui->ComboBox9->setCurrentIndex(ComIndex >= 0 && ComIndex < ui->ComboBox9->count() ? ComIndex : -1);
+}
+
+void TmainForm::WriteSettings() {
+    SettingsStore store;
+    store.WriteInteger(kSettingsSection, kComKey, ComIndex);
+    store.WriteInteger(kSettingsSection, kLanguageKey, LanguageIndex);
+    store.Sync();
+}
+
+void TmainForm::ListComPorts() {
+    const QSignalBlocker blocker(ui->ComboBox9);
+    ui->ComboBox9->clear();
+    QStringList ports;
+    for (const QString& port : ListSerialPorts())
+        if (mycomm1->PortAvailable(port)) ports.append(port);
+    // The list is sorted as text, and ComIndex counts in that order.
+    std::sort(ports.begin(), ports.end());
+    ui->ComboBox9->addItems(ports);
+}
+
+void TmainForm::BuildControlTable() {
+    const QList<QWidget*> components = findChildren<QWidget*>();
+    // Last to first, so that of two controls with one entry the earlier one stays.
+    for (auto it = components.crbegin(); it != components.crend(); ++it) {
+        QWidget* component = *it;
+        const int tag = component->property("Tag").toInt();
+        if (tag <= 0) continue;
+        int entry = -1;
+        if (qobject_cast<Tmycheckbox*>(component))
+            entry = tag + kCheckBoxEntries;
+        else if (qobject_cast<TDisptranbtn*>(component))
+            entry = tag + kRowButtonEntries;
+        else if (qobject_cast<TdispCrossimage*>(component))
+            entry = tag + kThumbnailEntries;
+        else if (qobject_cast<TImage*>(component))
+            entry = tag + kPictureEntries;
+        if (entry >= 0 && entry < kControlTableSize) ControlTable[size_t(entry)] = component;
+    }
+}
+
+void TmainForm::SetCaption() {
+    setWindowTitle(TitlePrefix + QFileInfo(ProjectFile).fileName());
+}
+
+// ---- The first tick
+
+void TmainForm::Timer1Timer() {
+    Timer1->stop();
+    // Whatever happens below, the clock goes on: an error reaches the application's handler
+    // and the next tick comes all the same.
+    struct Rearm {
+        QTimer* timer;
+        ~Rearm() {
+            if (!timer->isActive()) timer->start(kTickInterval);
+        }
+    } rearm{Timer1};
+
+    if (OpenOnFirstTick != 0) {
+        OpenOnFirstTick = 0;
+        OpenProject();
+    }
+    if (FirstTick != 0) {
+        FirstTick = 0;
+        if (FormPreview != nullptr) FormPreview->SetCharset();
+        LastTick = TickCount();
+        Timer1->start(kFirstTickRearm);
+        return;
+    }
+    PlaybackTick();
+}
+
+// ---- Shutdown
+
+void TmainForm::closeEvent(QCloseEvent* event) {
+    bool canClose = true;
+    FormCloseQuery(canClose);
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+void TmainForm::FormCloseQuery(bool& canClose) {
+    // The port and the upload area belong to the running operation until it ends.
+    if (Uploading != 0 || LinkBusy != 0) {
+        canClose = false;
+        return;
+    }
+    if (Modified == 0) return;
+
+    Prompts& prompts = CurrentPrompts();
+    const QString caption = LanguageText(kTextProgramName);
+    switch (prompts.Ask(this, caption, LanguageText(kTextSaveQuestion), true)) {
+        case Prompts::Answer::Yes: break;
+        case Prompts::Answer::No: return;
+        default: canClose = false; return;
+    }
+
+    QString error;
+    if (!ProjectFile.isEmpty()) {
+        if (Formbright != nullptr) Formbright->StoreControls();
+        if (Formopenclosetime != nullptr) Formopenclosetime->StoreControls();
+        if (!SaveProject(ProjectFile, &error)) {
+            prompts.Message(this, Prompts::Kind::Error, caption, error);
+            canClose = false;
+        }
+        return;
+    }
+
+    const QString chosen =
+        prompts.SaveFileName(this, LanguageText(kTextSaveProject), ProgramFolder() + QLatin1Char('/'),
+                             QStringLiteral("playlist file(*.plst)|*.plst"), QStringLiteral("plst"));
+    // Without a name nothing was saved, so the window stays with the changes.
+    if (chosen.isEmpty()) {
+        canClose = false;
+        return;
+    }
+    if (Formopenclosetime != nullptr) Formopenclosetime->StoreControls();
+    if (Formbright != nullptr) Formbright->StoreControls();
+    if (!SaveProject(chosen, &error)) {
+        prompts.Message(this, Prompts::Kind::Error, caption, error);
+        canClose = false;
+        return;
+    }
+    ProjectFile = chosen;
+    SetCaption();
+    Modified = 0;
+    AddToRecentFiles = 1;
+    UpdateRecentFiles();
+}
+
+void TmainForm::FormClose() {
+    Timer1->stop();
+    WriteSettings();
+    FrameCache.reset();
+}
+
+}  // namespace glimora

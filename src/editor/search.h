@@ -1,0 +1,27 @@
+#pragma once
+// The notice "Searching Cross, Please"; created at start-up, never shown.
+
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui {
+class TFormsearch;
+}
+
+namespace glimora {
+
+class TFormsearch : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TFormsearch(QWidget* parent = nullptr);
+    ~TFormsearch() override;
+
+    std::unique_ptr<Ui::TFormsearch> ui;
+};
+
+// The notice of the running program; nullptr outside CreateForms.
+extern TFormsearch* Formsearch;
+
+}  // namespace glimora
