@@ -1,0 +1,965 @@
+#pragma once
+// The GIFImage unit: reads GIF files (87a and 89a) into an object model of header, frames,
+// colour maps and extensions; renders frames into bitmaps with their transparency masks; draws
+// them on a canvas; and paints them one by one, composed under their disposal methods, through
+// the synchronous frame painter TGIFbmp. Errors are GIFExceptions with one fixed English text
+// each; warnings and progress go to the image's events.
+//
+// Platform mapping: palettes are shared gfx::Palette values (PaletteHandle), bitmaps are
+// gfx::Bitmaps built directly, canvases are gfx::Canvas, streams are ByteStreams.
+
+#include "platform/gfx/gfx.h"
+
+#include <QString>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace glimora {
+
+class TGIFImage;
+class TGIFSubImage;
+class TGIFHeader;
+class TGIFExtension;
+class TGIFGraphicControlExtension;
+class TGIFbmp;
+class TGIFPainter;
+
+// ---------------------------------------------------------------------------------------------
+// Errors, limits and streams
+
+// The unit's own error; carries only its message text.
+class GIFException : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Out of memory while building a bitmap.
+class GIFOutOfMemory : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Raises GIFException with the message; never returns.
+[[noreturn]] void RaiseGIFError(const std::string& message);
+
+// Largest frame the unit decodes or allocates: each side at most kMaxGIFSide, at most
+// kMaxGIFPixels pixels. Larger frames raise "Image too large".
+inline constexpr int kMaxGIFSide = 16384;
+inline constexpr size_t kMaxGIFPixels = size_t(64) << 20;
+// Raises "Image too large" when a width × height frame is past the limits above.
+void CheckImageSize(int width, int height);
+
+// A seekable byte stream. Reads may come up short; every position is clamped to 0..Size().
+class ByteStream {
+public:
+    virtual ~ByteStream() = default;
+    // Reads up to count bytes; returns how many were read. A short read sets EndReached().
+    virtual size_t Read(void* buffer, size_t count) = 0;
+    // Writes count bytes at the position (a read-only stream throws std::logic_error).
+    virtual void Write(const void* buffer, size_t count) = 0;
+    virtual int64_t Position() const = 0;
+    // Moves to the position, clamped to 0..Size(); clears EndReached().
+    virtual void Seek(int64_t position) = 0;
+    virtual int64_t Size() const = 0;
+
+    int64_t Remaining() const { return Size() - Position(); }
+    // Moves forward by count bytes, stopping at the end.
+    void Skip(int64_t count) { Seek(Position() + (count < Remaining() ? count : Remaining())); }
+    // True after a read came up short, until the next Seek().
+    bool EndReached() const { return endReached_; }
+
+protected:
+    bool endReached_ = false;
+};
+
+// A stream over its own growable memory.
+class MemoryStream : public ByteStream {
+public:
+    MemoryStream() = default;
+    explicit MemoryStream(std::vector<uint8_t> bytes) : data_(std::move(bytes)) {}
+    // A stream holding the file's bytes. A file that cannot be read throws std::runtime_error
+    // "Cannot open file "<name>". <reason>".
+    static MemoryStream FromFile(const QString& fileName);
+
+    size_t Read(void* buffer, size_t count) override;
+    void Write(const void* buffer, size_t count) override;
+    int64_t Position() const override { return position_; }
+    void Seek(int64_t position) override;
+    int64_t Size() const override { return static_cast<int64_t>(data_.size()); }
+
+    const std::vector<uint8_t>& Bytes() const { return data_; }
+
+private:
+    std::vector<uint8_t> data_;
+    int64_t position_ = 0;
+};
+
+// A read-only stream over bytes it does not own, which must outlive it.
+class SpanStream : public ByteStream {
+public:
+    explicit SpanStream(std::span<const uint8_t> bytes) : data_(bytes) {}
+
+    size_t Read(void* buffer, size_t count) override;
+    void Write(const void* buffer, size_t count) override;
+    int64_t Position() const override { return position_; }
+    void Seek(int64_t position) override;
+    int64_t Size() const override { return static_cast<int64_t>(data_.size()); }
+
+private:
+    std::span<const uint8_t> data_;
+    int64_t position_ = 0;
+};
+
+// Writes one byte.
+void PutByte(ByteStream& stream, uint8_t value);
+// Reads one byte; at the end of the stream gives 0 and leaves the stream's EndReached() set.
+uint8_t GetByte(ByteStream& stream);
+// Reads exactly size bytes, else raises "Premature end of data".
+void ReadExact(ByteStream& stream, void* buffer, int64_t size);
+// Each string as data sub-blocks of at most 255 bytes, then one zero byte.
+void WriteTextBlocks(ByteStream& stream, const std::vector<std::string>& strings);
+// Empties the list, then adds one string per data sub-block up to a zero length or the end of
+// the stream. A sub-block cut short raises "Premature end of data".
+void ReadTextBlocks(ByteStream& stream, std::vector<std::string>& strings);
+// True when the value occurs among the first length bytes of the buffer.
+bool ContainsByte(const uint8_t* buffer, uint8_t value, int64_t length);
+
+// ---------------------------------------------------------------------------------------------
+// Bitmap access
+
+// A shared, immutable colour table; null means "no palette".
+using PaletteHandle = std::shared_ptr<const gfx::Palette>;
+PaletteHandle MakePaletteHandle(gfx::Palette palette);
+
+enum class TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
+
+// Bytes of a row of count pixels at the bits per pixel, padded to the alignment in bits.
+int64_t AlignedRowBytes(int64_t count, int bitsPerPixel, int alignment);
+// The bitmap's pixel format: Mask1 is pf1bit, Indexed8 pf8bit, Rgb32 pf24bit (true colour).
+TPixelFormat PixelFormatOf(const gfx::Bitmap& bitmap);
+// Converts the bitmap: pf1bit to Mask1, pf4bit and pf8bit to Indexed8, the others to Rgb32.
+void SetPixelFormatOf(gfx::Bitmap& bitmap, TPixelFormat format);
+
+// Row access to a bitmap worked on (not owned).
+class TDIB {
+public:
+    TDIB(gfx::Bitmap& bitmap, TPixelFormat format) : Bitmap(bitmap), PixelFormat(format) {}
+    virtual ~TDIB() = default;
+    // The pixels of a row, the top row first.
+    virtual uint8_t* ScanLine(int row) = 0;
+
+    gfx::Bitmap& Bitmap;
+    TPixelFormat PixelFormat;
+};
+
+// Reads a bitmap's rows after converting it in place to the given format (the change stays).
+class TDIBReader : public TDIB {
+public:
+    TDIBReader(gfx::Bitmap& bitmap, TPixelFormat format);
+    uint8_t* ScanLine(int row) override;
+};
+
+// Builds a new 8-bit (with the palette) or true-colour picture of width × height and hands it to
+// the bitmap when destroyed. Other formats raise "Unsupported PixelFormat", a width or height
+// below 1 "Invalid image dimensions". Pixels are not cleared; writers fill every row.
+class TDIBWriter : public TDIB {
+public:
+    TDIBWriter(gfx::Bitmap& bitmap, TPixelFormat format, int width, int height, PaletteHandle palette);
+    ~TDIBWriter() override;
+    // Builds the picture on first use ("Failed to allocate memory for GIF DIB" when that fails);
+    // a row outside 0..height-1 throws std::out_of_range "Scan line index out of range".
+    uint8_t* ScanLine(int row) override;
+
+private:
+    std::unique_ptr<gfx::Bitmap> pixels_;
+    PaletteHandle palette_;
+    int width_;
+    int height_;
+};
+
+// Copies (sx, sy, sw, sh) of the source onto (dx, dy, dw, dh) of the destination, stretched
+// when the sizes differ, leaving the destination where the mask bit is 1. Unstretched, the mask
+// is read from (mx, my); stretched, from the source position. Always true.
+bool MaskedStretchCopy(gfx::Canvas& dest, int dx, int dy, int dw, int dh, const gfx::Bitmap& source, int sx, int sy,
+                       int sw, int sh, const gfx::Bitmap& mask, int mx, int my);
+
+// ---------------------------------------------------------------------------------------------
+// Colour lookups, palettes and dithering
+
+// 0 for 0; else the least n ≥ 1 with 2^n ≥ count.
+int BitsForColors(int count);
+
+// Maps a true colour to a palette index and the colour of that entry.
+class TColorLookup {
+public:
+    explicit TColorLookup(int colors) : FColors(colors) {}
+    virtual ~TColorLookup() = default;
+    virtual uint8_t Nearest(uint8_t red, uint8_t green, uint8_t blue, uint8_t& outRed, uint8_t& outGreen,
+                            uint8_t& outBlue) = 0;
+    int Colors() const { return FColors; }
+
+protected:
+    int FColors;
+};
+
+// Nearest entry of a palette (least sum of channel differences), cached per 15-bit colour.
+class TFastColorLookup : public TColorLookup {
+public:
+    explicit TFastColorLookup(const gfx::Palette& palette);
+    uint8_t Nearest(uint8_t red, uint8_t green, uint8_t blue, uint8_t& outRed, uint8_t& outGreen,
+                    uint8_t& outBlue) override;
+
+private:
+    std::array<gfx::PaletteEntry, 256> entries_{};
+    std::vector<int16_t> inverse_;
+};
+
+// The 216-colour cube: each channel to level (value + 3) / 51.
+class TNetscapeColorLookup : public TColorLookup {
+public:
+    TNetscapeColorLookup() : TColorLookup(216) {}
+    uint8_t Nearest(uint8_t red, uint8_t green, uint8_t blue, uint8_t& outRed, uint8_t& outGreen,
+                    uint8_t& outBlue) override;
+};
+
+// The grey of luminance (77 r + 150 g + 29 b) >> 8.
+class TGrayScaleLookup : public TColorLookup {
+public:
+    TGrayScaleLookup() : TColorLookup(256) {}
+    uint8_t Nearest(uint8_t red, uint8_t green, uint8_t blue, uint8_t& outRed, uint8_t& outGreen,
+                    uint8_t& outBlue) override;
+};
+
+// White (1) above luminance sum 0x7F00, else black (0).
+class TMonochromeLookup : public TColorLookup {
+public:
+    TMonochromeLookup() : TColorLookup(2) {}
+    uint8_t Nearest(uint8_t red, uint8_t green, uint8_t blue, uint8_t& outRed, uint8_t& outGreen,
+                    uint8_t& outBlue) override;
+};
+
+// Maps the pixels of rows scanned alternately left to right and right to left. By itself it
+// maps each pixel to the nearest colour; the ditherers spread the error.
+class TDitherEngine {
+public:
+    TDitherEngine(int width, TColorLookup& lookup);
+    virtual ~TDitherEngine() = default;
+    // Maps the pixel at the current column and moves the column by the direction.
+    virtual uint8_t MapPixel(uint8_t red, uint8_t green, uint8_t blue, uint8_t& outRed, uint8_t& outGreen,
+                             uint8_t& outBlue);
+    // Flips the direction; the column goes to the new row's first pixel.
+    virtual void NextRow();
+    // Passes over the pixel at the current column without mapping it (its error cells too).
+    virtual void StepColumn();
+
+    int Direction() const { return FDirection; }
+    int Column() const { return FColumn; }
+
+protected:
+    uint8_t MapNearest(uint8_t red, uint8_t green, uint8_t blue, uint8_t& outRed, uint8_t& outGreen,
+                       uint8_t& outBlue);
+
+    int FDirection = 1;
+    int FColumn = 0;
+    TColorLookup& FLookup;
+    int FWidth;
+};
+
+class TFloydSteinbergDitherer : public TDitherEngine {
+public:
+    TFloydSteinbergDitherer(int width, TColorLookup& lookup);
+    uint8_t MapPixel(uint8_t red, uint8_t green, uint8_t blue, uint8_t& outRed, uint8_t& outGreen,
+                     uint8_t& outBlue) override;
+    void NextRow() override;
+    void StepColumn() override;
+
+private:
+    std::array<std::vector<int32_t>, 3> errors_;
+    int cell_ = 0;
+    std::array<int32_t, 3> carried_{}, below_{}, belowPrev_{};
+};
+
+// An error-diffusion kernel: for each row below the current one (row 0 is the current row),
+// the weights at offsets −margin..+margin counted in the scan direction.
+struct DitherKernel {
+    int divisor;
+    int margin;
+    int rows;
+    std::array<std::array<int, 7>, 4> weights;  // weights[row][offset + 3]
+};
+
+// The kernels kept in error rows with a margin of cells on both sides.
+class TKernelDitherer : public TDitherEngine {
+public:
+    TKernelDitherer(int width, TColorLookup& lookup, const DitherKernel& kernel);
+    uint8_t MapPixel(uint8_t red, uint8_t green, uint8_t blue, uint8_t& outRed, uint8_t& outGreen,
+                     uint8_t& outBlue) override;
+    void NextRow() override;
+    void StepColumn() override;
+
+private:
+    int FirstCell() const;
+    const DitherKernel& kernel_;
+    // rows_[channel][row] of width + 2 × margin cells.
+    std::array<std::vector<std::vector<int32_t>>, 3> rows_;
+    int cell_ = 0;
+};
+
+class T5by3Ditherer : public TKernelDitherer {
+protected:
+    using TKernelDitherer::TKernelDitherer;
+};
+class TStuckiDitherer : public T5by3Ditherer {
+public:
+    TStuckiDitherer(int width, TColorLookup& lookup);
+};
+class TSierraDitherer : public T5by3Ditherer {
+public:
+    TSierraDitherer(int width, TColorLookup& lookup);
+};
+class TJaJuNiDitherer : public T5by3Ditherer {
+public:
+    TJaJuNiDitherer(int width, TColorLookup& lookup);
+};
+class TSteveArcheDitherer : public TKernelDitherer {
+public:
+    TSteveArcheDitherer(int width, TColorLookup& lookup);
+};
+class TBurkesDitherer : public TKernelDitherer {
+public:
+    TBurkesDitherer(int width, TColorLookup& lookup);
+};
+
+// Fixed palettes; each call gives a new palette.
+PaletteHandle NetscapeCubePalette();
+PaletteHandle GreyRampPalette();
+PaletteHandle BlackWhitePalette();
+PaletteHandle FourGreyPalette();
+PaletteHandle ScreenHalftonePalette();
+// The 20 static colours of the system palette (the first ten and the last ten entries).
+const std::array<gfx::PaletteEntry, 20>& SystemStaticColors();
+
+// ---------------------------------------------------------------------------------------------
+// Object model
+
+// The sender of warnings, progress and change events.
+class GIFPersistent {
+public:
+    virtual ~GIFPersistent() = default;
+};
+
+enum class TProgressStage { psStarting, psRunning, psEnding };
+using TProgressEvent = std::function<void(GIFPersistent* sender, TProgressStage stage, int percent, bool redrawNow,
+                                          const gfx::Rect& rect, const std::string& message)>;
+using TGIFWarning = std::function<void(GIFPersistent* sender, int severity, const std::string& message)>;
+using TNotifyEvent = std::function<void(GIFPersistent* sender)>;
+
+using TGIFVersion = uint8_t;
+inline constexpr TGIFVersion gvUnknown = 0;
+inline constexpr TGIFVersion gv87a = 1;
+inline constexpr TGIFVersion gv89a = 2;
+
+// Every part of an image.
+class TGIFItem : public GIFPersistent {
+public:
+    explicit TGIFItem(TGIFImage* image) : Image(image) {}
+    virtual TGIFVersion Version() const { return gv87a; }
+    virtual void ReportWarning(int severity, const std::string& message);
+    virtual void SaveToStream(ByteStream& stream) = 0;
+    virtual void LoadFromStream(ByteStream& stream) = 0;
+    void SaveToFile(const QString& fileName);
+    void LoadFromFile(const QString& fileName);
+
+    TGIFImage* Image;
+};
+
+// A list that owns its items. A bad index throws std::out_of_range "List index out of bounds (n)".
+class TGIFList : public GIFPersistent {
+public:
+    explicit TGIFList(TGIFImage* image) : Image(image) {}
+    ~TGIFList() override { Clear(); }
+    TGIFList(const TGIFList&) = delete;
+    TGIFList& operator=(const TGIFList&) = delete;
+
+    virtual void ReportWarning(int severity, const std::string& message);
+    virtual void SaveToStream(ByteStream& stream);
+
+    TGIFItem& Items(int index) const;
+    int Count() const { return static_cast<int>(items_.size()); }
+    int Add(std::unique_ptr<TGIFItem> item);
+    // Removes the item at the index and destroys it.
+    void Delete(int index);
+    // Unlinks the item without destroying it; gives it back (null when absent).
+    std::unique_ptr<TGIFItem> Remove(TGIFItem* item);
+    int IndexOf(const TGIFItem* item) const;
+    void Clear();
+
+    TGIFImage* Image;
+
+private:
+    std::vector<std::unique_ptr<TGIFItem>> items_;
+};
+
+// ----- Colour maps
+
+// A GIF colour table of up to 256 {red, green, blue} entries.
+class TGIFColorMap : public GIFPersistent {
+public:
+    static constexpr int kMaxColors = 256;
+
+    TGIFColorMap() = default;
+    TGIFColorMap(const TGIFColorMap&) = delete;
+    TGIFColorMap& operator=(const TGIFColorMap&) = delete;
+
+    void Assign(const TGIFColorMap& source);
+    virtual void ReportWarning(int severity, const std::string& message);
+    // Adds one to histogram[p].count for every pixel p of the map's users.
+    struct HistogramEntry {
+        int32_t Count;
+        int32_t Index;
+    };
+    virtual void BuildHistogram(std::array<HistogramEntry, 256>& histogram) = 0;
+    // Renumbers the users' pixels (and transparent indexes) through the table.
+    virtual void MapImages(const std::array<uint8_t, 256>& remap) = 0;
+    virtual bool SortByUse();
+    virtual void Changed() = 0;
+
+    void Clear();
+    // Clear, then count entries read exactly ("Premature end of data"); at most 256.
+    void LoadFromStream(ByteStream& stream, int count);
+    // The entries padded with zero entries to 2^BitsPerPixel; nothing for an empty map.
+    void SaveToStream(ByteStream& stream) const;
+    // The entry's colour; a bad index warns "Invalid color index" and gives entry 0, or raises
+    // "Color table is empty" when there is none.
+    gfx::Color ColorAt(int index);
+    // A sorted map gives the first match, an unsorted one the last; −1 when absent.
+    int IndexOf(gfx::Color color) const;
+    // Appends; the 257th raises "Color table overflow".
+    int Add(gfx::Color color);
+    int AddIfAbsent(gfx::Color color);
+    // Removes an entry; a bad index raises "Invalid color index".
+    void Delete(int index);
+    void LoadPalette(const PaletteHandle& palette);
+    // Takes blue, green, red from bytes 0, 1, 2 of each quadruple; at most 256 entries.
+    void LoadColorTable(const uint8_t* quads, int count);
+    void LoadDIBColors(const gfx::Bitmap& bitmap);
+    // A palette of the entries with the no-collapse flag; null for an empty map.
+    PaletteHandle MakePalette() const;
+    int BitsPerPixel() const { return BitsForColors(Count); }
+
+    // The colour of a pixel value as frames show it: black past the count.
+    gfx::Color ColorOfPixel(int index) const;
+
+    std::vector<uint8_t> Entries;  // Capacity × 3 bytes
+    int Count = 0;
+    int Capacity = 0;
+    bool Sorted = false;
+
+protected:
+    void Grow(int wanted);
+    bool CommonSortByUse();
+};
+
+class TGIFGlobalColorMap : public TGIFColorMap {
+public:
+    explicit TGIFGlobalColorMap(TGIFHeader* header) : Header(header) {}
+    void ReportWarning(int severity, const std::string& message) override;
+    void BuildHistogram(std::array<HistogramEntry, 256>& histogram) override;
+    void MapImages(const std::array<uint8_t, 256>& remap) override;
+    bool SortByUse() override;
+    void Changed() override;
+
+    TGIFHeader* Header;
+};
+
+class TGIFLocalColorMap : public TGIFColorMap {
+public:
+    explicit TGIFLocalColorMap(TGIFSubImage* subImage) : SubImage(subImage) {}
+    void ReportWarning(int severity, const std::string& message) override;
+    void BuildHistogram(std::array<HistogramEntry, 256>& histogram) override;
+    void MapImages(const std::array<uint8_t, 256>& remap) override;
+    void Changed() override;
+
+    TGIFSubImage* SubImage;
+};
+
+// ----- Header and trailer
+
+struct TLogicalScreenDescriptor {
+    uint16_t ScreenWidth = 0;
+    uint16_t ScreenHeight = 0;
+    uint8_t PackedFields = 0;
+    uint8_t BackgroundColorIndex = 0;
+    uint8_t AspectRatio = 0;
+};
+
+class TGIFHeader : public TGIFItem {
+public:
+    explicit TGIFHeader(TGIFImage* image);
+    void Assign(const TGIFHeader& source);
+    void Assign(const TGIFColorMap& source);
+    TGIFVersion Version() const override;
+    void SaveToStream(ByteStream& stream) override;
+    void LoadFromStream(ByteStream& stream) override;
+
+    void Clear();
+    void PackScreenByte();
+    gfx::Color BackgroundColor();
+    int BitsPerPixel() const { return ColorMap.BitsPerPixel(); }
+    int ColorResolution() const { return BitsPerPixel() - 1; }
+
+    TLogicalScreenDescriptor LogicalScreenDescriptor;
+    TGIFGlobalColorMap ColorMap;
+};
+
+class TGIFTrailer : public TGIFItem {
+public:
+    using TGIFItem::TGIFItem;
+    void SaveToStream(ByteStream& stream) override;
+    void LoadFromStream(ByteStream& stream) override;
+};
+
+// ----- Extensions
+
+// How a label (or an application identifier) picks the class that reads an extension.
+struct TGIFExtensionClass {
+    const char* Name;
+    uint8_t Label;
+    std::unique_ptr<TGIFExtension> (*Create)(TGIFSubImage& frame);
+    // The class that reads the extension whose label was just read; may read on.
+    const TGIFExtensionClass* (*ResolveClass)(const TGIFExtensionClass& self, ByteStream& stream);
+};
+
+// The label registry (0x01 text, 0xF9 graphic control, 0xFE comment, 0xFF application); a
+// lookup searches from the last entry to the first.
+class TExtensionList {
+public:
+    struct Entry {
+        const TGIFExtensionClass* Class;
+        uint8_t Label;
+    };
+    static TExtensionList& Instance();
+    const TGIFExtensionClass* Find(uint8_t label) const;
+    std::vector<Entry> Entries;
+};
+
+// The application identifier registry ("NETSCAPE2.0" and "ANIMEXTS1.0": loop extension).
+class TAppExtensionList {
+public:
+    struct Entry {
+        const TGIFExtensionClass* Class;
+        std::array<uint8_t, 11> Ident;
+    };
+    static TAppExtensionList& Instance();
+    const TGIFExtensionClass* Find(const std::array<uint8_t, 11>& ident) const;
+    std::vector<Entry> Entries;
+};
+
+// The class that reads the extension at the stream position (left unchanged); null when none.
+const TGIFExtensionClass* FindExtensionClass(ByteStream& stream);
+
+class TGIFExtension : public TGIFItem {
+public:
+    explicit TGIFExtension(TGIFSubImage& frame);
+    TGIFVersion Version() const override { return gv89a; }
+    // Writes 0x21 and the label.
+    void SaveToStream(ByteStream& stream) override;
+    // Reads and checks the introducer and the label.
+    void LoadFromStream(ByteStream& stream) override;
+    virtual uint8_t ExtensionLabel() const = 0;
+
+    TGIFSubImage* Frame;
+};
+
+struct TGraphicControlBlock {
+    uint8_t BlockSize = 4;
+    uint8_t PackedFields = 0;
+    uint16_t DelayTime = 0;
+    uint8_t TransparentColorIndex = 0;
+    uint8_t Terminator = 0;
+};
+
+class TGIFGraphicControlExtension : public TGIFExtension {
+public:
+    static const TGIFExtensionClass Class;
+    explicit TGIFGraphicControlExtension(TGIFSubImage& frame);
+    ~TGIFGraphicControlExtension() override;
+    uint8_t ExtensionLabel() const override { return 0xF9; }
+    void SaveToStream(ByteStream& stream) override;
+    void LoadFromStream(ByteStream& stream) override;
+
+    bool Transparent() const { return GCExtension.PackedFields & 0x01; }
+    void SetTransparent(bool value);
+    uint8_t TransparentIndex() const { return GCExtension.TransparentColorIndex; }
+    // An index at or past the active map's count (when it has entries) warns "Invalid color
+    // index" and stores 0.
+    void SetTransparentIndex(uint8_t index);
+    uint16_t Delay() const { return GCExtension.DelayTime; }
+    void SetDelay(uint16_t delay) { GCExtension.DelayTime = delay; }
+    bool UserInput() const { return GCExtension.PackedFields & 0x02; }
+    uint8_t Disposal() const { return (GCExtension.PackedFields >> 2) & 7; }
+    void SetDisposal(uint8_t disposal);
+
+    TGraphicControlBlock GCExtension;
+};
+
+struct TPlainTextBlock {
+    uint8_t BlockSize = 12;
+    uint16_t Left = 0;
+    uint16_t Top = 0;
+    uint16_t Width = 0;
+    uint16_t Height = 0;
+    uint8_t CellWidth = 0;
+    uint8_t CellHeight = 0;
+    uint8_t TextFGColorIndex = 0;
+    uint8_t TextBGColorIndex = 0;
+};
+
+class TGIFTextExtension : public TGIFExtension {
+public:
+    static const TGIFExtensionClass Class;
+    using TGIFExtension::TGIFExtension;
+    uint8_t ExtensionLabel() const override { return 0x01; }
+    void SaveToStream(ByteStream& stream) override;
+    void LoadFromStream(ByteStream& stream) override;
+
+    std::vector<std::string> Text;
+    TPlainTextBlock PlainTextExtension;
+};
+
+class TGIFCommentExtension : public TGIFExtension {
+public:
+    static const TGIFExtensionClass Class;
+    using TGIFExtension::TGIFExtension;
+    uint8_t ExtensionLabel() const override { return 0xFE; }
+    void SaveToStream(ByteStream& stream) override;
+    void LoadFromStream(ByteStream& stream) override;
+
+    std::vector<std::string> Text;
+};
+
+class TGIFApplicationExtension : public TGIFExtension {
+public:
+    static const TGIFExtensionClass Class;
+    using TGIFExtension::TGIFExtension;
+    uint8_t ExtensionLabel() const override { return 0xFF; }
+    void SaveToStream(ByteStream& stream) override;
+    void LoadFromStream(ByteStream& stream) override;
+    virtual void WritePayload(ByteStream& stream) = 0;
+    virtual void ReadPayload(ByteStream& stream) = 0;
+    static const TGIFExtensionClass* ResolveClass(const TGIFExtensionClass& self, ByteStream& stream);
+
+    std::array<uint8_t, 11> Ident{};
+};
+
+// A raw data sub-block.
+struct TGIFBlock {
+    explicit TGIFBlock(uint8_t size) : Size(size), Data(size, 0) {}
+    void SaveToStream(ByteStream& stream) const;
+    void LoadFromStream(ByteStream& stream) { ReadExact(stream, Data.data(), Size); }
+
+    uint8_t Size;
+    std::vector<uint8_t> Data;
+};
+
+class TGIFUnknownAppExtension : public TGIFApplicationExtension {
+public:
+    static const TGIFExtensionClass Class;
+    using TGIFApplicationExtension::TGIFApplicationExtension;
+    void WritePayload(ByteStream& stream) override;
+    void ReadPayload(ByteStream& stream) override;
+
+    std::vector<TGIFBlock> Blocks;
+};
+
+class TGIFAppExtNSLoop : public TGIFApplicationExtension {
+public:
+    static const TGIFExtensionClass Class;
+    explicit TGIFAppExtNSLoop(TGIFSubImage& frame);
+    void WritePayload(ByteStream& stream) override;
+    void ReadPayload(ByteStream& stream) override;
+
+    uint16_t Loops = 0;
+    uint32_t BufferSize = 0;
+};
+
+// A frame's extensions in file order.
+class TGIFExtensionList : public TGIFList {
+public:
+    using TGIFList::TGIFList;
+    // Reads the extensions in front of an image descriptor for the frame.
+    void LoadFromStream(ByteStream& stream, TGIFSubImage& frame);
+    TGIFExtension& ItemAt(int index) const { return static_cast<TGIFExtension&>(Items(index)); }
+};
+
+// ----- Frames
+
+struct TImageDescriptor {
+    uint8_t Separator = 0x2C;
+    uint16_t Left = 0;
+    uint16_t Top = 0;
+    uint16_t Width = 0;
+    uint16_t Height = 0;
+    uint8_t PackedFields = 0;
+};
+
+// One frame: its extensions, descriptor, local colour map and pixels (one colour index per
+// pixel, rows from the top); its bitmap and transparency mask are built on demand.
+class TGIFSubImage : public TGIFItem {
+public:
+    explicit TGIFSubImage(TGIFImage* image);
+    ~TGIFSubImage() override;
+    TGIFVersion Version() const override;
+    void SaveToStream(ByteStream& stream) override;
+    void LoadFromStream(ByteStream& stream) override;
+
+    // Bounds and derived values.
+    int Left() const { return ImageDescriptor.Left; }
+    int Top() const { return ImageDescriptor.Top; }
+    int Width() const { return ImageDescriptor.Width; }
+    int Height() const { return ImageDescriptor.Height; }
+    int ReadBound(int index) const;
+    void WriteBound(int index, int value);
+    // Stores the bounds; a new width or height replaces the pixels by zeros; grows the logical
+    // screen when the frame passes it (with warnings when the screen was not empty).
+    void ChangeBounds(int left, int top, int width, int height);
+    gfx::Rect BoundsRect() const { return gfx::Rect{Left(), Top(), Left() + Width(), Top() + Height()}; }
+    gfx::Rect FrameRect() const { return gfx::Rect{0, 0, Width(), Height()}; }
+    bool Interlaced() const { return ImageDescriptor.PackedFields & 0x40; }
+    bool IsEmpty() const;
+    TGIFColorMap& ActiveColorMap();
+    int BitsPerPixel() const { return ColorMap.BitsPerPixel(); }
+    int ColorResolution() const { return BitsPerPixel() - 1; }
+
+    // The rendered frame, built on first use; null for an empty frame.
+    gfx::Bitmap* ObtainBitmap();
+    // Rebuilds the bitmap when a mask is still needed; true when a mask exists.
+    bool EnsureMask();
+    PaletteHandle ObtainPalette();
+    void ApplyPalette(PaletteHandle palette);
+
+    // Pixel access: a place outside the frame raises "Invalid pixel coordinates".
+    uint8_t GetPixel(int x, int y);
+    uint8_t* ScanLine(int y);
+    // Raises "Image is empty" when the frame has no pixels.
+    void EnsureData();
+    // Width × height zero bytes ("Image too large" past the limits), or none when 0.
+    void AllocData();
+    void ReleaseData();
+    void ReleaseBitmap();
+    void ReleaseMask();
+    bool HasBitmap() const { return Bitmap != nullptr; }
+    void Clear();
+    void PackDescriptor();
+    void CropToOpaque();
+    void HideUnchangedPixels(TGIFSubImage* previous);
+
+    // Drawing on a canvas: the frame at its place on the logical screen scaled into the
+    // rectangle, or tiled at the logical screen's steps; transparent pixels left undrawn when
+    // transparent is asked.
+    void Draw(gfx::Canvas& canvas, const gfx::Rect& rect, bool transparent, bool tile);
+    void StretchDraw(gfx::Canvas& canvas, const gfx::Rect& rect, bool transparent, bool tile);
+    // The frame's place on the logical screen scaled into the rectangle; empty when the logical
+    // screen has no width or height.
+    gfx::Rect FitRect(const gfx::Rect& rect) const;
+    // The tile positions of the frame in the rectangle (none when the logical screen is empty).
+    std::vector<gfx::Rect> TileRects(const gfx::Rect& rect) const;
+
+    // The transparent index of the graphic control extension (0 without one).
+    uint8_t TransparentIndex() const;
+    // Writes the compressed pixels (the frame encoders).
+    void EncodeData(ByteStream& stream);
+
+    std::unique_ptr<gfx::Bitmap> Bitmap;
+    std::unique_ptr<gfx::Bitmap> Mask;  // Mask1; a set bit marks a transparent pixel
+    bool NeedMask = true;
+    PaletteHandle LocalPalette;
+    std::vector<uint8_t> Data;
+    size_t DataSize = 0;
+    TGIFLocalColorMap ColorMap;
+    TImageDescriptor ImageDescriptor;
+    TGIFExtensionList Extensions;
+    bool Transparent = false;
+    TGIFGraphicControlExtension* GraphicControlExtension = nullptr;
+
+private:
+    void Decompress(ByteStream& stream);
+    std::unique_ptr<gfx::Bitmap> RenderPlain();
+    std::unique_ptr<gfx::Bitmap> RenderDithered();
+    std::unique_ptr<gfx::Bitmap> MakeMask(const std::vector<uint8_t>& rows, size_t stride) const;
+};
+
+class TGIFImageList : public TGIFList {
+public:
+    using TGIFList::TGIFList;
+    void SaveToStream(ByteStream& stream) override;
+    void LoadFromStream(ByteStream& stream, TGIFImage& parent);
+    TGIFSubImage& Items(int index) const { return static_cast<TGIFSubImage&>(TGIFList::Items(index)); }
+};
+
+// ----- Image
+
+// PaintOptions bits.
+enum TGIFDrawOption : uint16_t {
+    poThreaded = 0x001,
+    poTransparent = 0x002,
+    poAnimate = 0x004,
+    poLoop = 0x008,
+    poLoopForever = 0x010,
+    poCheckCanvas = 0x020,
+    poDirectPaint = 0x040,
+    poClearAtFirst = 0x080,
+    poTile = 0x100,
+    poDither = 0x200,
+    poDitherLowColour = 0x400,
+};
+inline constexpr uint16_t kDefaultPaintOptions = 0x060F;
+
+// True when the screen has at most 8 bits per pixel.
+extern bool LowColourDisplay;
+// When true every frame builds its bitmap right after it is read.
+extern bool RenderOnLoad;
+// The clipboard format number recorded for "GIF Image".
+extern const int GIFClipboardFormat;
+
+// A registered picture format.
+struct TPictureFormat {
+    std::string Extension;
+    std::string Description;
+    std::unique_ptr<TGIFImage> (*Create)();
+};
+// The picture formats registered in this process ("GIF", "GIF Image").
+const std::vector<TPictureFormat>& PictureFormats();
+
+class TGIFImage : public GIFPersistent {
+public:
+    TGIFImage();
+    ~TGIFImage() override;
+    TGIFImage(const TGIFImage&) = delete;
+    TGIFImage& operator=(const TGIFImage&) = delete;
+
+    // Reads the file through LoadFromStream.
+    void LoadFromFile(const QString& fileName);
+    void SaveToFile(const QString& fileName);
+    // Replaces the content by the GIF at the stream's position. On an error the stream goes
+    // back to where it was, what was read stays, and the error goes on.
+    void LoadFromStream(ByteStream& stream);
+    void SaveToStream(ByteStream& stream);
+
+    int GetWidth() const { return Header.LogicalScreenDescriptor.ScreenWidth; }
+    int GetHeight() const { return Header.LogicalScreenDescriptor.ScreenHeight; }
+    void SetWidth(int width);
+    void SetHeight(int height);
+    bool GetEmpty() const { return Images.Count() == 0; }
+    // The logical screen with frame 0 in it; null for an empty image.
+    gfx::Bitmap* GetBitmap();
+    PaletteHandle GetPalette();
+    void SetPalette(PaletteHandle palette);
+    int Add(std::unique_ptr<TGIFSubImage> frame);
+    void Clear();
+    void ResetImage() { Clear(); }
+    bool Equals(const TGIFImage* other) const { return other == this; }
+
+    TGIFVersion Version() const;
+    int ColorResolution() const;
+    int BitsPerPixel() const;
+    gfx::Color BackgroundColor() { return Header.BackgroundColor(); }
+    TGIFGlobalColorMap& GlobalColorMap() { return Header.ColorMap; }
+    bool DitherWanted() const;
+
+    void ReportWarning(GIFPersistent* sender, int severity, const std::string& message);
+    void Progress(GIFPersistent* sender, TProgressStage stage, int percent, bool redrawNow,
+                  const std::string& message);
+    void Changed(GIFPersistent* sender);
+
+    // Drawing (the whole image on a canvas).
+    void Draw(gfx::Canvas& canvas, const gfx::Rect& rect);
+    void StopPainting();
+    void HaltPainters();
+    void PrepareBitmap();
+    void ReleaseBitmap();
+
+    // The synchronous frame painter: DrawFrames makes a painter for the canvas and rectangle
+    // and shows the first picture; PaintFrame(i) composes frame i on what the earlier ones left.
+    void DrawFrames(gfx::Canvas& canvas, const gfx::Rect& rect);
+    void PaintFrame(int index);
+    TGIFbmp* CreateFramePainter(TGIFbmp*& reference, gfx::Canvas& canvas, const gfx::Rect& rect, uint16_t options);
+    void DrawFramesBitmap(gfx::Canvas& canvas, const gfx::Rect& rect, const gfx::Bitmap& bitmap);
+
+    bool IsDrawing = false;
+    bool InGetPalette = false;
+    TGIFImageList Images;
+    TGIFHeader Header;
+    PaletteHandle CachedPalette;
+    // Animation painter threads; none runs in this system.
+    std::vector<TGIFPainter*> Painters;
+    std::mutex PaintersLock;
+    uint16_t PaintOptions = kDefaultPaintOptions;
+    uint8_t ReduceMethod = 6;
+    int32_t ReduceBits = 8;
+    uint8_t DitherKind = 0;
+    uint8_t FrameEncoding = 0;
+    TGIFWarning WarningEvent;
+    TProgressEvent OnProgress;
+    TNotifyEvent OnChange;
+    std::unique_ptr<gfx::Bitmap> CachedBitmap;
+    TGIFPainter* DrawPainter = nullptr;
+    // The frame painters made for this image; they live as long as the image.
+    std::vector<std::unique_ptr<TGIFbmp>> FramePainters;
+    std::recursive_mutex FramePaintersLock;
+    TGIFbmp* FramePainter = nullptr;
+    uint8_t PainterPriority = 3;
+    int32_t SpeedPercent = 100;
+    gfx::Color BackgroundOverride = gfx::clNone;
+    TNotifyEvent OnPlayBegin, OnFrameBegin, OnFrameDone, OnPlayLoop, OnPlayEnd;
+    // Set when a palette change dropped a bitmap.
+    bool PaletteModified = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The synchronous frame painter
+
+class TGIFbmp : public GIFPersistent {
+public:
+    TGIFbmp(TGIFImage* image, gfx::Canvas& canvas, const gfx::Rect& rect, uint16_t options);
+    // A new painter, stored into the reference, which it remembers.
+    static std::unique_ptr<TGIFbmp> CreateFor(TGIFbmp*& reference, TGIFImage* image, gfx::Canvas& canvas,
+                                              const gfx::Rect& rect, uint16_t options);
+    ~TGIFbmp() override;
+
+    // Paints frame index onto the canvas, composed on what the earlier frames left. Errors while
+    // painting are dropped.
+    void PaintFrame(int index);
+
+    TGIFImage* Image;
+    gfx::Canvas* Canvas;
+    gfx::Rect Rect;
+    uint16_t Options;
+    int32_t ActiveImage = -1;
+    uint8_t Disposal = 1;
+    std::unique_ptr<gfx::Bitmap> FrameBuffer;
+    std::unique_ptr<gfx::Bitmap> BackgroundSnapshot;
+    TGIFbmp** OwnerRef = nullptr;
+    TNotifyEvent OnFrameBegin;
+    gfx::Color BackgroundColor;
+
+private:
+    void PaintDirect(TGIFSubImage& frame);
+    void PaintBuffered(TGIFSubImage& frame);
+    void RestoreBackground(TGIFSubImage& frame);
+};
+
+// The disposal method a painter uses for a frame: that of its last graphic control extension,
+// 1 without one; the undefined values 4 to 7 count as 1.
+uint8_t FrameDisposal(const TGIFSubImage& frame);
+
+}  // namespace glimora

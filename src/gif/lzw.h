@@ -1,0 +1,60 @@
+#pragma once
+// The LZW decoder of one frame's image data (inside the unit only).
+
+#include "gif/GIFImage.h"
+
+#include <array>
+#include <cstdint>
+
+namespace glimora {
+
+// Reads the minimum code size, the data sub-blocks and their terminator, and nothing else.
+// Corrupt data (a minimum code size outside 1..8, a code past the table, anything but a literal
+// right after a clear code) ends the data with a warning; the pixels not reached keep what the
+// output held.
+class LzwDecoder {
+public:
+    using Warn = void (*)(void* context, const char* message);
+    LzwDecoder(ByteStream& stream, Warn warn, void* context) : stream_(stream), warn_(warn), context_(context) {}
+
+    // Reads the minimum code size. False when there is none, or when it is out of range (the
+    // data sub-blocks are then passed over).
+    bool Start();
+    // Decodes up to count pixels into out, in stream order; gives how many were written.
+    size_t Decode(uint8_t* out, size_t count);
+    // Passes over what is left of the data up to and including the terminator.
+    void SkipRest();
+
+private:
+    bool NextBlock();
+    void Reset();
+    void Warning(const char* message) { warn_(context_, message); }
+
+    ByteStream& stream_;
+    Warn warn_;
+    void* context_;
+
+    int minSize_ = 0;
+    int clear_ = 0;
+    int end_ = 0;
+    int width_ = 0;
+    int next_ = 0;
+    bool afterClear_ = true;
+    bool terminator_ = false;
+    bool streamEnded_ = false;
+    bool finished_ = false;
+
+    uint64_t acc_ = 0;
+    int bits_ = 0;
+    std::array<uint8_t, 256> block_{};
+    size_t blockPos_ = 0;
+    size_t blockLen_ = 0;
+
+    // Each table string lies in the output already: offset_[c] is where, length_[c] how long.
+    std::array<uint32_t, 4096> offset_{};
+    std::array<uint16_t, 4096> length_{};
+    size_t prevPos_ = 0;
+    size_t prevLen_ = 0;
+};
+
+}  // namespace glimora

@@ -1,0 +1,111 @@
+// Streams and the byte routines every reader and writer of the unit goes through.
+
+#include "gif/GIFImage.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cstring>
+
+namespace glimora {
+
+void RaiseGIFError(const std::string& message) { throw GIFException(message); }
+
+void CheckImageSize(int width, int height) {
+    if (width < 0 || height < 0 || width > kMaxGIFSide || height > kMaxGIFSide ||
+        static_cast<size_t>(width) * static_cast<size_t>(height) > kMaxGIFPixels)
+        RaiseGIFError("Image too large");
+}
+
+MemoryStream MemoryStream::FromFile(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()).toStdString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw std::runtime_error(
+            QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()).toStdString());
+    return MemoryStream(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+}
+
+size_t MemoryStream::Read(void* buffer, size_t count) {
+    const size_t available = static_cast<size_t>(Size() - position_);
+    const size_t n = std::min(count, available);
+    if (n > 0) std::memcpy(buffer, data_.data() + position_, n);
+    position_ += static_cast<int64_t>(n);
+    if (n < count) endReached_ = true;
+    return n;
+}
+
+void MemoryStream::Write(const void* buffer, size_t count) {
+    if (count == 0) return;
+    const size_t end = static_cast<size_t>(position_) + count;
+    if (end > data_.size()) data_.resize(end);
+    std::memcpy(data_.data() + position_, buffer, count);
+    position_ = static_cast<int64_t>(end);
+}
+
+void MemoryStream::Seek(int64_t position) {
+    position_ = std::clamp<int64_t>(position, 0, Size());
+    endReached_ = false;
+}
+
+size_t SpanStream::Read(void* buffer, size_t count) {
+    const size_t available = static_cast<size_t>(Size() - position_);
+    const size_t n = std::min(count, available);
+    if (n > 0) std::memcpy(buffer, data_.data() + position_, n);
+    position_ += static_cast<int64_t>(n);
+    if (n < count) endReached_ = true;
+    return n;
+}
+
+void SpanStream::Write(const void*, size_t) { throw std::logic_error("Stream is read-only"); }
+
+void SpanStream::Seek(int64_t position) {
+    position_ = std::clamp<int64_t>(position, 0, Size());
+    endReached_ = false;
+}
+
+void PutByte(ByteStream& stream, uint8_t value) { stream.Write(&value, 1); }
+
+uint8_t GetByte(ByteStream& stream) {
+    uint8_t value = 0;
+    if (stream.Read(&value, 1) != 1) return 0;
+    return value;
+}
+
+void ReadExact(ByteStream& stream, void* buffer, int64_t size) {
+    if (size <= 0) return;
+    if (stream.Read(buffer, static_cast<size_t>(size)) != static_cast<size_t>(size)) RaiseGIFError("Premature end of data");
+}
+
+void WriteTextBlocks(ByteStream& stream, const std::vector<std::string>& strings) {
+    for (const std::string& text : strings) {
+        size_t done = 0;
+        while (done < text.size()) {
+            const size_t piece = std::min<size_t>(255, text.size() - done);
+            PutByte(stream, static_cast<uint8_t>(piece));
+            stream.Write(text.data() + done, piece);
+            done += piece;
+        }
+    }
+    PutByte(stream, 0);
+}
+
+void ReadTextBlocks(ByteStream& stream, std::vector<std::string>& strings) {
+    strings.clear();
+    uint8_t length = 0;
+    while (stream.Read(&length, 1) == 1 && length != 0) {
+        std::string piece(length, '\0');
+        ReadExact(stream, piece.data(), length);
+        strings.push_back(std::move(piece));
+    }
+}
+
+bool ContainsByte(const uint8_t* buffer, uint8_t value, int64_t length) {
+    if (length <= 0 || buffer == nullptr) return false;
+    return std::memchr(buffer, value, static_cast<size_t>(length)) != nullptr;
+}
+
+}  // namespace glimora

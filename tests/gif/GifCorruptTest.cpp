@@ -1,0 +1,75 @@
+// Damaged files: every cut and many changed bytes of a file that uses every kind of block either
+// load or raise a GIFException; nothing reads outside the data (the test build runs under the
+// address and undefined-behaviour sanitizers).
+
+#include "gif/GIFImage.h"
+#include "gif/gifTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace glimora {
+namespace {
+
+using test::Bytes;
+using test::GifBuilder;
+
+Bytes EveryBlock() {
+    Bytes pixels(6 * 5);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>((i * 7) % 5);
+    GifBuilder builder;
+    builder.Header(8, 6, test::TestPalette(8), 3)
+        .Loop(2)
+        .Raw({0x21, 0x01, 12, 0, 0, 0, 0, 8, 0, 6, 0, 4, 4, 1, 0, 3, 'a', 'b', 'c', 0})
+        .Raw({0x21, 0xFF, 11, 'X', 'M', 'P', ' ', 'D', 'a', 't', 'a', 'X', 'M', 'P', 2, 1, 2, 0})
+        .Frame({.left = 1, .top = 1, .width = 6, .height = 5, .pixels = pixels, .gce = true, .disposal = 2,
+                .transparent = 4, .lzw = {.minCodeSize = 3}, .blockSize = 7})
+        .Frame({.width = 8, .height = 6, .interlaced = true, .localColors = test::TestPalette(4),
+                .pixels = Bytes(48, 3), .gce = true, .disposal = 3, .lzw = {.minCodeSize = 2}})
+        .Comment("end")
+        .Trailer();
+    return builder.Build();
+}
+
+// Loads and paints every frame; only GIFExceptions may come out.
+void Exercise(const Bytes& file) {
+    TGIFImage image;
+    image.WarningEvent = [](GIFPersistent*, int, const std::string&) {};
+    try {
+        test::LoadGif(image, file);
+    } catch (const GIFException&) {
+    }
+    if (image.GetEmpty() || image.GetWidth() > 512 || image.GetHeight() > 512) return;
+    gfx::Bitmap target(std::max(image.GetWidth(), 1), std::max(image.GetHeight(), 1));
+    gfx::Canvas canvas(target);
+    image.DrawFrames(canvas, image.Images.Items(0).FrameRect());
+    for (int i = 0; i < image.Images.Count(); ++i) image.PaintFrame(i);
+}
+
+TEST(GifCorrupt, EveryCutLoadsOrRaises) {
+    const Bytes file = EveryBlock();
+    {
+        TGIFImage image;
+        test::LoadLog log;
+        test::LoadGif(image, file, &log);
+        ASSERT_EQ(image.Images.Count(), 3);
+        EXPECT_TRUE(log.warnings.empty());
+    }
+    for (size_t cut = 0; cut <= file.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        EXPECT_NO_THROW(Exercise(Bytes(file.begin(), file.begin() + static_cast<ptrdiff_t>(cut))));
+    }
+}
+
+TEST(GifCorrupt, ChangedBytesLoadOrRaise) {
+    const Bytes file = EveryBlock();
+    for (size_t i = 0; i < file.size(); ++i)
+        for (uint8_t value : {uint8_t(0x00), uint8_t(0xFF), uint8_t(file[i] ^ 0x55), uint8_t(file[i] + 1)}) {
+            Bytes changed = file;
+            changed[i] = value;
+            SCOPED_TRACE(testing::Message() << "byte " << i << " = " << int(value));
+            EXPECT_NO_THROW(Exercise(changed));
+        }
+}
+
+}  // namespace
+}  // namespace glimora
