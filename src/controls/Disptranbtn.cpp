@@ -113,7 +113,7 @@ void TDisptranbtn::PaintTo(gfx::Bitmap& image) {
         canvas.font.color = gfx::clBlack;
     }
     if (alignment_ != 0) box.top = (h - th) / 2;
-    controls::DrawCaption(canvas, box, caption);
+    controls::DrawCaption(canvas, box, caption, w);
 }
 
 void TDisptranbtn::mousePressEvent(QMouseEvent* event) {

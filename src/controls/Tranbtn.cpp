@@ -99,7 +99,7 @@ void TMTranBtn::PaintTo(gfx::Bitmap& image) {
             box.top += 1;
             box.left += 2;
         }
-        controls::DrawCaption(canvas, box, caption);
+        controls::DrawCaption(canvas, box, caption, w);
     }
 
     const gfx::Rect client{0, 0, w, h};

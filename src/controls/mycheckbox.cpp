@@ -79,7 +79,7 @@ void Tmycheckbox::PaintTo(gfx::Bitmap& image) {
     text.right = text.left + e + 1;
     text.top = (h - th) / 2;
     text.bottom = h - 2;
-    controls::DrawCaption(canvas, text, caption);
+    controls::DrawCaption(canvas, text, caption, w);
 }
 
 void Tmycheckbox::mousePressEvent(QMouseEvent* event) {

@@ -106,12 +106,16 @@ void Frame3D(gfx::Canvas& canvas, gfx::Rect rect, gfx::Color top, gfx::Color bot
     }
 }
 
-void DrawCaption(gfx::Canvas& canvas, const gfx::Rect& box, const QString& caption) {
+void DrawCaption(gfx::Canvas& canvas, const gfx::Rect& box, const QString& caption, int controlWidth) {
     if (caption.isEmpty()) return;
     QString text = caption;
-    const int width = canvas.textWidth(caption);
-    if (width > box.width() && box.width() > 0)
-        text = QFontMetrics(gfx::ToQFont(canvas.font)).elidedText(caption, Qt::ElideRight, box.width());
+    if (canvas.textWidth(caption) > controlWidth) {
+        text = QFontMetrics(gfx::ToQFont(canvas.font)).elidedText(caption, Qt::ElideRight, std::max(controlWidth, 0));
+        // Centred in a box as wide as the control, the elided text starts at its left edge.
+        canvas.drawText(gfx::Rect{0, box.top, controlWidth, box.bottom}, text,
+                        gfx::dtCenter | gfx::dtTop | gfx::dtExpandTabs);
+        return;
+    }
     canvas.drawText(box, text, gfx::dtCenter | gfx::dtTop | gfx::dtExpandTabs);
 }
 

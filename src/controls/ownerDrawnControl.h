@@ -74,8 +74,9 @@ void Line(gfx::Canvas& canvas, int x0, int y0, int x1, int y1, gfx::Color color)
 void Frame3D(gfx::Canvas& canvas, gfx::Rect rect, gfx::Color top, gfx::Color bottom, int width);
 
 // Draws a caption in the canvas font centred in the box, with tabs expanded and clipped to the
-// box. A caption wider than the box is elided to its width rather than cut at both ends.
-void DrawCaption(gfx::Canvas& canvas, const gfx::Rect& box, const QString& caption);
+// box. A caption wider than the whole control (controlWidth) is elided to that width, so a long
+// one shows its start and an ellipsis rather than its middle cut at both ends.
+void DrawCaption(gfx::Canvas& canvas, const gfx::Rect& box, const QString& caption, int controlWidth);
 
 // Division rounded towards minus infinity.
 constexpr int FloorDiv(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
