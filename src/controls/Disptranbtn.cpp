@@ -1,7 +1,6 @@
 #include "controls/Disptranbtn.h"
 
 #include <QMouseEvent>
-
 #include <algorithm>
 
 namespace glimora {

@@ -2,12 +2,11 @@
 // The tab-like row button: a caption, optionally after a small picture, whose width follows its
 // content; within one parent one of them is the current one, marked by a coloured caption box.
 
-#include "controls/ownerDrawnControl.h"
-
 #include <QPointer>
-
 #include <cstdint>
 #include <vector>
+
+#include "controls/ownerDrawnControl.h"
 
 namespace glimora {
 

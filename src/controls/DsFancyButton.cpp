@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QShortcutEvent>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -73,8 +72,7 @@ void DrawAccelText(gfx::Bitmap& image, const gfx::Rect& box, const QString& text
     painter.setFont(gfx::ToQFont(font));
     painter.setPen(color.toQColor());
     painter.setClipRect(box.toQRect());
-    painter.drawText(box.toQRect(), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine | Qt::TextShowMnemonic,
-                     text);
+    painter.drawText(box.toQRect(), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine | Qt::TextShowMnemonic, text);
 }
 
 }  // namespace
@@ -134,10 +132,14 @@ QRegion TDsFancyButton::ShapeRegion() const {
     const int w = width();
     const int h = height();
     switch (shape_) {
-    case shCapsule: return controls::RoundRectRegion(0, 0, w, h, std::min(w, h), std::min(w, h));
-    case shOval: return controls::EllipseRegion(0, 0, w, h);
-    case shRectangle: return RectRegion(0, 0, w - 1, h - 1);
-    case shRoundRect: break;
+        case shCapsule:
+            return controls::RoundRectRegion(0, 0, w, h, std::min(w, h), std::min(w, h));
+        case shOval:
+            return controls::EllipseRegion(0, 0, w, h);
+        case shRectangle:
+            return RectRegion(0, 0, w - 1, h - 1);
+        case shRoundRect:
+            break;
     }
     return controls::RoundRectRegion(0, 0, w, h, 2 * cornerRadius_, 2 * cornerRadius_);
 }
@@ -175,19 +177,27 @@ void TDsFancyButton::DrawBevel(gfx::Canvas& canvas) {
         // A quarter-circle profile from the frame colour outside to the button colour inside.
         const double d = std::sqrt(double(n) * n - double(n - i) * (n - i));
         const auto channel = [&](int f, int b) { return static_cast<uint8_t>(f + std::trunc(d * (b - f) / n)); };
-        const gfx::Color colour = gfx::Color::fromRgb(channel(frame.red(), button.red()),
-                                                      channel(frame.green(), button.green()),
-                                                      channel(frame.blue(), button.blue()));
+        const gfx::Color colour =
+            gfx::Color::fromRgb(channel(frame.red(), button.red()), channel(frame.green(), button.green()),
+                                channel(frame.blue(), button.blue()));
         QRegion ring;
         const auto rounded = [&](int radius) {
             return radius > 0 ? controls::RoundRectRegion(i + 1, i + 1, w - i, h - i, 2 * radius, 2 * radius)
                               : RectRegion(i + 1, i + 1, w - i - 1, h - i - 1);
         };
         switch (shape_) {
-        case shOval: ring = controls::EllipseRegion(i + 1, i + 1, w - i, h - i); break;
-        case shRoundRect: ring = rounded(cornerRadius_ - i); break;
-        case shCapsule: ring = rounded(std::min(w, h) / 2 - i); break;
-        case shRectangle: ring = RectRegion(i + 1, i + 1, w - i - 1, h - i - 1); break;
+            case shOval:
+                ring = controls::EllipseRegion(i + 1, i + 1, w - i, h - i);
+                break;
+            case shRoundRect:
+                ring = rounded(cornerRadius_ - i);
+                break;
+            case shCapsule:
+                ring = rounded(std::min(w, h) / 2 - i);
+                break;
+            case shRectangle:
+                ring = RectRegion(i + 1, i + 1, w - i - 1, h - i - 1);
+                break;
         }
         FillRegion(canvas, controls::FrameOf(ring), colour);
     }
@@ -203,19 +213,22 @@ void TDsFancyButton::DrawCaption(gfx::Bitmap& image) {
     const int tw = gfx::TextWidth(font, caption);
     const int th = gfx::TextHeight(font, caption);
     const gfx::Rect box = gfx::Bounds((w - tw) / 2, (h - th) / 2, tw, th);
-    const auto moved = [&](int dx, int dy) { return gfx::Rect{box.left + dx, box.top + dy, box.right + dx, box.bottom + dy}; };
+    const auto moved = [&](int dx, int dy) {
+        return gfx::Rect{box.left + dx, box.top + dy, box.right + dx, box.bottom + dy};
+    };
 
     switch (textStyle_) {
-    case txNone: break;
-    case txLowered:
-    case txRaised: {
-        const bool unmoved = (textStyle_ == txLowered) == pressed_;
-        DrawAccelText(image, unmoved ? box : moved(2, 2), caption, font, gfx::clBtnHighlight);
-        break;
-    }
-    case txShadowed:
-        DrawAccelText(image, pressed_ ? moved(4, 4) : moved(3, 3), caption, font, gfx::clBtnShadow);
-        break;
+        case txNone:
+            break;
+        case txLowered:
+        case txRaised: {
+            const bool unmoved = (textStyle_ == txLowered) == pressed_;
+            DrawAccelText(image, unmoved ? box : moved(2, 2), caption, font, gfx::clBtnHighlight);
+            break;
+        }
+        case txShadowed:
+            DrawAccelText(image, pressed_ ? moved(4, 4) : moved(3, 3), caption, font, gfx::clBtnShadow);
+            break;
     }
     gfx::Color colour = captionColour;
     if (!isEnabled()) colour = textStyle_ == txShadowed ? gfx::clBtnFace : gfx::clBtnShadow;

@@ -3,11 +3,10 @@
 // with a graduated bevel from a frame colour to the button colour, and a raised, lowered or
 // shadowed caption. It paints only its shape; clicks outside the shape reach what lies below.
 
-#include "controls/ownerDrawnControl.h"
-
 #include <QRegion>
-
 #include <cstdint>
+
+#include "controls/ownerDrawnControl.h"
 
 namespace glimora {
 

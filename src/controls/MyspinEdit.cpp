@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QToolButton>
-
 #include <algorithm>
 #include <limits>
 

@@ -3,9 +3,9 @@
 // the right one stepping down. There is no text editor: the value changes only by steps, from
 // code, or by the clamp when the box loses the focus.
 
-#include "controls/ownerDrawnControl.h"
-
 #include <cstdint>
+
+#include "controls/ownerDrawnControl.h"
 
 class QToolButton;
 

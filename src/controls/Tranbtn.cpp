@@ -1,9 +1,9 @@
 #include "controls/Tranbtn.h"
 
-#include "controls/Disptranbtn.h"
-
 #include <QMouseEvent>
 #include <QPointer>
+
+#include "controls/Disptranbtn.h"
 
 namespace glimora {
 

@@ -2,9 +2,9 @@
 // The flat image button: a picture with a transparent background beside or above a caption, a
 // raised frame while the mouse is over it and a sunken one while it is pushed. Push or toggle.
 
-#include "controls/ownerDrawnControl.h"
-
 #include <cstdint>
+
+#include "controls/ownerDrawnControl.h"
 
 namespace glimora {
 

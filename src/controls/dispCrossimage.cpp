@@ -1,9 +1,9 @@
 #include "controls/dispCrossimage.h"
 
-#include "controls/ownerDrawnControl.h"
-
 #include <QMouseEvent>
 #include <QPainter>
+
+#include "controls/ownerDrawnControl.h"
 
 namespace glimora {
 

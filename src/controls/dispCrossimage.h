@@ -2,9 +2,9 @@
 // The LED cross display as a control: the renderer's state and drawing, shown on screen at the
 // size that Col, Trow, Scale and Grid give.
 
-#include "imaging/dispCrossimage.h"
-
 #include <QWidget>
+
+#include "imaging/dispCrossimage.h"
 
 namespace glimora {
 

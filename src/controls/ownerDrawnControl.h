@@ -3,9 +3,9 @@
 // terms, a caption, the integer Tag, and painting through a renderer that draws the whole
 // control into an RGB bitmap, so tests can check pixels without a window.
 
-#include "platform/gfx/gfx.h"
-
 #include <QWidget>
+
+#include "platform/gfx/gfx.h"
 
 class QImage;
 

@@ -133,37 +133,37 @@ void CrossDisplay::Paint() {
 
     const int64_t charWidth = CharWidth();
     switch (Mode) {
-    case 1:
-    case 2: {
-        const QDateTime now = clock_();
-        QString s;
-        if (Mode == 1) {
-            // The colon shows in even half-seconds of the day and hides in odd ones.
-            const bool even = (now.time().msecsSinceStartOfDay() / 500) % 2 == 0;
-            s = now.time().toString(even ? QStringLiteral("hh:mm") : QStringLiteral("hh mm"));
-        } else {
-            s = now.date().toString(QStringLiteral("dd/MM"));
+        case 1:
+        case 2: {
+            const QDateTime now = clock_();
+            QString s;
+            if (Mode == 1) {
+                // The colon shows in even half-seconds of the day and hides in odd ones.
+                const bool even = (now.time().msecsSinceStartOfDay() / 500) % 2 == 0;
+                s = now.time().toString(even ? QStringLiteral("hh:mm") : QStringLiteral("hh mm"));
+            } else {
+                s = now.date().toString(QStringLiteral("dd/MM"));
+            }
+            TextX = Saturate((int64_t{col_} - charWidth * s.size()) / 2);
+            TextY = Saturate(int64_t{trow_} / 2 - arm / 2);
+            DrawText(s);
+            break;
         }
-        TextX = Saturate((int64_t{col_} - charWidth * s.size()) / 2);
-        TextY = Saturate(int64_t{trow_} / 2 - arm / 2);
-        DrawText(s);
-        break;
-    }
-    case 3:
-    case 4: {
-        const QString s = QString::number(Value);
-        TextX = Saturate((int64_t{col_} - charWidth * s.size() - arm) / 2);
-        TextY = Saturate(int64_t{trow_} / 2 - arm / 2);
-        DrawText(s);
-        break;
-    }
-    default:
-        if (!Txt.isEmpty()) {
-            TextX = Saturate(int64_t{col_} - Txtpos);
-            TextY = Saturate(int64_t{arm} + geometry_.TextTop - Txtoffpos);
-            DrawText(Txt);
+        case 3:
+        case 4: {
+            const QString s = QString::number(Value);
+            TextX = Saturate((int64_t{col_} - charWidth * s.size() - arm) / 2);
+            TextY = Saturate(int64_t{trow_} / 2 - arm / 2);
+            DrawText(s);
+            break;
         }
-        break;
+        default:
+            if (!Txt.isEmpty()) {
+                TextX = Saturate(int64_t{col_} - Txtpos);
+                TextY = Saturate(int64_t{arm} + geometry_.TextTop - Txtoffpos);
+                DrawText(Txt);
+            }
+            break;
     }
 
     Canvas screen(ScreenImage);
@@ -179,7 +179,8 @@ void CrossDisplay::Paint() {
         const int m = Dimension(int64_t{arm} * (int64_t{scale_} + grid_));
         const int w = width_;
         const int h = height_;
-        for (const Rect& corner : {Rect{0, 0, m, m}, Rect{0, h - m, m, h}, Rect{w - m, 0, w, m}, Rect{w - m, h - m, w, h}})
+        for (const Rect& corner :
+             {Rect{0, 0, m, m}, Rect{0, h - m, m, h}, Rect{w - m, 0, w, m}, Rect{w - m, h - m, w, h}})
             screen.copyRect(corner, backBitMap, corner);
     }
     DrawGrid();
@@ -230,7 +231,8 @@ void CrossDisplay::DrawGrid() {
     for (int64_t i = 1; i < col_ && i * cell < width_; ++i) {
         const int x = static_cast<int>(i * cell);
         const bool full = i > arm && i < int64_t{col_} - arm;
-        screen.fillRect(full ? Rect{x, 0, x + 1, height_} : Rect{x, armPixels, x + 1, height_ - armPixels}, gfx::clBlack);
+        screen.fillRect(full ? Rect{x, 0, x + 1, height_} : Rect{x, armPixels, x + 1, height_ - armPixels},
+                        gfx::clBlack);
     }
     for (int64_t j = 1; j < trow_ && j * cell < height_; ++j) {
         const int y = static_cast<int>(j * cell);

@@ -3,16 +3,15 @@
 // cross, with coloured or pictured corners and an optional grid. CrossDisplay holds the state and
 // draws ScreenImage without any window; the on-screen control shows it.
 
-#include "imaging/crossGeometry.h"
-#include "platform/gfx/gfx.h"
-
 #include <QDateTime>
 #include <QString>
-
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <span>
+
+#include "imaging/crossGeometry.h"
+#include "platform/gfx/gfx.h"
 
 namespace glimora {
 
@@ -66,15 +65,15 @@ public:
     int Height() const { return height_; }
 
     // Written by the owner; none of them draws anything until Paint().
-    int32_t Drawflag = 0;     // kept, plays no part in drawing
-    int32_t Txtpos = 0;       // the text line's left edge lies at x = Col − Txtpos
-    int32_t Txtoffpos = 0;    // the text line's top lies at band row TextTop − Txtoffpos
-    QString Txt;              // the text line of mode 0
-    gfx::Bitmap BitMap;       // the picture, stretched over the whole cross
-    gfx::Bitmap BitMap1;      // kept for the editions that draw it
-    gfx::Bitmap backBitMap;   // when not empty, the screen picture of the four corners
+    int32_t Drawflag = 0;           // kept, plays no part in drawing
+    int32_t Txtpos = 0;             // the text line's left edge lies at x = Col − Txtpos
+    int32_t Txtoffpos = 0;          // the text line's top lies at band row TextTop − Txtoffpos
+    QString Txt;                    // the text line of mode 0
+    gfx::Bitmap BitMap;             // the picture, stretched over the whole cross
+    gfx::Bitmap BitMap1;            // kept for the editions that draw it
+    gfx::Bitmap backBitMap;         // when not empty, the screen picture of the four corners
     gfx::Color Color = gfx::clRed;  // the corners when backBitMap is empty
-    gfx::Font Font;           // font of the text line and the digits
+    gfx::Font Font;                 // font of the text line and the digits
     // 0 picture (and Txt); 1 time; 2 date; 3 Value with the degree glyph; 4 with the percent.
     int32_t Mode = 0;
     int32_t Value = 0;            // the number of modes 3 and 4

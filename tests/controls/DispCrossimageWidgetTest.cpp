@@ -1,14 +1,13 @@
-#include "controls/dispCrossimage.h"
+#include <gtest/gtest.h>
+
+#include <QLabel>
 
 #include "controls/Disptranbtn.h"
 #include "controls/MyspinEdit.h"
 #include "controls/Tranbtn.h"
-#include "controls/mycheckbox.h"
 #include "controls/controlEvents.h"
-
-#include <QLabel>
-
-#include <gtest/gtest.h>
+#include "controls/dispCrossimage.h"
+#include "controls/mycheckbox.h"
 
 namespace glimora {
 namespace {
@@ -46,9 +45,14 @@ TEST(DispCrossimageWidget, ShowsTheRenderedScreen) {
     const QImage shown = display->grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), QSize(144, 144));
     // Corners in $CCFFFF (a pale yellow), grid lines every 3 pixels, black.
-    for (const auto& [x, y, colour] : {std::tuple{1, 1, 0xFFFFFFCCu}, {50, 1, 0xFFFFFFFFu}, {51, 1, 0xFF000000u},
-                                       {1, 61, 0xFFFFFFFFu}, {1, 60, 0xFF000000u}, {3, 48, 0xFF000000u},
-                                       {3, 47, 0xFFFFFFCCu}, {142, 142, 0xFFFFFFCCu}})
+    for (const auto& [x, y, colour] : {std::tuple{1, 1, 0xFFFFFFCCu},
+                                       {50, 1, 0xFFFFFFFFu},
+                                       {51, 1, 0xFF000000u},
+                                       {1, 61, 0xFFFFFFFFu},
+                                       {1, 60, 0xFF000000u},
+                                       {3, 48, 0xFF000000u},
+                                       {3, 47, 0xFFFFFFCCu},
+                                       {142, 142, 0xFFFFFFCCu}})
         EXPECT_EQ(shown.pixel(x, y), colour) << x << "," << y;
 }
 

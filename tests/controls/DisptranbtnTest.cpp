@@ -1,11 +1,10 @@
-#include "controls/Disptranbtn.h"
-
-#include "controls/controlEvents.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
 #include <memory>
+
+#include "controls/Disptranbtn.h"
+#include "controls/controlEvents.h"
 
 namespace glimora {
 namespace {
@@ -93,11 +92,11 @@ TEST_F(DisptranbtnRow, PictureSitsLeftAndTheBoxStartsAfterIt) {
     button.SetSelect(true);
     const Bitmap image = button.Render();
     EXPECT_EQ(image.pixel(0, 0), gfx::clWhite);
-    EXPECT_EQ(image.pixel(1, 2), gfx::clRed);     // y = (20 − 16) div 2
+    EXPECT_EQ(image.pixel(1, 2), gfx::clRed);  // y = (20 − 16) div 2
     EXPECT_EQ(image.pixel(15, 17), gfx::clRed);
     EXPECT_EQ(image.pixel(16, 0), gfx::clWhite);  // between the picture and the box
     EXPECT_EQ(image.pixel(20, 0), gfx::clWhite);
-    EXPECT_EQ(image.pixel(21, 0), kBlue);         // the box from BW + 5
+    EXPECT_EQ(image.pixel(21, 0), kBlue);  // the box from BW + 5
 }
 
 TEST(DisptranbtnGroup, ClickMakesTheButtonTheOnlyCurrentOneBeforeOnClick) {

@@ -1,10 +1,10 @@
-#include "controls/DsFancyButton.h"
-
-#include "controls/controlEvents.h"
+#include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QTest>
 
-#include <gtest/gtest.h>
+#include "controls/DsFancyButton.h"
+#include "controls/controlEvents.h"
 
 namespace glimora {
 namespace {
@@ -144,6 +144,23 @@ TEST_F(DsFancyButtonInDialog, NonZeroResultClosesAModalDialog) {
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), 1);
     EXPECT_EQ(results, (std::vector<int>{0, 1}));
+}
+
+TEST_F(DsFancyButtonInDialog, CaptionAcceleratorClicksWhileEnabled) {
+    button->SetCaption(QStringLiteral("&Set"));
+    button->ModalResult = 0;
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QTest::keyClick(&dialog, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(results.size(), 1u);
+    button->setEnabled(false);
+    QTest::keyClick(&dialog, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(results.size(), 1u);
+    button->setEnabled(true);
+    button->SetCaption(QStringLiteral("Close"));
+    QTest::keyClick(&dialog, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(results.size(), 1u) << "the old accelerator is released";
 }
 
 TEST(DsFancyButton, DisabledCaptionColours) {

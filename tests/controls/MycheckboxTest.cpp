@@ -1,10 +1,9 @@
-#include "controls/mycheckbox.h"
-
-#include "controls/controlEvents.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+#include "controls/controlEvents.h"
+#include "controls/mycheckbox.h"
 
 namespace glimora {
 namespace {
@@ -46,11 +45,11 @@ TEST(Mycheckbox, EdgeAndTickOfAnEighteenPixelBox) {
                 int x, y;
                 Color colour;
             };
-            for (const Edge& e : {Edge{0, 0, kGrey}, Edge{17, 0, kGrey}, Edge{0, 17, kGrey}, Edge{0, 9, kGrey},
-                                  Edge{9, 0, kGrey}, Edge{1, 1, gfx::clBlack}, Edge{1, 16, gfx::clBlack},
-                                  Edge{16, 1, gfx::clBlack}, Edge{1, 17, kLight}, Edge{17, 17, kLight},
-                                  Edge{17, 2, kLight}, Edge{9, 17, kLight}, Edge{17, 1, gfx::clWhite},
-                                  Edge{2, 2, gfx::clWhite}, Edge{15, 15, gfx::clWhite}})
+            for (const Edge& e :
+                 {Edge{0, 0, kGrey}, Edge{17, 0, kGrey}, Edge{0, 17, kGrey}, Edge{0, 9, kGrey}, Edge{9, 0, kGrey},
+                  Edge{1, 1, gfx::clBlack}, Edge{1, 16, gfx::clBlack}, Edge{16, 1, gfx::clBlack}, Edge{1, 17, kLight},
+                  Edge{17, 17, kLight}, Edge{17, 2, kLight}, Edge{9, 17, kLight}, Edge{17, 1, gfx::clWhite},
+                  Edge{2, 2, gfx::clWhite}, Edge{15, 15, gfx::clWhite}})
                 EXPECT_EQ(image.pixel(e.x, e.y), e.colour) << what << " at " << e.x << "," << e.y;
 
             // The tick runs (3, 9) – (7, 14) – (14, 3), two pixels wide.
@@ -59,7 +58,8 @@ TEST(Mycheckbox, EdgeAndTickOfAnEighteenPixelBox) {
                 for (int x = 0; x < 18; ++x) {
                     if (image.pixel(x, y) != kGreen) continue;
                     ++green;
-                    const double d = std::min(Distance(x + 0.5, y + 0.5, 3, 9, 7, 14), Distance(x + 0.5, y + 0.5, 7, 14, 14, 3));
+                    const double d =
+                        std::min(Distance(x + 0.5, y + 0.5, 3, 9, 7, 14), Distance(x + 0.5, y + 0.5, 7, 14, 14, 3));
                     EXPECT_LT(d, 2.0) << what << " stray tick pixel " << x << "," << y;
                 }
             if (!checked) {

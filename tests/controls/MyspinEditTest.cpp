@@ -1,13 +1,11 @@
-#include "controls/MyspinEdit.h"
-
-#include "controls/controlEvents.h"
+#include <gtest/gtest.h>
 
 #include <QFocusEvent>
 #include <QToolButton>
-
-#include <gtest/gtest.h>
-
 #include <climits>
+
+#include "controls/MyspinEdit.h"
+#include "controls/controlEvents.h"
 
 namespace glimora {
 namespace {
@@ -71,9 +69,10 @@ TEST_F(MyspinEditTest, KeyFilter) {
         char16_t c;
         bool editing, accepted;
     };
-    for (const Case& c : {Case{u'5', true, true}, Case{u'+', true, true}, Case{u'-', true, true}, Case{u'a', true, false},
-                          Case{u'\r', true, false}, Case{u'\t', true, true}, Case{8, true, true}, Case{u' ', true, false},
-                          Case{u'5', false, false}, Case{8, false, false}, Case{u'\t', false, true}}) {
+    for (const Case& c :
+         {Case{u'5', true, true}, Case{u'+', true, true}, Case{u'-', true, true}, Case{u'a', true, false},
+          Case{u'\r', true, false}, Case{u'\t', true, true}, Case{8, true, true}, Case{u' ', true, false},
+          Case{u'5', false, false}, Case{8, false, false}, Case{u'\t', false, true}}) {
         spin.EditorEnabled = c.editing;
         EXPECT_EQ(spin.AcceptsChar(QChar(c.c)), c.accepted) << int(c.c) << " editing " << c.editing;
     }

@@ -1,13 +1,11 @@
-#include "controls/Tranbtn.h"
-
-#include "controls/controlEvents.h"
-
-#include <QEnterEvent>
-
 #include <gtest/gtest.h>
 
+#include <QEnterEvent>
 #include <set>
 #include <utility>
+
+#include "controls/Tranbtn.h"
+#include "controls/controlEvents.h"
 
 namespace glimora {
 namespace {

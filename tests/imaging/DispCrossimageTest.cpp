@@ -1,10 +1,9 @@
-#include "imaging/dispCrossimage.h"
-
-#include <QFontDatabase>
-
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
 #include <climits>
+
+#include "imaging/dispCrossimage.h"
 
 namespace glimora {
 namespace {
@@ -28,9 +27,7 @@ Bitmap Gradient(int w, int h) {
     return b;
 }
 
-bool IsCorner(int x, int y, int size, int arm) {
-    return (x < arm || x >= size - arm) && (y < arm || y >= size - arm);
-}
+bool IsCorner(int x, int y, int size, int arm) { return (x < arm || x >= size - arm) && (y < arm || y >= size - arm); }
 
 // A 48 × 48 display, one screen pixel per LED, in a monospaced font at 16 pixels.
 class CrossDisplayTest : public ::testing::Test {
@@ -200,7 +197,7 @@ TEST_F(CrossDisplayTest, ClockModesShowTheTimeAndTheDateOfTheClock) {
 
         display.Mode = 0;
         display.Txt = QString::fromLatin1(c.shown);
-        display.Txtpos = 44;    // TextX = 48 − 44
+        display.Txtpos = 44;     // TextX = 48 − 44
         display.Txtoffpos = 16;  // TextY = 32 − 16
         display.TextColourIndex = 1;
         display.Paint();
@@ -292,8 +289,8 @@ TEST_F(CrossDisplayTest, ColourIndexesOutsideTheTablesTakeTheNearestEntry) {
     display.Txt = QStringLiteral("HHHHHH");
     display.Txtpos = 48;
     display.Txtoffpos = 16;
-    for (const Case& c : {Case{-1, gfx::clRed}, Case{7, gfx::clYellow}, Case{INT_MAX, gfx::clYellow},
-                          Case{INT_MIN, gfx::clRed}}) {
+    for (const Case& c :
+         {Case{-1, gfx::clRed}, Case{7, gfx::clYellow}, Case{INT_MAX, gfx::clYellow}, Case{INT_MIN, gfx::clRed}}) {
         display.TextColourIndex = c.index;
         display.Paint();
         int lit = 0;
