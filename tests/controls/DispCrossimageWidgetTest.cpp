@@ -92,6 +92,20 @@ TEST(ControlTags, EveryControlReadsItsTag) {
     EXPECT_EQ(untagged->Tag(), 0);
 }
 
+TEST(ControlProperties, FormsSetEnumsByNumberAndFontsByPoints) {
+    Tmycheckbox box;
+    EXPECT_TRUE(box.setProperty("Alignment", 0));
+    EXPECT_EQ(box.Alignment(), Tmycheckbox::taLeftJustify);
+    TDisptranbtn row;
+    EXPECT_TRUE(row.setProperty("Alignment", 1));
+    EXPECT_EQ(row.Alignment(), 1);
+    QFont verdana(QStringLiteral("Verdana"));
+    verdana.setPointSize(10);
+    row.setFont(verdana);
+    EXPECT_EQ(row.Font().name, QStringLiteral("Verdana"));
+    EXPECT_EQ(row.Font().height, -13);
+}
+
 TEST(ControlFonts, ParentFontChangesReachOnlyTheControlsThatFollowIt) {
     QWidget form;
     QFont arial16(QStringLiteral("Arial"));
