@@ -1,0 +1,583 @@
+// The play-list upload: packets, headers and end mark worked out by hand, the rendering of each
+// kind of entry, and whole uploads checked byte for byte against the fake sign's record.
+
+#include "SignTestHost.h"
+#include "imaging/listUnit.h"
+#include "imaging/readCrossimage.h"
+#include "link/upload.h"
+#include "project/filedata.h"
+#include "support/fakePrompts.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+namespace glimora::test {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using fakesign::FakeSign;
+using fakesign::Silence;
+using gfx::Bitmap;
+
+struct Packet {
+    int Command;
+    Bytes Payload;
+    friend bool operator==(const Packet&, const Packet&) = default;
+};
+
+std::vector<Packet> Packetize(const UploadProfile& profile, const Bytes& stream, size_t chunk = 320) {
+    std::vector<Packet> packets;
+    DataPacketizer packetizer(profile, [&](uint8_t command, std::span<const uint8_t> payload) {
+        packets.push_back({command, Bytes(payload.begin(), payload.end())});
+    });
+    for (size_t at = 0; at < stream.size(); at += chunk)
+        packetizer.Append(std::span<const uint8_t>(stream).subspan(at, std::min(chunk, stream.size() - at)));
+    packetizer.Finish();
+    return packets;
+}
+
+Bytes Counting(size_t n) {
+    Bytes bytes(n);
+    for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(i * 13 + i / 256);
+    return bytes;
+}
+
+// A packet as the stream bytes it carries after its block byte(s).
+Bytes DataOf(const Packet& p, size_t blockBytes = 1) {
+    return Bytes(p.Payload.begin() + static_cast<std::ptrdiff_t>(blockBytes), p.Payload.end());
+}
+
+TEST(DataPacketizer, ThreeFramesMakeFourPacketsAndAClosingOne) {
+    const Bytes stream = Counting(960);
+    const auto packets = Packetize(kUpload48, stream);
+    ASSERT_EQ(packets.size(), 5u);
+    const int commands[] = {10, 11, 12, 13, 0x80};
+    const uint8_t blocks[] = {0x02, 0x00, 0x00, 0x00, 0x00};
+    const size_t sizes[] = {257, 257, 257, 193, 1};
+    Bytes carried;
+    for (size_t i = 0; i < packets.size(); ++i) {
+        EXPECT_EQ(packets[i].Command, commands[i]) << i;
+        EXPECT_EQ(packets[i].Payload[0], blocks[i]) << i;
+        EXPECT_EQ(packets[i].Payload.size(), sizes[i]) << i;
+        if (i < 4) carried.insert(carried.end(), packets[i].Payload.begin() + 1, packets[i].Payload.end());
+    }
+    EXPECT_EQ(carried, stream);
+}
+
+TEST(DataPacketizer, GroupEndPacketsAndNoClosingAfterOne) {
+    const auto packets = Packetize(kUpload48, Counting(64 * 320));
+    ASSERT_EQ(packets.size(), 80u) << "80 full packets and no closing packet";
+    for (size_t p = 0; p < packets.size(); ++p) {
+        const int expected = p % 16 == 15 ? 0x80 : 10 + static_cast<int>(p % 16);
+        EXPECT_EQ(packets[p].Command, expected) << p;
+        EXPECT_EQ(packets[p].Payload[0], p == 0 ? 0x02 : p / 16) << p;
+        EXPECT_EQ(packets[p].Payload.size(), 257u) << p;
+    }
+    EXPECT_EQ(packets[79].Payload[0], 4);
+}
+
+TEST(DataPacketizer, BlockByteWrapsOnALongStream) {
+    // The 96 × 96 signs: the first block byte is 0, and 3000 green planes of 640 bytes.
+    UploadProfile profile = kUpload48;
+    profile.FirstBlockByte = 0x00;
+    const auto packets = Packetize(profile, Bytes(3000 * 640, 0x5A), 640);
+    ASSERT_EQ(packets.size(), 7501u);
+    EXPECT_EQ(packets[0].Payload[0], 0x00);
+    EXPECT_EQ(packets[4095].Payload[0], 0xFF);
+    EXPECT_EQ(packets[4096].Payload[0], 0x00);
+    EXPECT_EQ(packets[7499].Command, 21);
+    EXPECT_EQ(packets[7499].Payload[0], 0xD4);
+    EXPECT_EQ(packets[7500], (Packet{0x80, {0xD4}}));
+}
+
+TEST(DataPacketizer, TwoByteBlocksAndAnEmptyClosingPacket) {
+    // The colour signs' numbering: commands from 16, 64 closing a group, block numbers of two
+    // bytes, an empty closing packet.
+    UploadProfile profile = kUpload48;
+    profile.FirstDataCommand = 16;
+    profile.GroupEndCommand = 64;
+    profile.BlockNumberBytes = 2;
+    profile.FirstBlockByte = 0;
+    profile.ClosingHasBlock = false;
+    const Bytes stream = Counting(7728);
+    const auto packets = Packetize(profile, stream, 483);
+    ASSERT_EQ(packets.size(), 32u);
+    Bytes carried;
+    for (size_t p = 0; p < 31; ++p) {
+        EXPECT_EQ(packets[p].Command, p == 15 ? 64 : 16 + static_cast<int>(p % 16)) << p;
+        EXPECT_EQ(packets[p].Payload[0], 0) << p;
+        EXPECT_EQ(packets[p].Payload[1], p / 16) << p;
+        const Bytes data = DataOf(packets[p], 2);
+        carried.insert(carried.end(), data.begin(), data.end());
+    }
+    EXPECT_EQ(packets[30].Payload.size(), 2u + 48u);
+    EXPECT_EQ(packets[31], (Packet{64, {}}));
+    EXPECT_EQ(carried, stream);
+}
+
+TEST(DataPacketizer, NoDataSendsOnlyTheClosingPacket) {
+    EXPECT_EQ(Packetize(kUpload48, {}), (std::vector<Packet>{{0x80, {0x00}}}));
+}
+
+TEST(HeaderPackets, HeaderBytesAndTwentyNineToAPacket) {
+    const AnimationHeader header{7, 104, 3, 1, 2, 0x1234, 0x0102};
+    const auto bytes = HeaderBytes(header);
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.end()), (Bytes{104, 3, 1, 2, 7, 0x12, 0x34, 0x01, 0x02}));
+
+    std::vector<AnimationHeader> headers(30, header);
+    for (size_t k = 0; k < headers.size(); ++k) headers[k].FirstFrame = static_cast<int32_t>(k);
+    const auto full = HeaderPackets(std::span(headers).first(29), kUpload48);
+    ASSERT_EQ(full.size(), 1u);
+    EXPECT_EQ(full[0].size(), 263u);
+    EXPECT_EQ(full[0][0], 0);
+    EXPECT_EQ(full[0][1], 29);
+    EXPECT_EQ(full[0][2 + 28 * 9 + 6], 28) << "the last header's first frame";
+
+    const auto two = HeaderPackets(headers, kUpload48);
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[0][1], 29);
+    EXPECT_EQ((Bytes{two[1][0], two[1][1]}), (Bytes{29, 30}));
+    EXPECT_EQ(two[1].size(), 11u);
+    EXPECT_EQ(two[1][2 + 6], 29);
+
+    EXPECT_TRUE(HeaderPackets({}, kUpload48).empty());
+    EXPECT_EQ(EndMarkPayload(kUpload48, 6), (Bytes{'d', 6}));
+}
+
+// ---- Rendering and whole uploads
+
+using Frame = std::array<uint8_t, 320>;
+
+// Expected frames, built by hand from the cross layout: 16 rows of 10 bytes per plane.
+Frame Solid(bool red, bool green) {
+    Frame f{};
+    std::fill_n(f.begin(), 160, red ? 0xFF : 0x00);
+    std::fill_n(f.begin() + 160, 160, green ? 0xFF : 0x00);
+    return f;
+}
+
+Frame TopArm(bool red, bool green) {
+    Frame f{};
+    for (int r = 0; r < 16; ++r)
+        for (int b = 0; b < 2; ++b) {
+            if (red) f[static_cast<size_t>(r * 10 + b)] = 0xFF;
+            if (green) f[static_cast<size_t>(160 + r * 10 + b)] = 0xFF;
+        }
+    return f;
+}
+
+// A white LED at (16, 0) and a red one at (0, 16): byte 0 and byte 2 of row 0.
+Frame TwoLeds() {
+    Frame f{};
+    f[0] = 0x80;
+    f[160] = 0x80;
+    f[2] = 0x80;
+    return f;
+}
+
+Bitmap SolidPicture(gfx::Color colour) {
+    Bitmap b(48, 48);
+    gfx::Canvas(b).fillRect(gfx::Rect{0, 0, 48, 48}, colour);
+    return b;
+}
+
+Bitmap TwoLedPicture() {
+    Bitmap b(48, 48);
+    b.setPixel(16, 0, gfx::clWhite);
+    b.setPixel(0, 16, gfx::clRed);
+    return b;
+}
+
+Frame SliceOf(const TreadCrossimage& encoder, int s) {
+    const LedFrame led = TextSlice(encoder, s);
+    Frame f{};
+    std::copy_n(led.Red, 160, f.begin());
+    std::copy_n(led.Green, 160, f.begin() + 160);
+    return f;
+}
+
+struct Recorded {
+    std::vector<WireFrame> frames;
+    Bytes stream;                       // the data packets' stream bytes
+    std::vector<Bytes> headerPackets;
+    std::vector<Bytes> headers;         // 9 bytes each
+};
+
+class UploadTest : public ::testing::Test {
+protected:
+    UploadTest() {
+        SetAllDefaults(*project);
+        encoder.Col = encoder.Trow = 48;
+    }
+
+    void Open(fakesign::Options options) {
+        sign = std::make_unique<FakeSign>(std::move(options));
+        ASSERT_TRUE(sign->IsValid());
+        host.ports = QStringList{QString::fromStdString(sign->SlavePath())};
+    }
+    void OpenFor(std::vector<int> receivers) {
+        fakesign::Options options;
+        options.Receivers = std::move(receivers);
+        Open(std::move(options));
+    }
+    void AddFrames(int slot, const std::vector<Bitmap>& pictures) {
+        cache.Slot = slot;
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            cache.FrameNumber = static_cast<int32_t>(i);
+            cache.WorkBitmap = pictures[i];
+            cache.AddFrame();
+        }
+    }
+    void SetPlayList(std::initializer_list<int> codes) {
+        project->PlayList.Count = 0;
+        for (int code : codes) project->PlayList.Items[project->PlayList.Count++].Code = code;
+    }
+    Frame StoredFrame(int i) const {
+        Frame f{};
+        const auto bytes = upload.Buffer().Frame(i);
+        std::copy(bytes.begin(), bytes.end(), f.begin());
+        return f;
+    }
+    Recorded Record() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Recorded r;
+        const auto frames = sign->DistinctFrames();
+        r.frames = Wire(frames);
+        for (const auto& f : frames) {
+            if ((f.Command >= 10 && f.Command <= 24) || (f.Command == 0x80 && f.Payload.size() > 1))
+                r.stream.insert(r.stream.end(), f.Payload.begin() + 1, f.Payload.end());
+            if (f.Command == 5) {
+                r.headerPackets.push_back(f.Payload);
+                for (size_t at = 2; at + 9 <= f.Payload.size(); at += 9)
+                    r.headers.emplace_back(f.Payload.begin() + static_cast<std::ptrdiff_t>(at),
+                                           f.Payload.begin() + static_cast<std::ptrdiff_t>(at + 9));
+            }
+        }
+        return r;
+    }
+
+    std::unique_ptr<PlayProject> project = std::make_unique<PlayProject>();
+    SignTestHost host;
+    FakePrompts prompts;
+    Tgifinfo cache;
+    TreadCrossimage encoder;
+    SignLink link{host};
+    SignUpload upload{link, host, cache, encoder, kUpload48, *project};
+    std::unique_ptr<FakeSign> sign;
+};
+
+Bytes Concat(std::initializer_list<Frame> frames) {
+    Bytes bytes;
+    for (const Frame& f : frames) bytes.insert(bytes.end(), f.begin(), f.end());
+    return bytes;
+}
+
+TEST_F(UploadTest, OneAnimationOfTwoFramesByteForByte) {
+    OpenFor({4});
+    host.Select({4});
+    AddFrames(0, {SolidPicture(gfx::clRed), TwoLedPicture()});
+    project->AnimationList.Records[0].Speed = 4;
+    project->AnimationList.Records[0].Loop = 0x101;  // only the low byte goes out
+    SetPlayList({0});
+
+    EXPECT_EQ(upload.Send1Click(), LinkOutcome::Sent);
+    const Recorded r = Record();
+    ASSERT_TRUE(AllFramesValid(*sign));
+
+    const Bytes stream = Concat({Solid(true, false), TwoLeds()});
+    auto packet = [&](uint8_t block, size_t from, size_t n) {
+        Bytes p{block};
+        p.insert(p.end(), stream.begin() + static_cast<std::ptrdiff_t>(from),
+                 stream.begin() + static_cast<std::ptrdiff_t>(from + n));
+        return p;
+    };
+    EXPECT_EQ(r.frames, (std::vector<WireFrame>{
+                            {0xFF, 1, {0x01, 0x04}},
+                            {0x02, 10, packet(0x02, 0, 256)},
+                            {0x02, 11, packet(0x00, 256, 256)},
+                            {0x02, 12, packet(0x00, 512, 128)},
+                            {0x02, 0x80, {0x00}},
+                            {0x02, 5, {0x00, 0x01, 0, 4, 1, 0, 0, 0x00, 0x00, 0x00, 0x02}},
+                            {0x02, 4, {'d', 0x01}},
+                        }));
+    EXPECT_EQ(host.Result(4), "SUCCEED");
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].caption, "");
+    EXPECT_EQ(prompts.messages[0].text, "Info are set");
+    EXPECT_FALSE(upload.Uploading());
+    EXPECT_EQ(host.sendControls, (std::vector<bool>{false, true}));
+    // Rendering shows one step per entry, sending one per frame and one for the end.
+    EXPECT_EQ(host.progress.back(), std::make_tuple(3, 3, false));
+}
+
+TEST_F(UploadTest, ClockItemsTextAndParkingArrowsByteForByte) {
+    OpenFor({1, 2});
+    host.Select({1, 2});
+    DisplaySettingsRecord& display = project->DisplaySettings;
+    display.ShowCrosses = 0;
+    display.CrossColours = 0x02;  // filled crosses yellow, outline crosses red
+    display.Clock[0].Seconds = 5;
+    display.Clock[1].Seconds = 6;
+    display.Clock[2].Seconds = 7;
+    display.Clock[2].Extra = -3;
+    TextRecord& text = display.Texts[0];
+    text.FontIndex = 0;
+    text.SizeIndex = 2;
+    text.StyleBits = 1;
+    text.ColourIndex = kGreen;
+    text.OffsetIndex = 16;
+    text.Speed = 3;
+    text.Text.assign("Glimora");
+    AnimationListRecord& animations = project->AnimationList;
+    animations.ParkingDirection = 1;
+    animations.Parking.Speed = 2;
+    animations.Parking.Loop = 3;
+    AddFrames(kRightArrowSlot, {SolidPicture(gfx::clRed), TwoLedPicture()});
+    AddFrames(kLeftArrowSlot, {SolidPicture(gfx::clLime)});
+    SetPlayList({kHourCode, kDateCode, kTemperatureCode, kFirstTextCode, kParkingCode});
+
+    // The text as the encoder gives it for Verdana 14 bold green, no offset.
+    TreadCrossimage oracle;
+    oracle.Col = oracle.Trow = 48;
+    oracle.Font = gfx::Font{QStringLiteral("Verdana"), -14, gfx::fsBold, gfx::Color(0x00FF00)};
+    oracle.Txtoffpos = 16;
+    oracle.Txt = QStringLiteral("Glimora");
+    oracle.EncodeText();
+    const int columns = oracle.ColumnCount;
+    const int slices = (columns + 9) / 10;
+    ASSERT_GT(slices, 1);
+
+    EXPECT_EQ(upload.Send1Click(), LinkOutcome::Sent);
+    const Recorded r = Record();
+    ASSERT_TRUE(AllFramesValid(*sign));
+
+    const Frame filled = Solid(true, true);
+    const Frame outline = TopArm(true, false);
+    Bytes stream = Concat({filled, outline, filled, outline, filled, outline, filled, outline});
+    for (int s = 0; s < slices; ++s) {
+        const Frame slice = SliceOf(oracle, s);
+        stream.insert(stream.end(), slice.begin(), slice.end());
+    }
+    const Bytes arrows = Concat({Solid(false, true), Solid(true, false), TwoLeds()});
+    stream.insert(stream.end(), arrows.begin(), arrows.end());
+    EXPECT_EQ(r.stream, stream);
+
+    const uint8_t afterText = static_cast<uint8_t>(8 + slices);
+    EXPECT_EQ(r.headers, (std::vector<Bytes>{
+                             {101, 5, 0, 0, 0, 0, 0, 0, 2},
+                             {102, 6, 0, 0, 0, 0, 2, 0, 2},
+                             {103, 7, 0xFD, 0, 0, 0, 4, 0, 2},
+                             {104, 3, 1, 0, static_cast<uint8_t>(columns), 0, 6, 0, static_cast<uint8_t>(slices + 2)},
+                             {0, 2, 3, 1, 0, 0, afterText, 0, 1},
+                             {0, 2, 3, 2, 0, 0, static_cast<uint8_t>(afterText + 1), 0, 2},
+                         }));
+    ASSERT_EQ(r.headerPackets.size(), 1u);
+    EXPECT_EQ(r.headerPackets[0][0], 0);
+    EXPECT_EQ(r.headerPackets[0][1], 6);
+    EXPECT_EQ(r.frames.back(), (WireFrame{0x02, 4, {'d', 6}}));
+    EXPECT_EQ(host.Result(1), "SUCCEED");
+    EXPECT_EQ(host.Result(2), "SUCCEED");
+}
+
+TEST_F(UploadTest, EmptyPlayListSendsOnlyTheClosingPacketAndTheEndMark) {
+    OpenFor({9});
+    host.Select({9});
+    SetPlayList({});
+    EXPECT_EQ(upload.Send1Click(), LinkOutcome::Sent);
+    EXPECT_EQ(Record().frames, (std::vector<WireFrame>{
+                                   {0xFF, 1, {0x01, 0x09}},
+                                   {0x02, 0x80, {0x00}},
+                                   {0x02, 4, {'d', 0x00}},
+                               }));
+    EXPECT_EQ(host.Result(9), "SUCCEED");
+}
+
+TEST_F(UploadTest, ThreeThousandFramesAreAcceptedOneMoreIsRefused) {
+    OpenFor({1});
+    host.Select({1});
+    AddFrames(0, std::vector<Bitmap>(1500, SolidPicture(gfx::clRed)));
+    AddFrames(1, {SolidPicture(gfx::clLime)});
+
+    SetPlayList({0, 0, 1});
+    host.results[1] = "SUCCEED";  // from an earlier operation
+    EXPECT_EQ(upload.Send1Click(), LinkOutcome::TooBig);
+    EXPECT_EQ(upload.Buffer().FrameCount, 3001);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].caption, "error");
+    EXPECT_EQ(prompts.messages[0].text, "Play List too big");
+    EXPECT_TRUE(Record().frames.empty());
+    EXPECT_EQ(host.resultWrites, 0) << "the receiver column is left alone";
+    EXPECT_TRUE(host.sendControls.empty());
+    EXPECT_FALSE(upload.Uploading());
+    EXPECT_FALSE(link.OperationRunning());
+
+    // Exactly 3000 go on to the sending; without a port nobody answers, quickly.
+    prompts.messages.clear();
+    host.ports = QStringList{};
+    SetPlayList({0, 0});
+    EXPECT_EQ(upload.Send1Click(), LinkOutcome::Sent);
+    EXPECT_EQ(upload.Buffer().FrameCount, 3000);
+    EXPECT_EQ(StoredFrame(2999), Solid(true, false));
+    EXPECT_EQ(host.Result(1), "ERROR");
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, "No receiver answered");
+    EXPECT_EQ(prompts.messages[0].caption, "error");
+}
+
+TEST_F(UploadTest, FrameNobodyAcknowledgesSkipsTheRestButTheUploadEnds) {
+    OpenFor({3});
+    sign->AddSilence(Silence{-1, std::numeric_limits<int>::max(), 2});  // the second data packet
+    host.Select({3});
+    AddFrames(0, {SolidPicture(gfx::clRed), SolidPicture(gfx::clLime), SolidPicture(gfx::clYellow)});
+    SetPlayList({0});
+    EXPECT_EQ(upload.Send1Click(), LinkOutcome::Sent);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::vector<std::pair<int, int>> writes;
+    for (const auto& f : sign->Frames()) writes.emplace_back(f.Number, f.Attempt);
+    EXPECT_EQ(writes, (std::vector<std::pair<int, int>>{{0, 1}, {1, 1}, {2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}}));
+    EXPECT_EQ(host.Result(3), "ERROR");
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, "No receiver answered");
+    EXPECT_EQ(host.sendControls, (std::vector<bool>{false, true}));
+    EXPECT_FALSE(upload.Uploading());
+}
+
+TEST_F(UploadTest, ExceptionMidUploadClearsTheFlagAndShowsErrors) {
+    OpenFor({6});
+    host.Select({6});
+    AddFrames(0, {SolidPicture(gfx::clRed), SolidPicture(gfx::clLime)});
+    SetPlayList({0});
+    bool sawUploading = false;
+    host.onProgress = [&](int position, int maximum, bool) {
+        sawUploading = upload.Uploading();
+        if (maximum == 3 && position == 1) throw std::runtime_error("progress bar gone");
+    };
+    EXPECT_THROW(upload.Send1Click(), std::runtime_error);
+    host.onProgress = nullptr;
+    EXPECT_TRUE(sawUploading);
+    EXPECT_FALSE(upload.Uploading());
+    EXPECT_FALSE(link.OperationRunning());
+    EXPECT_FALSE(link.Port().Connected());
+    EXPECT_EQ(host.Result(6), "ERROR");
+    EXPECT_EQ(host.sendControls, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(prompts.messages.empty());
+
+    EXPECT_EQ(upload.Send1Click(), LinkOutcome::Sent) << "the next upload runs";
+    EXPECT_EQ(host.Result(6), "SUCCEED");
+}
+
+TEST_F(UploadTest, OtherOperationsAreRefusedWhileUploading) {
+    OpenFor({1});
+    host.Select({1});
+    AddFrames(0, {SolidPicture(gfx::clRed)});
+    SetPlayList({0});
+    std::vector<LinkOutcome> nested;
+    host.onWaitPass = [&] {
+        EXPECT_TRUE(upload.Uploading());
+        if (nested.empty()) {
+            nested.push_back(upload.Send1Click());
+            nested.push_back(link.SyncTime1Click());
+        }
+    };
+    EXPECT_EQ(upload.Send1Click(), LinkOutcome::Sent);
+    host.onWaitPass = nullptr;
+    EXPECT_EQ(nested, (std::vector<LinkOutcome>{LinkOutcome::Refused, LinkOutcome::Refused}));
+    const Recorded r = Record();
+    EXPECT_EQ(r.frames.size(), 6u) << "selection, 2 data packets, closing, headers, end mark";
+    EXPECT_EQ(prompts.messages.size(), 1u);
+}
+
+// ---- Rendering alone
+
+TEST_F(UploadTest, BackgroundsAreBlackWhenCrossesAreHidden) {
+    project->DisplaySettings.ShowCrosses = 1;
+    project->DisplaySettings.Clock[0].Seconds = 9;
+    project->DisplaySettings.Clock[0].Extra = 0x1FF;
+    SetPlayList({kHourCode});
+    upload.RenderPlayList();
+    ASSERT_EQ(upload.Buffer().FrameCount, 2);
+    EXPECT_EQ(StoredFrame(0), Frame{});
+    EXPECT_EQ(StoredFrame(1), Frame{});
+    const AnimationHeader& h = upload.Buffer().Headers()[0];
+    EXPECT_EQ(h.Code, 101);
+    EXPECT_EQ(h.Speed, 9);
+    EXPECT_EQ(h.Loops, 0xFF);
+    EXPECT_EQ(h.FrameCount, 2);
+}
+
+TEST_F(UploadTest, EmptyCacheSlotGivesAHeaderWithoutFrames) {
+    AddFrames(5, {SolidPicture(gfx::clRed)});
+    SetPlayList({3, 5});
+    upload.RenderPlayList();
+    const auto headers = upload.Buffer().Headers();
+    ASSERT_EQ(headers.size(), 2u);
+    EXPECT_EQ(headers[0].FrameCount, 0);
+    EXPECT_EQ(headers[1].FirstFrame, 0);
+    EXPECT_EQ(headers[1].FrameCount, 1);
+}
+
+TEST_F(UploadTest, HundredEntriesWithTheArrowsMakeHundredAndOneHeaders) {
+    AddFrames(kRightArrowSlot, {SolidPicture(gfx::clRed)});
+    project->PlayList.Count = 100;
+    for (int i = 0; i < 100; ++i) project->PlayList.Items[i].Code = i == 50 ? kParkingCode : (i % 100);
+    upload.RenderPlayList();
+    EXPECT_EQ(upload.Buffer().HeaderCount, 101);
+    EXPECT_EQ(upload.Buffer().Headers()[50].Part, 1);
+    EXPECT_EQ(upload.Buffer().Headers()[51].Part, 2);
+    EXPECT_EQ(HeaderPackets(upload.Buffer().Headers(), kUpload48).size(), 4u);
+}
+
+TEST_F(UploadTest, TextSlicesStopAtTheEncodedWidth) {
+    // An earlier, wider text leaves its bytes in the encoder's planes past byte column 10,
+    // where pictures never write; the last slice of a shorter text must not carry them.
+    TextRecord& wide = project->DisplaySettings.Texts[0];
+    wide.Text.assign("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+    wide.ColourIndex = kYellow;
+    wide.SizeIndex = 20;
+    wide.OffsetIndex = 16;
+    TextRecord& shorter = project->DisplaySettings.Texts[1];
+    shorter.Text.assign("Hello world");
+    shorter.SizeIndex = 0;
+    shorter.ColourIndex = kRed;
+    shorter.OffsetIndex = 16;
+    SetPlayList({kFirstTextCode, kFirstTextCode + 1});
+    upload.RenderPlayList();
+
+    ASSERT_GT(upload.Buffer().Headers()[0].TextWidth, 20);
+    const AnimationHeader& h = upload.Buffer().Headers()[1];
+    const int columns = h.TextWidth;
+    ASSERT_GT(columns, 10);
+    ASSERT_LT(columns, 20) << "two slices, the second partly past the text";
+    EXPECT_EQ(h.FrameCount, 4);
+    const Frame last = StoredFrame(h.FirstFrame + 3);
+    for (int c = columns - 10; c < 10; ++c)
+        for (int r = 0; r < 16; ++r) {
+            EXPECT_EQ(last[static_cast<size_t>(c * 16 + r)], 0) << "red column " << 10 + c;
+            EXPECT_EQ(last[static_cast<size_t>(160 + c * 16 + r)], 0) << "green column " << 10 + c;
+        }
+    bool lit = false;
+    const Frame first = StoredFrame(h.FirstFrame + 2);
+    for (int i = 0; i < 160; ++i) lit = lit || first[static_cast<size_t>(i)] != 0;
+    EXPECT_TRUE(lit) << "the red text is there";
+}
+
+TEST_F(UploadTest, TickCountersOfTheVisibleEntriesRestart) {
+    for (auto& item : project->PlayList.Items) item.Counter = 7;
+    SetPlayList({});
+    struct TopHost : SignTestHost {
+        int PlayListTop() override { return 95; }
+    } topHost;
+    SignLink topLink(topHost);
+    SignUpload topUpload(topLink, topHost, cache, encoder, kUpload48, *project);
+    EXPECT_EQ(topUpload.Send1Click(), LinkOutcome::NothingSelected);
+    for (int i = 0; i < kMaxPlayItems; ++i)
+        EXPECT_EQ(project->PlayList.Items[i].Counter, i >= 95 ? 0 : 7) << i;
+    EXPECT_FALSE(topUpload.Uploading());
+}
+
+}  // namespace
+}  // namespace glimora::test
