@@ -97,6 +97,8 @@ size_t LzwDecoder::Decode(uint8_t* out, size_t count) {
             prevLen_ = 1;
             ++pos;
             afterClear_ = false;
+            // With a minimum code size of 1 the next free code already needs a wider code.
+            if (next_ >= (1 << width_) && width_ < 12) ++width_;
             continue;
         }
         if (code == end_) {
@@ -133,7 +135,7 @@ size_t LzwDecoder::Decode(uint8_t* out, size_t count) {
             offset_[static_cast<size_t>(next_)] = static_cast<uint32_t>(prevPos_);
             length_[static_cast<size_t>(next_)] = static_cast<uint16_t>(prevLen_ + 1);
             ++next_;
-            if (next_ == (1 << width_) && width_ < 12) ++width_;
+            if (next_ >= (1 << width_) && width_ < 12) ++width_;
         }
         prevPos_ = pos;
         prevLen_ = length;

@@ -270,6 +270,11 @@ Bytes GiflibEncode(int width, int height, const std::vector<uint32_t>& globalCol
         for (int y = 0; y < f.height && ok; ++y)
             ok = EGifPutLine(gif, const_cast<GifByteType*>(f.pixels.data()) + static_cast<ptrdiff_t>(y) * f.width,
                              f.width) == GIF_OK;
+        // giflib keeps a copy of each local map and drops it unfreed at the next image.
+        if (gif->Image.ColorMap) {
+            GifFreeMapObject(gif->Image.ColorMap);
+            gif->Image.ColorMap = nullptr;
+        }
     }
     if (EGifCloseFile(gif, &error) != GIF_OK || !ok) throw std::runtime_error("giflib could not write the animation");
     return out;
