@@ -1,0 +1,116 @@
+// The play-list upload: cutting frames into packets, and a 300-frame upload to the fake sign
+// answering as a 9600-baud line allows, against the line's own minimum time.
+
+#include "fakesign/fakeSign.h"
+#include "imaging/listUnit.h"
+#include "imaging/readCrossimage.h"
+#include "link/upload.h"
+#include "project/filedata.h"
+#include "support/fakePrompts.h"
+
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+namespace glimora {
+namespace {
+
+void BM_Packetize3000Frames(benchmark::State& state) {
+    const std::vector<uint8_t> frame(320, 0xA5);
+    for (auto _ : state) {
+        size_t packets = 0;
+        DataPacketizer packetizer(kUpload48, [&](uint8_t, std::span<const uint8_t> payload) {
+            packets += payload.size();
+        });
+        for (int f = 0; f < 3000; ++f) packetizer.Append(frame);
+        packetizer.Finish();
+        benchmark::DoNotOptimize(packets);
+    }
+    state.SetBytesProcessed(state.iterations() * 3000 * 320);
+}
+BENCHMARK(BM_Packetize3000Frames);
+
+class BenchHost : public SignLinkHost, public UploadHost {
+public:
+    QString port;
+    ReceiverSet SelectedReceivers() override {
+        ReceiverSet s;
+        s.set(1);
+        return s;
+    }
+    void ShowReceiverResult(int, const QString&) override {}
+    QStringList PortList() override { return {port}; }
+    int ComIndex() override { return 0; }
+    gfx::Bitmap CrossPicture(CrossPictureKind, int) override { return gfx::Bitmap(48, 48); }
+    QString FinishedText() override { return QStringLiteral("Info are set"); }
+};
+
+// Elapsed time of the whole upload over the time its bytes need on a 9600-baud line
+// (10 bits a byte: 960 bytes a second). The sign answers each frame as soon as the line
+// would have carried it.
+void BM_Upload300FramesAt9600(benchmark::State& state) {
+    fakesign::Options options;
+    options.Receivers = {1};
+    options.PacedBaud = 9600;
+    fakesign::FakeSign sign(options);
+    if (!sign.IsValid()) {
+        state.SkipWithError("no pseudo-terminal");
+        return;
+    }
+    BenchHost host;
+    host.port = QString::fromStdString(sign.SlavePath());
+    test::FakePrompts prompts;
+    auto project = std::make_unique<PlayProject>();
+    SetAllDefaults(*project);
+    Tgifinfo cache;
+    cache.Slot = 0;
+    for (int i = 0; i < 300; ++i) {
+        cache.FrameNumber = i;
+        cache.WorkBitmap = gfx::Bitmap(48, 48);
+        cache.WorkBitmap.setPixel(i % 48, (i / 48) % 48, gfx::clWhite);
+        cache.AddFrame();
+    }
+    project->PlayList.Count = 1;
+    project->PlayList.Items[0].Code = 0;
+    TreadCrossimage encoder;
+    encoder.Col = encoder.Trow = 48;
+    SignLink link(host);
+    SignUpload upload(link, host, cache, encoder, kUpload48, *project);
+
+    for (auto _ : state) {
+        sign.ClearFrames();
+        const auto start = std::chrono::steady_clock::now();
+        upload.Send1Click();
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        size_t bytes = 0;
+        int repeats = 0;
+        for (const fakesign::Frame& f : sign.Frames()) {
+            bytes += f.Raw.size();
+            repeats += f.Attempt > 1;
+        }
+        const double minimum = static_cast<double>(bytes) / 960.0;
+        state.SetIterationTime(elapsed);
+        state.counters["wire_bytes"] = static_cast<double>(bytes);
+        state.counters["line_minimum_s"] = minimum;
+        state.counters["elapsed_s"] = elapsed;
+        state.counters["over_minimum_pct"] = (elapsed / minimum - 1.0) * 100.0;
+        state.counters["repeated_frames"] = repeats;
+    }
+}
+BENCHMARK(BM_Upload300FramesAt9600)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace glimora
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
