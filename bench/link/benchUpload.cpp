@@ -1,19 +1,18 @@
 // The play-list upload: cutting frames into packets, and a 300-frame upload to the fake sign
 // answering as a 9600-baud line allows, against the line's own minimum time.
 
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <chrono>
+#include <memory>
+
 #include "fakesign/fakeSign.h"
 #include "imaging/listUnit.h"
 #include "imaging/readCrossimage.h"
 #include "link/upload.h"
 #include "project/filedata.h"
 #include "support/fakePrompts.h"
-
-#include <QGuiApplication>
-
-#include <benchmark/benchmark.h>
-
-#include <chrono>
-#include <memory>
 
 namespace glimora {
 namespace {
@@ -22,9 +21,8 @@ void BM_Packetize3000Frames(benchmark::State& state) {
     const std::vector<uint8_t> frame(320, 0xA5);
     for (auto _ : state) {
         size_t packets = 0;
-        DataPacketizer packetizer(kUpload48, [&](uint8_t, std::span<const uint8_t> payload) {
-            packets += payload.size();
-        });
+        DataPacketizer packetizer(kUpload48,
+                                  [&](uint8_t, std::span<const uint8_t> payload) { packets += payload.size(); });
         for (int f = 0; f < 3000; ++f) packetizer.Append(frame);
         packetizer.Finish();
         benchmark::DoNotOptimize(packets);

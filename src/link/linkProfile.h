@@ -19,7 +19,7 @@ struct LinkProfile {
     int Attempts;              // writes of one frame at most
     int WaitPerReceiverMs;     // the wait per attempt is SelectedCount × this + WaitBaseMs
     int WaitBaseMs;
-    bool SkipAfterSilence;     // once nobody answers a frame, the operation's later frames are skipped
+    bool SkipAfterSilence;  // once nobody answers a frame, the operation's later frames are skipped
     uint8_t SelectCommand;
     uint8_t ClockCommand;
     uint8_t OpenCloseCommand;
@@ -47,23 +47,23 @@ inline constexpr LinkProfile kLink48{
 // The play-list upload: limits, what of a frame goes on the line, packet numbering and the
 // commands of the data, header and end frames, and the text editor's font lists it reads.
 struct UploadProfile {
-    int MaxFrames;            // frames one upload may hold; one more is refused
-    int MaxHeaders;           // room of the header table: two per play-list entry at most
-    int VisiblePlayRows;      // play-list entries on screen, whose tick counters restart
-    bool StreamRedPlane;      // each frame streams its red plane before its green one
-    int PacketDataBytes;      // stream bytes of a full data packet
-    int PacketsPerGroup;      // data packets per block number
-    int BlockNumberBytes;     // bytes of the block number, high byte first
-    uint8_t FirstBlockByte;   // block byte of the very first data packet
-    uint8_t FirstDataCommand; // command of packet p is FirstDataCommand + p mod PacketsPerGroup ...
-    uint8_t GroupEndCommand;  // ... except the last packet of every group
-    bool ClosingHasBlock;     // the closing packet carries the block number of the last packet
+    int MaxFrames;             // frames one upload may hold; one more is refused
+    int MaxHeaders;            // room of the header table: two per play-list entry at most
+    int VisiblePlayRows;       // play-list entries on screen, whose tick counters restart
+    bool StreamRedPlane;       // each frame streams its red plane before its green one
+    int PacketDataBytes;       // stream bytes of a full data packet
+    int PacketsPerGroup;       // data packets per block number
+    int BlockNumberBytes;      // bytes of the block number, high byte first
+    uint8_t FirstBlockByte;    // block byte of the very first data packet
+    uint8_t FirstDataCommand;  // command of packet p is FirstDataCommand + p mod PacketsPerGroup ...
+    uint8_t GroupEndCommand;   // ... except the last packet of every group
+    bool ClosingHasBlock;      // the closing packet carries the block number of the last packet
     uint8_t HeaderCommand;
     int HeadersPerPacket;
     uint8_t EndCommand;
-    uint8_t EndMark;          // first byte of the end frame, then the header count
+    uint8_t EndMark;                       // first byte of the end frame, then the header count
     std::array<const char*, 3> FontNames;  // the text editor's font list, by FontIndex
-    int FirstFontSize;        // the size list runs FirstFontSize, FirstFontSize + 1, ...
+    int FirstFontSize;                     // the size list runs FirstFontSize, FirstFontSize + 1, ...
     int FontSizeCount;
 };
 

@@ -6,21 +6,17 @@
 namespace glimora {
 namespace {
 
-uint8_t Bcd(int value) {
-    return static_cast<uint8_t>((value / 10) * 16 + value % 10);
-}
+uint8_t Bcd(int value) { return static_cast<uint8_t>((value / 10) * 16 + value % 10); }
 
-uint8_t LowByte(int32_t value) {
-    return static_cast<uint8_t>(value & 0xFF);
-}
+uint8_t LowByte(int32_t value) { return static_cast<uint8_t>(value & 0xFF); }
 
 }  // namespace
 
 ClockPayloadBytes ClockPayload(const QDateTime& time) {
     const QDate date = time.date();
     const QTime clock = time.time();
-    return {Bcd(date.year() % 100), Bcd(date.month()),   Bcd(date.day()),
-            Bcd(clock.hour()),      Bcd(clock.minute()), Bcd(clock.second()),
+    return {Bcd(date.year() % 100), Bcd(date.month()), Bcd(date.day()), Bcd(clock.hour()), Bcd(clock.minute()),
+            Bcd(clock.second()),
             // dayOfWeek() counts Monday 1 to Sunday 7; the signs count Sunday 0 to Saturday 6.
             static_cast<uint8_t>(date.dayOfWeek() % 7)};
 }
@@ -47,9 +43,7 @@ BrightnessPayloadBytes BrightnessPayload(const BrightListRecord& list) {
     return payload;
 }
 
-LinkOutcome SignLink::SyncTime1Click() {
-    return RunCommand(profile_.ClockCommand, {}, true);
-}
+LinkOutcome SignLink::SyncTime1Click() { return RunCommand(profile_.ClockCommand, {}, true); }
 
 LinkOutcome SignLink::SendOpenCloseTimes(std::span<const uint8_t> payload) {
     return RunCommand(profile_.OpenCloseCommand, payload, false);

@@ -3,7 +3,6 @@
 // open/close times and the brightness schedule.
 
 #include <QDateTime>
-
 #include <array>
 #include <cstdint>
 

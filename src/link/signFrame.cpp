@@ -52,8 +52,8 @@ void AckParser::Feed(std::span<const uint8_t> bytes, int target, int command, Re
             at += 1;
         } else if ((!profile_.HasTarget || ack[2] == target) && ack[commandAt] == command) {
             // A broadcast frame is answered only for the selection command.
-            const bool counts = !profile_.HasTarget || target != profile_.SelectTarget ||
-                                command == profile_.SelectCommand;
+            const bool counts =
+                !profile_.HasTarget || target != profile_.SelectTarget || command == profile_.SelectCommand;
             if (counts) received.set(ack[ackSize - 1]);
             at += ackSize;
         } else {

@@ -2,12 +2,12 @@
 // The frames the signs take and the acknowledgements they give back, and the selection payload
 // that opens every operation.
 
-#include "link/linkProfile.h"
-
 #include <bitset>
 #include <cstdint>
 #include <span>
 #include <vector>
+
+#include "link/linkProfile.h"
 
 namespace glimora {
 

@@ -1,22 +1,19 @@
 #include "link/signLink.h"
 
-#include "platform/serial/serialPorts.h"
-#include "project/projectRecords.h"
-
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
-
 #include <algorithm>
 #include <chrono>
 #include <exception>
 #include <thread>
 
+#include "platform/serial/serialPorts.h"
+#include "project/projectRecords.h"
+
 namespace glimora {
 
-QStringList SignLinkHost::PortList() {
-    return ListSerialPorts();
-}
+QStringList SignLinkHost::PortList() { return ListSerialPorts(); }
 
 void SignLinkHost::ProcessEvents() {
     // A short nested loop rather than a bare processEvents(): the port's events still run as
@@ -31,9 +28,7 @@ uint32_t SignLinkHost::TickCount() {
     return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-QDateTime SignLinkHost::LocalTime() {
-    return QDateTime::currentDateTime();
-}
+QDateTime SignLinkHost::LocalTime() { return QDateTime::currentDateTime(); }
 
 ReceiverSet SelectedInTable(const ReceiverTableRecord& table) {
     ReceiverSet selected;
@@ -42,16 +37,13 @@ ReceiverSet SelectedInTable(const ReceiverTableRecord& table) {
     return selected;
 }
 
-SignLink::SignLink(SignLinkHost& host, const LinkProfile& profile)
-    : host_(host), profile_(profile), parser_(profile_) {
+SignLink::SignLink(SignLinkHost& host, const LinkProfile& profile) : host_(host), profile_(profile), parser_(profile_) {
     // No flow control and DTR/RTS off are the component's defaults; every event is watched.
     mycomm1_.SetEvents(kAllComEvents);
     mycomm1_.OnRxChar = [this](QObject* sender, int32_t count) { mycomm1RxChar(sender, count); };
 }
 
-SignLink::~SignLink() {
-    ClosePortQuietly();
-}
+SignLink::~SignLink() { ClosePortQuietly(); }
 
 SignLink::OperationScope::OperationScope(SignLink& link)
     : link_(link), started_(!link.running_), exceptions_(std::uncaught_exceptions()) {
@@ -157,9 +149,7 @@ void SignLink::WriteAttempt(const std::vector<uint8_t>& frame) {
     mycomm1_.WriteByte(frame.back());
 }
 
-bool SignLink::EveryExpectedAcked() const {
-    return (selected_ & ackExpected_ & ~ackReceived_).none();
-}
+bool SignLink::EveryExpectedAcked() const { return (selected_ & ackExpected_ & ~ackReceived_).none(); }
 
 void SignLink::WaitForAcks(int timeoutMs) {
     const uint32_t start = host_.TickCount();

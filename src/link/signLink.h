@@ -4,17 +4,16 @@
 // shows "SUCCEED" or "ERROR" per receiver. The three sign commands (clock, open/close times,
 // brightness) are operations of this layer; the play-list upload is one too (upload.h).
 
-#include "link/CPort.h"
-#include "link/linkProfile.h"
-#include "link/signFrame.h"
-
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-
 #include <cstdint>
 #include <span>
 #include <vector>
+
+#include "link/CPort.h"
+#include "link/linkProfile.h"
+#include "link/signFrame.h"
 
 namespace glimora {
 

@@ -1,18 +1,16 @@
 #include "link/upload.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "imaging/listUnit.h"
 #include "imaging/readCrossimage.h"
 #include "platform/ui/prompts.h"
 
-#include <algorithm>
-#include <stdexcept>
-
 namespace glimora {
 namespace {
 
-uint8_t LowByte(int32_t value) {
-    return static_cast<uint8_t>(value & 0xFF);
-}
+uint8_t LowByte(int32_t value) { return static_cast<uint8_t>(value & 0xFF); }
 
 // The frame's bytes on the line: both planes, or the green one only.
 std::span<const uint8_t> StreamPart(std::span<const uint8_t> frame, bool withRed) {
@@ -53,12 +51,11 @@ std::span<const AnimationHeader> UploadBuffer::Headers() const {
 
 std::span<uint8_t> UploadBuffer::Frame(int i) {
     if (i < 0 || i >= frameCapacity_) throw std::out_of_range("Frame index out of range");
-    return {frames_.data() + static_cast<size_t>(i) * static_cast<size_t>(frameBytes_), static_cast<size_t>(frameBytes_)};
+    return {frames_.data() + static_cast<size_t>(i) * static_cast<size_t>(frameBytes_),
+            static_cast<size_t>(frameBytes_)};
 }
 
-std::span<const uint8_t> UploadBuffer::Frame(int i) const {
-    return const_cast<UploadBuffer*>(this)->Frame(i);
-}
+std::span<const uint8_t> UploadBuffer::Frame(int i) const { return const_cast<UploadBuffer*>(this)->Frame(i); }
 
 // ---- Packets
 
@@ -329,10 +326,17 @@ void SignUpload::RenderText(int record, AnimationHeader& header) {
     const bool knownSize = text.SizeIndex >= 0 && text.SizeIndex < profile_.FontSizeCount;
     font.height = knownSize ? -(profile_.FirstFontSize + text.SizeIndex) : 0;
     switch (text.ColourIndex) {
-        case kRed: font.color = gfx::Color(0x0000FF); break;
-        case kGreen: font.color = gfx::Color(0x00FF00); break;
-        case kYellow: font.color = gfx::Color(0x00FFFF); break;
-        default: break;
+        case kRed:
+            font.color = gfx::Color(0x0000FF);
+            break;
+        case kGreen:
+            font.color = gfx::Color(0x00FF00);
+            break;
+        case kYellow:
+            font.color = gfx::Color(0x00FFFF);
+            break;
+        default:
+            break;
     }
     font.style = 0;
     if (text.StyleBits & 1) font.style |= gfx::fsBold;

@@ -2,19 +2,18 @@
 // The play-list upload: every play-list entry rendered into sign frames and headers, then sent
 // to the selected receivers as data packets, header packets and an end mark.
 
-#include "link/linkProfile.h"
-#include "link/signLink.h"
-#include "platform/codePage.h"
-#include "platform/gfx/bitmap.h"
-#include "project/projectRecords.h"
-
 #include <QString>
-
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <vector>
+
+#include "link/linkProfile.h"
+#include "link/signLink.h"
+#include "platform/codePage.h"
+#include "platform/gfx/bitmap.h"
+#include "project/projectRecords.h"
 
 namespace glimora {
 
@@ -88,16 +87,15 @@ private:
     UploadProfile profile_;
     Sink sink_;
     std::vector<uint8_t> packet_;
-    int64_t p_ = 0;          // index of the packet being filled
-    int dataBytes_ = 0;      // stream bytes in it
+    int64_t p_ = 0;      // index of the packet being filled
+    int dataBytes_ = 0;  // stream bytes in it
     bool sentAny_ = false;
     uint8_t lastCommand_ = 0;
 };
 
 // The header packets: the index of the first header, the index one past the last, then
 // HeadersPerPacket headers at most. No headers, no packet.
-std::vector<std::vector<uint8_t>> HeaderPackets(std::span<const AnimationHeader> headers,
-                                                const UploadProfile& profile);
+std::vector<std::vector<uint8_t>> HeaderPackets(std::span<const AnimationHeader> headers, const UploadProfile& profile);
 
 // The end mark: EndMark, then the header count as one byte.
 std::vector<uint8_t> EndMarkPayload(const UploadProfile& profile, int headerCount);

@@ -27,20 +27,27 @@ void MakeRaw(int fd, int baud) {
     if (baud > 0) {
         speed_t speed = B9600;
         switch (baud) {
-            case 19200: speed = B19200; break;
-            case 38400: speed = B38400; break;
-            case 57600: speed = B57600; break;
-            case 115200: speed = B115200; break;
-            default: break;
+            case 19200:
+                speed = B19200;
+                break;
+            case 38400:
+                speed = B38400;
+                break;
+            case 57600:
+                speed = B57600;
+                break;
+            case 115200:
+                speed = B115200;
+                break;
+            default:
+                break;
         }
         ::cfsetspeed(&t, speed);
     }
     ::tcsetattr(fd, TCSANOW, &t);
 }
 
-bool IsBcd(uint8_t b) {
-    return (b >> 4) <= 9 && (b & 0x0F) <= 9;
-}
+bool IsBcd(uint8_t b) { return (b >> 4) <= 9 && (b & 0x0F) <= 9; }
 
 std::string Hex(uint8_t b) {
     char text[4];
@@ -209,7 +216,8 @@ void FakeSign::ParseBuffer() {
         if (length < minLength || length > kMaxLength) {
             Frame broken;
             broken.Error = "bad length " + std::to_string(length);
-            broken.Raw.assign(rx_.begin() + static_cast<std::ptrdiff_t>(at), rx_.begin() + static_cast<std::ptrdiff_t>(at + 4));
+            broken.Raw.assign(rx_.begin() + static_cast<std::ptrdiff_t>(at),
+                              rx_.begin() + static_cast<std::ptrdiff_t>(at + 4));
             broken.FirstByte = broken.LastByte = rxStart_;
             {
                 std::lock_guard lock(mutex_);
@@ -223,7 +231,8 @@ void FakeSign::ParseBuffer() {
         if (left < total) break;
 
         Frame frame;
-        frame.Raw.assign(rx_.begin() + static_cast<std::ptrdiff_t>(at), rx_.begin() + static_cast<std::ptrdiff_t>(at + total));
+        frame.Raw.assign(rx_.begin() + static_cast<std::ptrdiff_t>(at),
+                         rx_.begin() + static_cast<std::ptrdiff_t>(at + total));
         frame.FirstByte = rxStart_;
         frame.LastByte = Clock::now();
         uint8_t check = 0;
@@ -291,20 +300,24 @@ std::string FakeSign::CheckPayload(const Frame& frame) const {
             if (p[6] > 6) return "weekday " + std::to_string(p[6]);
             return {};
         case 1: {
-            if (n < 2 || p[0] != n - 1) return "selection count " + std::to_string(n ? p[0] : 0) + " for " + std::to_string(n) + " bytes";
+            if (n < 2 || p[0] != n - 1)
+                return "selection count " + std::to_string(n ? p[0] : 0) + " for " + std::to_string(n) + " bytes";
             for (size_t i = 1; i < n; ++i)
                 if (p[i] == 0 || (i > 1 && p[i] <= p[i - 1])) return "selection identifiers not ascending";
             return {};
         }
-        case 2: return n == 60 ? std::string() : "open/close payload of " + std::to_string(n) + " bytes";
-        case 3: return n == 12 ? std::string() : "brightness payload of " + std::to_string(n) + " bytes";
+        case 2:
+            return n == 60 ? std::string() : "open/close payload of " + std::to_string(n) + " bytes";
+        case 3:
+            return n == 12 ? std::string() : "brightness payload of " + std::to_string(n) + " bytes";
         case 4:
             if (n != 2 || p[0] != 'd') return "bad end mark";
             return {};
         case 5: {
             if (n < 11 || (n - 2) % 9 != 0) return "header packet of " + std::to_string(n) + " bytes";
             const size_t count = (n - 2) / 9;
-            if (count > 29 || p[1] < p[0] || size_t{p[1]} - p[0] != count) return "header indexes do not match the headers";
+            if (count > 29 || p[1] < p[0] || size_t{p[1]} - p[0] != count)
+                return "header indexes do not match the headers";
             return {};
         }
         case 0x80:
@@ -344,8 +357,8 @@ void FakeSign::Answer(Frame& frame) {
     // On a real line the answer can only start once the whole frame is in.
     Clock::time_point at = Clock::now();
     if (options_.PacedBaud > 0) {
-        const auto onLine = std::chrono::microseconds(
-            static_cast<int64_t>(frame.Raw.size()) * 10 * 1000000 / options_.PacedBaud);
+        const auto onLine =
+            std::chrono::microseconds(static_cast<int64_t>(frame.Raw.size()) * 10 * 1000000 / options_.PacedBaud);
         lineFree_ = std::max(lineFree_, frame.FirstByte) + onLine;
         at = std::max(at, lineFree_);
     }
@@ -386,7 +399,7 @@ std::string Describe(const Frame& frame, const Protocol& wire) {
     }
     // Payloads of unexpected sizes are only shown as bytes.
     const auto sized = [&](size_t want) { return p.size() == want; };
-    const bool known = frame.Command == 0 ? sized(7)
+    const bool known = frame.Command == 0   ? sized(7)
                        : frame.Command == 1 ? p.size() >= 1
                        : frame.Command == 2 ? sized(60)
                        : frame.Command == 3 ? sized(12)
@@ -401,7 +414,9 @@ std::string Describe(const Frame& frame, const Protocol& wire) {
             text += "clock 20" + Hex(p[0]) + "-" + Hex(p[1]) + "-" + Hex(p[2]) + " " + Hex(p[3]) + ":" + Hex(p[4]) +
                     ":" + Hex(p[5]) + " weekday " + std::to_string(p[6]);
             break;
-        case 1: text += "selection of " + std::to_string(p[0]) + ": " + HexBytes(p, 1, p.size()); break;
+        case 1:
+            text += "selection of " + std::to_string(p[0]) + ": " + HexBytes(p, 1, p.size());
+            break;
         case 2:
             text += "open/close times, closed display " + std::to_string(p[1]) + ", days " + Hex(p[2]) +
                     ", correction " + std::to_string(static_cast<int8_t>(p[59]));
@@ -412,7 +427,9 @@ std::string Describe(const Frame& frame, const Protocol& wire) {
                 text += " " + std::to_string(p[3 * k]) + ":" + std::to_string(p[3 * k + 1]) + " level " +
                         std::to_string(p[3 * k + 2] + 1);
             break;
-        case 4: text += "end of upload, " + std::to_string(p[1]) + " headers"; break;
+        case 4:
+            text += "end of upload, " + std::to_string(p[1]) + " headers";
+            break;
         case 5:
             text += "headers " + std::to_string(p[0]) + ".." + std::to_string(p[1]) + ":";
             for (size_t at = 2; at + 9 <= p.size(); at += 9)

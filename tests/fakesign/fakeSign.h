@@ -26,23 +26,23 @@ using Bytes = std::vector<uint8_t>;
 
 // The wire protocol of one edition.
 struct Protocol {
-    bool HasTarget = true;         // frames and acknowledgements carry a target byte
+    bool HasTarget = true;  // frames and acknowledgements carry a target byte
     uint8_t BroadcastTarget = 0xFF;
     uint8_t UnitTarget = 0x02;
     uint8_t SelectCommand = 1;
-    bool CheckPayloads = true;     // check each command's payload length and shape (48 × 48 commands)
+    bool CheckPayloads = true;  // check each command's payload length and shape (48 × 48 commands)
 };
 
 // One frame as it came in.
 struct Frame {
-    int Number = 0;     // distinct frames in order, from 0; repeats of a frame share its number
-    int Attempt = 1;    // 1 for the first write of a frame, 2 for its first repeat, ...
+    int Number = 0;      // distinct frames in order, from 0; repeats of a frame share its number
+    int Attempt = 1;     // 1 for the first write of a frame, 2 for its first repeat, ...
     bool Valid = false;  // start bytes, length, checksum and payload all right
-    std::string Error;  // why not
+    std::string Error;   // why not
     uint8_t Target = 0;
     uint8_t Command = 0;
     Bytes Payload;
-    Bytes Raw;          // the frame's bytes as they came
+    Bytes Raw;                  // the frame's bytes as they came
     std::vector<int> Answered;  // the identifiers that acknowledged it
     Clock::time_point FirstByte;
     Clock::time_point LastByte;
@@ -50,11 +50,11 @@ struct Frame {
 
 struct Options {
     Protocol Wire;
-    std::vector<int> Receivers{1};        // the identifiers this sign answers for
-    int PacedBaud = 0;                    // answers no earlier than the frame takes at this rate; 0: at once
+    std::vector<int> Receivers{1};             // the identifiers this sign answers for
+    int PacedBaud = 0;                         // answers no earlier than the frame takes at this rate; 0: at once
     std::chrono::milliseconds AnswerDelay{0};  // extra delay before each frame's answers
-    Bytes Garbage;                        // written before and between the acknowledgements
-    bool SplitAcks = false;               // each acknowledgement in two writes, a moment apart
+    Bytes Garbage;                             // written before and between the acknowledgements
+    bool SplitAcks = false;                    // each acknowledgement in two writes, a moment apart
 };
 
 // A rule of silence: receiver `Receiver` (or every receiver, -1) does not answer the first

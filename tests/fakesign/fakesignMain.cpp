@@ -2,8 +2,6 @@
 // editor by hand. It prints every frame it receives; point the editor's port list at the path
 // it prints (GLIMORA_SERIAL_PORTS=<path>).
 
-#include "fakesign/fakeSign.h"
-
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -11,15 +9,15 @@
 #include <cstring>
 #include <string>
 
+#include "fakesign/fakeSign.h"
+
 using namespace glimora::fakesign;
 
 namespace {
 
 volatile std::sig_atomic_t stopRequested = 0;
 
-void RequestStop(int) {
-    stopRequested = 1;
-}
+void RequestStop(int) { stopRequested = 1; }
 
 void Usage() {
     std::fputs(

@@ -1,15 +1,15 @@
 // Frame bytes, payloads and the acknowledgement parser, against bytes worked out by hand.
 
-#include "link/signCommands.h"
-#include "link/signFrame.h"
-#include "project/filedata.h"
-#include "project/projectRecords.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "link/signCommands.h"
+#include "link/signFrame.h"
+#include "project/filedata.h"
+#include "project/projectRecords.h"
 
 namespace glimora {
 namespace {
@@ -135,7 +135,7 @@ struct ParseCase {
     int command;
     std::vector<Bytes> chunks;  // what each read delivers
     std::vector<int> acked;
-    Bytes pending;              // what waits for the next read
+    Bytes pending;  // what waits for the next read
 };
 
 class AckParsing : public ::testing::TestWithParam<ParseCase> {};
@@ -155,15 +155,30 @@ INSTANTIATE_TEST_SUITE_P(
     SignAck, AckParsing,
     ::testing::Values(
         ParseCase{"Good", kLink48, 2, 0, {{0x66, 0xDD, 0x02, 0x00, 0x05}}, {5}, {}},
-        ParseCase{"TwoInOneRead", kLink48, 2, 3, {{0x66, 0xDD, 0x02, 0x03, 0x05, 0x66, 0xDD, 0x02, 0x03, 0xFF}}, {5, 255}, {}},
+        ParseCase{"TwoInOneRead",
+                  kLink48,
+                  2,
+                  3,
+                  {{0x66, 0xDD, 0x02, 0x03, 0x05, 0x66, 0xDD, 0x02, 0x03, 0xFF}},
+                  {5, 255},
+                  {}},
         // Another command: two bytes go, the rest waits, and the next read drops it up to "f".
         ParseCase{"OtherCommand", kLink48, 2, 0, {{0x66, 0xDD, 0x02, 0x03, 0x05}}, {}, {0x02, 0x03, 0x05}},
-        ParseCase{"OtherCommandThenGood", kLink48, 2, 0,
-                  {{0x66, 0xDD, 0x02, 0x03, 0x05}, {0x66, 0xDD, 0x02, 0x00, 0x06}}, {6}, {}},
+        ParseCase{"OtherCommandThenGood",
+                  kLink48,
+                  2,
+                  0,
+                  {{0x66, 0xDD, 0x02, 0x03, 0x05}, {0x66, 0xDD, 0x02, 0x00, 0x06}},
+                  {6},
+                  {}},
         ParseCase{"OtherTarget", kLink48, 2, 0, {{0x66, 0xDD, 0xFF, 0x00, 0x05}}, {}, {0xFF, 0x00, 0x05}},
-        ParseCase{"GarbageBeforeAndBetween", kLink48, 2, 0,
+        ParseCase{"GarbageBeforeAndBetween",
+                  kLink48,
+                  2,
+                  0,
                   {{0x00, 0x13, 0x66, 0x66, 0xDD, 0x02, 0x00, 0x03, 0xAA, 0x66, 0x00, 0x66, 0xDD, 0x02, 0x00, 0x07}},
-                  {3, 7}, {}},
+                  {3, 7},
+                  {}},
         // The tail of an acknowledgement of another frame starts a real one.
         ParseCase{"TailStartsAnAck", kLink48, 2, 0, {{0x66, 0xDD, 0x02, 0x66, 0xDD, 0x02, 0x00, 0x08}}, {8}, {}},
         ParseCase{"SplitAcrossTwoReads", kLink48, 2, 0, {{0x13, 0x66, 0xDD}, {0x02, 0x00, 0x09}}, {9}, {}},

@@ -1,15 +1,15 @@
 // The frame layer and the three commands against the fake sign on a pseudo-terminal: retries,
 // dropped receivers, the results, the waits, and one operation at a time.
 
-#include "SignTestHost.h"
-#include "link/signCommands.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <limits>
 #include <stdexcept>
 #include <thread>
+
+#include "SignTestHost.h"
+#include "link/signCommands.h"
 
 namespace glimora::test {
 namespace {
@@ -91,7 +91,8 @@ TEST_F(SignLinkTest, SilentReceiversAreRetriedThenDropped) {
     for (const auto& f : Settled()) writes.emplace_back(f.Number, f.Attempt);
     // The selection goes out five times for 7; the clock frame only until 3 answers, since
     // nobody waits for 7 any more.
-    EXPECT_EQ(writes, (std::vector<std::pair<int, int>>{{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {1, 1}, {1, 2}, {1, 3}}));
+    EXPECT_EQ(writes,
+              (std::vector<std::pair<int, int>>{{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {1, 1}, {1, 2}, {1, 3}}));
     EXPECT_EQ(host.Result(3), "SUCCEED");
     EXPECT_EQ(host.Result(7), "ERROR");
     EXPECT_EQ(host.Result(9), "SUCCEED");

@@ -3,15 +3,9 @@
 // selection, a result column, a clock that can run faster than the wall clock or be stepped by
 // hand, hooks into the waits, and plain test pictures for the crosses.
 
-#include "fakesign/fakeSign.h"
-#include "link/signLink.h"
-#include "link/upload.h"
-#include "platform/gfx/gfx.h"
-
-#include <QCoreApplication>
-
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -20,6 +14,11 @@
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include "fakesign/fakeSign.h"
+#include "link/signLink.h"
+#include "link/upload.h"
+#include "platform/gfx/gfx.h"
 
 namespace glimora::test {
 
@@ -101,9 +100,12 @@ private:
 public:
     static gfx::Color ColourOf(int colour) {
         switch (colour) {
-            case 0: return gfx::clRed;
-            case 1: return gfx::clLime;
-            default: return gfx::clYellow;
+            case 0:
+                return gfx::clRed;
+            case 1:
+                return gfx::clLime;
+            default:
+                return gfx::clYellow;
         }
     }
 };

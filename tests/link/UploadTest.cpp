@@ -1,19 +1,19 @@
 // The play-list upload: packets, headers and end mark worked out by hand, the rendering of each
 // kind of entry, and whole uploads checked byte for byte against the fake sign's record.
 
-#include "SignTestHost.h"
-#include "imaging/listUnit.h"
-#include "imaging/readCrossimage.h"
-#include "link/upload.h"
-#include "project/filedata.h"
-#include "support/fakePrompts.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
 #include <memory>
 #include <stdexcept>
 #include <thread>
+
+#include "SignTestHost.h"
+#include "imaging/listUnit.h"
+#include "imaging/readCrossimage.h"
+#include "link/upload.h"
+#include "project/filedata.h"
+#include "support/fakePrompts.h"
 
 namespace glimora::test {
 namespace {
@@ -202,9 +202,9 @@ Frame SliceOf(const TreadCrossimage& encoder, int s) {
 
 struct Recorded {
     std::vector<WireFrame> frames;
-    Bytes stream;                       // the data packets' stream bytes
+    Bytes stream;  // the data packets' stream bytes
     std::vector<Bytes> headerPackets;
-    std::vector<Bytes> headers;         // 9 bytes each
+    std::vector<Bytes> headers;  // 9 bytes each
 };
 
 class UploadTest : public ::testing::Test {
@@ -574,8 +574,7 @@ TEST_F(UploadTest, TickCountersOfTheVisibleEntriesRestart) {
     SignLink topLink(topHost);
     SignUpload topUpload(topLink, topHost, cache, encoder, kUpload48, *project);
     EXPECT_EQ(topUpload.Send1Click(), LinkOutcome::NothingSelected);
-    for (int i = 0; i < kMaxPlayItems; ++i)
-        EXPECT_EQ(project->PlayList.Items[i].Counter, i >= 95 ? 0 : 7) << i;
+    for (int i = 0; i < kMaxPlayItems; ++i) EXPECT_EQ(project->PlayList.Items[i].Counter, i >= 95 ? 0 : 7) << i;
     EXPECT_FALSE(topUpload.Uploading());
 }
 
