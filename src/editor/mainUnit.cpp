@@ -21,7 +21,6 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QBitmap>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLayout>
@@ -50,11 +49,12 @@ constexpr int kFirstTickRearm = 12;     // ms after the first tick
 // A button glyph: the picture with its bottom-left colour made transparent.
 QIcon GlyphIcon(const gfx::Bitmap& picture) {
     if (picture.isEmpty()) return {};
-    const QImage image = picture.toImage();
+    QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
     const QRgb transparent = image.pixel(0, image.height() - 1);
-    QPixmap pixmap = QPixmap::fromImage(image);
-    pixmap.setMask(QBitmap::fromImage(image.createMaskFromColor(transparent, Qt::MaskOutColor)));
-    return QIcon(pixmap);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == transparent) image.setPixel(x, y, qRgba(0, 0, 0, 0));
+    return QIcon(QPixmap::fromImage(image));
 }
 
 // Milliseconds of a steady clock: the tick count of the playback clock.
@@ -109,6 +109,8 @@ void TmainForm::CompleteForm() {
             grid->verticalHeader()->setDefaultSectionSize(section);
             grid->horizontalHeader()->setFixedHeight(section);
         }
+        // The header is the grid's row 0, in the grid's font.
+        grid->horizontalHeader()->setFont(grid->font());
         grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         grid->horizontalHeader()->setHighlightSections(false);

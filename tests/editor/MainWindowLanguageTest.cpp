@@ -1,0 +1,125 @@
+#include "editor/UnitPreview.h"
+#include "editor/languageTable.h"
+#include "greekTexts.h"
+#include "mainWindowFixture.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace glimora::test {
+namespace {
+
+class MainWindowLanguage : public MainWindowFixture {
+protected:
+    // MENU.LAG with French text 0, text 0 of Greek as raw code-page-1253 bytes and the other
+    // Greek texts of the window; Russian stays empty.
+    void WriteLanguageFile() {
+        auto table = std::make_unique<LanguageTableRecord>();
+        InitLanguageTable(*table);
+        SetLanguageString(1, 0, "Fichier", *table);
+        for (const auto& [number, text] : GreekWindowTexts())
+            SetLanguageString(4, number, QString::fromUtf16(text), *table);
+        table->Texts[4][0].assign("\xC1\xF1\xF7\xE5\xDF\xEF");  // "Αρχείο"
+        ASSERT_TRUE(SaveLanguageFile(InProgramFolder("MENU.LAG"), nullptr, *table));
+    }
+
+    void Choose(const char* item) { Main().findChild<QAction*>(item)->trigger(); }
+
+    // The items of the Language menu that carry a check mark, and those without a flag.
+    std::vector<QString> Checked() {
+        std::vector<QString> checked;
+        for (QAction* a : Find<QMenu>("Language1")->actions())
+            if (a->isChecked()) checked.push_back(a->objectName());
+        return checked;
+    }
+    std::vector<QString> WithoutFlag() {
+        std::vector<QString> bare;
+        for (QAction* a : Find<QMenu>("Language1")->actions())
+            if (a->icon().isNull()) bare.push_back(a->objectName());
+        return bare;
+    }
+};
+
+TEST_F(MainWindowLanguage, FrenchShowsItsTextsAndEnglishWhereItHasNone) {
+    WriteLanguageFile();
+    Start();
+    TmainForm& w = Main();
+    EXPECT_EQ(Find<QMenu>("File1")->title(), "File");
+    EXPECT_EQ(Checked(), std::vector<QString>{"English1"});
+    w.ProjectFile = InProgramFolder("name.plst");
+    w.SetCaption();
+    Find<QComboBox>("ComboBox13")->setCurrentIndex(2);
+    Find<QComboBox>("ComboBox4")->setCurrentIndex(1);
+
+    Choose("French1");
+    EXPECT_EQ(w.LanguageIndex, 1);
+    EXPECT_EQ(Find<QMenu>("File1")->title(), "Fichier");
+    EXPECT_EQ(Find<QLabel>("Label2")->text(), "Animation List");
+    EXPECT_EQ(Find<QToolButton>("ToolButton5")->text(), "Bright");
+    EXPECT_EQ(Find<QTableWidget>("StringGrid2")->horizontalHeaderItem(2)->text(), "Receiver");
+    EXPECT_EQ(Find<QMenu>("Language1")->title(), "Language");
+    // The copied English texts stay in the table, so a later save keeps them.
+    EXPECT_EQ(LanguageString(1, 5), "Exit");
+    EXPECT_EQ(Checked(), std::vector<QString>{"French1"});
+    EXPECT_EQ(WithoutFlag(), std::vector<QString>{"French1"});
+    EXPECT_EQ(w.windowTitle(), "Glimora V10.0 ");
+    EXPECT_EQ(Find<QComboBox>("ComboBox13")->currentIndex(), 2);
+    EXPECT_EQ(Find<QComboBox>("ComboBox13")->itemText(2), "YELLOW");
+    EXPECT_EQ(Find<QComboBox>("ComboBox4")->currentIndex(), 1);
+    EXPECT_EQ(StoredSetting("VKDlangu"), 1);
+    EXPECT_EQ(StoredSetting("VKDcom"), 0);
+}
+
+TEST_F(MainWindowLanguage, GreekAndRussianSetTheirCharsets) {
+    WriteLanguageFile();
+    Start();
+    TmainForm& w = Main();
+    w.Timer1Timer();
+    ASSERT_NE(FormPreview, nullptr);
+    EXPECT_EQ(FormPreview->Charset, 0);
+
+    Choose("Greece1");
+    EXPECT_EQ(Find<QMenu>("File1")->title(), QString::fromUtf16(u"Αρχείο"));
+    EXPECT_EQ(Find<QLabel>("Label4")->text(), QString::fromUtf16(u"Ώρα"));
+    EXPECT_EQ(Find<QComboBox>("ComboBox7")->itemText(0), QString::fromUtf16(u"ΚΟΚΚΙΝΟ"));
+    EXPECT_EQ(w.Charset, 161);
+    EXPECT_EQ(FormPreview->Charset, 161);
+    EXPECT_EQ(Checked(), std::vector<QString>{"Greece1"});
+    EXPECT_EQ(StoredSetting("VKDlangu"), 4);
+
+    Choose("Russia1");
+    EXPECT_EQ(Find<QMenu>("File1")->title(), "File");
+    EXPECT_EQ(w.Charset, 204);
+    EXPECT_EQ(FormPreview->Charset, 204);
+    EXPECT_EQ(Checked(), std::vector<QString>{"Russia1"});
+
+    Choose("English1");
+    EXPECT_EQ(w.Charset, 0);
+    EXPECT_EQ(FormPreview->Charset, 0);
+    EXPECT_EQ(StoredSetting("VKDlangu"), 0);
+}
+
+TEST_F(MainWindowLanguage, StartsInTheStoredLanguage) {
+    WriteLanguageFile();
+    StoreSetting("VKDlangu", "4");
+    Start();
+    EXPECT_EQ(Find<QMenu>("File1")->title(), QString::fromUtf16(u"Αρχείο"));
+    EXPECT_EQ(Main().windowTitle(), "Glimora V10.0 ");
+    EXPECT_EQ(Checked(), std::vector<QString>{"Greece1"});
+    // The preview window takes the charset on the first tick, once it exists.
+    EXPECT_EQ(FormPreview->Charset, 0);
+    Main().Timer1Timer();
+    EXPECT_EQ(FormPreview->Charset, 161);
+}
+
+}  // namespace
+}  // namespace glimora::test

@@ -1,0 +1,331 @@
+#include "controls/Disptranbtn.h"
+#include "controls/MyspinEdit.h"
+#include "controls/dispCrossimage.h"
+#include "controls/mycheckbox.h"
+#include "editor/formPictures.h"
+#include "editor/imageControl.h"
+#include "editor/languageTable.h"
+#include "mainWindowFixture.h"
+#include "project/filedata.h"
+#include "support/fakeSerialPty.h"
+#include "support/fileHelpers.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <sys/file.h>
+
+#include <map>
+#include <vector>
+
+namespace glimora::test {
+namespace {
+
+using MainWindow = MainWindowFixture;
+
+// A project file holding the defaults and one play-list entry.
+void WriteProject(const QString& path) {
+    auto project = std::make_unique<PlayProject>();
+    SetAllDefaults(*project);
+    project->PlayList.Count = 1;
+    project->PlayList.Items[0] = {0, kHourCode};
+    ASSERT_TRUE(SaveProject(path, nullptr, *project));
+}
+
+void NameRecentProject(const QString& programFile, const QString& path) {
+    RecentFilesRecord recent{};
+    recent.Entries[0].assign(path.toStdString());
+    ASSERT_TRUE(SaveRecentFiles(programFile, nullptr, recent));
+}
+
+TEST_F(MainWindow, FirstRunStartsInEnglishWithADefaultProjectAndOpensNothing) {
+    Start();
+    TmainForm& w = Main();
+    EXPECT_EQ(w.windowTitle(), "Glimora V10.0 ");
+    EXPECT_EQ(w.TitlePrefix, "Glimora V10.0 - ");
+    EXPECT_EQ(Find<QMenu>("File1")->title(), "File");
+    EXPECT_EQ(Find<QLabel>("Label2")->text(), "Animation List");
+    EXPECT_EQ(Find<QLabel>("Label7")->text(), QString::fromUtf16(u"N° of loop"));
+    EXPECT_EQ(LanguageTable.Count, kBuiltInTexts);
+    EXPECT_EQ(w.LanguageIndex, 0);
+    EXPECT_EQ(w.ComIndex, 0);
+    EXPECT_TRUE(w.ProjectFile.isEmpty());
+    EXPECT_EQ(w.OpenOnFirstTick, 0);
+    EXPECT_EQ(w.FirstTick, 1);
+    EXPECT_EQ(w.Modified, 0);
+    EXPECT_EQ(w.pos(), QPoint(0, 0));
+    EXPECT_TRUE(w.Timer1->isActive());
+    EXPECT_EQ(w.Timer1->interval(), 25);
+    ASSERT_NE(w.FrameCache, nullptr);
+    // The spin boxes' buttons carry the form's arrow glyphs.
+    for (const char* name : {"MyspinEdit1", "MyspinEdit4"}) {
+        TMyspinEdit* spin = Find<TMyspinEdit>(name);
+        const QImage up = spin->Button1()->icon().pixmap(9, 6).toImage();
+        EXPECT_EQ(qAlpha(up.pixel(0, 5)), 0) << name;
+        EXPECT_EQ(up.pixel(4, 1), qRgb(0, 0, 0)) << name;
+        EXPECT_FALSE(spin->Button2()->icon().isNull()) << name;
+    }
+    // The defaults of a missing project are in place.
+    EXPECT_EQ(Project.DisplaySettings.CrossColours, 1);
+    EXPECT_EQ(Project.AnimationList.Parking.Speed, 4);
+    EXPECT_EQ(Project.PlayList.Count, 0);
+    for (int i = 0; i < 10; ++i) EXPECT_FALSE(Main().findChild<QAction*>(QStringLiteral("filename%1").arg(i))->isVisible());
+
+    w.Timer1Timer();
+    EXPECT_EQ(w.FirstTick, 0);
+    EXPECT_TRUE(w.ProjectFile.isEmpty());
+    EXPECT_EQ(w.windowTitle(), "Glimora V10.0 ");
+    EXPECT_TRUE(w.Timer1->isActive());
+    EXPECT_EQ(w.Timer1->interval(), 12);
+    // Start-up writes no recent-projects file.
+    EXPECT_FALSE(QFile::exists(InProgramFolder("CROSSFILE1.DAT")));
+
+    ASSERT_TRUE(w.close());
+    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_EQ(w.FrameCache, nullptr);
+    const QByteArray ini = ReadFileBytes(SettingsPath());
+    EXPECT_TRUE(ini.contains("VKDcom=0")) << ini.toStdString();
+    EXPECT_TRUE(ini.contains("VKDlangu=0")) << ini.toStdString();
+    EXPECT_TRUE(prompts.questions.empty());
+}
+
+TEST_F(MainWindow, ArrowFilesDecideTheDirectionBoxes) {
+    struct Case {
+        bool right, left, enabled;
+    };
+    for (const Case& c : {Case{true, true, true}, Case{true, false, false}, Case{false, true, false},
+                          Case{false, false, false}}) {
+        SCOPED_TRACE(testing::Message() << "right " << c.right << " left " << c.left);
+        QDir animations(InProgramFolder("Animations"));
+        animations.remove("arrow-right.gif");
+        animations.remove("arrow-left.gif");
+        if (c.right) WriteFileBytes(animations.filePath("arrow-right.gif"), "GIF89a");
+        if (c.left) WriteFileBytes(animations.filePath("arrow-left.gif"), "GIF89a");
+        Project = PlayProject{};
+        Start();
+        for (const char* name : {"mycheckbox9", "mycheckbox10"}) {
+            Tmycheckbox* box = Find<Tmycheckbox>(name);
+            EXPECT_EQ(box->isEnabled(), c.enabled) << name;
+            EXPECT_FALSE(box->Checked()) << name;
+        }
+        const auto& a = Project.AnimationList;
+        EXPECT_EQ(a.Parking.FileName.str(), c.enabled ? "arrow-right.gif" : "");
+        EXPECT_EQ(a.LeftArrowName.str(), c.enabled ? "arrow-left.gif" : "");
+        EXPECT_EQ(a.Parking.Select, 0);
+        forms.reset();
+    }
+}
+
+TEST_F(MainWindow, RecentProjectOpensOnTheFirstTickAndNamesTheCaption) {
+    const QString project = InProgramFolder("name.plst");
+    WriteProject(project);
+    NameRecentProject(InProgramFolder("CROSSFILE1.DAT"), project);
+    Start();
+    TmainForm& w = Main();
+    EXPECT_EQ(w.ProjectFile, project);
+    EXPECT_EQ(w.OpenOnFirstTick, 1);
+    EXPECT_EQ(w.windowTitle(), "Glimora V10.0 ");
+    EXPECT_EQ(Project.PlayList.Count, 0);  // nothing read before the tick
+
+    w.Timer1Timer();
+    EXPECT_EQ(w.OpenOnFirstTick, 0);
+    EXPECT_EQ(w.windowTitle(), "Glimora V10.0 - name.plst");
+    EXPECT_EQ(Project.PlayList.Count, 1);
+    EXPECT_EQ(Project.PlayList.Items[0].Code, kHourCode);
+    EXPECT_EQ(w.Modified, 0);
+    // The recent-file menu shows the project.
+    QAction* first = Main().findChild<QAction*>("filename0");
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->text(), "1." + project);
+}
+
+TEST_F(MainWindow, StoredSettingsAreReadBack) {
+    struct Case {
+        const char* language;
+        int expected;
+    };
+    for (const Case& c : {Case{"3", 3}, Case{"5", 5}, Case{"abc", 0}, Case{"9", 0}, Case{"-1", 0}}) {
+        SCOPED_TRACE(c.language);
+        StoreSetting("VKDlangu", QString::fromLatin1(c.language));
+        Start();
+        EXPECT_EQ(Main().LanguageIndex, c.expected);
+        const std::vector<const char*> items = {"English1", "French1", "Italian1", "Spanish1", "Greece1", "Russia1"};
+        for (int i = 0; i < int(items.size()); ++i)
+            EXPECT_EQ(Main().findChild<QAction*>(items[size_t(i)])->isChecked(), i == c.expected) << items[size_t(i)];
+        forms.reset();
+    }
+}
+
+TEST_F(MainWindow, PortListHoldsTheFreePortsInTextOrder) {
+    FakeSerialPty com1, com2, com10, busy;
+    ASSERT_TRUE(com1.IsValid() && com2.IsValid() && com10.IsValid() && busy.IsValid());
+    QTemporaryDir dev;
+    ASSERT_TRUE(dev.isValid());
+    const std::map<QString, const FakeSerialPty*> links = {
+        {"COM1", &com1}, {"COM2", &com2}, {"COM10", &com10}, {"COM3", &busy}};
+    for (const auto& [name, pty] : links) ASSERT_TRUE(QFile::link(pty->Path(), dev.filePath(name)));
+    // Someone else holds COM3.
+    ASSERT_EQ(::flock(busy.Slave(), LOCK_EX | LOCK_NB), 0);
+    qputenv("GLIMORA_SERIAL_PORTS", QStringList({dev.filePath("COM2"), dev.filePath("COM10"), dev.filePath("COM3"),
+                                                 dev.filePath("COM1")})
+                                        .join(':')
+                                        .toUtf8());
+    StoreSetting("VKDcom", "1");
+    Start();
+    QComboBox* ports = Find<QComboBox>("ComboBox9");
+    ASSERT_EQ(ports->count(), 3);
+    EXPECT_EQ(ports->itemText(0), dev.filePath("COM1"));
+    EXPECT_EQ(ports->itemText(1), dev.filePath("COM10"));
+    EXPECT_EQ(ports->itemText(2), dev.filePath("COM2"));
+    EXPECT_EQ(Main().ComIndex, 1);
+    EXPECT_EQ(ports->currentIndex(), 1);
+    forms.reset();
+
+    // An index past the list selects nothing and is kept.
+    StoreSetting("VKDcom", "7");
+    Start();
+    EXPECT_EQ(Find<QComboBox>("ComboBox9")->currentIndex(), -1);
+    ASSERT_TRUE(Main().close());
+    EXPECT_EQ(StoredSetting("VKDcom"), 7);
+}
+
+TEST_F(MainWindow, ControlTableHoldsTheTaggedControls) {
+    Start();
+    std::map<int, QString> expected;
+    const std::vector<int> animationBoxes = {2, 1, 3, 4, 8, 7, 6, 5, 12, 11};
+    for (int t = 1; t <= 10; ++t) expected[t] = QStringLiteral("mycheckbox%1").arg(animationBoxes[size_t(t - 1)]);
+    const std::vector<int> receiverBoxes = {19, 20, 21, 22, 26, 25, 24, 23, 30, 29, 28, 27, 36, 37, 38};
+    for (int k = 0; k < 15; ++k) expected[21 + k] = QStringLiteral("mycheckbox%1").arg(receiverBoxes[size_t(k)]);
+    const std::vector<int> textBoxes = {13, 17, 18, 31, 32};
+    for (int k = 0; k < 5; ++k) expected[41 + k] = QStringLiteral("mycheckbox%1").arg(textBoxes[size_t(k)]);
+    for (int r = 1; r <= 10; ++r) {
+        expected[51 + r] = QStringLiteral("Disptranbtn%1").arg(r);
+        expected[72 + r] = QStringLiteral("dispCrossimage%1").arg(r);
+    }
+    expected[94] = "Image21";
+    expected[95] = "Image17";
+    expected[96] = "Image22";
+    expected[101] = "Image6";
+    expected[102] = "Image7";
+    expected[103] = "Image12";
+
+    const auto& table = Main().ControlTable;
+    for (int entry = 0; entry < kControlTableSize; ++entry) {
+        const auto it = expected.find(entry);
+        if (it == expected.end()) {
+            EXPECT_EQ(table[size_t(entry)], nullptr) << "entry " << entry;
+        } else {
+            ASSERT_NE(table[size_t(entry)], nullptr) << "entry " << entry;
+            EXPECT_EQ(table[size_t(entry)]->objectName(), it->second) << "entry " << entry;
+        }
+    }
+    EXPECT_NE(Main().ControlAt<TdispCrossimage>(82), nullptr);
+    EXPECT_NE(Main().ControlAt<TDisptranbtn>(52), nullptr);
+    EXPECT_EQ(Main().ControlAt<Tmycheckbox>(52), nullptr);
+
+    // Readers take the cross pictures of colour c at 94 + c and 101 + c.
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE(c);
+        const TImage* filled = Main().ControlAt<TImage>(kFilledCrossEntry + c);
+        const TImage* outline = Main().ControlAt<TImage>(kOutlineCrossEntry + c);
+        ASSERT_TRUE(filled && outline);
+        EXPECT_EQ(filled->Picture().pixel(24, 24), CrossColour(c));
+        EXPECT_EQ(outline->Picture().pixel(24, 24), gfx::clBlack);
+        EXPECT_EQ(outline->Picture().pixel(16, 0), CrossColour(c));
+    }
+}
+
+// The close question and its branches, from the window's close button.
+TEST_F(MainWindow, CloseQuestionBranches) {
+    enum class Path { None, Set, Unwritable };
+    struct Case {
+        const char* name;
+        Path path;
+        Prompts::Answer answer;
+        const char* chosen;  // the save dialog's answer ("" cancels), when it opens
+        bool closes;
+        bool saved;  // the project file exists afterwards
+        int modifiedAfter;
+        int errors;
+    };
+    const std::vector<Case> cases = {
+        {"no", Path::Set, Prompts::Answer::No, nullptr, true, false, 1, 0},
+        {"cancel", Path::Set, Prompts::Answer::Cancel, nullptr, false, false, 1, 0},
+        {"yes with a path", Path::Set, Prompts::Answer::Yes, nullptr, true, true, 1, 0},
+        {"yes, failing save", Path::Unwritable, Prompts::Answer::Yes, nullptr, false, false, 1, 1},
+        {"yes, no path, dialog cancelled", Path::None, Prompts::Answer::Yes, "", false, false, 1, 0},
+        {"yes, no path, name chosen", Path::None, Prompts::Answer::Yes, "chosen.plst", true, true, 0, 0},
+        {"yes, no path, failing save", Path::None, Prompts::Answer::Yes, "missing/chosen.plst", false, false, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(InProgramFolder("set.plst"));
+        QFile::remove(InProgramFolder("chosen.plst"));
+        QFile::remove(InProgramFolder("CROSSFILE1.DAT"));
+        prompts.questions.clear();
+        prompts.messages.clear();
+        prompts.dialogTitles.clear();
+        Start();
+        TmainForm& w = Main();
+        w.Timer1Timer();
+        const QString target = c.path == Path::Set        ? InProgramFolder("set.plst")
+                               : c.path == Path::Unwritable ? InProgramFolder("missing/set.plst")
+                                                            : QString();
+        w.ProjectFile = target;
+        w.Modified = 1;
+        prompts.answers = {c.answer};
+        if (c.chosen) prompts.fileNames = {QString(c.chosen).isEmpty() ? QString() : InProgramFolder(c.chosen)};
+
+        EXPECT_EQ(w.close(), c.closes);
+        ASSERT_EQ(prompts.questions.size(), 1u);
+        EXPECT_EQ(prompts.questions[0].caption, "Glimora");
+        EXPECT_EQ(prompts.questions[0].text, "Do you want to save the changes before closing?");
+        EXPECT_EQ(prompts.dialogTitles.size(), c.chosen ? 1u : 0u);
+        if (c.chosen) {
+            EXPECT_EQ(prompts.dialogTitles[0], "Save Play Project");
+        }
+        EXPECT_EQ(int(prompts.messages.size()), c.errors);
+        if (c.errors) {
+            EXPECT_EQ(prompts.messages[0].kind, Prompts::Kind::Error);
+        }
+        EXPECT_EQ(w.Modified, c.modifiedAfter);
+        EXPECT_EQ(w.isVisible(), !c.closes);
+        const QString savedFile = c.chosen ? InProgramFolder("chosen.plst") : target;
+        EXPECT_EQ(QFile::exists(savedFile) && QFileInfo(savedFile).size() == qint64(kProjectFileSize), c.saved);
+        if (c.chosen && c.saved) {
+            EXPECT_EQ(w.ProjectFile, savedFile);
+            EXPECT_EQ(w.windowTitle(), "Glimora V10.0 - chosen.plst");
+            RecentFilesRecord recent{};
+            LoadRecentFiles(InProgramFolder("CROSSFILE1.DAT"), recent);
+            EXPECT_EQ(QString::fromStdString(recent.Entries[0].str()), savedFile);
+        }
+        if (c.chosen && !c.saved) {
+            EXPECT_TRUE(w.ProjectFile.isEmpty());
+        }
+        forms.reset();
+    }
+}
+
+TEST_F(MainWindow, ClosingIsRefusedWhileTheSignsAreBusy) {
+    Start();
+    TmainForm& w = Main();
+    for (uint8_t TmainForm::*flag : {&TmainForm::Uploading, &TmainForm::LinkBusy}) {
+        w.*flag = 1;
+        EXPECT_FALSE(w.close());
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_NE(w.FrameCache, nullptr);
+        w.*flag = 0;
+    }
+    EXPECT_TRUE(prompts.questions.empty());
+    EXPECT_TRUE(w.close());
+}
+
+}  // namespace
+}  // namespace glimora::test

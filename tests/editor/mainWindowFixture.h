@@ -1,0 +1,75 @@
+#pragma once
+// A main window started with the whole set of forms in a program folder and a settings folder
+// of its own, with no serial port and prompts answered by the test.
+
+#include "editions/edition48.h"
+#include "editor/mainUnit.h"
+#include "editor/programMain.h"
+#include "platform/programFolder.h"
+#include "platform/settingsStore.h"
+#include "project/projectRecords.h"
+#include "support/fakePrompts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace glimora::test {
+
+class MainWindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(programDir.isValid());
+        ASSERT_TRUE(configDir.isValid());
+        SetProgramFolder(programDir.path());
+        qputenv("XDG_CONFIG_HOME", configDir.path().toUtf8());
+        qputenv("GLIMORA_SERIAL_PORTS", "");
+        ASSERT_TRUE(QDir(programDir.path()).mkdir(QStringLiteral("Animations")));
+        Project = PlayProject{};
+        RecentFiles = RecentFilesRecord{};
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+
+    void TearDown() override {
+        forms.reset();
+        SetProgramFolder(QString());
+        qunsetenv("GLIMORA_SERIAL_PORTS");
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+
+    // Creates the forms as the program does; the main window runs its start-up.
+    void Start() {
+        forms = std::make_unique<FormSet>(kEdition48);
+        Main().show();
+    }
+    TmainForm& Main() { return forms->Main(); }
+
+    template <typename T>
+    T* Find(const char* name) {
+        T* found = Main().findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    QString InProgramFolder(const QString& name) const { return programDir.filePath(name); }
+    QString SettingsPath() const { return configDir.filePath(QStringLiteral("PELKAV.ini")); }
+    int StoredSetting(const QString& key) const {
+        return SettingsStore(SettingsPath()).ReadInteger(QStringLiteral("Default"), key, -99);
+    }
+    void StoreSetting(const QString& key, const QString& value) {
+        SettingsStore store(SettingsPath());
+        store.WriteString(QStringLiteral("Default"), key, value);
+        store.Sync();
+    }
+
+    FakePrompts prompts;  // before the forms, so it outlives them
+    QTemporaryDir programDir;
+    QTemporaryDir configDir;
+    std::unique_ptr<FormSet> forms;
+};
+
+}  // namespace glimora::test
