@@ -8,6 +8,7 @@
 
 #include "link/signCommands.h"
 #include "link/signFrame.h"
+#include "link/signLink.h"
 #include "project/filedata.h"
 #include "project/projectRecords.h"
 
@@ -95,6 +96,12 @@ TEST(SelectionPayload, CountThenIdentifiersAscending) {
     ASSERT_EQ(payload.size(), 256u);
     EXPECT_EQ(payload[0], 255);
     for (int id = 1; id < 256; ++id) EXPECT_EQ(payload[static_cast<size_t>(id)], id);
+
+    // The selection comes from the receiver table's Send flags; record 0 is no receiver.
+    auto project = std::make_unique<PlayProject>();
+    for (int id : {0, 3, 255}) project->ReceiverTable.Receivers[id].Send = 1;
+    project->ReceiverTable.Receivers[7].Send = 2;
+    EXPECT_EQ(SelectionPayload(SelectedInTable(project->ReceiverTable)), (Bytes{3, 3, 7, 255}));
 }
 
 TEST(ClockPayload, BcdDateAndTimeWithSundayZero) {
