@@ -1,7 +1,5 @@
 // GIF decoding: this unit and giflib side by side on the same animations, made by giflib.
 
-#include "gif/GIFImage.h"
-
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
 
@@ -10,6 +8,8 @@
 #include <random>
 #include <stdexcept>
 #include <vector>
+
+#include "gif/GIFImage.h"
 
 namespace glimora {
 namespace {
@@ -72,9 +72,12 @@ const Bytes& Animation(int which) {
     static const Bytes smallInterlaced = MakeAnimation(48, 48, 20, true);
     static const Bytes large = MakeAnimation(1024, 768, 5, false);
     switch (which) {
-    case 0: return small;
-    case 1: return smallInterlaced;
-    default: return large;
+        case 0:
+            return small;
+        case 1:
+            return smallInterlaced;
+        default:
+            return large;
     }
 }
 

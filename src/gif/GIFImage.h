@@ -8,10 +8,7 @@
 // Platform mapping: palettes are shared gfx::Palette values (PaletteHandle), bitmaps are
 // gfx::Bitmaps built directly, canvases are gfx::Canvas, streams are ByteStreams.
 
-#include "platform/gfx/gfx.h"
-
 #include <QString>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +19,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "platform/gfx/gfx.h"
 
 namespace glimora {
 
@@ -265,8 +264,7 @@ public:
     int Column() const { return FColumn; }
 
 protected:
-    uint8_t MapNearest(uint8_t red, uint8_t green, uint8_t blue, uint8_t& outRed, uint8_t& outGreen,
-                       uint8_t& outBlue);
+    uint8_t MapNearest(uint8_t red, uint8_t green, uint8_t blue, uint8_t& outRed, uint8_t& outGreen, uint8_t& outBlue);
 
     int FDirection = 1;
     int FColumn = 0;
@@ -877,8 +875,7 @@ public:
     bool DitherWanted() const;
 
     void ReportWarning(GIFPersistent* sender, int severity, const std::string& message);
-    void Progress(GIFPersistent* sender, TProgressStage stage, int percent, bool redrawNow,
-                  const std::string& message);
+    void Progress(GIFPersistent* sender, TProgressStage stage, int percent, bool redrawNow, const std::string& message);
     void Changed(GIFPersistent* sender);
 
     // Drawing (the whole image on a canvas).

@@ -1,9 +1,9 @@
 // Colour maps: the global map of the header and the local maps of frames.
 
-#include "gif/GIFImage.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "gif/GIFImage.h"
 
 namespace glimora {
 
@@ -212,7 +212,8 @@ bool TGIFColorMap::CommonSortByUse() {
 
     std::array<uint8_t, 256> remap{};
     for (int i = 0; i < 256; ++i) remap[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
-    for (int i = 0; i < Count; ++i) remap[static_cast<size_t>(histogram[static_cast<size_t>(i)].Index)] = static_cast<uint8_t>(i);
+    for (int i = 0; i < Count; ++i)
+        remap[static_cast<size_t>(histogram[static_cast<size_t>(i)].Index)] = static_cast<uint8_t>(i);
     MapImages(remap);
 
     const std::vector<uint8_t> old = Entries;

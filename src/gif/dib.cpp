@@ -1,8 +1,8 @@
 // Bitmap access: pixel formats, the row reader and writer, and the masked copy.
 
-#include "gif/GIFImage.h"
-
 #include <new>
+
+#include "gif/GIFImage.h"
 
 namespace glimora {
 
@@ -18,19 +18,28 @@ int64_t AlignedRowBytes(int64_t count, int bitsPerPixel, int alignment) {
 
 TPixelFormat PixelFormatOf(const gfx::Bitmap& bitmap) {
     switch (bitmap.format()) {
-    case gfx::PixelFormat::Mask1: return TPixelFormat::pf1bit;
-    case gfx::PixelFormat::Indexed8: return TPixelFormat::pf8bit;
-    case gfx::PixelFormat::Rgb32: return TPixelFormat::pf24bit;
+        case gfx::PixelFormat::Mask1:
+            return TPixelFormat::pf1bit;
+        case gfx::PixelFormat::Indexed8:
+            return TPixelFormat::pf8bit;
+        case gfx::PixelFormat::Rgb32:
+            return TPixelFormat::pf24bit;
     }
     return TPixelFormat::pfCustom;
 }
 
 void SetPixelFormatOf(gfx::Bitmap& bitmap, TPixelFormat format) {
     switch (format) {
-    case TPixelFormat::pf1bit: bitmap.setFormat(gfx::PixelFormat::Mask1); break;
-    case TPixelFormat::pf4bit:
-    case TPixelFormat::pf8bit: bitmap.setFormat(gfx::PixelFormat::Indexed8); break;
-    default: bitmap.setFormat(gfx::PixelFormat::Rgb32); break;
+        case TPixelFormat::pf1bit:
+            bitmap.setFormat(gfx::PixelFormat::Mask1);
+            break;
+        case TPixelFormat::pf4bit:
+        case TPixelFormat::pf8bit:
+            bitmap.setFormat(gfx::PixelFormat::Indexed8);
+            break;
+        default:
+            bitmap.setFormat(gfx::PixelFormat::Rgb32);
+            break;
     }
 }
 

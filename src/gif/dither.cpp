@@ -1,9 +1,9 @@
 // Colour lookups, the fixed palettes and the error-diffusion ditherers.
 
-#include "gif/GIFImage.h"
-
 #include <algorithm>
 #include <cstdlib>
+
+#include "gif/GIFImage.h"
 
 namespace glimora {
 namespace {
@@ -112,8 +112,8 @@ TFloydSteinbergDitherer::TFloydSteinbergDitherer(int width, TColorLookup& lookup
     for (auto& row : errors_) row.assign(static_cast<size_t>(std::max(width, 0)) + 2, 0);
 }
 
-uint8_t TFloydSteinbergDitherer::MapPixel(uint8_t red, uint8_t green, uint8_t blue, uint8_t& outRed,
-                                          uint8_t& outGreen, uint8_t& outBlue) {
+uint8_t TFloydSteinbergDitherer::MapPixel(uint8_t red, uint8_t green, uint8_t blue, uint8_t& outRed, uint8_t& outGreen,
+                                          uint8_t& outBlue) {
     const size_t cell = static_cast<size_t>(cell_);
     const std::array<uint8_t, 3> in{red, green, blue};
     std::array<uint8_t, 3> value{};
@@ -162,7 +162,10 @@ constexpr DitherKernel kStucki{42, 2, 3, {{{0, 0, 0, 0, 8, 4, 0}, {0, 2, 4, 8, 4
 constexpr DitherKernel kSierra{32, 2, 3, {{{0, 0, 0, 0, 5, 3, 0}, {0, 2, 4, 5, 4, 2, 0}, {0, 0, 2, 3, 2, 0, 0}, {}}}};
 constexpr DitherKernel kJaJuNi{48, 2, 3, {{{0, 0, 0, 0, 7, 5, 0}, {0, 3, 5, 7, 5, 3, 0}, {0, 1, 3, 5, 3, 1, 0}, {}}}};
 constexpr DitherKernel kSteveArche{
-    200, 3, 4, {{{0, 0, 0, 0, 0, 32, 0}, {12, 0, 26, 0, 30, 0, 16}, {0, 12, 0, 26, 0, 12, 0}, {5, 0, 12, 0, 12, 0, 5}}}};
+    200,
+    3,
+    4,
+    {{{0, 0, 0, 0, 0, 32, 0}, {12, 0, 26, 0, 30, 0, 16}, {0, 12, 0, 26, 0, 12, 0}, {5, 0, 12, 0, 12, 0, 5}}}};
 constexpr DitherKernel kBurkes{32, 2, 2, {{{0, 0, 0, 0, 8, 4, 0}, {0, 2, 4, 8, 4, 2, 0}, {}, {}}}};
 
 }  // namespace
@@ -238,8 +241,7 @@ PaletteHandle NetscapeCubePalette() {
     gfx::Palette palette;
     for (int r = 0; r < 6; ++r)
         for (int g = 0; g < 6; ++g)
-            for (int b = 0; b < 6; ++b)
-                palette.add({uint8_t(r * 51), uint8_t(g * 51), uint8_t(b * 51), 0});
+            for (int b = 0; b < 6; ++b) palette.add({uint8_t(r * 51), uint8_t(g * 51), uint8_t(b * 51), 0});
     return MakePaletteHandle(std::move(palette));
 }
 

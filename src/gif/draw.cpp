@@ -40,9 +40,11 @@ void TGIFSubImage::StretchDraw(gfx::Canvas& canvas, const gfx::Rect& rect, bool 
     const int w = Width(), h = Height();
     if (masked) {
         if (tile) {
-            for (const gfx::Rect& r : TileRects(rect)) MaskedStretchCopy(canvas, r.left, r.top, w, h, *bitmap, 0, 0, w, h, *Mask, 0, 0);
+            for (const gfx::Rect& r : TileRects(rect))
+                MaskedStretchCopy(canvas, r.left, r.top, w, h, *bitmap, 0, 0, w, h, *Mask, 0, 0);
         } else {
-            MaskedStretchCopy(canvas, rect.left, rect.top, rect.width(), rect.height(), *bitmap, 0, 0, w, h, *Mask, 0, 0);
+            MaskedStretchCopy(canvas, rect.left, rect.top, rect.width(), rect.height(), *bitmap, 0, 0, w, h, *Mask, 0,
+                              0);
         }
     } else if (tile) {
         for (const gfx::Rect& r : TileRects(rect)) canvas.stretchDraw(r, *bitmap);

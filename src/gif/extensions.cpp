@@ -1,10 +1,10 @@
 // Extension blocks: graphic control, plain text, comment and application extensions, and the
 // registries that pick the class reading each.
 
-#include "gif/GIFImage.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "gif/GIFImage.h"
 
 namespace glimora {
 namespace {
@@ -43,11 +43,10 @@ const TGIFExtensionClass TGIFGraphicControlExtension::Class{"TGIFGraphicControlE
 const TGIFExtensionClass TGIFTextExtension::Class{"TGIFTextExtension", 0x01, &Make<TGIFTextExtension>, &AnswerSelf};
 const TGIFExtensionClass TGIFCommentExtension::Class{"TGIFCommentExtension", 0xFE, &Make<TGIFCommentExtension>,
                                                      &AnswerSelf};
-const TGIFExtensionClass TGIFApplicationExtension::Class{"TGIFApplicationExtension", 0xFF,
-                                                         &Make<TGIFUnknownAppExtension>,
-                                                         &TGIFApplicationExtension::ResolveClass};
-const TGIFExtensionClass TGIFUnknownAppExtension::Class{"TGIFUnknownAppExtension", 0xFF,
-                                                        &Make<TGIFUnknownAppExtension>, &AnswerSelf};
+const TGIFExtensionClass TGIFApplicationExtension::Class{
+    "TGIFApplicationExtension", 0xFF, &Make<TGIFUnknownAppExtension>, &TGIFApplicationExtension::ResolveClass};
+const TGIFExtensionClass TGIFUnknownAppExtension::Class{"TGIFUnknownAppExtension", 0xFF, &Make<TGIFUnknownAppExtension>,
+                                                        &AnswerSelf};
 const TGIFExtensionClass TGIFAppExtNSLoop::Class{"TGIFAppExtNSLoop", 0xFF, &Make<TGIFAppExtNSLoop>, &AnswerSelf};
 
 // ----- Registries
@@ -67,8 +66,8 @@ const TGIFExtensionClass* TExtensionList::Find(uint8_t label) const {
 }
 
 TAppExtensionList& TAppExtensionList::Instance() {
-    static TAppExtensionList list{{{&TGIFAppExtNSLoop::Class, IdentOf("NETSCAPE2.0")},
-                                   {&TGIFAppExtNSLoop::Class, IdentOf("ANIMEXTS1.0")}}};
+    static TAppExtensionList list{
+        {{&TGIFAppExtNSLoop::Class, IdentOf("NETSCAPE2.0")}, {&TGIFAppExtNSLoop::Class, IdentOf("ANIMEXTS1.0")}}};
     return list;
 }
 
@@ -107,7 +106,8 @@ void TGIFExtension::LoadFromStream(ByteStream& stream) {
     uint8_t bytes[2];
     ReadExact(stream, bytes, 2);
     if (bytes[0] != 0x21) RaiseGIFError("Invalid extension introducer");
-    if (bytes[1] != ExtensionLabel()) RaiseGIFError("Internal error: Extension Instance does not match Extension Label");
+    if (bytes[1] != ExtensionLabel())
+        RaiseGIFError("Internal error: Extension Instance does not match Extension Label");
 }
 
 void TGIFExtensionList::LoadFromStream(ByteStream& stream, TGIFSubImage& frame) {
@@ -148,7 +148,8 @@ TGIFGraphicControlExtension::~TGIFGraphicControlExtension() {
 }
 
 void TGIFGraphicControlExtension::SetTransparent(bool value) {
-    GCExtension.PackedFields = static_cast<uint8_t>(value ? (GCExtension.PackedFields | 1) : (GCExtension.PackedFields & ~1));
+    GCExtension.PackedFields =
+        static_cast<uint8_t>(value ? (GCExtension.PackedFields | 1) : (GCExtension.PackedFields & ~1));
     if (Frame) Frame->Transparent = value;
 }
 
@@ -229,8 +230,8 @@ void TGIFTextExtension::LoadFromStream(ByteStream& stream) {
     // A header of another size is read by its size; the fields it lacks stay 0.
     std::vector<uint8_t> block(std::max<size_t>(blockSize, 12), 0);
     ReadExact(stream, block.data(), blockSize);
-    PlainTextExtension = {12,           WordAt(&block[0]), WordAt(&block[2]), WordAt(&block[4]), WordAt(&block[6]),
-                          block[8],     block[9],          block[10],         block[11]};
+    PlainTextExtension = {12,       WordAt(&block[0]), WordAt(&block[2]), WordAt(&block[4]), WordAt(&block[6]),
+                          block[8], block[9],          block[10],         block[11]};
     ReadTextBlocks(stream, Text);
 }
 
@@ -329,24 +330,26 @@ void TGIFAppExtNSLoop::ReadPayload(ByteStream& stream) {
         const uint8_t kind = GetByte(stream);
         if (stream.EndReached()) return;
         switch (kind & 7) {
-        case 1: {
-            if (length < 3) RaiseGIFError("Invalid GIF data");
-            uint8_t bytes[2];
-            ReadExact(stream, bytes, 2);
-            Loops = WordAt(bytes);
-            stream.Skip(length - 3);
-            break;
-        }
-        case 2: {
-            if (length < 5) RaiseGIFError("Invalid GIF data");
-            uint8_t bytes[4];
-            ReadExact(stream, bytes, 4);
-            BufferSize = uint32_t(bytes[0]) | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) |
-                         (uint32_t(bytes[3]) << 24);
-            stream.Skip(length - 5);
-            break;
-        }
-        default: stream.Skip(length - 1); break;
+            case 1: {
+                if (length < 3) RaiseGIFError("Invalid GIF data");
+                uint8_t bytes[2];
+                ReadExact(stream, bytes, 2);
+                Loops = WordAt(bytes);
+                stream.Skip(length - 3);
+                break;
+            }
+            case 2: {
+                if (length < 5) RaiseGIFError("Invalid GIF data");
+                uint8_t bytes[4];
+                ReadExact(stream, bytes, 4);
+                BufferSize = uint32_t(bytes[0]) | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) |
+                             (uint32_t(bytes[3]) << 24);
+                stream.Skip(length - 5);
+                break;
+            }
+            default:
+                stream.Skip(length - 1);
+                break;
         }
     }
 }

@@ -1,11 +1,11 @@
 // Frames: reading, bounds, pixel access, rendering into a bitmap with its mask, and the frame
 // edits that the optimiser uses.
 
-#include "gif/GIFImage.h"
-#include "gif/lzw.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "gif/GIFImage.h"
+#include "gif/lzw.h"
 
 namespace glimora {
 
@@ -37,11 +37,16 @@ uint8_t TGIFSubImage::TransparentIndex() const {
 
 int TGIFSubImage::ReadBound(int index) const {
     switch (index) {
-    case 1: return Left();
-    case 2: return Top();
-    case 3: return Width();
-    case 4: return Height();
-    default: return 0;
+        case 1:
+            return Left();
+        case 2:
+            return Top();
+        case 3:
+            return Width();
+        case 4:
+            return Height();
+        default:
+            return 0;
     }
 }
 
@@ -259,7 +264,8 @@ std::unique_ptr<gfx::Bitmap> TGIFSubImage::RenderDithered() {
     uint8_t fillIndex = 0;
     if (wantMask) {
         const gfx::Color c = map.ColorOfPixel(transparent);
-        fillIndex = static_cast<uint8_t>(gfx::mulDiv(36, c.red(), 51) + gfx::mulDiv(6, c.green(), 51) + c.blue() / 51 + 1);
+        fillIndex =
+            static_cast<uint8_t>(gfx::mulDiv(36, c.red(), 51) + gfx::mulDiv(6, c.green(), 51) + c.blue() / 51 + 1);
     }
     const size_t stride = (static_cast<size_t>(width) + 7) / 8;
     std::vector<uint8_t> maskRows(wantMask ? stride * static_cast<size_t>(height) : 0, 0);
@@ -344,8 +350,8 @@ void TGIFSubImage::SaveToStream(ByteStream& stream) {
     if (IsEmpty()) return;
     PackDescriptor();
     const TImageDescriptor& d = ImageDescriptor;
-    const uint8_t bytes[10] = {d.Separator,         uint8_t(d.Left & 0xFF),  uint8_t(d.Left >> 8),
-                               uint8_t(d.Top & 0xFF), uint8_t(d.Top >> 8),   uint8_t(d.Width & 0xFF),
+    const uint8_t bytes[10] = {d.Separator,           uint8_t(d.Left & 0xFF),   uint8_t(d.Left >> 8),
+                               uint8_t(d.Top & 0xFF), uint8_t(d.Top >> 8),      uint8_t(d.Width & 0xFF),
                                uint8_t(d.Width >> 8), uint8_t(d.Height & 0xFF), uint8_t(d.Height >> 8),
                                d.PackedFields};
     stream.Write(bytes, 10);
@@ -364,7 +370,9 @@ void TGIFSubImage::CropToOpaque() {
     if (IsEmpty() || !Transparent) return;
     const uint8_t t = TransparentIndex();
     const int width = Width(), height = Height();
-    auto at = [&](int x, int y) { return Data[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; };
+    auto at = [&](int x, int y) {
+        return Data[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    };
     auto columnOpaque = [&](int x) {
         for (int y = 0; y < height; ++y)
             if (at(x, y) != t) return true;
@@ -391,9 +399,10 @@ void TGIFSubImage::CropToOpaque() {
     const int newWidth = last - first + 1, newHeight = bottom - top + 1;
     std::vector<uint8_t> cropped(static_cast<size_t>(newWidth) * static_cast<size_t>(newHeight));
     for (int y = 0; y < newHeight; ++y)
-        std::memcpy(cropped.data() + static_cast<size_t>(y) * static_cast<size_t>(newWidth),
-                    Data.data() + static_cast<size_t>(top + y) * static_cast<size_t>(width) + static_cast<size_t>(first),
-                    static_cast<size_t>(newWidth));
+        std::memcpy(
+            cropped.data() + static_cast<size_t>(y) * static_cast<size_t>(newWidth),
+            Data.data() + static_cast<size_t>(top + y) * static_cast<size_t>(width) + static_cast<size_t>(first),
+            static_cast<size_t>(newWidth));
     Data = std::move(cropped);
     DataSize = Data.size();
     ImageDescriptor.Left = static_cast<uint16_t>(Left() + first);
@@ -428,9 +437,11 @@ void TGIFSubImage::HideUnchangedPixels(TGIFSubImage* previous) {
     bool used = false;
     for (int y = inter.top; y < inter.bottom; ++y)
         for (int x = inter.left; x < inter.right; ++x) {
-            uint8_t& p = Data[static_cast<size_t>(y - Top()) * static_cast<size_t>(Width()) + static_cast<size_t>(x - Left())];
-            const uint8_t q = previous->Data[static_cast<size_t>(y - previous->Top()) * static_cast<size_t>(previous->Width()) +
-                                             static_cast<size_t>(x - previous->Left())];
+            uint8_t& p =
+                Data[static_cast<size_t>(y - Top()) * static_cast<size_t>(Width()) + static_cast<size_t>(x - Left())];
+            const uint8_t q =
+                previous->Data[static_cast<size_t>(y - previous->Top()) * static_cast<size_t>(previous->Width()) +
+                               static_cast<size_t>(x - previous->Left())];
             if (t >= 0 && p == t) continue;
             if (previousTransparent && q == previousT) continue;
             TGIFColorMap& mine = ActiveColorMap();
@@ -441,7 +452,8 @@ void TGIFSubImage::HideUnchangedPixels(TGIFSubImage* previous) {
                 if (ColorMap.Count == 0 && Image) {
                     for (int i = 0; i < Image->Images.Count() && t < 0; ++i) {
                         TGIFSubImage& other = Image->Images.Items(i);
-                        if (&other != this && other.Transparent && other.ColorMap.Count == 0) t = other.TransparentIndex();
+                        if (&other != this && other.Transparent && other.ColorMap.Count == 0)
+                            t = other.TransparentIndex();
                     }
                 }
                 if (t < 0) t = ActiveColorMap().Add(gfx::clBlack);

@@ -1,13 +1,12 @@
 // The image object: items and lists, header and trailer, stream structure, settings, palette
 // and bitmap of the image, and the picture-format registration.
 
-#include "gif/GIFImage.h"
-
 #include <QFile>
 #include <QSaveFile>
-
 #include <algorithm>
 #include <cctype>
+
+#include "gif/GIFImage.h"
 
 namespace glimora {
 
@@ -62,7 +61,8 @@ void TGIFList::SaveToStream(ByteStream& stream) {
 }
 
 TGIFItem& TGIFList::Items(int index) const {
-    if (index < 0 || index >= Count()) throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+    if (index < 0 || index >= Count())
+        throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
     return *items_[static_cast<size_t>(index)];
 }
 
@@ -142,8 +142,12 @@ void TGIFHeader::SaveToStream(ByteStream& stream) {
     stream.Write(version == gv87a ? "87a" : "89a", 3);
     PackScreenByte();
     const TLogicalScreenDescriptor& d = LogicalScreenDescriptor;
-    const uint8_t bytes[7] = {uint8_t(d.ScreenWidth & 0xFF),  uint8_t(d.ScreenWidth >> 8), uint8_t(d.ScreenHeight & 0xFF),
-                              uint8_t(d.ScreenHeight >> 8), d.PackedFields,              d.BackgroundColorIndex,
+    const uint8_t bytes[7] = {uint8_t(d.ScreenWidth & 0xFF),
+                              uint8_t(d.ScreenWidth >> 8),
+                              uint8_t(d.ScreenHeight & 0xFF),
+                              uint8_t(d.ScreenHeight >> 8),
+                              d.PackedFields,
+                              d.BackgroundColorIndex,
                               d.AspectRatio};
     stream.Write(bytes, 7);
     if (d.PackedFields & 0x80) ColorMap.SaveToStream(stream);
@@ -154,7 +158,8 @@ void TGIFHeader::LoadFromStream(ByteStream& stream) {
     uint8_t signature[6];
     ReadExact(stream, signature, 6);
     auto isGif = [&] {
-        return std::toupper(signature[0]) == 'G' && std::toupper(signature[1]) == 'I' && std::toupper(signature[2]) == 'F';
+        return std::toupper(signature[0]) == 'G' && std::toupper(signature[1]) == 'I' &&
+               std::toupper(signature[2]) == 'F';
     };
     if (!isGif()) {
         stream.Seek(position + 4);
@@ -405,7 +410,8 @@ PaletteHandle TGIFImage::GetPalette() {
 void TGIFImage::SetPalette(PaletteHandle palette) {
     if (palette == CachedPalette) return;
     CachedPalette = std::move(palette);
-    if (CachedBitmap && (CachedPalette ? CachedBitmap->palette() != *CachedPalette : !CachedBitmap->palette().isEmpty())) {
+    if (CachedBitmap &&
+        (CachedPalette ? CachedBitmap->palette() != *CachedPalette : !CachedBitmap->palette().isEmpty())) {
         CachedBitmap.reset();
         PaletteModified = true;
         Changed(this);

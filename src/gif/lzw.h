@@ -1,10 +1,10 @@
 #pragma once
 // The LZW decoder of one frame's image data (inside the unit only).
 
-#include "gif/GIFImage.h"
-
 #include <array>
 #include <cstdint>
+
+#include "gif/GIFImage.h"
 
 namespace glimora {
 

@@ -1,9 +1,9 @@
 // The synchronous frame painter: frames painted one by one on request, composed under their
 // disposal methods.
 
-#include "gif/GIFImage.h"
-
 #include <set>
+
+#include "gif/GIFImage.h"
 
 namespace glimora {
 
@@ -108,9 +108,7 @@ void TGIFbmp::PaintFrame(int index) {
     }
 }
 
-void TGIFbmp::PaintDirect(TGIFSubImage& frame) {
-    frame.Draw(*Canvas, Rect, Options & poTransparent, Options & poTile);
-}
+void TGIFbmp::PaintDirect(TGIFSubImage& frame) { frame.Draw(*Canvas, Rect, Options & poTransparent, Options & poTile); }
 
 void TGIFbmp::PaintBuffered(TGIFSubImage& frame) {
     const bool transparent = Options & poTransparent, tile = Options & poTile;

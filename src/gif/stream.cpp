@@ -1,11 +1,10 @@
 // Streams and the byte routines every reader and writer of the unit goes through.
 
-#include "gif/GIFImage.h"
-
 #include <QFile>
-
 #include <algorithm>
 #include <cstring>
+
+#include "gif/GIFImage.h"
 
 namespace glimora {
 
@@ -77,7 +76,8 @@ uint8_t GetByte(ByteStream& stream) {
 
 void ReadExact(ByteStream& stream, void* buffer, int64_t size) {
     if (size <= 0) return;
-    if (stream.Read(buffer, static_cast<size_t>(size)) != static_cast<size_t>(size)) RaiseGIFError("Premature end of data");
+    if (stream.Read(buffer, static_cast<size_t>(size)) != static_cast<size_t>(size))
+        RaiseGIFError("Premature end of data");
 }
 
 void WriteTextBlocks(ByteStream& stream, const std::vector<std::string>& strings) {

@@ -1,10 +1,10 @@
 // Colour lookups, fixed palettes and the ditherers.
 
-#include "gif/GIFImage.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
+
+#include "gif/GIFImage.h"
 
 namespace glimora {
 namespace {
@@ -128,11 +128,21 @@ TEST(GifDither, KernelsSpreadTheErrorAhead) {
     for (int kind = 0; kind < 5; ++kind) {
         std::unique_ptr<TDitherEngine> engine;
         switch (kind) {
-        case 0: engine = std::make_unique<TStuckiDitherer>(16, lookup); break;
-        case 1: engine = std::make_unique<TSierraDitherer>(16, lookup); break;
-        case 2: engine = std::make_unique<TJaJuNiDitherer>(16, lookup); break;
-        case 3: engine = std::make_unique<TSteveArcheDitherer>(16, lookup); break;
-        case 4: engine = std::make_unique<TBurkesDitherer>(16, lookup); break;
+            case 0:
+                engine = std::make_unique<TStuckiDitherer>(16, lookup);
+                break;
+            case 1:
+                engine = std::make_unique<TSierraDitherer>(16, lookup);
+                break;
+            case 2:
+                engine = std::make_unique<TJaJuNiDitherer>(16, lookup);
+                break;
+            case 3:
+                engine = std::make_unique<TSteveArcheDitherer>(16, lookup);
+                break;
+            case 4:
+                engine = std::make_unique<TBurkesDitherer>(16, lookup);
+                break;
         }
         std::set<int> seen;
         for (int row = 0; row < 4; ++row) {
@@ -160,7 +170,8 @@ TEST(GifDither, StepColumnMovesTheErrorCellsWithTheColumn) {
     }
     skipping.NextRow();
     mapping.NextRow();
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(skipping.MapPixel(60, 60, 60, r, g, b), mapping.MapPixel(60, 60, 60, r, g, b));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(skipping.MapPixel(60, 60, 60, r, g, b), mapping.MapPixel(60, 60, 60, r, g, b));
 }
 
 }  // namespace

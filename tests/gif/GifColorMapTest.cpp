@@ -1,9 +1,9 @@
 // Colour maps: growth, look-ups, edits, writing and sorting by use.
 
+#include <gtest/gtest.h>
+
 #include "gif/GIFImage.h"
 #include "gif/gifTestSupport.h"
-
-#include <gtest/gtest.h>
 
 namespace glimora {
 namespace {

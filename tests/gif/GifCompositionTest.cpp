@@ -1,14 +1,13 @@
 // Composed frames of the frame painter against Qt's GIF reader, over black.
 
-#include "gif/GIFImage.h"
-#include "gif/gifTestSupport.h"
+#include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QImageReader>
-
-#include <gtest/gtest.h>
-
 #include <random>
+
+#include "gif/GIFImage.h"
+#include "gif/gifTestSupport.h"
 
 namespace glimora {
 namespace {

@@ -2,10 +2,10 @@
 // load or raise a GIFException; nothing reads outside the data (the test build runs under the
 // address and undefined-behaviour sanitizers).
 
+#include <gtest/gtest.h>
+
 #include "gif/GIFImage.h"
 #include "gif/gifTestSupport.h"
-
-#include <gtest/gtest.h>
 
 namespace glimora {
 namespace {
@@ -21,10 +21,24 @@ Bytes EveryBlock() {
         .Loop(2)
         .Raw({0x21, 0x01, 12, 0, 0, 0, 0, 8, 0, 6, 0, 4, 4, 1, 0, 3, 'a', 'b', 'c', 0})
         .Raw({0x21, 0xFF, 11, 'X', 'M', 'P', ' ', 'D', 'a', 't', 'a', 'X', 'M', 'P', 2, 1, 2, 0})
-        .Frame({.left = 1, .top = 1, .width = 6, .height = 5, .pixels = pixels, .gce = true, .disposal = 2,
-                .transparent = 4, .lzw = {.minCodeSize = 3}, .blockSize = 7})
-        .Frame({.width = 8, .height = 6, .interlaced = true, .localColors = test::TestPalette(4),
-                .pixels = Bytes(48, 3), .gce = true, .disposal = 3, .lzw = {.minCodeSize = 2}})
+        .Frame({.left = 1,
+                .top = 1,
+                .width = 6,
+                .height = 5,
+                .pixels = pixels,
+                .gce = true,
+                .disposal = 2,
+                .transparent = 4,
+                .lzw = {.minCodeSize = 3},
+                .blockSize = 7})
+        .Frame({.width = 8,
+                .height = 6,
+                .interlaced = true,
+                .localColors = test::TestPalette(4),
+                .pixels = Bytes(48, 3),
+                .gce = true,
+                .disposal = 3,
+                .lzw = {.minCodeSize = 2}})
         .Comment("end")
         .Trailer();
     return builder.Build();

@@ -1,11 +1,11 @@
 // Frames and LZW decoding, against giflib's reading of the same files.
 
-#include "gif/GIFImage.h"
-#include "gif/gifTestSupport.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
+
+#include "gif/GIFImage.h"
+#include "gif/gifTestSupport.h"
 
 namespace glimora {
 namespace {
@@ -38,9 +38,12 @@ TEST(GifDecode, MatchesGiflibOverAMatrixOfFiles) {
                     SCOPED_TRACE(testing::Message() << "bits " << bits << " interlaced " << interlaced << " blocks "
                                                     << blockSize << " table " << table);
                     const int width = 160, height = 150;
-                    FrameSpec frame{.width = width, .height = height, .interlaced = interlaced,
+                    FrameSpec frame{.width = width,
+                                    .height = height,
+                                    .interlaced = interlaced,
                                     .pixels = Pixels(width, height, bits, static_cast<unsigned>(bits * 100 + table)),
-                                    .lzw = {.minCodeSize = std::max(2, bits), .deferredClear = table == 1,
+                                    .lzw = {.minCodeSize = std::max(2, bits),
+                                            .deferredClear = table == 1,
                                             .clearEvery = table == 2 ? 997 : 0},
                                     .blockSize = blockSize};
                     FrameSpec second = frame;
@@ -48,8 +51,12 @@ TEST(GifDecode, MatchesGiflibOverAMatrixOfFiles) {
                     second.width = 31;
                     second.height = 9;
                     second.pixels = Pixels(31, 9, bits, 7);
-                    const Bytes file =
-                        GifBuilder().Header(width, height, test::TestPalette(1 << bits)).Frame(frame).Frame(second).Trailer().Build();
+                    const Bytes file = GifBuilder()
+                                           .Header(width, height, test::TestPalette(1 << bits))
+                                           .Frame(frame)
+                                           .Frame(second)
+                                           .Trailer()
+                                           .Build();
 
                     const test::GiflibResult oracle = test::GiflibDecode(file);
                     ASSERT_EQ(oracle.error, 0);
@@ -73,7 +80,9 @@ TEST(GifDecode, ClearCodeFirstAndMinimumCodeSizeOne) {
     for (auto [minSize, leadingClear] : {std::pair{2, false}, std::pair{1, true}}) {
         const Bytes file = GifBuilder()
                                .Header(4, 3, {0, 0xFFFFFF})
-                               .Frame({.width = 4, .height = 3, .pixels = pixels,
+                               .Frame({.width = 4,
+                                       .height = 3,
+                                       .pixels = pixels,
                                        .lzw = {.minCodeSize = minSize, .leadingClear = leadingClear}})
                                .Trailer()
                                .Build();
@@ -90,12 +99,12 @@ TEST(GifDecode, InterlacedFramesFillEveryRowOnce) {
     for (int height : {1, 2, 3, 5, 9, 17}) {
         Bytes pixels;
         for (int y = 0; y < height; ++y) pixels.insert(pixels.end(), 3, static_cast<uint8_t>(y + 1));
-        const Bytes file = GifBuilder()
-                               .Header(3, height, test::TestPalette(32))
-                               .Frame({.width = 3, .height = height, .interlaced = true, .pixels = pixels,
-                                       .lzw = {.minCodeSize = 5}})
-                               .Trailer()
-                               .Build();
+        const Bytes file =
+            GifBuilder()
+                .Header(3, height, test::TestPalette(32))
+                .Frame({.width = 3, .height = height, .interlaced = true, .pixels = pixels, .lzw = {.minCodeSize = 5}})
+                .Trailer()
+                .Build();
         TGIFImage image;
         test::LoadGif(image, file);
         EXPECT_EQ(image.Images.Items(0).Data, pixels) << height;
@@ -182,13 +191,14 @@ TEST(GifDecode, MalformedDataEndsWithAWarningOrAnError) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Bytes file = GifBuilder()
-                               .Header(4, 2, {0, 0xFF, 0xFF00, 0xFF0000})
-                               .Raw({0x2C, 0, 0, 0, 0, 4, 0, 2, 0, 0})
-                               .Raw(c.data)
-                               .Frame({.width = 4, .height = 2, .pixels = {1, 2, 3, 0, 0, 3, 2, 1}, .lzw = {.minCodeSize = 2}})
-                               .Trailer()
-                               .Build();
+        const Bytes file =
+            GifBuilder()
+                .Header(4, 2, {0, 0xFF, 0xFF00, 0xFF0000})
+                .Raw({0x2C, 0, 0, 0, 0, 4, 0, 2, 0, 0})
+                .Raw(c.data)
+                .Frame({.width = 4, .height = 2, .pixels = {1, 2, 3, 0, 0, 3, 2, 1}, .lzw = {.minCodeSize = 2}})
+                .Trailer()
+                .Build();
         TGIFImage image;
         test::LoadLog log;
         test::LoadGif(image, file, &log);
@@ -233,9 +243,12 @@ TEST(GifDecode, ZeroSizedDescriptorTakesTheScreenSize) {
 TEST(GifFrame, BoundsPixelsAndCropping) {
     const Bytes file = GifBuilder()
                            .Header(5, 4, {0, 0xFF, 0xFF00, 0xFF0000})
-                           .Frame({.width = 5, .height = 4,
+                           .Frame({.width = 5,
+                                   .height = 4,
                                    .pixels = {3, 3, 3, 3, 3, 3, 1, 3, 3, 3, 3, 3, 2, 3, 3, 3, 3, 3, 3, 3},
-                                   .gce = true, .transparent = 3, .lzw = {.minCodeSize = 2}})
+                                   .gce = true,
+                                   .transparent = 3,
+                                   .lzw = {.minCodeSize = 2}})
                            .Trailer()
                            .Build();
     TGIFImage image;

@@ -1,9 +1,9 @@
 // Frame bitmaps and masks, drawing on a canvas, and the synchronous frame painter.
 
+#include <gtest/gtest.h>
+
 #include "gif/GIFImage.h"
 #include "gif/gifTestSupport.h"
-
-#include <gtest/gtest.h>
 
 namespace glimora {
 namespace {
@@ -29,7 +29,11 @@ TEST(GifMask, BitsFollowTheTransparentPixels) {
             for (int x = 0; x < width; ++x) pixels[static_cast<size_t>(y * width + x)] = (x + y) % 3 == 0 ? 3 : 1;
         auto image = Load(GifBuilder()
                               .Header(width, 3, kColors)
-                              .Frame({.width = width, .height = 3, .pixels = pixels, .gce = true, .transparent = 3,
+                              .Frame({.width = width,
+                                      .height = 3,
+                                      .pixels = pixels,
+                                      .gce = true,
+                                      .transparent = 3,
                                       .lzw = {.minCodeSize = 2}})
                               .Trailer()
                               .Build());
@@ -50,12 +54,13 @@ TEST(GifMask, BitsFollowTheTransparentPixels) {
 }
 
 TEST(GifMask, TransparentFlagWithoutTransparentPixelsMakesNoMask) {
-    auto image = Load(GifBuilder()
-                          .Header(2, 1, kColors)
-                          .Frame({.width = 2, .height = 1, .pixels = {1, 2}, .gce = true, .transparent = 3,
-                                  .lzw = {.minCodeSize = 2}})
-                          .Trailer()
-                          .Build());
+    auto image = Load(
+        GifBuilder()
+            .Header(2, 1, kColors)
+            .Frame(
+                {.width = 2, .height = 1, .pixels = {1, 2}, .gce = true, .transparent = 3, .lzw = {.minCodeSize = 2}})
+            .Trailer()
+            .Build());
     TGIFSubImage& frame = image->Images.Items(0);
     EXPECT_FALSE(frame.EnsureMask());
     const gfx::Bitmap* bitmap = frame.ObtainBitmap();
@@ -66,7 +71,11 @@ TEST(GifMask, TransparentFlagWithoutTransparentPixelsMakesNoMask) {
 TEST(GifDraw, MaskedDrawKeepsTheTargetUnderTransparentPixels) {
     auto image = Load(GifBuilder()
                           .Header(3, 1, kColors)
-                          .Frame({.width = 3, .height = 1, .pixels = {2, 0, 3}, .gce = true, .transparent = 0,
+                          .Frame({.width = 3,
+                                  .height = 1,
+                                  .pixels = {2, 0, 3},
+                                  .gce = true,
+                                  .transparent = 0,
                                   .lzw = {.minCodeSize = 2}})
                           .Trailer()
                           .Build());
@@ -83,12 +92,13 @@ TEST(GifDraw, MaskedDrawKeepsTheTargetUnderTransparentPixels) {
 }
 
 TEST(GifDraw, FitRectScalesAndTilesRepeatAtScreenSteps) {
-    auto image = Load(GifBuilder()
-                          .Header(4, 4, kColors)
-                          .Frame({.width = 4, .height = 4, .pixels = Bytes(16, 0), .lzw = {.minCodeSize = 2}})
-                          .Frame({.left = 1, .top = 2, .width = 2, .height = 1, .pixels = {1, 2}, .lzw = {.minCodeSize = 2}})
-                          .Trailer()
-                          .Build());
+    auto image =
+        Load(GifBuilder()
+                 .Header(4, 4, kColors)
+                 .Frame({.width = 4, .height = 4, .pixels = Bytes(16, 0), .lzw = {.minCodeSize = 2}})
+                 .Frame({.left = 1, .top = 2, .width = 2, .height = 1, .pixels = {1, 2}, .lzw = {.minCodeSize = 2}})
+                 .Trailer()
+                 .Build());
     TGIFSubImage& frame = image->Images.Items(1);
     EXPECT_EQ(frame.FitRect({10, 20, 14, 24}), (gfx::Rect{11, 22, 13, 23}));
     EXPECT_EQ(frame.FitRect({0, 0, 8, 8}), (gfx::Rect{2, 4, 6, 6}));
@@ -127,7 +137,11 @@ TEST(GifDraw, ZeroScreenDrawsNothing) {
 TEST(GifDraw, DitheredRenderingUsesTheColourCube) {
     auto image = Load(GifBuilder()
                           .Header(3, 1, {0x000000, 0xFF0000, 0x336699, 0x808080})
-                          .Frame({.width = 3, .height = 1, .pixels = {1, 2, 3}, .gce = true, .transparent = 3,
+                          .Frame({.width = 3,
+                                  .height = 1,
+                                  .pixels = {1, 2, 3},
+                                  .gce = true,
+                                  .transparent = 3,
                                   .lzw = {.minCodeSize = 2}})
                           .Trailer()
                           .Build());
@@ -137,7 +151,7 @@ TEST(GifDraw, DitheredRenderingUsesTheColourCube) {
     const gfx::Bitmap* bitmap = frame.ObtainBitmap();
     ASSERT_NE(bitmap, nullptr);
     EXPECT_EQ(bitmap->palette().size(), 216);
-    EXPECT_EQ(bitmap->pixelIndex(0, 0), 5 * 36);          // pure red lies on the cube
+    EXPECT_EQ(bitmap->pixelIndex(0, 0), 5 * 36);              // pure red lies on the cube
     EXPECT_EQ(bitmap->pixelIndex(1, 0), 1 * 36 + 2 * 6 + 3);  // so does 0x336699
     ASSERT_NE(frame.Mask, nullptr);
     EXPECT_EQ(frame.Mask->pixelIndex(2, 0), 1);
@@ -161,24 +175,35 @@ gfx::Bitmap PaintUpTo(TGIFImage& image, int last) {
 }
 
 FrameSpec Full(uint8_t index, int disposal = 0, int transparent = -1) {
-    return {.width = 2, .height = 1, .pixels = {index, index}, .gce = true, .disposal = disposal,
-            .transparent = transparent, .lzw = {.minCodeSize = 2}};
+    return {.width = 2,
+            .height = 1,
+            .pixels = {index, index},
+            .gce = true,
+            .disposal = disposal,
+            .transparent = transparent,
+            .lzw = {.minCodeSize = 2}};
 }
 
 FrameSpec Left(uint8_t index, int disposal, int transparent = -1) {
-    return {.width = 1, .height = 1, .pixels = {index}, .gce = true, .disposal = disposal, .transparent = transparent,
+    return {.width = 1,
+            .height = 1,
+            .pixels = {index},
+            .gce = true,
+            .disposal = disposal,
+            .transparent = transparent,
             .lzw = {.minCodeSize = 2}};
 }
 
 TEST(GifPainter, TransparentPixelsShowBlackAtFirst) {
     // No frame restores, so the painter draws straight onto the target.
-    auto image = Load(GifBuilder()
-                          .Header(2, 1, kColors)
-                          .Frame({.width = 2, .height = 1, .pixels = {3, 1}, .gce = true, .transparent = 3,
-                                  .lzw = {.minCodeSize = 2}})
-                          .Frame(Left(2, 1))
-                          .Trailer()
-                          .Build());
+    auto image = Load(
+        GifBuilder()
+            .Header(2, 1, kColors)
+            .Frame(
+                {.width = 2, .height = 1, .pixels = {3, 1}, .gce = true, .transparent = 3, .lzw = {.minCodeSize = 2}})
+            .Frame(Left(2, 1))
+            .Trailer()
+            .Build());
     gfx::Bitmap target = PaintUpTo(*image, 0);
     EXPECT_EQ(target.pixel(0, 0), gfx::clBlack);
     EXPECT_EQ(target.pixel(1, 0), kRed);
@@ -195,8 +220,10 @@ TEST(GifPainter, DisposalMethods) {
     const Case cases[] = {
         {"restore to background", {Full(1), Left(2, 2), Full(3, 0, 3)}, {gfx::clBlack, kRed}},
         {"restore to previous", {Full(1), Left(2, 3), Full(3, 0, 3)}, {kRed, kRed}},
-        {"consecutive restore to previous", {Full(1), Left(2, 3), {.left = 1, .width = 1, .height = 1, .pixels = {3},
-                                                                   .gce = true, .disposal = 3, .lzw = {.minCodeSize = 2}}},
+        {"consecutive restore to previous",
+         {Full(1),
+          Left(2, 3),
+          {.left = 1, .width = 1, .height = 1, .pixels = {3}, .gce = true, .disposal = 3, .lzw = {.minCodeSize = 2}}},
          {kRed, kBlue}},
         {"undefined disposal acts as leave in place", {Full(1), Left(2, 6), Full(3, 2, 3)}, {kGreen, kRed}},
         {"leave in place", {Full(1), Left(2, 1), Full(3, 1, 3)}, {kGreen, kRed}},
@@ -228,13 +255,8 @@ TEST(GifPainter, TheLastGraphicControlExtensionGivesTheDisposal) {
 }
 
 TEST(GifPainter, EmptyFramesAndRepeatsChangeNothing) {
-    auto image = Load(GifBuilder()
-                          .Header(2, 1, kColors)
-                          .Frame(Full(1, 2))
-                          .Frame(Left(2, 1))
-                          .Comment("last")
-                          .Trailer()
-                          .Build());
+    auto image =
+        Load(GifBuilder().Header(2, 1, kColors).Frame(Full(1, 2)).Frame(Left(2, 1)).Comment("last").Trailer().Build());
     ASSERT_EQ(image->Images.Count(), 3);
     gfx::Bitmap target(2, 1);
     gfx::Canvas canvas(target);
@@ -273,7 +295,8 @@ TEST(GifPainter, FrameBeginEventAndPainterOwnership) {
 }
 
 TEST(GifPainter, EmptyFirstFrameGetsNoPainter) {
-    auto image = Load(GifBuilder().Header(0, 0, kColors).Raw({0x2C, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 1, 0x44, 0}).Trailer().Build());
+    auto image = Load(
+        GifBuilder().Header(0, 0, kColors).Raw({0x2C, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 1, 0x44, 0}).Trailer().Build());
     ASSERT_EQ(image->Images.Count(), 1);
     EXPECT_TRUE(image->Images.Items(0).IsEmpty());
     gfx::Bitmap target(1, 1);

@@ -1,11 +1,11 @@
 // Extensions: which class reads which block, what the odd blocks do, and writing them back.
 
-#include "gif/GIFImage.h"
-#include "gif/gifTestSupport.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include "gif/GIFImage.h"
+#include "gif/gifTestSupport.h"
 
 namespace glimora {
 namespace {
@@ -48,7 +48,9 @@ TEST(GifExtension, FixturesLoadAsExpected) {
     const Bytes gceTransparent{0x21, 0xF9, 4, 0x05, 10, 0, 1, 0};  // disposal 1, transparent index 1
     const Bytes gceRestore{0x21, 0xF9, 4, 0x08, 20, 0, 0, 0};      // disposal 2
     const ExtensionCase cases[] = {
-        {"two graphic control extensions", FileWith(Cat({gceTransparent, gceRestore})), {},
+        {"two graphic control extensions",
+         FileWith(Cat({gceTransparent, gceRestore})),
+         {},
          [](TGIFImage& image) {
              TGIFSubImage& frame = image.Images.Items(0);
              ASSERT_EQ(frame.Extensions.Count(), 2);
@@ -58,7 +60,9 @@ TEST(GifExtension, FixturesLoadAsExpected) {
              EXPECT_EQ(frame.GraphicControlExtension->Delay(), 10);
              EXPECT_EQ(FrameDisposal(frame), 2);
          }},
-        {"ANIMEXTS1.0", GifBuilder().Header(2, 1, {0, 0xFF}).Loop(3, "ANIMEXTS1.0").Frame(kFrame).Trailer().Build(), {},
+        {"ANIMEXTS1.0",
+         GifBuilder().Header(2, 1, {0, 0xFF}).Loop(3, "ANIMEXTS1.0").Frame(kFrame).Trailer().Build(),
+         {},
          [](TGIFImage& image) { EXPECT_EQ(Ext<TGIFAppExtNSLoop>(image, 0, 0).Loops, 3); }},
         {"loop with a buffer-size block and an unknown block",
          FileWith(Cat({{0x21, 0xFF, 11}, Text("NETSCAPE2.0"), {5, 2, 0x10, 0x20, 0, 0, 2, 7, 9, 3, 1, 4, 0, 0}})),
@@ -68,7 +72,9 @@ TEST(GifExtension, FixturesLoadAsExpected) {
              EXPECT_EQ(loop.BufferSize, 0x2010u);
              EXPECT_EQ(loop.Loops, 4);
          }},
-        {"application block size 10", FileWith(Cat({{0x21, 0xFF, 10}, Text("ABCDEFGHIJ"), {2, 0xAA, 0xBB, 0}})), {},
+        {"application block size 10",
+         FileWith(Cat({{0x21, 0xFF, 10}, Text("ABCDEFGHIJ"), {2, 0xAA, 0xBB, 0}})),
+         {},
          [](TGIFImage& image) {
              auto& app = Ext<TGIFUnknownAppExtension>(image, 0, 0);
              EXPECT_EQ(Bytes(app.Ident.begin(), app.Ident.begin() + 10), Text("ABCDEFGHIJ"));
@@ -76,21 +82,29 @@ TEST(GifExtension, FixturesLoadAsExpected) {
              ASSERT_EQ(app.Blocks.size(), 1u);
              EXPECT_EQ(app.Blocks[0].Data, (Bytes{0xAA, 0xBB}));
          }},
-        {"application block size 12", FileWith(Cat({{0x21, 0xFF, 12}, Text("NETSCAPE2.0X"), {3, 1, 5, 0, 0}})), {},
+        {"application block size 12",
+         FileWith(Cat({{0x21, 0xFF, 12}, Text("NETSCAPE2.0X"), {3, 1, 5, 0, 0}})),
+         {},
          [](TGIFImage& image) {
              auto& app = Ext<TGIFUnknownAppExtension>(image, 0, 0);
              EXPECT_EQ(Bytes(app.Ident.begin(), app.Ident.end()), Text("NETSCAPE2.0"));
              ASSERT_EQ(app.Blocks.size(), 1u);
              EXPECT_FALSE(image.Images.Items(0).IsEmpty());
          }},
-        {"application block size 5", FileWith(Cat({{0x21, 0xFF, 5}, Text("ABCDE"), {1, 9, 0}})), {},
+        {"application block size 5",
+         FileWith(Cat({{0x21, 0xFF, 5}, Text("ABCDE"), {1, 9, 0}})),
+         {},
          [](TGIFImage& image) { EXPECT_EQ(Ext<TGIFUnknownAppExtension>(image, 0, 0).Blocks.size(), 1u); }},
-        {"unknown label", FileWith({0x21, 0x42, 3, 1, 2, 3, 0}), {"Unknown extension type"},
+        {"unknown label",
+         FileWith({0x21, 0x42, 3, 1, 2, 3, 0}),
+         {"Unknown extension type"},
          [](TGIFImage& image) {
              EXPECT_EQ(image.Images.Items(0).Extensions.Count(), 0);
              EXPECT_EQ(image.Images.Items(0).Data, (Bytes{1, 2}));
          }},
-        {"graphic control block size 5", FileWith({0x21, 0xF9, 5, 0x01, 7, 0, 2, 0x99, 0}), {},
+        {"graphic control block size 5",
+         FileWith({0x21, 0xF9, 5, 0x01, 7, 0, 2, 0x99, 0}),
+         {},
          [](TGIFImage& image) {
              TGIFSubImage& frame = image.Images.Items(0);
              ASSERT_EQ(frame.Extensions.Count(), 1);
@@ -111,7 +125,8 @@ TEST(GifExtension, FixturesLoadAsExpected) {
              EXPECT_EQ(image.Images.Items(0).Data, (Bytes{1, 2}));
          }},
         {"loop extension cut at the end of the file",
-         Cat({FileWith({}, false), {0x21, 0xFF, 11}, Text("NETSCAPE2.0"), {3, 1, 5, 0}}), {},
+         Cat({FileWith({}, false), {0x21, 0xFF, 11}, Text("NETSCAPE2.0"), {3, 1, 5, 0}}),
+         {},
          [](TGIFImage& image) {
              ASSERT_EQ(image.Images.Count(), 2);
              EXPECT_TRUE(image.Images.Items(1).IsEmpty());

@@ -1,9 +1,9 @@
 // The image object: stream structure, header and trailer, settings and derived values.
 
+#include <gtest/gtest.h>
+
 #include "gif/GIFImage.h"
 #include "gif/gifTestSupport.h"
-
-#include <gtest/gtest.h>
 
 namespace glimora {
 namespace {
@@ -173,11 +173,12 @@ TEST(GifImage, LogicalScreenSizeIsCheckedAgainstTheFrames) {
 }
 
 TEST(GifImage, BitmapOfASmallerFrameZeroIsScreenSized) {
-    const Bytes file = GifBuilder()
-                           .Header(4, 3, {0x000000, 0xFF0000})
-                           .Frame({.left = 1, .top = 1, .width = 2, .height = 1, .pixels = {1, 1}, .lzw = {.minCodeSize = 2}})
-                           .Trailer()
-                           .Build();
+    const Bytes file =
+        GifBuilder()
+            .Header(4, 3, {0x000000, 0xFF0000})
+            .Frame({.left = 1, .top = 1, .width = 2, .height = 1, .pixels = {1, 1}, .lzw = {.minCodeSize = 2}})
+            .Trailer()
+            .Build();
     TGIFImage image;
     test::LoadGif(image, file);
     gfx::Bitmap* bitmap = image.GetBitmap();

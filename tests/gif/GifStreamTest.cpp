@@ -1,8 +1,8 @@
 // The byte routines, the row writer and the masked copy.
 
-#include "gif/GIFImage.h"
-
 #include <gtest/gtest.h>
+
+#include "gif/GIFImage.h"
 
 namespace glimora {
 namespace {

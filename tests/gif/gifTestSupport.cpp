@@ -141,7 +141,8 @@ GifBuilder& GifBuilder::Raw(const Bytes& bytes) {
 
 GifBuilder& GifBuilder::Gce(int disposal, int delay, int transparent) {
     const uint8_t packed = static_cast<uint8_t>(((disposal & 7) << 2) | (transparent >= 0 ? 1 : 0));
-    Raw({0x21, 0xF9, 4, packed, uint8_t(delay & 0xFF), uint8_t(delay >> 8), uint8_t(transparent >= 0 ? transparent : 0), 0});
+    Raw({0x21, 0xF9, 4, packed, uint8_t(delay & 0xFF), uint8_t(delay >> 8), uint8_t(transparent >= 0 ? transparent : 0),
+         0});
     return *this;
 }
 
@@ -282,7 +283,9 @@ Bytes GiflibEncode(int width, int height, const std::vector<uint32_t>& globalCol
 
 void LoadGif(TGIFImage& image, const Bytes& bytes, LoadLog* log) {
     if (log)
-        image.WarningEvent = [log](GIFPersistent*, int, const std::string& message) { log->warnings.push_back(message); };
+        image.WarningEvent = [log](GIFPersistent*, int, const std::string& message) {
+            log->warnings.push_back(message);
+        };
     SpanStream stream(bytes);
     image.LoadFromStream(stream);
 }

@@ -3,11 +3,11 @@
 // sizes, clear codes and code streams can be chosen), giflib as the independent reader of pixel
 // indices, and an image loader that records warnings.
 
-#include "gif/GIFImage.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "gif/GIFImage.h"
 
 // The specs below are written with designated initializers naming only what a case needs.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
