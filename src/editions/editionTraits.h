@@ -7,9 +7,9 @@
 namespace glimora {
 
 struct EditionTraits {
-    CrossGeometry Cross;          // the sign's LED cross
-    const char* RecentFilesName;  // the recent-projects file beside the program
-    const char* LanguageFileName; // the language table's file beside the program
+    CrossGeometry Cross;           // the sign's LED cross
+    const char* RecentFilesName;   // the recent-projects file beside the program
+    const char* LanguageFileName;  // the language table's file beside the program
 };
 
 }  // namespace glimora

@@ -3,6 +3,4 @@
 #include "editions/edition48.h"
 #include "editor/programMain.h"
 
-int main(int argc, char** argv) {
-    return glimora::ProgramMain(argc, argv, glimora::kEdition48);
-}
+int main(int argc, char** argv) { return glimora::ProgramMain(argc, argv, glimora::kEdition48); }

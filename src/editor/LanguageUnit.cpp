@@ -4,8 +4,6 @@ namespace glimora {
 
 TLanguageForm* LanguageForm = nullptr;
 
-TLanguageForm::TLanguageForm(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("LanguageForm"));
-}
+TLanguageForm::TLanguageForm(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("LanguageForm")); }
 
 }  // namespace glimora

@@ -18,8 +18,6 @@ TFormPreview::TFormPreview(QWidget* parent) : QDialog(parent), ui(std::make_uniq
 
 TFormPreview::~TFormPreview() = default;
 
-void TFormPreview::SetCharset() {
-    Charset = CharsetOfLanguage(mainForm != nullptr ? mainForm->LanguageIndex : 0);
-}
+void TFormPreview::SetCharset() { Charset = CharsetOfLanguage(mainForm != nullptr ? mainForm->LanguageIndex : 0); }
 
 }  // namespace glimora

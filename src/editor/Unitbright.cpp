@@ -4,9 +4,7 @@ namespace glimora {
 
 TFormbright* Formbright = nullptr;
 
-TFormbright::TFormbright(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("Formbright"));
-}
+TFormbright::TFormbright(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("Formbright")); }
 
 void TFormbright::StoreControls() {
     // The dialog has no controls yet, so the record keeps what it holds.

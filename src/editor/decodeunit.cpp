@@ -4,8 +4,6 @@ namespace glimora {
 
 TdecodeForm* decodeForm = nullptr;
 
-TdecodeForm::TdecodeForm(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("decodeForm"));
-}
+TdecodeForm::TdecodeForm(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("decodeForm")); }
 
 }  // namespace glimora

@@ -31,10 +31,14 @@ gfx::Bitmap Icon16(QColor background, Draw draw) {
 
 gfx::Color CrossColour(int colourIndex) {
     switch (colourIndex) {
-        case 0: return gfx::clRed;
-        case 1: return gfx::clLime;
-        case 2: return gfx::clYellow;
-        default: return gfx::clBlack;
+        case 0:
+            return gfx::clRed;
+        case 1:
+            return gfx::clLime;
+        case 2:
+            return gfx::clYellow;
+        default:
+            return gfx::clBlack;
     }
 }
 
@@ -62,9 +66,7 @@ gfx::Bitmap OutlineCrossPicture(const CrossGeometry& cross, gfx::Color colour) {
     return picture;
 }
 
-gfx::Bitmap BlackPicture(const CrossGeometry& cross) {
-    return gfx::Bitmap(cross.Size, cross.Size);
-}
+gfx::Bitmap BlackPicture(const CrossGeometry& cross) { return gfx::Bitmap(cross.Size, cross.Size); }
 
 gfx::Bitmap SpinGlyph(bool up) {
     QImage image(9, 6, QImage::Format_RGB32);
@@ -170,9 +172,15 @@ QImage LanguageIcon(int language) {
             p.fillRect(0, 8, 16, 1, QColor(207, 20, 43));
             p.fillRect(7, 3, 2, 11, QColor(207, 20, 43));
             break;
-        case 1: verticalBands(QColor(0, 35, 149), Qt::white, QColor(237, 41, 57)); break;
-        case 2: verticalBands(QColor(0, 146, 70), Qt::white, QColor(206, 43, 55)); break;
-        case 3: horizontalBands(QColor(170, 21, 27), QColor(241, 191, 0), QColor(170, 21, 27), 5); break;
+        case 1:
+            verticalBands(QColor(0, 35, 149), Qt::white, QColor(237, 41, 57));
+            break;
+        case 2:
+            verticalBands(QColor(0, 146, 70), Qt::white, QColor(206, 43, 55));
+            break;
+        case 3:
+            horizontalBands(QColor(170, 21, 27), QColor(241, 191, 0), QColor(170, 21, 27), 5);
+            break;
         case 4:  // blue and white stripes with a white cross in the corner
             p.fillRect(flag, QColor(13, 94, 175));
             for (int y = 4; y < 14; y += 2) p.fillRect(0, y, 16, 1, Qt::white);
@@ -180,8 +188,12 @@ QImage LanguageIcon(int language) {
             p.fillRect(0, 5, 7, 1, Qt::white);
             p.fillRect(3, 3, 1, 6, Qt::white);
             break;
-        case 5: horizontalBands(Qt::white, QColor(0, 57, 166), QColor(213, 43, 30), 3); break;
-        default: p.fillRect(flag, Qt::gray); break;
+        case 5:
+            horizontalBands(Qt::white, QColor(0, 57, 166), QColor(213, 43, 30), 3);
+            break;
+        default:
+            p.fillRect(flag, Qt::gray);
+            break;
     }
     p.setPen(QColor(90, 90, 90));
     p.setBrush(Qt::NoBrush);

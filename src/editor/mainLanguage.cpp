@@ -36,9 +36,7 @@ void SetItems(QComboBox* box, const QStringList& items) {
 
 }  // namespace
 
-QString TmainForm::LanguageText(int number) const {
-    return LanguageString(LanguageIndex, number);
-}
+QString TmainForm::LanguageText(int number) const { return LanguageString(LanguageIndex, number); }
 
 void TmainForm::ApplyLanguage() {
     const int L = LanguageIndex;

@@ -43,8 +43,8 @@ const QString kSettingsSection = QStringLiteral("Default");
 const QString kComKey = QStringLiteral("VKDcom");
 const QString kLanguageKey = QStringLiteral("VKDlangu");
 
-constexpr int kTickInterval = 25;       // ms: 40 ticks a second
-constexpr int kFirstTickRearm = 12;     // ms after the first tick
+constexpr int kTickInterval = 25;    // ms: 40 ticks a second
+constexpr int kFirstTickRearm = 12;  // ms after the first tick
 
 // A button glyph: the picture with its bottom-left colour made transparent.
 QIcon GlyphIcon(const gfx::Bitmap& picture) {
@@ -74,6 +74,8 @@ TmainForm::TmainForm(const EditionTraits& edition, QWidget* parent)
     mycomm1 = std::make_unique<TComPort>(this);
     mycomm1->setObjectName(QStringLiteral("mycomm1"));
     readCrossimage1 = std::make_unique<TreadCrossimage>(edition_.Cross);
+    readCrossimage1->Col = edition_.Cross.Size;
+    readCrossimage1->Trow = edition_.Cross.Size;
     CompleteForm();
     DrawFormPictures();
     BindEvents();
@@ -293,9 +295,7 @@ void TmainForm::BuildControlTable() {
     }
 }
 
-void TmainForm::SetCaption() {
-    setWindowTitle(TitlePrefix + QFileInfo(ProjectFile).fileName());
-}
+void TmainForm::SetCaption() { setWindowTitle(TitlePrefix + QFileInfo(ProjectFile).fileName()); }
 
 // ---- The first tick
 
@@ -348,9 +348,13 @@ void TmainForm::FormCloseQuery(bool& canClose) {
     Prompts& prompts = CurrentPrompts();
     const QString caption = LanguageText(kTextProgramName);
     switch (prompts.Ask(this, caption, LanguageText(kTextSaveQuestion), true)) {
-        case Prompts::Answer::Yes: break;
-        case Prompts::Answer::No: return;
-        default: canClose = false; return;
+        case Prompts::Answer::Yes:
+            break;
+        case Prompts::Answer::No:
+            return;
+        default:
+            canClose = false;
+            return;
     }
 
     QString error;

@@ -32,12 +32,12 @@ class TComPort;
 // Entries of the table of tagged controls.
 constexpr int kControlTableSize = 115;
 // Where each kind of tagged control starts in the table: entry = Tag + offset.
-constexpr int kCheckBoxEntries = 0;       // Tmycheckbox: animation, receiver and text boxes
-constexpr int kRowButtonEntries = 51;     // TDisptranbtn: the play-list rows
-constexpr int kThumbnailEntries = 72;     // TdispCrossimage: the play-list thumbnails
-constexpr int kPictureEntries = 93;       // TImage: the cross pictures
-constexpr int kFilledCrossEntry = 94;     // + cross colour 0..2
-constexpr int kOutlineCrossEntry = 101;   // + cross colour 0..2
+constexpr int kCheckBoxEntries = 0;      // Tmycheckbox: animation, receiver and text boxes
+constexpr int kRowButtonEntries = 51;    // TDisptranbtn: the play-list rows
+constexpr int kThumbnailEntries = 72;    // TdispCrossimage: the play-list thumbnails
+constexpr int kPictureEntries = 93;      // TImage: the cross pictures
+constexpr int kFilledCrossEntry = 94;    // + cross colour 0..2
+constexpr int kOutlineCrossEntry = 101;  // + cross colour 0..2
 
 // The version that follows the program name in the caption.
 inline constexpr char kVersionText[] = " V10.0 ";
@@ -55,8 +55,8 @@ public:
 
     // ---- The form's components (generated from mainUnit.ui) and those that are not widgets
     std::unique_ptr<Ui::TmainForm> ui;
-    QTimer* Timer1 = nullptr;                 // the playback clock, 25 ms, off until FormCreate ends
-    std::unique_ptr<TComPort> mycomm1;        // the serial line to the signs
+    QTimer* Timer1 = nullptr;                          // the playback clock, 25 ms, off until FormCreate ends
+    std::unique_ptr<TComPort> mycomm1;                 // the serial line to the signs
     std::unique_ptr<TreadCrossimage> readCrossimage1;  // the frame encoder of the upload
 
     // ---- State shared by the window's routines (flags are 0 or 1)
@@ -80,14 +80,14 @@ public:
     // Tagged controls by entry (see the constants above); nullptr where none is registered.
     std::array<QWidget*, kControlTableSize> ControlTable{};
     std::unique_ptr<Tgifinfo> FrameCache;  // from FormCreate to FormClose
-    int32_t AnimationCol = 1;      // current cell of the animation grid StringGrid1
+    int32_t AnimationCol = 1;              // current cell of the animation grid StringGrid1
     int32_t AnimationRow = 1;
-    int32_t TextCol = 1;           // current cell of the text grid StringGrid3
+    int32_t TextCol = 1;  // current cell of the text grid StringGrid3
     int32_t TextRow = 1;
     int32_t PlayListRow = 0;       // selected play-list row on screen
     int32_t PreviewAnimation = 0;  // 1-based animation shown in the big preview, 0 when off
     int32_t PreviewCounter = 0;
-    int64_t LastTick = 0;          // milliseconds at the start of the current tick
+    int64_t LastTick = 0;  // milliseconds at the start of the current tick
 
     // The control of an entry as T, or nullptr when the entry is empty or of another kind.
     template <typename T>

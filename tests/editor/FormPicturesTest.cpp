@@ -16,8 +16,10 @@ TEST(FormPictures, FilledCrossLightsEveryLedOfTheCross) {
         for (int y = 0; y < 48; ++y)
             for (int x = 0; x < 48; ++x) lit += picture.pixel(x, y) == CrossColour(c);
         EXPECT_EQ(lit, kCross48.LedCount());
-        for (auto [x, y] : {std::pair{0, 0}, {15, 15}, {32, 0}, {47, 47}, {0, 32}}) EXPECT_EQ(picture.pixel(x, y), gfx::clBlack);
-        for (auto [x, y] : {std::pair{16, 0}, {31, 47}, {0, 16}, {47, 31}, {24, 24}}) EXPECT_EQ(picture.pixel(x, y), CrossColour(c));
+        for (auto [x, y] : {std::pair{0, 0}, {15, 15}, {32, 0}, {47, 47}, {0, 32}})
+            EXPECT_EQ(picture.pixel(x, y), gfx::clBlack);
+        for (auto [x, y] : {std::pair{16, 0}, {31, 47}, {0, 16}, {47, 31}, {24, 24}})
+            EXPECT_EQ(picture.pixel(x, y), CrossColour(c));
     }
     EXPECT_EQ(CrossColour(0), gfx::clRed);
     EXPECT_EQ(CrossColour(1), gfx::clLime);
@@ -52,9 +54,9 @@ TEST(FormPictures, SpinGlyphsPointUpAndDownOnTheirTransparentColour) {
     const gfx::Bitmap up = SpinGlyph(true);
     const gfx::Bitmap down = SpinGlyph(false);
     EXPECT_EQ(up.pixel(0, up.height() - 1), gfx::clWhite);
-    EXPECT_EQ(up.pixel(4, 1), gfx::clBlack);   // the point on top
+    EXPECT_EQ(up.pixel(4, 1), gfx::clBlack);  // the point on top
     EXPECT_EQ(up.pixel(1, 1), gfx::clWhite);
-    EXPECT_EQ(up.pixel(1, 4), gfx::clBlack);   // the wide base below
+    EXPECT_EQ(up.pixel(1, 4), gfx::clBlack);  // the wide base below
     EXPECT_EQ(down.pixel(4, 4), gfx::clBlack);
     EXPECT_EQ(down.pixel(1, 4), gfx::clWhite);
     EXPECT_EQ(down.pixel(1, 1), gfx::clBlack);

@@ -50,8 +50,8 @@ void ExpectApart(QWidget* parent) {
     const QRect area = parent->rect();
     for (size_t i = 0; i < shown.size(); ++i) {
         QWidget* a = shown[i];
-        EXPECT_TRUE(area.contains(a->geometry())) << a->objectName().toStdString() << " leaves "
-                                                  << parent->objectName().toStdString();
+        EXPECT_TRUE(area.contains(a->geometry()))
+            << a->objectName().toStdString() << " leaves " << parent->objectName().toStdString();
         for (size_t j = i + 1; j < shown.size(); ++j) {
             QWidget* b = shown[j];
             if (!a->geometry().intersects(b->geometry())) continue;

@@ -76,7 +76,8 @@ TEST_F(MainWindow, FirstRunStartsInEnglishWithADefaultProjectAndOpensNothing) {
     EXPECT_EQ(Project.DisplaySettings.CrossColours, 1);
     EXPECT_EQ(Project.AnimationList.Parking.Speed, 4);
     EXPECT_EQ(Project.PlayList.Count, 0);
-    for (int i = 0; i < 10; ++i) EXPECT_FALSE(Main().findChild<QAction*>(QStringLiteral("filename%1").arg(i))->isVisible());
+    for (int i = 0; i < 10; ++i)
+        EXPECT_FALSE(Main().findChild<QAction*>(QStringLiteral("filename%1").arg(i))->isVisible());
 
     w.Timer1Timer();
     EXPECT_EQ(w.FirstTick, 0);
@@ -100,8 +101,8 @@ TEST_F(MainWindow, ArrowFilesDecideTheDirectionBoxes) {
     struct Case {
         bool right, left, enabled;
     };
-    for (const Case& c : {Case{true, true, true}, Case{true, false, false}, Case{false, true, false},
-                          Case{false, false, false}}) {
+    for (const Case& c :
+         {Case{true, true, true}, Case{true, false, false}, Case{false, true, false}, Case{false, false, false}}) {
         SCOPED_TRACE(testing::Message() << "right " << c.right << " left " << c.left);
         QDir animations(InProgramFolder("Animations"));
         animations.remove("arrow-right.gif");
@@ -173,10 +174,10 @@ TEST_F(MainWindow, PortListHoldsTheFreePortsInTextOrder) {
     for (const auto& [name, pty] : links) ASSERT_TRUE(QFile::link(pty->Path(), dev.filePath(name)));
     // Someone else holds COM3.
     ASSERT_EQ(::flock(busy.Slave(), LOCK_EX | LOCK_NB), 0);
-    qputenv("GLIMORA_SERIAL_PORTS", QStringList({dev.filePath("COM2"), dev.filePath("COM10"), dev.filePath("COM3"),
-                                                 dev.filePath("COM1")})
-                                        .join(':')
-                                        .toUtf8());
+    qputenv("GLIMORA_SERIAL_PORTS",
+            QStringList({dev.filePath("COM2"), dev.filePath("COM10"), dev.filePath("COM3"), dev.filePath("COM1")})
+                .join(':')
+                .toUtf8());
     StoreSetting("VKDcom", "1");
     Start();
     QComboBox* ports = Find<QComboBox>("ComboBox9");
@@ -275,7 +276,7 @@ TEST_F(MainWindow, CloseQuestionBranches) {
         Start();
         TmainForm& w = Main();
         w.Timer1Timer();
-        const QString target = c.path == Path::Set        ? InProgramFolder("set.plst")
+        const QString target = c.path == Path::Set          ? InProgramFolder("set.plst")
                                : c.path == Path::Unwritable ? InProgramFolder("missing/set.plst")
                                                             : QString();
         w.ProjectFile = target;
