@@ -11,6 +11,9 @@ class TFormbright : public QDialog {
 public:
     explicit TFormbright(QWidget* parent = nullptr);
 
+    // BrightList → the dialog's controls. After a project load or reset.
+    void LoadControls();
+
     // The dialog's controls → BrightList. Before a save.
     void StoreControls();
 };

@@ -11,6 +11,9 @@ class TFormopenclosetime : public QDialog {
 public:
     explicit TFormopenclosetime(QWidget* parent = nullptr);
 
+    // OpenCloseTimes → the dialog's controls. After a project load or reset.
+    void LoadControls();
+
     // The dialog's controls → OpenCloseTimes. Before a save.
     void StoreControls();
 };
