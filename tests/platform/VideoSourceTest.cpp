@@ -1,5 +1,6 @@
 #include "platform/media/mediaError.h"
 #include "platform/media/videoSource.h"
+#include "support/aviWriter.h"
 #include "support/fileHelpers.h"
 
 #include <QDir>
@@ -15,33 +16,18 @@
 #include <string>
 #include <vector>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
-}
-
 namespace glimora {
 namespace {
 
 using ::testing::HasSubstr;
 
-// How a test video is encoded.
-struct Encoding {
-    const char* codec;
-    AVPixelFormat pixels;
-    int keyFrameDistance;
-    int bFrames;
-};
-
-// Every frame keyed (raw, exact colours), every frame keyed and lossy, and a predicted codec
-// whose pictures need the frames since the last key frame, so a time needs seeking to that key
-// frame. With B frames an AVI shows every picture one frame late (it has no reordering times),
-// so that encoding is only compared with itself.
-const Encoding kRaw{"rawvideo", AV_PIX_FMT_BGR24, 1, 0};
-const Encoding kMjpeg{"mjpeg", AV_PIX_FMT_YUVJ420P, 1, 0};
-const Encoding kMpeg4{"mpeg4", AV_PIX_FMT_YUV420P, 12, 0};
-const Encoding kMpeg4BFrames{"mpeg4", AV_PIX_FMT_YUV420P, 12, 2};
+using Encoding = test::AviEncoding;
+const Encoding kRaw = test::kAviRaw;
+const Encoding kMjpeg = test::kAviMjpeg;
+const Encoding kMpeg4 = test::kAviMpeg4;
+// With B frames an AVI shows every picture one frame late (it has no reordering times), so that
+// encoding is only compared with itself.
+const Encoding kMpeg4BFrames = test::kAviMpeg4BFrames;
 
 struct VideoSpec {
     Encoding encoding;
@@ -53,85 +39,28 @@ struct VideoSpec {
     int height = 48;
 };
 
-// Writes an AVI through FFmpeg's encoders and muxer. Returns false (with a failure added when
-// something other than a missing encoder went wrong) when no file was made.
+// Writes the AVI. Returns false (with a failure added when something other than a missing
+// encoder went wrong) when no file was made.
 bool WriteAvi(const QString& path, const VideoSpec& spec) {
-    const AVCodec* encoder = avcodec_find_encoder_by_name(spec.encoding.codec);
-    if (encoder == nullptr) return false;
-    AVFormatContext* format = nullptr;
-    const QByteArray file = QFile::encodeName(path);
-    if (avformat_alloc_output_context2(&format, nullptr, "avi", file.constData()) < 0) {
-        ADD_FAILURE() << "no AVI muxer";
+    const test::AviSpec avi{spec.encoding, spec.framesPerSecond, spec.frameCount, spec.width, spec.height,
+                            [&spec](int i) {
+                                QImage picture(spec.width, spec.height, QImage::Format_RGB32);
+                                picture.fill(qRgb(0, 0, 0));
+                                for (int y = 0; y < spec.height / 2; ++y)
+                                    for (int x = 0; x < spec.width; ++x) picture.setPixel(x, y, spec.colourOf(i));
+                                return picture;
+                            }};
+    std::string error;
+    switch (test::WriteAvi(path, avi, &error)) {
+    case test::AviResult::Written:
+        return true;
+    case test::AviResult::NoEncoder:
         return false;
+    case test::AviResult::Failed:
+        break;
     }
-    std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> formatOwner(format, [](AVFormatContext* f) {
-        if (f->pb != nullptr) avio_closep(&f->pb);
-        avformat_free_context(f);
-    });
-    AVCodecContext* codec = avcodec_alloc_context3(encoder);
-    std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> codecOwner(
-        codec, [](AVCodecContext* c) { avcodec_free_context(&c); });
-    codec->width = spec.width;
-    codec->height = spec.height;
-    codec->time_base = AVRational{1, spec.framesPerSecond};
-    codec->framerate = AVRational{spec.framesPerSecond, 1};
-    codec->pix_fmt = spec.encoding.pixels;
-    codec->gop_size = spec.encoding.keyFrameDistance;
-    codec->max_b_frames = spec.encoding.bFrames;
-    codec->flags |= AV_CODEC_FLAG_QSCALE;
-    codec->global_quality = FF_QP2LAMBDA * 2;
-    if (format->oformat->flags & AVFMT_GLOBALHEADER) codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (avcodec_open2(codec, encoder, nullptr) < 0) {
-        ADD_FAILURE() << "cannot open encoder " << spec.encoding.codec;
-        return false;
-    }
-    AVStream* stream = avformat_new_stream(format, nullptr);
-    avcodec_parameters_from_context(stream->codecpar, codec);
-    stream->time_base = codec->time_base;
-    if (avio_open(&format->pb, file.constData(), AVIO_FLAG_WRITE) < 0 || avformat_write_header(format, nullptr) < 0) {
-        ADD_FAILURE() << "cannot write " << path.toStdString();
-        return false;
-    }
-
-    SwsContext* scaler = sws_getContext(spec.width, spec.height, AV_PIX_FMT_RGB32, spec.width, spec.height,
-                                        spec.encoding.pixels, SWS_POINT, nullptr, nullptr, nullptr);
-    AVFrame* frame = av_frame_alloc();
-    AVPacket* packet = av_packet_alloc();
-    std::vector<QRgb> rgb(static_cast<size_t>(spec.width * spec.height));
-    bool ok = scaler != nullptr && frame != nullptr && packet != nullptr;
-    auto drain = [&] {
-        while (ok && avcodec_receive_packet(codec, packet) == 0) {
-            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
-            packet->stream_index = stream->index;
-            ok = av_interleaved_write_frame(format, packet) >= 0;
-        }
-    };
-    for (int i = 0; ok && i < spec.frameCount; ++i) {
-        const QRgb colour = spec.colourOf(i);
-        for (int y = 0; y < spec.height; ++y)
-            for (int x = 0; x < spec.width; ++x)
-                rgb[static_cast<size_t>(y * spec.width + x)] = y < spec.height / 2 ? colour : qRgb(0, 0, 0);
-        frame->format = spec.encoding.pixels;
-        frame->width = spec.width;
-        frame->height = spec.height;
-        ok = av_frame_get_buffer(frame, 0) >= 0;
-        if (!ok) break;
-        const uint8_t* source[1] = {reinterpret_cast<const uint8_t*>(rgb.data())};
-        const int sourceLine[1] = {spec.width * 4};
-        sws_scale(scaler, source, sourceLine, 0, spec.height, frame->data, frame->linesize);
-        frame->pts = i;
-        ok = avcodec_send_frame(codec, frame) >= 0;
-        av_frame_unref(frame);
-        drain();
-    }
-    if (ok) ok = avcodec_send_frame(codec, nullptr) >= 0;
-    drain();
-    if (ok) ok = av_write_trailer(format) >= 0;
-    av_packet_free(&packet);
-    av_frame_free(&frame);
-    sws_freeContext(scaler);
-    EXPECT_TRUE(ok) << "writing " << path.toStdString();
-    return ok;
+    ADD_FAILURE() << error;
+    return false;
 }
 
 const QRgb kPalette[] = {qRgb(255, 0, 0),     qRgb(0, 255, 0),   qRgb(0, 0, 255),

@@ -1,0 +1,202 @@
+#include "imaging/animationDecoder.h"
+
+#include "gif/GIFImage.h"
+#include "platform/gfx/canvas.h"
+#include "platform/media/animationFile.h"
+#include "platform/media/mediaError.h"
+#include "platform/media/pictureFile.h"
+#include "platform/media/videoSource.h"
+
+#include <QDir>
+#include <QStringList>
+
+#include <algorithm>
+#include <bitset>
+#include <new>
+#include <span>
+#include <stdexcept>
+#include <vector>
+
+namespace glimora {
+namespace {
+
+QString GifPrefix(const QString& path) {
+    return QStringLiteral("Cannot read GIF file \"%1\": ").arg(QDir::toNativeSeparators(path));
+}
+
+// Every frame composed on the ones before it, as the file shows it after that frame, at the
+// logical screen's size.
+void PaintGifFrames(Tgifinfo& cache, const QString& path) {
+    TGIFImage image;
+    image.LoadFromFile(path);
+    const int width = image.GetWidth(), height = image.GetHeight();
+    // An image-less block at the end (a trailing comment, say) shows nothing new.
+    int frames = image.Images.Count();
+    while (frames > 0 && image.Images.Items(frames - 1).IsEmpty()) --frames;
+    if (frames == 0) throw MediaError(GifPrefix(path) + QStringLiteral("No picture in it"));
+    // The screen size is the file's own word: checked before a bitmap of that size is made.
+    if (width <= 0 || height <= 0) throw MediaError(GifPrefix(path) + QStringLiteral("Image has no pixels"));
+    CheckImageSize(width, height);
+
+    // The work bitmap is the painter's target, so each frame is copied once, by AddFrame. Its
+    // black fill shows where no frame has drawn yet.
+    cache.WorkBitmap = gfx::Bitmap(width, height);
+    gfx::Canvas canvas(cache.WorkBitmap);
+    // The whole logical screen, so that every frame lands 1:1 at its place even when frame 0 is
+    // smaller than the screen.
+    image.DrawFrames(canvas, gfx::Rect{0, 0, width, height});
+    for (int i = 0; i < frames; ++i) {
+        cache.FrameNumber = i;
+        image.PaintFrame(i);
+        cache.AddFrame();
+    }
+}
+
+void DecodeGif(Tgifinfo& cache, const QString& path) {
+    try {
+        PaintGifFrames(cache, path);
+    } catch (const GIFException& error) {
+        throw MediaError(GifPrefix(path) + QString::fromUtf8(error.what()));
+    } catch (const GIFOutOfMemory&) {
+        throw MediaError(GifPrefix(path) + QStringLiteral("Out of memory"));
+    } catch (const std::logic_error& error) {
+        // A list index or scan line out of range: a damaged file the unit did not catch.
+        throw MediaError(GifPrefix(path) + QString::fromUtf8(error.what()));
+    }
+}
+
+void AddStill(Tgifinfo& cache, const QImage& picture, int frameSize) {
+    cache.WorkBitmap = StretchToSquare(picture, frameSize);
+    cache.FrameNumber = 0;
+    cache.AddFrame();
+}
+
+// Frame c is the picture shown at c × 100 ms, stored at the frame size so that a long video
+// takes little memory. The source is closed before returning.
+void DecodeVideo(Tgifinfo& cache, const QString& path, int frameSize) {
+    const std::unique_ptr<VideoSource> video = OpenVideoSource(path);
+    const int count = VideoFrameCount(video->DurationMs());
+    for (int c = 0; c < count; ++c) {
+        cache.WorkBitmap = StretchToSquare(video->PictureAt(VideoFrameTimeMs(c)), frameSize);
+        cache.FrameNumber = c;
+        cache.AddFrame();
+    }
+}
+
+QString RecordName(const FixedString<250>& name, CodePage page) { return DecodeText(name.view(), page); }
+
+}  // namespace
+
+AnimationKind AnimationKindOf(const QString& name) {
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0) return AnimationKind::None;
+    const QString ext = name.mid(dot).toUpper();
+    if (ext == QLatin1String(".GIF") || ext == QLatin1String(".CRS")) return AnimationKind::Gif;
+    if (ext == QLatin1String(".BMP")) return AnimationKind::Bitmap;
+    if (ext == QLatin1String(".JPG")) return AnimationKind::Jpeg;
+    if (ext == QLatin1String(".AVI")) return AnimationKind::Video;
+    return AnimationKind::None;
+}
+
+gfx::Bitmap StretchToSquare(const QImage& picture, int size) {
+    gfx::Bitmap result(size, size);
+    if (picture.isNull() || size <= 0) return result;
+    const QImage rgb = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
+                           ? picture
+                           : picture.convertToFormat(QImage::Format_RGB32);
+    const int sw = rgb.width(), sh = rgb.height();
+    std::vector<int> columns(static_cast<size_t>(size));
+    for (int x = 0; x < size; ++x) columns[static_cast<size_t>(x)] = gfx::NearestSource(x, sw, size);
+    for (int y = 0; y < size; ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(rgb.constScanLine(gfx::NearestSource(y, sh, size)));
+        std::span<uint32_t> out = result.rgbLine(y);
+        for (int x = 0; x < size; ++x) out[static_cast<size_t>(x)] = in[columns[static_cast<size_t>(x)]] | 0xFF000000u;
+    }
+    return result;
+}
+
+void DecodeAnimationFile(Tgifinfo& cache, int slot, const QString& folder, const QString& name, int frameSize) {
+    cache.Slot = slot;
+    cache.ClearSlot(slot);
+    // The work bitmap ends at the frame size whatever happened, so a large GIF's screen is not
+    // kept alive after its decoding.
+    struct WorkBitmapReset {
+        Tgifinfo& cache;
+        int size;
+        ~WorkBitmapReset() { cache.WorkBitmap = gfx::Bitmap(size, size); }
+    } reset{cache, frameSize};
+    cache.WorkBitmap = gfx::Bitmap(frameSize, frameSize);
+
+    const AnimationKind kind = AnimationKindOf(name);
+    if (kind == AnimationKind::None) return;
+    try {
+        const QString path = ResolveAnimationFile(folder, name);
+        switch (kind) {
+        case AnimationKind::Gif:
+            DecodeGif(cache, path);
+            break;
+        case AnimationKind::Bitmap:
+            AddStill(cache, ReadBmpFile(path), frameSize);
+            break;
+        case AnimationKind::Jpeg:
+            AddStill(cache, ReadJpegFile(path), frameSize);
+            break;
+        case AnimationKind::Video:
+            DecodeVideo(cache, path, frameSize);
+            break;
+        case AnimationKind::None:
+            break;
+        }
+    } catch (const MediaError&) {
+        cache.ClearSlot(slot);
+        throw;
+    } catch (const std::bad_alloc&) {
+        cache.ClearSlot(slot);
+        throw MediaError(QStringLiteral("Cannot decode animation \"%1\": Out of memory").arg(name));
+    } catch (const std::exception& error) {
+        // The file could not be opened or read after all (the GIF unit's stream names it).
+        cache.ClearSlot(slot);
+        throw MediaError(QString::fromUtf8(error.what()));
+    }
+}
+
+void LoadAnimation(const AnimationSources& sources, int n) {
+    if (n < 0 || n >= kMaxAnimations) return;
+    DecodeAnimationFile(sources.FrameCache, n, sources.AnimationsFolder,
+                        RecordName(sources.Animations.Records[n].FileName, sources.NamePage), sources.FrameSize);
+}
+
+void LoadPlayListAnimations(const AnimationSources& sources) {
+    QStringList failures;
+    std::bitset<kMaxAnimations> decoded;
+    const int count = std::clamp(sources.PlayList.Count, 0, kMaxPlayItems);
+    for (int i = 0; i < count; ++i) {
+        const int code = sources.PlayList.Items[i].Code;
+        if (code < 0 || code >= kMaxAnimations || decoded.test(static_cast<size_t>(code))) continue;
+        decoded.set(static_cast<size_t>(code));
+        try {
+            LoadAnimation(sources, code);
+        } catch (const MediaError& error) {
+            failures << error.Text();
+        }
+    }
+    if (!failures.isEmpty()) throw MediaError(failures.join(QLatin1Char('\n')));
+}
+
+void LoadArrowAnimation(const AnimationSources& sources, int i) {
+    const bool right = i == kRightArrowSlot;
+    const FixedString<250>& name =
+        right ? sources.Animations.Parking.FileName : sources.Animations.LeftArrowName;
+    DecodeAnimationFile(sources.FrameCache, right ? kRightArrowSlot : kLeftArrowSlot, sources.AnimationsFolder,
+                        RecordName(name, sources.NamePage), sources.FrameSize);
+}
+
+std::optional<int32_t> DecodePreviewAnimation(const AnimationSources& sources, int row) {
+    const int count = std::clamp(sources.Animations.Count, 0, kMaxAnimations);
+    if (row < 1 || row > count) return std::nullopt;
+    const QString name = RecordName(sources.Animations.Records[row - 1].FileName, sources.NamePage);
+    DecodeAnimationFile(sources.FrameCache, kPreviewSlot, sources.AnimationsFolder, name, sources.FrameSize);
+    return AnimationKindOf(name) == AnimationKind::None ? 0 : row;
+}
+
+}  // namespace glimora

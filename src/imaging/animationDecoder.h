@@ -1,0 +1,70 @@
+#pragma once
+// The animation decoders: an animation file named by a project record, decoded into one slot of
+// the frame cache. ".GIF" and ".CRS" give one frame per GIF frame at the GIF's size, ".BMP" and
+// ".JPG" one frame stretched to the edition's frame size, ".AVI" one frame per 100 ms of video
+// at the frame size; any other extension gives no frame. Everything runs synchronously on the
+// caller's thread.
+
+#include "imaging/listUnit.h"
+#include "platform/codePage.h"
+#include "platform/gfx/bitmap.h"
+#include "project/projectRecords.h"
+
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace glimora {
+
+// How a file is decoded, by its extension compared without regard to case.
+enum class AnimationKind { None, Gif, Bitmap, Jpeg, Video };
+
+// The kind of the file name's extension (the text from its last dot): ".GIF" and ".CRS" Gif,
+// ".BMP" Bitmap, ".JPG" Jpeg, ".AVI" Video, anything else (".jpeg", ".png", none) None.
+AnimationKind AnimationKindOf(const QString& name);
+
+// Decodes the animation file `name` of `folder` into `slot` of the cache, replacing what the
+// slot held. Still pictures and video frames are stored at frameSize × frameSize, stretched by
+// the graphics layer's nearest-neighbour rule; GIF frames at the GIF's logical screen size. A
+// name of another kind leaves the slot empty and is no error. The name is looked up as
+// ResolveAnimationFile does. When the file is missing, refused, unreadable or broken, the slot
+// is left empty and MediaError is thrown, its text naming the file.
+void DecodeAnimationFile(Tgifinfo& cache, int slot, const QString& folder, const QString& name, int frameSize);
+
+// The picture stretched over a size × size RGB bitmap with the one nearest-neighbour rule of
+// every stretch, without copying the source first.
+gfx::Bitmap StretchToSquare(const QImage& picture, int size);
+
+// What the main window's decoders need of its state.
+struct AnimationSources {
+    QString AnimationsFolder;                // the Animations folder, separator included or not
+    const AnimationListRecord& Animations;   // the records naming the files
+    const PlayListRecord& PlayList;          // for LoadPlayListAnimations
+    CodePage NamePage;                       // the code page of the records' file names
+    Tgifinfo& FrameCache;                    // the cache filled
+    int FrameSize;                           // the edition's cross: 48, or 96
+};
+
+// Animation record n into slot n; nothing for n outside 0..99. Throws as DecodeAnimationFile.
+void LoadAnimation(const AnimationSources& sources, int n);
+
+// Every play-list entry whose code is an animation record (0..99), in play-list order, into the
+// slot of its code. A file that fails leaves its slot empty and the others are still decoded;
+// then one MediaError reports every failure, one line per file.
+void LoadPlayListAnimations(const AnimationSources& sources);
+
+// i = 100: the parking record's right-arrow file into slot 100; any other i: the left-arrow file
+// into slot 101. Throws as DecodeAnimationFile.
+void LoadArrowAnimation(const AnimationSources& sources, int i);
+
+// The decoding behind a double-click on row `row` (1-based, below the header) of the animation
+// grid: animation record row − 1 into the preview slot 102. Returns nothing, having done
+// nothing, when the row is not one of the records. Otherwise returns the big preview's new
+// PreviewAnimation: the row when the file's kind is one of the five, 0 (preview stopped) for any
+// other. A file that cannot be decoded leaves slot 102 empty and throws MediaError: the preview
+// then has nothing to show and should be stopped.
+std::optional<int32_t> DecodePreviewAnimation(const AnimationSources& sources, int row);
+
+}  // namespace glimora
