@@ -5,6 +5,6 @@
 
 namespace glimora {
 
-inline constexpr EditionTraits kEdition48{kCross48, "CROSSFILE1.DAT", "MENU.LAG"};
+inline constexpr EditionTraits kEdition48{kCross48, "CROSSFILE1.DAT", "MENU.LAG", &kUpload48};
 
 }  // namespace glimora

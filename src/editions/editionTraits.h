@@ -3,6 +3,7 @@
 // hands its value to the editor.
 
 #include "imaging/crossGeometry.h"
+#include "link/linkProfile.h"
 
 namespace glimora {
 
@@ -10,6 +11,9 @@ struct EditionTraits {
     CrossGeometry Cross;           // the sign's LED cross
     const char* RecentFilesName;   // the recent-projects file beside the program
     const char* LanguageFileName;  // the language table's file beside the program
+    // The upload's limits and the text items' font and size lists, shared by the text editor,
+    // the thumbnails, the previews and the upload.
+    const UploadProfile* Upload;
 };
 
 }  // namespace glimora
