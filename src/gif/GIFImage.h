@@ -5,11 +5,20 @@
 // the synchronous frame painter TGIFbmp. Errors are GIFExceptions with one fixed English text
 // each; warnings and progress go to the image's events.
 //
+// The writing side encodes frames with a table-driven LZW encoder or a run-length encoder whose
+// output any GIF decoder reads as LZW, and optimises animations; pictures are imported into
+// frames (with colour reduction for true-colour ones) and moved through the clipboard; the
+// animation painter TGIFPainter plays an image on a canvas, in the calling thread or its own.
+//
 // Platform mapping: palettes are shared gfx::Palette values (PaletteHandle), bitmaps are
-// gfx::Bitmaps built directly, canvases are gfx::Canvas, streams are ByteStreams.
+// gfx::Bitmaps built directly, canvases are gfx::Canvas, streams are ByteStreams, pictures of
+// other kinds are QImages, the clipboard is QClipboard, painter threads are std::threads whose
+// paints and events run on the GUI thread (see CheckSynchronize).
 
 #include <QString>
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -18,9 +27,13 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gfx/gfx.h"
+
+class QImage;
+class QMimeData;
 
 namespace glimora {
 
@@ -345,6 +358,59 @@ PaletteHandle FourGreyPalette();
 PaletteHandle ScreenHalftonePalette();
 // The 20 static colours of the system palette (the first ten and the last ten entries).
 const std::array<gfx::PaletteEntry, 20>& SystemStaticColors();
+
+// ---------------------------------------------------------------------------------------------
+// Colour reduction
+
+// A node of the octree colour quantizer: a leaf holds the sums of the colours that reached it.
+struct TOctreeNode {
+    bool Leaf = false;
+    int64_t PixelCount = 0;
+    int64_t RedSum = 0, GreenSum = 0, BlueSum = 0;
+    TOctreeNode* NextReducible = nullptr;
+    std::array<std::unique_ptr<TOctreeNode>, 8> Children;
+};
+
+// Octree quantizer: the colours of a picture merged into at most maxColors leaves.
+class TColorQuantizer {
+public:
+    TColorQuantizer(int maxColors, int colorBits);
+    ~TColorQuantizer();
+    TColorQuantizer(const TColorQuantizer&) = delete;
+    TColorQuantizer& operator=(const TColorQuantizer&) = delete;
+
+    // Adds every pixel of the reader's true-colour bitmap; always true.
+    bool AddBitmap(TDIB& reader);
+    // One {blue, green, red, 0} entry per leaf, depth first, children in order 0 to 7.
+    std::vector<std::array<uint8_t, 4>> FillColorTable() const;
+    int LeafCount() const { return leafCount_; }
+
+private:
+    void AddColor(uint8_t red, uint8_t green, uint8_t blue);
+    void Merge();
+
+    std::unique_ptr<TOctreeNode> root_;
+    int leafCount_ = 0;
+    std::array<TOctreeNode*, 9> reducible_{};
+    int maxColors_;
+    int colorBits_;
+};
+
+// A palette of the colours of the reader's true-colour bitmap: colours entries from the
+// quantizer, or with static colours 256 entries, the system's 20 static colours around 236
+// quantized ones. Entries the quantizer does not fill repeat its last colour (black when none).
+PaletteHandle QuantizedPalette(TDIB& reader, int colors, int colorBits, bool withStaticColors);
+// QuantizedPalette of a true-colour copy of the bitmap.
+PaletteHandle QuantizedPaletteOfBitmap(const gfx::Bitmap& bitmap, int colors, int colorBits, bool withStaticColors);
+
+// A new bitmap of the source reduced by the method (0 a true-colour copy; 1 to 9 an 8-bit bitmap
+// on the system colours, the screen halftone palette, four greys, black and white, the grey ramp,
+// the 216-colour cube, 2^reductionBits quantized colours (bits clamped to 1..8), 236 quantized
+// and the 20 static colours, the custom palette) with the dither kind (0 nearest colour, 1 to 6
+// the error-diffusion kernels). An unknown method or dither kind, or a lookup without colours,
+// gives an empty bitmap. The source is not changed.
+std::unique_ptr<gfx::Bitmap> ReduceBitmapColors(const gfx::Bitmap& source, uint8_t method, uint8_t ditherKind,
+                                                int32_t reductionBits, const PaletteHandle& customPalette = nullptr);
 
 // ---------------------------------------------------------------------------------------------
 // Object model
@@ -761,6 +827,18 @@ public:
     void CropToOpaque();
     void HideUnchangedPixels(TGIFSubImage* previous);
 
+    // Picture import. A frame: its descriptor, pixels, colour map, extensions and bitmap are
+    // copied (itself: nothing; null: Clear). A bitmap: Mask1 and Indexed8 bitmaps are taken as
+    // they are, true colour is reduced with the image's ReduceMethod, DitherKind and ReduceBits;
+    // a mask (Mask1, a set bit marks a transparent pixel) makes those pixels transparent when
+    // the colour map has room for one more colour. A QImage: its pixels as a bitmap, and where
+    // it has an alpha channel, pixels below half opacity as the mask. True colour with more
+    // than 256 colours and ReduceMethod 0 raises "Color table overflow"; a reduction that gives
+    // no picture raises "Invalid reduction method".
+    void Assign(const TGIFSubImage* source);
+    void Assign(const gfx::Bitmap& bitmap, const gfx::Bitmap* mask = nullptr);
+    void Assign(const QImage& picture);
+
     // Drawing on a canvas: the frame at its place on the logical screen scaled into the
     // rectangle, or tiled at the logical screen's steps; transparent pixels left undrawn when
     // transparent is asked.
@@ -791,6 +869,7 @@ public:
 
 private:
     void Decompress(ByteStream& stream);
+    void ApplyMask(const gfx::Bitmap& mask);
     std::unique_ptr<gfx::Bitmap> RenderPlain();
     std::unique_ptr<gfx::Bitmap> RenderDithered();
     std::unique_ptr<gfx::Bitmap> MakeMask(const std::vector<uint8_t>& rows, size_t stride) const;
@@ -828,6 +907,27 @@ extern bool LowColourDisplay;
 extern bool RenderOnLoad;
 // The clipboard format number recorded for "GIF Image".
 extern const int GIFClipboardFormat;
+// The clipboard format of GIF data: "GIF Image", used as a MIME type.
+extern const char* const GIFClipboardFormatName;
+// The clipboard format of pictures (Qt's image data).
+extern const char* const BitmapClipboardFormatName;
+// When set, WriteData optimises the image first (all options, reduction method 0).
+extern bool OptimizeWhenStreamed;
+
+// The options of TGIFImage::OptimizeFrames.
+namespace TGIFOptimizeOption {
+// Crops transparent borders; drops frames that become empty where nothing is lost.
+inline constexpr uint8_t CropFrames = 0x01;
+// Makes pixels that repeat the earlier frame transparent.
+inline constexpr uint8_t MergeFrames = 0x02;
+// Drops unused transparency, needless disposal, comments, texts, unknown application blocks,
+// redundant loop blocks, needless graphic control extensions and empty frames.
+inline constexpr uint8_t Cleanup = 0x04;
+// Sorts the global and every local colour map by use, dropping unused colours.
+inline constexpr uint8_t OptimizeColorMaps = 0x08;
+// Reduces nothing; only checks the reduction method.
+inline constexpr uint8_t ReduceColors = 0x10;
+}  // namespace TGIFOptimizeOption
 
 // A registered picture format.
 struct TPictureFormat {
@@ -863,6 +963,32 @@ public:
     PaletteHandle GetPalette();
     void SetPalette(PaletteHandle palette);
     int Add(std::unique_ptr<TGIFSubImage> frame);
+    // Imports the picture into a new frame (TGIFSubImage::Assign) and appends it; a failed
+    // import adds nothing.
+    int Add(const gfx::Bitmap& bitmap, const gfx::Bitmap* mask = nullptr);
+    int Add(const QImage& picture);
+
+    // Another image: its header, settings, events and frames (itself: nothing; null: Clear);
+    // ReduceBits, FrameEncoding and SpeedPercent stay, and the progress and warning events are
+    // cleared afterwards. A picture: one frame imported from it.
+    void Assign(const TGIFImage* source);
+    void Assign(const gfx::Bitmap& bitmap, const gfx::Bitmap* mask = nullptr);
+    void Assign(const QImage& picture);
+
+    // Rewrites the frames so that the file gets smaller and every composed frame stays as it
+    // was. ReduceColors without Cleanup and reduction method 9 raises "Invalid reduction
+    // method". Stops the painters first.
+    void OptimizeFrames(uint8_t options, uint8_t reductionMethod, uint8_t ditherKind, int32_t reductionBits);
+    // SaveToStream, optimised first when OptimizeWhenStreamed is set.
+    void WriteData(ByteStream& stream);
+
+    // Clipboard. Load: the data in the format (from the clipboard when data is null):
+    // GIFClipboardFormatName is read as a GIF, BitmapClipboardFormatName imported as a picture,
+    // any other format raises "Unsupported clipboard format". Save: an empty image puts nothing;
+    // otherwise the image's bitmap and the GIF go onto the clipboard, and a clipboard that does
+    // not take them raises "Failed to store GIF on clipboard".
+    void LoadFromClipboardFormat(const QString& format, const QMimeData* data = nullptr);
+    void SaveToClipboardFormat();
     void Clear();
     void ResetImage() { Clear(); }
     bool Equals(const TGIFImage* other) const { return other == this; }
@@ -891,15 +1017,20 @@ public:
     void PaintFrame(int index);
     TGIFbmp* CreateFramePainter(TGIFbmp*& reference, gfx::Canvas& canvas, const gfx::Rect& rect, uint16_t options);
     void DrawFramesBitmap(gfx::Canvas& canvas, const gfx::Rect& rect, const gfx::Bitmap& bitmap);
+    // An animation painter for the canvas (whose bitmap must outlive it) and rectangle. Null for
+    // an empty image or rectangle. Threaded: returned unstarted (TGIFPainter::Launch). Otherwise
+    // the whole play runs here, and null is returned; an error of the play is raised here.
+    TGIFPainter* CreatePainter(TGIFPainter*& reference, gfx::Canvas& canvas, const gfx::Rect& rect, uint16_t options);
 
     bool IsDrawing = false;
     bool InGetPalette = false;
     TGIFImageList Images;
     TGIFHeader Header;
     PaletteHandle CachedPalette;
-    // Animation painter threads; none runs in this system.
+    // The animation painters of this image. Locked by the GUI thread only; recursive, because
+    // a painter's clean-up may run inside a wait that holds it.
     std::vector<TGIFPainter*> Painters;
-    std::mutex PaintersLock;
+    std::recursive_mutex PaintersLock;
     uint16_t PaintOptions = kDefaultPaintOptions;
     uint8_t ReduceMethod = 6;
     int32_t ReduceBits = 8;
@@ -958,5 +1089,252 @@ private:
 // The disposal method a painter uses for a frame: that of its last graphic control extension,
 // 1 without one; the undefined values 4 to 7 count as 1.
 uint8_t FrameDisposal(const TGIFSubImage& frame);
+
+// ---------------------------------------------------------------------------------------------
+// Writing: data sub-blocks and the frame encoders
+
+// A write-only stream into another stream. Its reads, seeks, position and size, and a write on
+// the plain stream itself, throw std::logic_error "Invalid stream operation".
+class TGIFStream : public ByteStream {
+public:
+    explicit TGIFStream(ByteStream& target) : Target(target) {}
+    size_t Read(void* buffer, size_t count) override;
+    void Write(const void* buffer, size_t count) override;
+    int64_t Position() const override;
+    void Seek(int64_t position) override;
+    int64_t Size() const override;
+    // Passes the values to OnNotify when one is assigned.
+    void Notify(int32_t a, int32_t b);
+
+    TGIFWarning OnWarning;
+    std::function<void(int32_t, int32_t)> OnNotify;
+
+protected:
+    ByteStream& Target;
+    std::array<uint8_t, 256> Buffer{};  // byte 0 is the sub-block length
+    int32_t FillCount = 1;              // bytes used, the length byte included
+};
+
+// Cuts what is written into data sub-blocks of up to 255 bytes. The terminator is not its job.
+class TGIFWriter : public TGIFStream {
+public:
+    using TGIFStream::TGIFStream;
+    // Writes what is held; an error of the target is dropped here, so flush first to see it.
+    ~TGIFWriter() override;
+    void Write(const void* buffer, size_t count) override;
+    void WriteOneByte(uint8_t value);
+    // Writes the bytes held as one sub-block; nothing when none is held.
+    void FlushBlock();
+    bool PendingData() const { return FillCount > 1; }
+};
+
+// The LZW encoder's string table: 8009 cells of {key << 12 | code}, all ones when empty. Keys
+// are prefix << 8 | pixel.
+class THashTable {
+public:
+    static constexpr int kSize = 8009;
+    THashTable();
+    void Reset();
+    // Stores the code in the first empty cell of the key's probe sequence.
+    void Store(uint32_t key, int16_t code);
+    // The code stored for the key, −1 when absent.
+    int16_t Find(uint32_t key) const;
+
+private:
+    std::vector<uint32_t> cells_;
+};
+// The first cell probed for a key.
+int32_t HashOf(uint32_t key);
+// The next cell probed after slot. The step is taken once from the first cell of a search
+// (ProbeStep), so that a search visits every cell before it comes back.
+int16_t ProbeStep(int16_t firstSlot);
+int16_t NextProbe(int16_t slot, int16_t step);
+
+// What both encoders share: the pixel walk (interlaced rows included), code packing and the
+// sub-block writer.
+class TGIFEncoder {
+public:
+    virtual ~TGIFEncoder() = default;
+    // Writes one image-data section: the minimum code size (bits per pixel, at least 2), the
+    // code stream in sub-blocks and the terminator. A pixel not below colorCount raises "Color
+    // not in color table"; what was written stays, the last sub-block included. pixels must
+    // hold rowLength × rowCount bytes (std::invalid_argument otherwise).
+    void Encode(ByteStream& stream, uint8_t bitsPerPixel, int32_t rowLength, int32_t rowCount, bool interlaced,
+                std::span<const uint8_t> pixels, int32_t colorCount);
+    // 2^width − 1.
+    static int16_t MaxCodeFor(int width) { return static_cast<int16_t>((1 << width) - 1); }
+
+    TGIFWarning OnWarning;
+
+protected:
+    virtual void EmitCode(int code);
+    virtual void EmitClear();
+    virtual void EncodePixels() = 0;
+    // The pixel under the cursor, checked against the colour count.
+    int ReadPixel() const;
+    // Moves to the next pixel in file order; false after the last one.
+    bool NextPixel();
+
+    int32_t ColorCount = 0;
+    uint8_t BitsPerPixel = 0;
+    ByteStream* Stream = nullptr;
+    int32_t RowLength = 0;
+    int32_t RowCount = 0;
+    bool Interlaced = false;
+    const uint8_t* Data = nullptr;
+    TGIFWriter* Writer = nullptr;
+    uint32_t BitBuffer = 0;
+    int32_t BitsHeld = 0;
+    bool ClearPending = false;
+    int32_t CodeWidth = 0;
+    int32_t InitialCodeWidth = 0;
+    int32_t MaxCode = 0;
+    int32_t ClearCode = 0;
+    int32_t EndCode = 0;
+    int32_t FirstFreeCode = 0;
+    const uint8_t* Cursor = nullptr;
+    int32_t PixelsLeft = 0;
+    int32_t CurrentRow = 0;
+    int32_t Pass = 0;
+};
+
+// The variable-length-code LZW of the GIF standard with a 12-bit limit.
+class TLZWEncoder : public TGIFEncoder {
+protected:
+    void EmitCode(int code) override;
+    void EmitClear() override;
+    void EncodePixels() override;
+
+private:
+    int32_t Prefix = 0;
+    int32_t NextFreeCode = 0;
+    std::unique_ptr<THashTable> HashTable;
+};
+
+// Emits single pixel codes and the codes the decoder's own table builds from runs of one pixel
+// value, so any GIF decoder reads the output as LZW.
+class TRLEEncoder : public TGIFEncoder {
+protected:
+    void EmitClear() override;
+    void EncodePixels() override;
+
+private:
+    void EmitPlain(int code);
+    void OpenTable();
+    void CloseTable();
+    void FlushRun(int32_t count);
+    void RunFromClear(int32_t count);
+    void RunClearOrRepeat(int32_t count);
+    void RunWithTable(int32_t count);
+
+    int32_t CodesUntilFull = 0;
+    int32_t InitialBump = 0;
+    int32_t InitialClear = 0;
+    int32_t RunPixel = -1;
+    int32_t RunTableLength = 0;
+    int32_t RunTablePixel = 0;
+    int32_t CodesSinceClear = 0;
+    int32_t ClearLimit = 0;
+    int32_t NextBump = 0;
+};
+
+// The number of codes the run-length encoder needs for count pixels of one value when runs
+// may be at most limit codes long.
+int32_t TriangleCount(int32_t count, int32_t limit);
+// The integer square root.
+int32_t IntSqrt(int32_t a);
+
+// ---------------------------------------------------------------------------------------------
+// The animation painter
+
+// Runs, on the GUI thread, the paints and events that painter threads hand over, and frees the
+// painters that have ended. The GUI thread's event loop calls it by itself; a GUI thread that
+// waits without one calls it. A painter that ended with an error has it raised here. Off the
+// GUI thread it does nothing and gives false.
+bool CheckSynchronize();
+
+// Plays an image on a canvas: every frame with its delay and disposal, looping as the image's
+// loop extension and the options say, firing the image's five painter events. With poThreaded
+// it runs in its own thread, and every paint and event runs on the GUI thread; without, the
+// whole play runs in the calling thread, which keeps handling its events during the delays.
+class TGIFPainter : public GIFPersistent {
+public:
+    // Milliseconds per delay unit, the default, smallest and (unthreaded) largest delay in units.
+    static constexpr int kUnitMs = 12;
+    static constexpr int kDefaultDelay = 10;
+    static constexpr int kMinimumDelay = 3;
+    static constexpr int kMaximumDelay = 1000;
+
+    TGIFPainter(TGIFImage* image, gfx::Canvas& canvas, const gfx::Rect& rect, uint16_t options);
+    // A new painter stored into the reference, which it clears when it ends.
+    static TGIFPainter* CreateLinked(TGIFPainter** reference, TGIFImage* image, gfx::Canvas& canvas,
+                                     const gfx::Rect& rect, uint16_t options);
+    ~TGIFPainter() override;
+    TGIFPainter(const TGIFPainter&) = delete;
+    TGIFPainter& operator=(const TGIFPainter&) = delete;
+
+    // Starts the thread of a threaded painter (once); nothing otherwise.
+    void Launch();
+    // Ends the play at its next step, a delay at once; no further event fires.
+    void Halt();
+    // The play.
+    void Execute();
+    bool Terminated() const { return terminated_; }
+    bool Threaded() const { return Options & poThreaded; }
+
+    TGIFImage* Image;  // GUI thread only; null once the image has gone
+    gfx::Canvas Canvas;
+    gfx::Rect Rect;
+    uint16_t Options;
+    int32_t Speed;
+    std::atomic<int32_t> ActiveImage{-1};
+    uint8_t Disposal = 1;
+    uint8_t PreviousDisposal = 1;
+    std::unique_ptr<gfx::Bitmap> BackupBuffer;
+    std::unique_ptr<gfx::Bitmap> FrameBuffer;
+    std::unique_ptr<gfx::Bitmap> Background;
+    std::atomic<bool> Painted{false};
+    TGIFPainter** Reference = nullptr;
+    gfx::Color BackgroundColor;
+    TNotifyEvent OnPlayBegin, OnFrameBegin, OnFrameDone, OnPlayLoop, OnPlayEnd;
+
+private:
+    friend class TGIFImage;
+
+    // What the play reads of each frame, taken on the GUI thread when the painter is made.
+    struct FrameInfo {
+        bool empty = true;
+        bool hasLoop = false;
+        uint16_t loops = 0;
+        uint16_t delay = 0;       // of the first graphic control extension
+        uint8_t disposal = 1;     // of the last one; 1 without
+    };
+
+    void Run();
+    void RunInPaintContext(const std::function<void()>& method);
+    void RaiseEvent(const TNotifyEvent& event);
+    void WaitForFrame(int32_t units);
+    bool WaitForWake(int64_t milliseconds);
+    void ProcessEventsFor(int64_t milliseconds);
+    void PaintPlain();
+    void PaintWithDisposal();
+    void RestoreArea(TGIFSubImage& frame);
+    TGIFSubImage* ActiveFrame() const;
+    void Cleanup();
+
+    std::vector<FrameInfo> frames_;
+    std::atomic<bool> terminated_{false};
+    std::exception_ptr error_;
+    std::thread thread_;
+    bool launched_ = false;
+    const uint8_t* recordedBits_ = nullptr;
+    int recordedWidth_ = 0, recordedHeight_ = 0;
+    int64_t lastTime_ = 0;
+    int64_t lastWait_ = 0;
+    std::mutex wakeLock_;
+    std::condition_variable wakeCondition_;
+    bool wakeSignalled_ = false;
+    bool hasWakeEvent_ = false;
+};
 
 }  // namespace glimora

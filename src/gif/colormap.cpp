@@ -253,8 +253,15 @@ void TGIFGlobalColorMap::ReportWarning(int severity, const std::string& message)
 void TGIFGlobalColorMap::BuildHistogram(std::array<HistogramEntry, 256>& histogram) {
     if (!Header || !Header->Image) return;
     TGIFImageList& frames = Header->Image->Images;
+    bool used = false;
     for (int i = 0; i < frames.Count(); ++i)
-        if (&frames.Items(i).ActiveColorMap() == this) CountPixels(frames.Items(i), histogram);
+        if (&frames.Items(i).ActiveColorMap() == this) {
+            CountPixels(frames.Items(i), histogram);
+            used = true;
+        }
+    // Painters show the background colour: a map in use keeps it.
+    const uint8_t background = Header->LogicalScreenDescriptor.BackgroundColorIndex;
+    if (used && background < Count) ++histogram[background].Count;
 }
 
 void TGIFGlobalColorMap::MapImages(const std::array<uint8_t, 256>& remap) {
@@ -262,6 +269,8 @@ void TGIFGlobalColorMap::MapImages(const std::array<uint8_t, 256>& remap) {
     TGIFImageList& frames = Header->Image->Images;
     for (int i = 0; i < frames.Count(); ++i)
         if (&frames.Items(i).ActiveColorMap() == this) RemapPixels(frames.Items(i), remap);
+    uint8_t& background = Header->LogicalScreenDescriptor.BackgroundColorIndex;
+    background = remap[background];
 }
 
 bool TGIFGlobalColorMap::SortByUse() {

@@ -1,5 +1,7 @@
 // Drawing frames and the whole image on a canvas.
 
+#include <optional>
+
 #include "gif/GIFImage.h"
 
 namespace glimora {
@@ -77,28 +79,40 @@ void TGIFImage::Draw(gfx::Canvas& canvas, const gfx::Rect& rect) {
         Images.Items(0).Draw(canvas, rect, transparent, tile);
         return;
     }
-    if (CachedBitmap && !(PaintOptions & poDirectPaint)) {
+    const bool direct = PaintOptions & poDirectPaint;
+    if (CachedBitmap && !direct) {
         DrawFramesBitmap(canvas, rect, *CachedBitmap);
         return;
     }
-    // No animation painter runs here: an animated image shows its first frame.
-    Images.Items(0).Draw(canvas, rect, transparent, tile);
-}
 
-void TGIFImage::StopPainting() {
-    {
-        std::lock_guard lock(PaintersLock);
-        DrawPainter = nullptr;
+    std::unique_lock lock(PaintersLock);
+    if (DrawPainter && &DrawPainter->Canvas.bitmap() == &canvas.bitmap() && DrawPainter->Rect == rect) return;
+    StopPainting();
+    // Without direct paint the play goes into the image bitmap, over what the caller's
+    // rectangle shows, and the caller gets that bitmap.
+    std::optional<gfx::Canvas> cached;
+    gfx::Canvas* target = &canvas;
+    gfx::Rect paintRect = rect;
+    if (!direct) {
+        PrepareBitmap();
+        cached.emplace(*CachedBitmap);
+        paintRect = gfx::Rect{0, 0, GetWidth(), GetHeight()};
+        cached->copyRect(paintRect, canvas.bitmap(), rect);
+        target = &*cached;
     }
-    ReleaseBitmap();
-}
-
-void TGIFImage::HaltPainters() {
-    {
-        std::lock_guard lock(PaintersLock);
-        Painters.clear();
+    CreatePainter(DrawPainter, *target, paintRect, PaintOptions);
+    if (!DrawPainter) {
+        // An unthreaded play has run to its end: the caller sees where it ended.
+        if (!direct && CachedBitmap) DrawFramesBitmap(canvas, rect, *CachedBitmap);
+        return;
     }
-    ReleaseBitmap();
+    DrawPainter->Launch();
+    if (direct) return;
+    while (DrawPainter && !DrawPainter->Painted) {
+        if (!CheckSynchronize()) break;
+        std::this_thread::yield();
+    }
+    if (CachedBitmap) DrawFramesBitmap(canvas, rect, *CachedBitmap);
 }
 
 }  // namespace glimora

@@ -359,11 +359,6 @@ void TGIFSubImage::SaveToStream(ByteStream& stream) {
     EncodeData(stream);
 }
 
-void TGIFSubImage::EncodeData(ByteStream&) {
-    // The frame encoders come with the writing side of the unit.
-    RaiseGIFError("Frame encoding is not available");
-}
-
 // ----- Frame edits
 
 void TGIFSubImage::CropToOpaque() {
@@ -450,9 +445,11 @@ void TGIFSubImage::HideUnchangedPixels(TGIFSubImage* previous) {
             if (!equal) continue;
             if (t < 0) {
                 if (ColorMap.Count == 0 && Image) {
+                    // Only an index this frame's pixels do not use: those pixels must stay visible.
                     for (int i = 0; i < Image->Images.Count() && t < 0; ++i) {
                         TGIFSubImage& other = Image->Images.Items(i);
-                        if (&other != this && other.Transparent && other.ColorMap.Count == 0)
+                        if (&other != this && other.Transparent && other.ColorMap.Count == 0 &&
+                            !ContainsByte(Data.data(), other.TransparentIndex(), static_cast<int64_t>(DataSize)))
                             t = other.TransparentIndex();
                     }
                 }

@@ -228,6 +228,14 @@ TGIFImage::TGIFImage() : Images(this), Header(this) { ResetImage(); }
 TGIFImage::~TGIFImage() {
     HaltPainters();
     {
+        // Painters that could not be waited for (one whose call is running now, further up this
+        // thread) outlive the image and must not reach back into it.
+        std::lock_guard lock(PaintersLock);
+        for (TGIFPainter* painter : Painters) painter->Image = nullptr;
+        Painters.clear();
+        DrawPainter = nullptr;
+    }
+    {
         std::lock_guard lock(FramePaintersLock);
         for (auto& painter : FramePainters) painter->Image = nullptr;
         FramePainters.clear();
@@ -324,7 +332,7 @@ void TGIFImage::SetWidth(int width) {
     }
     if (width != Header.LogicalScreenDescriptor.ScreenWidth) {
         Header.LogicalScreenDescriptor.ScreenWidth = static_cast<uint16_t>(std::clamp(width, 0, 65535));
-        CachedBitmap.reset();
+        ReleaseBitmap();
         Changed(this);
     }
 }
@@ -336,7 +344,7 @@ void TGIFImage::SetHeight(int height) {
     }
     if (height != Header.LogicalScreenDescriptor.ScreenHeight) {
         Header.LogicalScreenDescriptor.ScreenHeight = static_cast<uint16_t>(std::clamp(height, 0, 65535));
-        CachedBitmap.reset();
+        ReleaseBitmap();
         Changed(this);
     }
 }
@@ -345,7 +353,7 @@ int TGIFImage::Add(std::unique_ptr<TGIFSubImage> frame) {
     if (!frame) RaiseGIFError("Object type not supported for operation");
     frame->Image = this;
     const int index = Images.Add(std::move(frame));
-    CachedBitmap.reset();
+    ReleaseBitmap();
     Changed(this);
     return index;
 }
@@ -385,7 +393,13 @@ void TGIFImage::PrepareBitmap() {
     CachedBitmap->setSize(GetWidth(), GetHeight());
 }
 
-void TGIFImage::ReleaseBitmap() { CachedBitmap.reset(); }
+void TGIFImage::ReleaseBitmap() {
+    // The painter of Draw paints into the cached bitmap: it stops before the bitmap goes.
+    if (DrawPainter)
+        StopPainting();
+    else
+        CachedBitmap.reset();
+}
 
 PaletteHandle TGIFImage::GetPalette() {
     if (InGetPalette) RaiseGIFError("No global or local color table defined");
@@ -412,7 +426,7 @@ void TGIFImage::SetPalette(PaletteHandle palette) {
     CachedPalette = std::move(palette);
     if (CachedBitmap &&
         (CachedPalette ? CachedBitmap->palette() != *CachedPalette : !CachedBitmap->palette().isEmpty())) {
-        CachedBitmap.reset();
+        ReleaseBitmap();
         PaletteModified = true;
         Changed(this);
     }

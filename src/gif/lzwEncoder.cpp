@@ -1,0 +1,415 @@
+// The writing side's streams and the two frame encoders: the LZW encoder with its hash table,
+// and the run-length encoder whose codes any LZW decoder understands.
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "gif/GIFImage.h"
+
+namespace glimora {
+namespace {
+
+[[noreturn]] void InvalidStreamOperation() { throw std::logic_error("Invalid stream operation"); }
+
+constexpr uint32_t kEmptyCell = 0xFFFFFFFFu;
+constexpr int kLargestStoredCode = 4094;
+
+}  // namespace
+
+// ----- Streams
+
+size_t TGIFStream::Read(void*, size_t) { InvalidStreamOperation(); }
+void TGIFStream::Write(const void*, size_t) { InvalidStreamOperation(); }
+int64_t TGIFStream::Position() const { InvalidStreamOperation(); }
+void TGIFStream::Seek(int64_t) { InvalidStreamOperation(); }
+int64_t TGIFStream::Size() const { InvalidStreamOperation(); }
+
+void TGIFStream::Notify(int32_t a, int32_t b) {
+    if (OnNotify) OnNotify(a, b);
+}
+
+TGIFWriter::~TGIFWriter() {
+    try {
+        FlushBlock();
+    } catch (...) {
+        // A destructor must not throw; Encode flushes first, so its errors are seen there.
+    }
+}
+
+void TGIFWriter::Write(const void* buffer, size_t count) {
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
+    while (count > 0) {
+        const size_t room = Buffer.size() - static_cast<size_t>(FillCount);
+        const size_t n = std::min(room, count);
+        std::memcpy(Buffer.data() + FillCount, bytes, n);
+        FillCount += static_cast<int32_t>(n);
+        bytes += n;
+        count -= n;
+        if (FillCount >= static_cast<int32_t>(Buffer.size())) FlushBlock();
+    }
+}
+
+void TGIFWriter::WriteOneByte(uint8_t value) { Write(&value, 1); }
+
+void TGIFWriter::FlushBlock() {
+    // An empty sub-block would read as the terminator.
+    if (FillCount <= 1) return;
+    Buffer[0] = static_cast<uint8_t>(FillCount - 1);
+    const size_t n = static_cast<size_t>(FillCount);
+    FillCount = 1;
+    Target.Write(Buffer.data(), n);
+}
+
+// ----- Hash table
+
+int32_t HashOf(uint32_t key) { return static_cast<int32_t>((key ^ (key >> 4)) % THashTable::kSize); }
+
+int16_t ProbeStep(int16_t firstSlot) {
+    return static_cast<int16_t>(firstSlot == 0 ? 1 : THashTable::kSize - firstSlot);
+}
+
+int16_t NextProbe(int16_t slot, int16_t step) {
+    int32_t next = slot - step;
+    if (next < 0) next += THashTable::kSize;
+    return static_cast<int16_t>(next);
+}
+
+THashTable::THashTable() : cells_(kSize, kEmptyCell) {}
+
+void THashTable::Reset() { std::fill(cells_.begin(), cells_.end(), kEmptyCell); }
+
+void THashTable::Store(uint32_t key, int16_t code) {
+    int16_t slot = static_cast<int16_t>(HashOf(key));
+    const int16_t step = ProbeStep(slot);
+    // The table size is prime and the step below it, so kSize probes see every cell.
+    for (int probes = 0; probes < kSize; ++probes) {
+        uint32_t& cell = cells_[static_cast<size_t>(slot)];
+        if (cell == kEmptyCell) {
+            cell = (key << 12) | (static_cast<uint32_t>(code) & 0xFFF);
+            return;
+        }
+        slot = NextProbe(slot, step);
+    }
+    throw std::length_error("LZW hash table full");
+}
+
+int16_t THashTable::Find(uint32_t key) const {
+    int16_t slot = static_cast<int16_t>(HashOf(key));
+    const int16_t step = ProbeStep(slot);
+    for (int probes = 0; probes < kSize; ++probes) {
+        const uint32_t cell = cells_[static_cast<size_t>(slot)];
+        if (cell == kEmptyCell) return -1;
+        if ((cell >> 12) == (key & 0xFFFFF)) return static_cast<int16_t>(cell & 0xFFF);
+        slot = NextProbe(slot, step);
+    }
+    return -1;
+}
+
+// ----- Encoder base
+
+void TGIFEncoder::Encode(ByteStream& stream, uint8_t bitsPerPixel, int32_t rowLength, int32_t rowCount,
+                         bool interlaced, std::span<const uint8_t> pixels, int32_t colorCount) {
+    const bool hasPixels = !pixels.empty() && rowLength > 0 && rowCount > 0;
+    if (hasPixels && (static_cast<size_t>(rowLength) * static_cast<size_t>(rowCount) > pixels.size() ||
+                      int64_t(rowLength) * rowCount > INT32_MAX))
+        throw std::invalid_argument("Pixel data smaller than the frame");
+    ColorCount = colorCount;
+    BitsPerPixel = std::clamp<uint8_t>(bitsPerPixel, 2, 8);
+    Stream = &stream;
+    RowLength = rowLength;
+    RowCount = rowCount;
+    Interlaced = interlaced;
+    Data = pixels.data();
+    InitialCodeWidth = BitsPerPixel + 1;
+
+    PutByte(stream, BitsPerPixel);
+
+    CodeWidth = InitialCodeWidth;
+    MaxCode = MaxCodeFor(CodeWidth);
+    ClearCode = 1 << (InitialCodeWidth - 1);
+    EndCode = ClearCode + 1;
+    FirstFreeCode = ClearCode + 2;
+    BitBuffer = 0;
+    BitsHeld = 0;
+    ClearPending = false;
+
+    PixelsLeft = interlaced ? rowLength : rowLength * (hasPixels ? rowCount : 0);
+    CurrentRow = 0;
+    Pass = 0;
+    Cursor = Data;
+
+    TGIFWriter writer(stream);
+    writer.OnWarning = OnWarning;
+    Writer = &writer;
+    try {
+        if (hasPixels) EncodePixels();
+        EmitCode(EndCode);
+        writer.FlushBlock();
+    } catch (...) {
+        // What was encoded before the failure is still written.
+        try {
+            writer.FlushBlock();
+        } catch (...) {
+        }
+        Writer = nullptr;
+        throw;
+    }
+    Writer = nullptr;
+    PutByte(stream, 0);
+}
+
+void TGIFEncoder::EmitCode(int code) {
+    BitBuffer |= static_cast<uint32_t>(code) << BitsHeld;
+    BitsHeld += CodeWidth;
+    while (BitsHeld >= 8) {
+        Writer->WriteOneByte(static_cast<uint8_t>(BitBuffer & 0xFF));
+        BitBuffer >>= 8;
+        BitsHeld -= 8;
+    }
+    if (code == EndCode && BitsHeld > 0) {
+        Writer->WriteOneByte(static_cast<uint8_t>(BitBuffer & 0xFF));
+        BitBuffer = 0;
+        BitsHeld = 0;
+    }
+}
+
+void TGIFEncoder::EmitClear() {
+    ClearPending = true;
+    EmitCode(ClearCode);
+}
+
+int TGIFEncoder::ReadPixel() const {
+    const int pixel = *Cursor;
+    if (pixel >= ColorCount) RaiseGIFError("Color not in color table");
+    return pixel;
+}
+
+bool TGIFEncoder::NextPixel() {
+    if (--PixelsLeft >= 1) {
+        ++Cursor;
+        return true;
+    }
+    if (!Interlaced) return false;
+    // Rows in the four passes of the standard: 0, 8, …; 4, 12, …; 2, 6, …; 1, 3, ….
+    static constexpr int kStart[4] = {0, 4, 2, 1};
+    static constexpr int kStep[4] = {8, 8, 4, 2};
+    PixelsLeft = RowLength;
+    CurrentRow += kStep[Pass];
+    while (CurrentRow >= RowCount && Pass < 3) {
+        ++Pass;
+        CurrentRow = kStart[Pass];
+    }
+    if (CurrentRow >= RowCount) return false;
+    Cursor = Data + static_cast<size_t>(CurrentRow) * static_cast<size_t>(RowLength);
+    return true;
+}
+
+// ----- LZW
+
+void TLZWEncoder::EncodePixels() {
+    HashTable = std::make_unique<THashTable>();
+    struct Release {
+        std::unique_ptr<THashTable>& table;
+        ~Release() { table.reset(); }
+    } release{HashTable};
+
+    NextFreeCode = FirstFreeCode;
+    EmitClear();
+    Prefix = ReadPixel();
+    while (NextPixel()) {
+        const int pixel = ReadPixel();
+        const uint32_t key = (static_cast<uint32_t>(Prefix) << 8) | static_cast<uint32_t>(pixel);
+        const int16_t code = HashTable->Find(key);
+        if (code >= 0) {
+            Prefix = code;
+            continue;
+        }
+        EmitCode(Prefix);
+        Prefix = pixel;
+        if (NextFreeCode <= kLargestStoredCode) {
+            HashTable->Store(key, static_cast<int16_t>(NextFreeCode));
+            ++NextFreeCode;
+        } else {
+            EmitClear();
+        }
+    }
+    EmitCode(Prefix);
+}
+
+void TLZWEncoder::EmitClear() {
+    TGIFEncoder::EmitClear();
+    HashTable->Reset();
+    NextFreeCode = FirstFreeCode;
+}
+
+void TLZWEncoder::EmitCode(int code) {
+    TGIFEncoder::EmitCode(code);
+    // The decoder defines one entry per code after the first: once the next free code passes
+    // the width's largest, both read the next code one bit wider.
+    if (ClearPending) {
+        CodeWidth = InitialCodeWidth;
+        MaxCode = MaxCodeFor(CodeWidth);
+        ClearPending = false;
+    } else if (NextFreeCode > MaxCode) {
+        ++CodeWidth;
+        MaxCode = CodeWidth >= 12 ? 4096 : MaxCodeFor(CodeWidth);
+        CodeWidth = std::min(CodeWidth, 12);
+    }
+}
+
+// ----- Run-length encoding
+
+int32_t IntSqrt(int32_t a) {
+    if (a <= 1) return a;
+    int32_t digits = 0;
+    for (int32_t v = a; v > 0; v >>= 2) ++digits;
+    int32_t x = 1 << digits;
+    for (;;) {
+        const int32_t y = (a / x + x) / 2;
+        if (y == x || y == x + 1) return x;
+        x = y;
+    }
+}
+
+int32_t TriangleCount(int32_t count, int32_t limit) {
+    int32_t cost = 0;
+    const int64_t full = int64_t(limit) * (limit + 1) / 2;
+    if (full > 0) {
+        const int64_t runs = count / full;
+        cost += static_cast<int32_t>(runs * limit);
+        count -= static_cast<int32_t>(runs * full);
+    }
+    if (count > 0) {
+        const int64_t twice = 2 * int64_t(count);
+        int64_t n = IntSqrt(count);
+        while (n > 0 && n * (n + 1) >= twice) --n;
+        while (n * (n + 1) < twice) ++n;
+        cost += static_cast<int32_t>(n);
+    }
+    return cost;
+}
+
+void TRLEEncoder::EncodePixels() {
+    InitialBump = ClearCode - 1;
+    InitialClear = BitsPerPixel <= 3 ? 9 : ClearCode - 2;
+    CodesUntilFull = MaxCodeFor(12) - FirstFreeCode;
+    EmitClear();
+    RunPixel = -1;
+    int32_t runLength = 0;
+    do {
+        const int pixel = ReadPixel();
+        if (runLength > 0 && pixel != RunPixel) {
+            FlushRun(runLength);
+            runLength = 0;
+        }
+        if (pixel == RunPixel) {
+            ++runLength;
+        } else {
+            RunPixel = pixel;
+            runLength = 1;
+        }
+    } while (NextPixel());
+    FlushRun(runLength);
+}
+
+void TRLEEncoder::EmitPlain(int code) {
+    ClearPending = false;
+    EmitCode(code);
+    ++CodesSinceClear;
+    // The decoder adds an entry per code and widens its codes when its table reaches the width.
+    if (CodesSinceClear == NextBump) {
+        NextBump += 1 << CodeWidth;
+        ++CodeWidth;
+    }
+    if (CodesSinceClear >= ClearLimit) EmitClear();
+}
+
+void TRLEEncoder::EmitClear() {
+    NextBump = InitialBump;
+    ClearLimit = InitialClear;
+    CodesSinceClear = 0;
+    RunTableLength = 0;
+    TGIFEncoder::EmitClear();
+    CodeWidth = InitialCodeWidth;
+}
+
+void TRLEEncoder::OpenTable() { ClearLimit = CodesUntilFull; }
+
+void TRLEEncoder::CloseTable() {
+    ClearLimit = InitialClear;
+    if (CodesSinceClear >= ClearLimit) EmitClear();
+}
+
+void TRLEEncoder::FlushRun(int32_t count) {
+    if (count <= 0) return;
+    if (count == 1)
+        EmitPlain(RunPixel);
+    else if (ClearPending)
+        RunFromClear(count);
+    else if (RunTableLength > 1 && RunTablePixel == RunPixel)
+        RunWithTable(count);
+    else
+        RunClearOrRepeat(count);
+}
+
+void TRLEEncoder::RunFromClear(int32_t count) {
+    // After a clear, a pixel code and then the codes first free, first free + 1, … make the
+    // decoder define runs of 2, 3, … pixels, each code standing for the run it defines.
+    OpenTable();
+    RunTablePixel = RunPixel;
+    int32_t step = 1;
+    while (count > 0) {
+        if (step == 1) {
+            RunTableLength = 1;
+            EmitPlain(RunPixel);
+            --count;
+        } else if (count < step) {
+            ++RunTableLength;
+            EmitPlain(count == 1 ? RunPixel : FirstFreeCode + count - 2);
+            count = 0;
+        } else {
+            RunTableLength = step;
+            EmitPlain(FirstFreeCode + step - 2);
+            count -= step;
+        }
+        step = CodesSinceClear == 0 ? 1 : step + 1;
+    }
+    CloseTable();
+}
+
+void TRLEEncoder::RunClearOrRepeat(int32_t count) {
+    if (TriangleCount(count, CodesUntilFull) + 1 < count) {
+        EmitClear();
+        RunFromClear(count);
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i) EmitPlain(RunPixel);
+}
+
+void TRLEEncoder::RunWithTable(int32_t count) {
+    int32_t n = count / RunTableLength;
+    int32_t rest = count % RunTableLength;
+    int32_t extra = rest > 0 ? 1 : 0;
+    if (n + CodesSinceClear + extra > CodesUntilFull) {
+        n = CodesUntilFull - CodesSinceClear;
+        rest = count - RunTableLength * n;
+        extra = TriangleCount(rest, CodesUntilFull) + 1;
+    }
+    if (TriangleCount(count, CodesUntilFull) + 1 < n + extra) {
+        EmitClear();
+        RunFromClear(count);
+        return;
+    }
+    OpenTable();
+    for (int32_t i = 0; i < n; ++i) EmitPlain(FirstFreeCode + RunTableLength - 2);
+    if (rest > 0) {
+        if (ClearPending)
+            RunFromClear(rest);
+        else
+            EmitPlain(rest == 1 ? RunPixel : FirstFreeCode + rest - 2);
+    }
+    CloseTable();
+}
+
+}  // namespace glimora
