@@ -1,21 +1,20 @@
 #include "imaging/animationDecoder.h"
 
-#include "gif/GIFImage.h"
-#include "platform/gfx/canvas.h"
-#include "platform/media/animationFile.h"
-#include "platform/media/mediaError.h"
-#include "platform/media/pictureFile.h"
-#include "platform/media/videoSource.h"
-
 #include <QDir>
 #include <QStringList>
-
 #include <algorithm>
 #include <bitset>
 #include <new>
 #include <span>
 #include <stdexcept>
 #include <vector>
+
+#include "gif/GIFImage.h"
+#include "platform/gfx/canvas.h"
+#include "platform/media/animationFile.h"
+#include "platform/media/mediaError.h"
+#include "platform/media/pictureFile.h"
+#include "platform/media/videoSource.h"
 
 namespace glimora {
 namespace {
@@ -132,20 +131,20 @@ void DecodeAnimationFile(Tgifinfo& cache, int slot, const QString& folder, const
     try {
         const QString path = ResolveAnimationFile(folder, name);
         switch (kind) {
-        case AnimationKind::Gif:
-            DecodeGif(cache, path);
-            break;
-        case AnimationKind::Bitmap:
-            AddStill(cache, ReadBmpFile(path), frameSize);
-            break;
-        case AnimationKind::Jpeg:
-            AddStill(cache, ReadJpegFile(path), frameSize);
-            break;
-        case AnimationKind::Video:
-            DecodeVideo(cache, path, frameSize);
-            break;
-        case AnimationKind::None:
-            break;
+            case AnimationKind::Gif:
+                DecodeGif(cache, path);
+                break;
+            case AnimationKind::Bitmap:
+                AddStill(cache, ReadBmpFile(path), frameSize);
+                break;
+            case AnimationKind::Jpeg:
+                AddStill(cache, ReadJpegFile(path), frameSize);
+                break;
+            case AnimationKind::Video:
+                DecodeVideo(cache, path, frameSize);
+                break;
+            case AnimationKind::None:
+                break;
         }
     } catch (const MediaError&) {
         cache.ClearSlot(slot);
@@ -185,8 +184,7 @@ void LoadPlayListAnimations(const AnimationSources& sources) {
 
 void LoadArrowAnimation(const AnimationSources& sources, int i) {
     const bool right = i == kRightArrowSlot;
-    const FixedString<250>& name =
-        right ? sources.Animations.Parking.FileName : sources.Animations.LeftArrowName;
+    const FixedString<250>& name = right ? sources.Animations.Parking.FileName : sources.Animations.LeftArrowName;
     DecodeAnimationFile(sources.FrameCache, right ? kRightArrowSlot : kLeftArrowSlot, sources.AnimationsFolder,
                         RecordName(name, sources.NamePage), sources.FrameSize);
 }

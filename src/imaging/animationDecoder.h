@@ -5,16 +5,15 @@
 // at the frame size; any other extension gives no frame. Everything runs synchronously on the
 // caller's thread.
 
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
 #include "imaging/listUnit.h"
 #include "platform/codePage.h"
 #include "platform/gfx/bitmap.h"
 #include "project/projectRecords.h"
-
-#include <QImage>
-#include <QString>
-
-#include <cstdint>
-#include <optional>
 
 namespace glimora {
 
@@ -39,12 +38,12 @@ gfx::Bitmap StretchToSquare(const QImage& picture, int size);
 
 // What the main window's decoders need of its state.
 struct AnimationSources {
-    QString AnimationsFolder;                // the Animations folder, separator included or not
-    const AnimationListRecord& Animations;   // the records naming the files
-    const PlayListRecord& PlayList;          // for LoadPlayListAnimations
-    CodePage NamePage;                       // the code page of the records' file names
-    Tgifinfo& FrameCache;                    // the cache filled
-    int FrameSize;                           // the edition's cross: 48, or 96
+    QString AnimationsFolder;               // the Animations folder, separator included or not
+    const AnimationListRecord& Animations;  // the records naming the files
+    const PlayListRecord& PlayList;         // for LoadPlayListAnimations
+    CodePage NamePage;                      // the code page of the records' file names
+    Tgifinfo& FrameCache;                   // the cache filled
+    int FrameSize;                          // the edition's cross: 48, or 96
 };
 
 // Animation record n into slot n; nothing for n outside 0..99. Throws as DecodeAnimationFile.

@@ -1,6 +1,14 @@
 // Decoding animation files into the frame cache: GIF composition, still pictures, names, errors
 // and the main window's four decoders.
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <cstring>
+#include <memory>
+
 #include "imaging/animationDecoder.h"
 #include "imaging/animationTestFiles.h"
 #include "imaging/listUnit.h"
@@ -8,15 +16,6 @@
 #include "platform/media/mediaError.h"
 #include "platform/media/pictureFile.h"
 #include "support/fileHelpers.h"
-
-#include <QDir>
-#include <QTemporaryDir>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
-#include <cstring>
-#include <memory>
 
 namespace glimora {
 namespace {
@@ -144,7 +143,8 @@ TEST(StretchToSquare, SamplesAsTheCanvasStretches) {
     for (const QSize& size : sizes) {
         QImage picture(size, QImage::Format_RGB32);
         for (int y = 0; y < size.height(); ++y)
-            for (int x = 0; x < size.width(); ++x) picture.setPixel(x, y, qRgb(x * 7 % 256, y * 11 % 256, (x ^ y) % 256));
+            for (int x = 0; x < size.width(); ++x)
+                picture.setPixel(x, y, qRgb(x * 7 % 256, y * 11 % 256, (x ^ y) % 256));
         for (int target : {48, 96}) {
             EXPECT_TRUE(StretchToSquare(picture, target) == test::CanvasStretch(picture, target))
                 << size.width() << "x" << size.height() << " to " << target;
@@ -163,7 +163,8 @@ TEST_F(AnimationDecoding, OtherExtensionsGiveAnEmptySlotAndNoError) {
     Write("notes.txt", "hello");
     Write("gif", test::GifBytes(test::MixedAnimation(0, 2)));
     // Names of no decodable kind are not even looked up, so a bad one raises nothing either.
-    for (const char* name : {"photo.jpeg", "photo.png", "notes.txt", "gif", "", "missing.mp4", "../x.png", "a.gif.bak"}) {
+    for (const char* name :
+         {"photo.jpeg", "photo.png", "notes.txt", "gif", "", "missing.mp4", "../x.png", "a.gif.bak"}) {
         Prefill(6);
         EXPECT_NO_THROW(DecodeAnimationFile(cache, 6, Folder(), name, 48)) << name;
         EXPECT_EQ(cache.FrameCount(6), 0) << name;
@@ -174,10 +175,11 @@ TEST_F(AnimationDecoding, KindFollowsTheLastExtension) {
     const struct {
         const char* name;
         AnimationKind kind;
-    } cases[] = {{"x.gif", AnimationKind::Gif},     {"X.CRS", AnimationKind::Gif},   {"a.b.Bmp", AnimationKind::Bitmap},
-                 {"p.jpg", AnimationKind::Jpeg},    {"v.AVI", AnimationKind::Video}, {"p.jpeg", AnimationKind::None},
-                 {"x.gif.txt", AnimationKind::None}, {"gif", AnimationKind::None},    {"x.", AnimationKind::None},
-                 {".gif", AnimationKind::Gif}};
+    } cases[] = {{"x.gif", AnimationKind::Gif},      {"X.CRS", AnimationKind::Gif},
+                 {"a.b.Bmp", AnimationKind::Bitmap}, {"p.jpg", AnimationKind::Jpeg},
+                 {"v.AVI", AnimationKind::Video},    {"p.jpeg", AnimationKind::None},
+                 {"x.gif.txt", AnimationKind::None}, {"gif", AnimationKind::None},
+                 {"x.", AnimationKind::None},        {".gif", AnimationKind::Gif}};
     for (const auto& c : cases) EXPECT_EQ(AnimationKindOf(c.name), c.kind) << c.name;
 }
 

@@ -1,13 +1,12 @@
 #include "imaging/animationTestFiles.h"
 
-#include "platform/gfx/canvas.h"
-#include "support/fileHelpers.h"
-
 #include <QBuffer>
 #include <QDir>
 #include <QImageWriter>
-
 #include <random>
+
+#include "platform/gfx/canvas.h"
+#include "support/fileHelpers.h"
 
 namespace glimora::test {
 

@@ -1,16 +1,15 @@
 #pragma once
 // Animation files made by code for the decoding tests, and the pictures they should give.
 
-#include "platform/gfx/bitmap.h"
-#include "support/gifWriter.h"
+#include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QImage>
 #include <QString>
-
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include "platform/gfx/bitmap.h"
+#include "support/gifWriter.h"
 
 namespace glimora::test {
 

@@ -42,22 +42,22 @@ struct VideoSpec {
 // Writes the AVI. Returns false (with a failure added when something other than a missing
 // encoder went wrong) when no file was made.
 bool WriteAvi(const QString& path, const VideoSpec& spec) {
-    const test::AviSpec avi{spec.encoding, spec.framesPerSecond, spec.frameCount, spec.width, spec.height,
-                            [&spec](int i) {
-                                QImage picture(spec.width, spec.height, QImage::Format_RGB32);
-                                picture.fill(qRgb(0, 0, 0));
-                                for (int y = 0; y < spec.height / 2; ++y)
-                                    for (int x = 0; x < spec.width; ++x) picture.setPixel(x, y, spec.colourOf(i));
-                                return picture;
-                            }};
+    const test::AviSpec avi{
+        spec.encoding, spec.framesPerSecond, spec.frameCount, spec.width, spec.height, [&spec](int i) {
+            QImage picture(spec.width, spec.height, QImage::Format_RGB32);
+            picture.fill(qRgb(0, 0, 0));
+            for (int y = 0; y < spec.height / 2; ++y)
+                for (int x = 0; x < spec.width; ++x) picture.setPixel(x, y, spec.colourOf(i));
+            return picture;
+        }};
     std::string error;
     switch (test::WriteAvi(path, avi, &error)) {
-    case test::AviResult::Written:
-        return true;
-    case test::AviResult::NoEncoder:
-        return false;
-    case test::AviResult::Failed:
-        break;
+        case test::AviResult::Written:
+            return true;
+        case test::AviResult::NoEncoder:
+            return false;
+        case test::AviResult::Failed:
+            break;
     }
     ADD_FAILURE() << error;
     return false;

@@ -1,7 +1,6 @@
 #include "support/aviWriter.h"
 
 #include <QFile>
-
 #include <memory>
 
 extern "C" {
@@ -39,7 +38,8 @@ AviResult WriteAvi(const QString& path, const AviSpec& spec, std::string* error)
     codec->flags |= AV_CODEC_FLAG_QSCALE;
     codec->global_quality = FF_QP2LAMBDA * 2;
     if (format->oformat->flags & AVFMT_GLOBALHEADER) codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (avcodec_open2(codec, encoder, nullptr) < 0) return fail(std::string("cannot open encoder ") + spec.encoding.codec);
+    if (avcodec_open2(codec, encoder, nullptr) < 0)
+        return fail(std::string("cannot open encoder ") + spec.encoding.codec);
     AVStream* stream = avformat_new_stream(format, nullptr);
     avcodec_parameters_from_context(stream->codecpar, codec);
     stream->time_base = codec->time_base;

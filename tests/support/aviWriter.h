@@ -3,7 +3,6 @@
 
 #include <QImage>
 #include <QString>
-
 #include <functional>
 #include <string>
 

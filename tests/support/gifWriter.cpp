@@ -50,8 +50,7 @@ std::vector<uint8_t> EncodeGif(const GifAnimation& animation) {
             gif->Image.ColorMap = nullptr;
         }
     }
-    if (!animation.trailingComment.empty())
-        ok = ok && EGifPutComment(gif, animation.trailingComment.c_str()) == GIF_OK;
+    if (!animation.trailingComment.empty()) ok = ok && EGifPutComment(gif, animation.trailingComment.c_str()) == GIF_OK;
     if (EGifCloseFile(gif, &error) != GIF_OK || !ok) throw std::runtime_error("giflib could not write the animation");
     return out;
 }

@@ -17,11 +17,11 @@ struct GifFrame {
 };
 
 struct GifAnimation {
-    int width = 0, height = 0;               // the logical screen
-    std::vector<uint32_t> globalColors;      // 0xRRGGBB
+    int width = 0, height = 0;           // the logical screen
+    std::vector<uint32_t> globalColors;  // 0xRRGGBB
     int background = 0;
     std::vector<GifFrame> frames;
-    std::string trailingComment;             // written after the last frame when not empty
+    std::string trailingComment;  // written after the last frame when not empty
 };
 
 // The file's bytes; throws std::runtime_error when giflib refuses the animation.

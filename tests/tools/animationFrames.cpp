@@ -7,21 +7,20 @@
 // the upload encodes a picture. Prints one line per frame; on failure prints the error and exits
 // with 1 (2 for a wrong command line).
 
-#include "imaging/animationDecoder.h"
-#include "imaging/listUnit.h"
-#include "imaging/readCrossimage.h"
-#include "platform/media/mediaError.h"
-
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
-
 #include <cstdio>
 #include <cstring>
 #include <span>
 #include <vector>
+
+#include "imaging/animationDecoder.h"
+#include "imaging/listUnit.h"
+#include "imaging/readCrossimage.h"
+#include "platform/media/mediaError.h"
 
 namespace glimora {
 namespace {

@@ -1,0 +1,233 @@
+// Opening a project's animations: a 100-entry play list of mixed animations, 3000 frames in all,
+// among them a 1024 × 768 GIF and a 60-second AVI. The files are made at start-up in a temporary
+// folder. Reports the time, the frame cache's size and the process's peak memory while decoding.
+
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "imaging/animationDecoder.h"
+#include "imaging/listUnit.h"
+#include "support/aviWriter.h"
+#include "support/gifWriter.h"
+
+namespace glimora {
+namespace {
+
+struct Entry {
+    QString name;
+    int frames;
+};
+
+// A GIF of moving blocks over a noisy background, so that the frames compress as real ones do.
+test::GifAnimation MovingBlocks(int width, int height, int frames, unsigned seed) {
+    std::mt19937 rng(seed);
+    test::GifAnimation a;
+    a.width = width;
+    a.height = height;
+    a.globalColors = test::DistinctColours(256);
+    for (int k = 0; k < frames; ++k) {
+        test::GifFrame f;
+        const bool full = k == 0;
+        f.width = full ? width : std::max(1, width / 3);
+        f.height = full ? height : std::max(1, height / 3);
+        f.left = full ? 0 : static_cast<int>(rng() % static_cast<unsigned>(width - f.width + 1));
+        f.top = full ? 0 : static_cast<int>(rng() % static_cast<unsigned>(height - f.height + 1));
+        f.disposal = k % 4;
+        f.transparent = k % 2 ? 0 : -1;
+        f.pixels.resize(static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
+        for (int y = 0; y < f.height; ++y)
+            for (int x = 0; x < f.width; ++x)
+                f.pixels[static_cast<size_t>(y * f.width + x)] =
+                    static_cast<uint8_t>(((x / 8 + y / 8 + k) % 16) * 16 + rng() % 4);
+        a.frames.push_back(std::move(f));
+    }
+    return a;
+}
+
+QImage Photo(int width, int height, int seed) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y,
+                           qRgb((x * 255 / width + seed * 30) % 256, (y * 255 / height) % 256, ((x ^ y) + seed) % 256));
+    return image;
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+}
+
+void WriteGif(const QString& path, const test::GifAnimation& animation) {
+    const std::vector<uint8_t> bytes = test::EncodeGif(animation);
+    WriteBytes(path, QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+}
+
+void WriteAvi(const QString& path, const test::AviEncoding& encoding, int fps, int seconds, int width, int height) {
+    std::string error;
+    const test::AviSpec spec{encoding, fps, fps * seconds, width, height, [width, height](int i) {
+                                 QImage picture(width, height, QImage::Format_RGB32);
+                                 picture.fill(qRgb(i * 3 % 256, 40, 200 - i % 150));
+                                 for (int y = 0; y < height / 4; ++y)
+                                     for (int x = 0; x < width / 4; ++x)
+                                         picture.setPixel((x + i) % width, y + height / 3, qRgb(255, 255, 0));
+                                 return picture;
+                             }};
+    if (test::WriteAvi(path, spec, &error) != test::AviResult::Written)
+        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), error.c_str());
+}
+
+// The project's files, made once.
+class Project {
+public:
+    static Project& Get() {
+        static Project project;
+        return project;
+    }
+
+    QString Folder() const { return dir_.path(); }
+    const std::vector<Entry>& Entries() const { return entries_; }
+    int TotalFrames() const {
+        int total = 0;
+        for (const Entry& e : entries_) total += e.frames;
+        return total;
+    }
+
+private:
+    Project() {
+        const QDir folder(dir_.path());
+        auto add = [&](const QString& name, int frames) { entries_.push_back({name, frames}); };
+        WriteGif(folder.filePath("big.gif"), MovingBlocks(1024, 768, 20, 1));
+        add("big.gif", 20);
+        WriteAvi(folder.filePath("minute.avi"), test::kAviMpeg4, 25, 60, 320, 240);
+        add("minute.avi", 600);
+        for (int i = 0; i < 10; ++i) {
+            const QString name = QStringLiteral("clip%1.AVI").arg(i);
+            WriteAvi(folder.filePath(name), test::kAviMjpeg, 25, 5, 160, 120);
+            add(name, 50);
+        }
+        for (int i = 0; i < 20; ++i) {
+            const QString name = QStringLiteral("still%1.bmp").arg(i);
+            Photo(i % 2 ? 640 : 320, i % 2 ? 480 : 240, i).save(folder.filePath(name), "BMP");
+            add(name, 1);
+        }
+        for (int i = 0; i < 10; ++i) {
+            const QString name = QStringLiteral("photo%1.jpg").arg(i);
+            Photo(800, 600, i).save(folder.filePath(name), "JPG", 90);
+            add(name, 1);
+        }
+        // The rest: small GIFs, the last taking what remains of the 3000 frames.
+        const int gifs = 100 - static_cast<int>(entries_.size());
+        int remaining = 3000 - TotalFrames();
+        for (int i = 0; i < gifs; ++i) {
+            const int frames = i == gifs - 1 ? remaining : (i % 6 == 5 ? 40 : 30);
+            const int size = i % 6 == 5 ? 128 : 48;
+            const QString name = QStringLiteral("anim%1.gif").arg(i);
+            WriteGif(folder.filePath(name), MovingBlocks(size, size, frames, 100u + static_cast<unsigned>(i)));
+            add(name, frames);
+            remaining -= frames;
+        }
+    }
+
+    QTemporaryDir dir_;
+    std::vector<Entry> entries_;
+};
+
+// The process's peak resident memory in bytes since the last ResetPeakMemory.
+size_t PeakMemory() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+    return 0;
+}
+void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+size_t CacheBytes(const Tgifinfo& cache) {
+    size_t bytes = 0;
+    Tgifinfo& c = const_cast<Tgifinfo&>(cache);
+    for (int slot = 0; slot < kUnusedSlot; ++slot)
+        for (int i = 0; i < c.FrameCount(slot); ++i) {
+            c.SelectFrame(slot, i);
+            bytes += static_cast<size_t>(c.Current().Bitmap.bytesPerLine()) *
+                     static_cast<size_t>(c.Current().Bitmap.height());
+        }
+    return bytes;
+}
+
+void OpenProjectAnimations(benchmark::State& state) {
+    const Project& project = Project::Get();
+    AnimationListRecord animations;
+    PlayListRecord playList;
+    std::memset(&animations, 0, sizeof animations);
+    std::memset(&playList, 0, sizeof playList);
+    for (size_t i = 0; i < project.Entries().size(); ++i) {
+        animations.Records[i].FileName.assign(project.Entries()[i].name.toStdString());
+        playList.Items[i].Code = static_cast<int32_t>(i);
+    }
+    animations.Count = playList.Count = static_cast<int32_t>(project.Entries().size());
+
+    size_t peak = 0, cacheBytes = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto cache = std::make_unique<Tgifinfo>();
+        ResetPeakMemory();
+        const size_t before = PeakMemory();
+        state.ResumeTiming();
+        LoadPlayListAnimations({project.Folder(), animations, playList, CodePage::Western, *cache, 48});
+        state.PauseTiming();
+        peak = std::max(peak, PeakMemory() - std::min(PeakMemory(), before));
+        frames = 0;
+        for (int slot = 0; slot < 100; ++slot) frames += cache->FrameCount(slot);
+        cacheBytes = CacheBytes(*cache);
+        cache.reset();
+        state.ResumeTiming();
+    }
+    state.counters["frames"] = frames;
+    state.counters["cache_MB"] = static_cast<double>(cacheBytes) / 1e6;
+    state.counters["peak_rise_MB"] = static_cast<double>(peak) / 1e6;
+    state.counters["peak_MB"] = static_cast<double>(PeakMemory()) / 1e6;
+    state.SetItemsProcessed(state.iterations() * frames);
+}
+BENCHMARK(OpenProjectAnimations)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void DecodeOne(benchmark::State& state, const char* name) {
+    const Project& project = Project::Get();
+    Tgifinfo cache;
+    for (auto _ : state) DecodeAnimationFile(cache, 0, project.Folder(), name, 48);
+    state.counters["frames"] = cache.FrameCount(0);
+    state.SetItemsProcessed(state.iterations() * cache.FrameCount(0));
+}
+BENCHMARK_CAPTURE(DecodeOne, Gif1024x768, "big.gif")->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DecodeOne, Avi60s, "minute.avi")->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DecodeOne, Gif48x48, "anim0.gif")->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DecodeOne, Jpg800x600, "photo0.jpg")->Iterations(50)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace glimora
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    std::fprintf(stderr, "making the project's files...\n");
+    std::fprintf(stderr, "%zu animations, %d frames in %s\n", glimora::Project::Get().Entries().size(),
+                 glimora::Project::Get().TotalFrames(), qPrintable(glimora::Project::Get().Folder()));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
