@@ -1,9 +1,12 @@
 #include "editor/UnitPreview.h"
 
+#include "editor/formPictures.h"
 #include "editor/mainUnit.h"
 #include "platform/codePage.h"
 
 #include "ui_UnitPreview.h"
+
+#include <QCloseEvent>
 
 namespace glimora {
 
@@ -12,12 +15,33 @@ TFormPreview* FormPreview = nullptr;
 TFormPreview::TFormPreview(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFormPreview>()) {
     ui->setupUi(this);
     setFixedSize(357, 362);
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     ui->dispCrossimage1->Color = gfx::clBlack;
     ui->dispCrossimage1->Font.color = gfx::clRed;
+    const CrossGeometry& cross = mainForm != nullptr ? mainForm->Edition().Cross : kCross48;
+    // The picture a text preview starts from.
+    ui->Image1->SetPicture(BlackPicture(cross));
+    ui->dispCrossimage1->BitMap = BlackPicture(cross);
+    connect(this, &QDialog::finished, this, &TFormPreview::FormClose);
+    FormCreate();
 }
 
 TFormPreview::~TFormPreview() = default;
 
 void TFormPreview::SetCharset() { Charset = CharsetOfLanguage(mainForm != nullptr ? mainForm->LanguageIndex : 0); }
+
+void TFormPreview::FormCreate() {
+    PreviewMode = 0;
+    Ticks = 0;
+    EntryIndex = 0;
+}
+
+void TFormPreview::FormClose() { PreviewMode = 0; }
+
+void TFormPreview::closeEvent(QCloseEvent* event) {
+    FormClose();
+    QDialog::closeEvent(event);
+}
 
 }  // namespace glimora

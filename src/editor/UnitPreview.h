@@ -1,5 +1,6 @@
 #pragma once
 // The preview window: the play list or one text on a large LED cross, as the sign shows it.
+// The main window's clock draws on it while it is shown modally.
 
 #include <QDialog>
 
@@ -21,12 +22,28 @@ public:
 
     std::unique_ptr<Ui::TFormPreview> ui;
 
+    // What the clock plays here: 0 nothing (the main window's thumbnails run), 1 the play
+    // list, 2 one text. Back to 0 whenever the window closes.
+    int32_t PreviewMode = 0;
+    // Ticks of the entry being played (mode 1) or of the text (mode 2).
+    int32_t Ticks = 0;
+    // The play-list entry being played (mode 1).
+    int32_t EntryIndex = 0;
+
     // The preview display's font charset: 161 (Greek) or 204 (Russian) by the main window's
     // language, else 0. It names the code page of the 8-bit texts the display shows.
     int32_t Charset = 0;
 
     // Charset from the main window's language (0 while there is no main window).
     void SetCharset();
+
+    // Nothing plays: mode, ticks and entry 0.
+    void FormCreate();
+    // The window closed, however: mode 0, so the next tick goes back to the thumbnails.
+    void FormClose();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 };
 
 // The preview window of the running program; nullptr outside CreateForms.

@@ -1,17 +1,130 @@
 #include "editor/Unitbright.h"
 
+#include "controls/DsFancyButton.h"
+#include "editor/languageTable.h"
+#include "editor/mainUnit.h"
+#include "link/signCommands.h"
+#include "project/projectRecords.h"
+
+#include "ui_Unitbright.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QSpinBox>
+
+#include <algorithm>
+#include <array>
+
 namespace glimora {
 
 TFormbright* Formbright = nullptr;
 
-TFormbright::TFormbright(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("Formbright")); }
+namespace {
+
+struct PeriodControls {
+    QLabel* from;
+    QSpinBox* hour;
+    QSpinBox* minute;
+    QLabel* use;
+    QComboBox* level;
+};
+
+std::array<PeriodControls, 4> Periods(Ui::TFormbright& ui) {
+    return {{{ui.Label1, ui.SpinEdit1, ui.SpinEdit2, ui.Label4, ui.ComboBox1},
+             {ui.Label5, ui.SpinEdit3, ui.SpinEdit4, ui.Label8, ui.ComboBox2},
+             {ui.Label10, ui.SpinEdit5, ui.SpinEdit6, ui.Label13, ui.ComboBox3},
+             {ui.Label14, ui.SpinEdit7, ui.SpinEdit8, ui.Label17, ui.ComboBox4}}};
+}
+
+// Left edges of the "From:" and "Use:" labels, by language 0..5.
+constexpr std::array<int, 6> kFromLeft = {71, 39, 71, 63, 39, 39};
+constexpr std::array<int, 6> kUseLeft = {287, 271, 258, 266, 271, 256};
+
+int CurrentLanguage() { return mainForm != nullptr ? mainForm->LanguageIndex : 0; }
+
+// A label from `left` up to the control it names.
+void PlaceLabel(QLabel* label, int left, const QWidget* next) {
+    label->setGeometry(left, label->y(), std::max(1, next->x() - left - 3), label->height());
+}
+
+}  // namespace
+
+TFormbright::TFormbright(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFormbright>()) {
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("Formbright"));
+    setFixedSize(491, 265);
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(12);
+    setFont(font);
+    font.setPixelSize(16);
+    ui->Label9->setFont(font);
+    ui->Label9->setStyleSheet(QStringLiteral("color: #0046D5;"));
+    ui->Panel1->setStyleSheet(QStringLiteral("QFrame#Panel1 { border: 1px solid #D0D0BF; border-radius: 8px; }"));
+    connect(ui->DsFancyButton1, &TDsFancyButton::OnClick, this, &TFormbright::DsFancyButton1Click);
+    connect(ui->DsFancyButton2, &TDsFancyButton::OnClick, this, &TFormbright::DsFancyButton2Click);
+    FormCreate();
+}
+
+TFormbright::~TFormbright() = default;
+
+void TFormbright::FormCreate() {}
+
+void TFormbright::ApplyLanguage() {
+    const int L = CurrentLanguage();
+    const auto T = [L](int number) { return LanguageString(L, number); };
+    setWindowTitle(T(85));
+    ui->Label9->setText(T(88));
+    ui->DsFancyButton1->SetCaption(T(68));
+    ui->DsFancyButton2->SetCaption(T(69));
+    const size_t column = L >= 0 && L < int(kFromLeft.size()) ? size_t(L) : 0;
+    for (const PeriodControls& period : Periods(*ui)) {
+        period.from->setText(T(86));
+        period.use->setText(T(87));
+        PlaceLabel(period.from, kFromLeft[column], period.hour);
+        PlaceLabel(period.use, kUseLeft[column], period.level);
+    }
+}
 
 void TFormbright::LoadControls() {
-    // The dialog has no controls yet, so there is nothing to show.
+    const auto periods = Periods(*ui);
+    for (size_t i = 0; i < periods.size(); ++i) {
+        const BrightPeriod& record = Project.BrightList.Periods[i];
+        // The spin boxes keep a value from a file in their range; a level outside the four
+        // shows none and is stored as the first.
+        periods[i].hour->setValue(record.Hour);
+        periods[i].minute->setValue(record.Minute);
+        periods[i].level->setCurrentIndex(record.Level >= 0 && record.Level <= 3 ? record.Level : -1);
+    }
 }
 
 void TFormbright::StoreControls() {
-    // The dialog has no controls yet, so the record keeps what it holds.
+    const auto periods = Periods(*ui);
+    for (size_t i = 0; i < periods.size(); ++i) {
+        BrightPeriod& record = Project.BrightList.Periods[i];
+        record.Hour = periods[i].hour->value();
+        record.Minute = periods[i].minute->value();
+        record.Level = std::max(0, periods[i].level->currentIndex());
+    }
+}
+
+void TFormbright::DsFancyButton1Click() {
+    ui->DsFancyButton1->setEnabled(false);
+    StoreControls();
+    const BrightnessPayloadBytes payload = BrightnessPayload(Project.BrightList);
+    // However the sending ends, the button comes back.
+    struct Reenable {
+        QWidget* button;
+        ~Reenable() { button->setEnabled(true); }
+    } reenable{ui->DsFancyButton1};
+    if (mainForm != nullptr) mainForm->SendBrightness(payload);
+    accept();
+}
+
+void TFormbright::DsFancyButton2Click() {
+    StoreControls();
+    accept();
 }
 
 }  // namespace glimora

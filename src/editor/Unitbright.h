@@ -1,7 +1,13 @@
 #pragma once
-// The brightness schedule dialog.
+// The brightness schedule dialog: four periods, each a start time and a brightness level.
 
 #include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class TFormbright;
+}
 
 namespace glimora {
 
@@ -10,12 +16,23 @@ class TFormbright : public QDialog {
 
 public:
     explicit TFormbright(QWidget* parent = nullptr);
+    ~TFormbright() override;
 
+    std::unique_ptr<Ui::TFormbright> ui;
+
+    // Nothing: the form holds what the dialog needs.
+    void FormCreate();
+    // Captions and label places for the main window's current language.
+    void ApplyLanguage();
     // BrightList → the dialog's controls. After a project load or reset.
     void LoadControls();
-
     // The dialog's controls → BrightList. Before a save.
     void StoreControls();
+    // "Set": stores, sends the schedule to the selected signs, and closes. Disabled while it
+    // runs, so it cannot start twice.
+    void DsFancyButton1Click();
+    // "Close": stores and closes.
+    void DsFancyButton2Click();
 };
 
 // The dialog of the running program; nullptr outside CreateForms.

@@ -1,19 +1,157 @@
 #include "editor/Unitopenclosetime.h"
 
+#include "controls/DsFancyButton.h"
+#include "controls/MyspinEdit.h"
+#include "editor/languageTable.h"
+#include "editor/mainUnit.h"
+#include "link/signCommands.h"
+#include "project/projectRecords.h"
+
+#include "ui_Unitopenclosetime.h"
+#include "ui_mainUnit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QSpinBox>
+
+#include <algorithm>
+#include <array>
+
 namespace glimora {
 
 TFormopenclosetime* Formopenclosetime = nullptr;
 
-TFormopenclosetime::TFormopenclosetime(QWidget* parent) : QDialog(parent) {
+namespace {
+
+constexpr int kDays = 7;
+
+// The eight times of a day in their stored order: first period open hour, open minute, close
+// hour, close minute, then the second period.
+std::array<QSpinBox*, 8> Times(Ui::TFormopenclosetime& ui) {
+    return {ui.SpinEdit1, ui.SpinEdit2, ui.SpinEdit3, ui.SpinEdit4,
+            ui.SpinEdit5, ui.SpinEdit6, ui.SpinEdit7, ui.SpinEdit8};
+}
+
+// The day boxes, Sunday (bit 0 of the mask) to Saturday (bit 6).
+std::array<QCheckBox*, kDays> DayBoxes(Ui::TFormopenclosetime& ui) {
+    return {ui.CheckBox10, ui.CheckBox4, ui.CheckBox5, ui.CheckBox6, ui.CheckBox7, ui.CheckBox8, ui.CheckBox9};
+}
+
+// Left edges of the "Open From:" and "And Close From:" labels, by language 0..5.
+constexpr std::array<int, 6> kOpenLeft = {49, 55, 55, 7, 10, 30};
+constexpr std::array<int, 6> kCloseLeft = {255, 287, 287, 255, 242, 350};
+
+int CurrentLanguage() { return mainForm != nullptr ? mainForm->LanguageIndex : 0; }
+
+void PlaceLabel(QLabel* label, int left, const QWidget* next) {
+    label->setGeometry(left, label->y(), std::max(1, next->x() - left - 3), label->height());
+}
+
+}  // namespace
+
+TFormopenclosetime::TFormopenclosetime(QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TFormopenclosetime>()) {
+    ui->setupUi(this);
     setObjectName(QStringLiteral("Formopenclosetime"));
+    setFixedSize(538, 355);
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(12);
+    setFont(font);
+    connect(ui->ComboBox1, &QComboBox::activated, this, &TFormopenclosetime::ComboBox1Change);
+    connect(ui->DsFancyButton1, &TDsFancyButton::OnClick, this, &TFormopenclosetime::DsFancyButton1Click);
+    connect(ui->DsFancyButton2, &TDsFancyButton::OnClick, this, &TFormopenclosetime::DsFancyButton2Click);
+    FormCreate();
+}
+
+TFormopenclosetime::~TFormopenclosetime() = default;
+
+void TFormopenclosetime::FormCreate() {
+    currentDay_ = 0;
+    ui->ComboBox1->setCurrentIndex(0);
+}
+
+void TFormopenclosetime::ApplyLanguage() {
+    const int chosen = ui->ComboBox1->currentIndex();
+    const int L = CurrentLanguage();
+    const auto T = [L](int number) { return LanguageString(L, number); };
+    setWindowTitle(T(63));
+    ui->Label13->setText(T(64));
+    ui->Label14->setText(T(65));
+    ui->Label1->setText(T(66));
+    ui->Label9->setText(T(66));
+    ui->Label4->setText(T(67));
+    ui->Label10->setText(T(67));
+    ui->DsFancyButton1->SetCaption(T(68));
+    ui->DsFancyButton2->SetCaption(T(69));
+    ui->CheckBox2->setText(T(70));
+    const auto boxes = DayBoxes(*ui);
+    for (int d = 0; d < kDays; ++d) boxes[size_t(d)]->setText(T(71 + d));
+    {
+        const QSignalBlocker blocker(ui->ComboBox1);
+        ui->ComboBox1->clear();
+        for (int d = 0; d < kDays; ++d) ui->ComboBox1->addItem(T(78 + d));
+        ui->ComboBox1->setCurrentIndex(chosen);
+    }
+    const size_t column = L >= 0 && L < int(kOpenLeft.size()) ? size_t(L) : 0;
+    PlaceLabel(ui->Label1, kOpenLeft[column], ui->SpinEdit1);
+    PlaceLabel(ui->Label9, kOpenLeft[column], ui->SpinEdit5);
+    PlaceLabel(ui->Label4, kCloseLeft[column], ui->SpinEdit3);
+    PlaceLabel(ui->Label10, kCloseLeft[column], ui->SpinEdit7);
 }
 
 void TFormopenclosetime::LoadControls() {
-    // The dialog has no controls yet, so there is nothing to show.
+    const OpenCloseTimesRecord& record = Project.OpenCloseTimes;
+    const auto times = Times(*ui);
+    for (size_t k = 0; k < times.size(); ++k) times[k]->setValue(record.Days[currentDay_].Times[k]);
+    ui->CheckBox2->setChecked(record.DisplayWhenClosed == 1);
+    const auto boxes = DayBoxes(*ui);
+    for (int d = 0; d < kDays; ++d) boxes[size_t(d)]->setChecked((record.DayMask >> d) & 1);
+    ui->Panel1->setEnabled(true);
+    ui->Panel3->setEnabled(true);
 }
 
 void TFormopenclosetime::StoreControls() {
-    // The dialog has no controls yet, so the record keeps what it holds.
+    OpenCloseTimesRecord& record = Project.OpenCloseTimes;
+    const auto times = Times(*ui);
+    for (size_t k = 0; k < times.size(); ++k) record.Days[currentDay_].Times[k] = times[k]->value();
+    record.DisplayWhenClosed = ui->CheckBox2->isChecked() ? 1 : 0;
+    record.DayMask = 0;
+    const auto boxes = DayBoxes(*ui);
+    for (int d = 0; d < kDays; ++d)
+        if (boxes[size_t(d)]->isChecked()) record.DayMask |= 1 << d;
+}
+
+void TFormopenclosetime::ComboBox1Change() {
+    const int chosen = ui->ComboBox1->currentIndex();
+    if (chosen < 0 || chosen >= kDays || chosen == currentDay_) return;
+    StoreControls();
+    currentDay_ = chosen;
+    LoadControls();
+}
+
+void TFormopenclosetime::DsFancyButton1Click() {
+    ui->DsFancyButton1->setEnabled(false);
+    StoreControls();
+    const int correction = mainForm != nullptr ? mainForm->ui->MyspinEdit4->GetValue() : 0;
+    const OpenClosePayloadBytes payload = OpenClosePayload(Project.OpenCloseTimes, correction);
+    // However the sending ends, the button comes back.
+    struct Reenable {
+        QWidget* button;
+        ~Reenable() { button->setEnabled(true); }
+    } reenable{ui->DsFancyButton1};
+    if (mainForm != nullptr) mainForm->SendOpenCloseTimes(payload);
+    accept();
+}
+
+void TFormopenclosetime::DsFancyButton2Click() { reject(); }
+
+void TFormopenclosetime::reject() {
+    LoadControls();
+    QDialog::reject();
 }
 
 }  // namespace glimora

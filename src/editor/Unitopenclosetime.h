@@ -1,7 +1,15 @@
 #pragma once
-// The weekly open/close schedule dialog.
+// The weekly open/close schedule dialog: two opening periods per weekday, the days the sign
+// opens at all, and whether it shows the date, time and temperature while closed.
 
 #include <QDialog>
+
+#include <cstdint>
+#include <memory>
+
+namespace Ui {
+class TFormopenclosetime;
+}
 
 namespace glimora {
 
@@ -10,12 +18,36 @@ class TFormopenclosetime : public QDialog {
 
 public:
     explicit TFormopenclosetime(QWidget* parent = nullptr);
+    ~TFormopenclosetime() override;
 
-    // OpenCloseTimes → the dialog's controls. After a project load or reset.
+    std::unique_ptr<Ui::TFormopenclosetime> ui;
+
+    // The weekday whose times the spin boxes show: 0 Sunday .. 6 Saturday. It stays between
+    // openings.
+    int32_t CurrentDay() const { return currentDay_; }
+
+    // Sunday is shown.
+    void FormCreate();
+    // Captions, day names and label places for the main window's current language; the day
+    // chosen stays chosen.
+    void ApplyLanguage();
+    // OpenCloseTimes → the controls, the times of CurrentDay. After a project load or reset.
     void LoadControls();
-
-    // The dialog's controls → OpenCloseTimes. Before a save.
+    // The controls → OpenCloseTimes, the times into CurrentDay. Before a save.
     void StoreControls();
+    // Another day chosen: the day shown so far is stored, then the chosen one shown.
+    void ComboBox1Change();
+    // "Set": stores, sends the whole week to the selected signs, and closes. Disabled while it
+    // runs, so it cannot start twice.
+    void DsFancyButton1Click();
+    // "Close" (and the close box): closes without storing; the controls go back to what the
+    // record holds, so what was not set cannot reach a later save.
+    void DsFancyButton2Click();
+
+    void reject() override;
+
+private:
+    int32_t currentDay_ = 0;
 };
 
 // The dialog of the running program; nullptr outside CreateForms.

@@ -1,22 +1,436 @@
-// The main window's playback clock after its first tick.
+// The main window's playback clock after its first tick: the play-list thumbnails, the big
+// preview and the preview window, and the handlers that open the previews and the schedule
+// dialogs.
 
+#include "controls/MyspinEdit.h"
+#include "controls/Tranbtn.h"
+#include "controls/dispCrossimage.h"
+#include "editor/UnitPreview.h"
+#include "editor/Unitbright.h"
+#include "editor/Unitopenclosetime.h"
+#include "editor/imageControl.h"
+#include "editor/languageTable.h"
 #include "editor/mainUnit.h"
+#include "platform/codePage.h"
+#include "platform/ui/prompts.h"
+#include "project/projectRecords.h"
 
+#include "ui_UnitPreview.h"
+#include "ui_mainUnit.h"
+
+#include <QAction>
+#include <QEvent>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
+#include <optional>
 
 namespace glimora {
+namespace {
 
-void TmainForm::PlaybackTick() {
-    using namespace std::chrono;
-    LastTick = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-    // The thumbnails and previews are not animated yet: the tick only keeps the 25 ms period.
-    const auto elapsed = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() - LastTick;
-    Timer1->start(int(std::max<int64_t>(1, 25 - elapsed)));
+constexpr int kTickInterval = 25;     // ms: 40 ticks a second
+constexpr int kTicksPerSecond = 40;
+constexpr int kCrossBlinkTicks = 40;  // the background crosses change every second
+constexpr int kClockOffset = 16;      // the clock items' text line: the top of the middle bar
+constexpr int kTemperatureReading = 12;
+
+// Speeds, seconds and the like from a record: anything below 1 counts as 1.
+int32_t AtLeastOne(int32_t value) { return value > 0 ? value : 1; }
+
+const gfx::Bitmap& BlackOf(const TmainForm& window) { return window.ui->Image8->Picture(); }
+
+// Frame `frame` of a cache slot onto a display; black when the slot holds no frame.
+void ShowFrame(const TmainForm& window, TdispCrossimage& display, int slot, int frame) {
+    Tgifinfo& cache = *window.FrameCache;
+    if (cache.FrameCount(slot) <= 0) {
+        display.BitMap = BlackOf(window);
+        return;
+    }
+    cache.SelectFrame(slot, frame);
+    display.BitMap = cache.Current().Bitmap;
 }
 
-void TmainForm::BindPlaybackEvents() {}
+// The speed at which the big preview plays slot 102: its animation record's, or the parking
+// arrows' when the preview shows one of the arrow files.
+int32_t BigPreviewSpeed(int32_t previewAnimation) {
+    const int record = previewAnimation - 1;
+    if (record >= 0 && record < kMaxAnimations) return Project.AnimationList.Records[record].Speed;
+    return Project.AnimationList.Parking.Speed;
+}
+
+// The cross pictures of the background; a colour outside the three shows red, the first.
+const gfx::Bitmap& CrossPicture(const TmainForm& window, bool filled, int colour) {
+    if (colour < kRed || colour > kYellow) colour = kRed;
+    const TImage* picture = window.ControlAt<TImage>((filled ? kFilledCrossEntry : kOutlineCrossEntry) + colour);
+    return picture != nullptr ? picture->Picture() : BlackOf(window);
+}
+
+// The background of clock and text entries at tick t of the entry: black without crosses,
+// otherwise the filled crosses of colour 1 for a second, then the outline crosses of colour 2
+// for a second. It replaces the picture, so nothing of an earlier entry's frame stays.
+void DrawBackground(const TmainForm& window, TdispCrossimage& display, int32_t t) {
+    const DisplaySettingsRecord& settings = Project.DisplaySettings;
+    if (settings.ShowCrosses == 1) {
+        display.BitMap = BlackOf(window);
+        return;
+    }
+    const bool filled = (t / kCrossBlinkTicks) % 2 == 0;
+    const int colour = filled ? (settings.CrossColours & 0xF) : ((settings.CrossColours >> 4) & 0xF);
+    display.BitMap = CrossPicture(window, filled, colour);
+}
+
+// The font of a text record: the edition's font list and sizes, bold and italic by StyleBits;
+// an index outside its list takes the list's first entry.
+gfx::Font TextFont(const TmainForm& window, int32_t fontIndex, int32_t sizeIndex, bool bold, bool italic,
+                   const gfx::Font& base) {
+    const UploadProfile& lists = *window.Edition().Upload;
+    if (fontIndex < 0 || fontIndex >= int32_t(lists.FontNames.size())) fontIndex = 0;
+    if (sizeIndex < 0 || sizeIndex >= lists.FontSizeCount) sizeIndex = 0;
+    gfx::Font font = base;
+    font.name = QString::fromLatin1(lists.FontNames[size_t(fontIndex)]);
+    font.height = -(lists.FirstFontSize + sizeIndex);
+    font.style = (bold ? gfx::fsBold : 0u) | (italic ? gfx::fsItalic : 0u);
+    return font;
+}
+
+// ---- Mode 0: the thumbnails and the big preview
+
+// An animation (or the arrows) in a thumbnail: each frame for `speed` ticks, then again.
+void AnimateThumbnail(const TmainForm& window, TdispCrossimage& thumbnail, PlayItem& item, int slot, int32_t speed) {
+    thumbnail.Mode = 0;
+    thumbnail.Txt.clear();
+    int32_t frame = item.Counter / AtLeastOne(speed);
+    if (frame < 0 || frame >= window.FrameCache->FrameCount(slot)) {
+        item.Counter = 0;
+        frame = 0;
+    }
+    ShowFrame(window, thumbnail, slot, frame);
+    thumbnail.Redraw();
+    item.Counter += 1;
+}
+
+void AnimateThumbnails(TmainForm& window) {
+    PlayListRecord& list = Project.PlayList;
+    const AnimationListRecord& animations = Project.AnimationList;
+    const int count = std::clamp<int32_t>(list.Count, 0, kMaxPlayItems);
+    const int position = window.ui->ScrollBar1->value();
+    const int rows = window.Edition().Upload->VisiblePlayRows;
+    for (int r = 0; r < rows; ++r) {
+        TdispCrossimage* thumbnail = window.ControlAt<TdispCrossimage>(kThumbnailEntries + 1 + r);
+        if (thumbnail == nullptr) continue;
+        const int i = position + r;
+        if (i < 0 || i >= count) {
+            thumbnail->Mode = 0;
+            thumbnail->Txt.clear();
+            thumbnail->BitMap = BlackOf(window);
+            thumbnail->Redraw();
+            continue;
+        }
+        PlayItem& item = list.Items[i];
+        const int32_t code = item.Code;
+        if (code == kHourCode || code == kDateCode) {
+            const ClockItemSettings& clock = Project.DisplaySettings.Clock[code == kHourCode ? kClockHour : kClockDate];
+            thumbnail->ColourCode = clock.ColourCode;
+            thumbnail->Mode = code == kHourCode ? 1 : 2;
+            thumbnail->Redraw();
+        } else if (code >= kFirstAnimationCode && code <= kLastAnimationCode) {
+            AnimateThumbnail(window, *thumbnail, item, code, animations.Records[code].Speed);
+        } else if (code == kParkingCode) {
+            const int slot = animations.ParkingDirection == 0 ? kRightArrowSlot : kLeftArrowSlot;
+            AnimateThumbnail(window, *thumbnail, item, slot, animations.Parking.Speed);
+        }
+        // The temperature and the texts stay as the panel drew them.
+    }
+}
+
+void AnimateBigPreview(TmainForm& window) {
+    if (window.PreviewAnimation <= 0) return;
+    TdispCrossimage& preview = *window.ui->dispCrossimage11;
+    int32_t frame = window.PreviewCounter / AtLeastOne(BigPreviewSpeed(window.PreviewAnimation));
+    if (frame < 0 || frame >= window.FrameCache->FrameCount(kPreviewSlot)) {
+        window.PreviewCounter = 0;
+        frame = 0;
+    }
+    preview.Txt.clear();
+    ShowFrame(window, preview, kPreviewSlot, frame);
+    preview.Redraw();
+    window.PreviewCounter += 1;
+}
+
+// ---- Mode 1: the play list in the preview window. Each routine plays tick t of its entry and
+// says whether the entry has ended.
+
+bool PlayClockEntry(const TmainForm& window, TdispCrossimage& display, int32_t code, int32_t t) {
+    const ClockItemSettings& clock = Project.DisplaySettings.Clock[code - kHourCode];
+    // The sign shows every clock item in green.
+    display.ColourCode = 2;
+    display.Mode = code - kHourCode + 1;
+    display.Txt.clear();
+    if (code == kTemperatureCode) {
+        display.Value = Project.DisplaySettings.Clock[kClockTemperature].Extra + kTemperatureReading;
+        display.BitMap1 = window.ui->Image11->Picture();
+    } else {
+        display.BitMap1 = BlackOf(window);
+    }
+    if (t == 0) {
+        display.Txtoffpos = kClockOffset;
+        gfx::Font font = display.Font;
+        font.name = QStringLiteral("Arial");
+        font.setSize(12);
+        font.style = 0;
+        display.Font = font;
+    }
+    DrawBackground(window, display, t);
+    display.Redraw();
+    // Reached or passed: an entry whose seconds were changed under it still ends.
+    return int64_t(t) + 1 >= int64_t(AtLeastOne(clock.Seconds)) * kTicksPerSecond;
+}
+
+bool PlayTextEntry(const TmainForm& window, const TFormPreview& form, TdispCrossimage& display, int32_t code,
+                   int32_t t) {
+    const TextRecord& text = Project.DisplaySettings.Texts[code - kFirstTextCode];
+    if (t == 0) {
+        display.Mode = 0;
+        display.TextColourIndex = text.ColourIndex >= kRed && text.ColourIndex <= kYellow ? text.ColourIndex : kRed;
+        display.Txt = DecodeText(text.Text.view(), CodePageOfLanguage(window.LanguageIndex));
+        display.Txtoffpos = text.OffsetIndex;
+        display.Font = TextFont(window, text.FontIndex, text.SizeIndex, (text.StyleBits & 1) != 0,
+                                (text.StyleBits & 2) != 0, display.Font);
+        display.Txtpos = 0;
+        display.BitMap = form.ui->Image1->Picture();
+        display.BitMap1 = BlackOf(window);
+    }
+    const int32_t p = t / AtLeastOne(text.Speed);
+    display.Txtpos = p;
+    DrawBackground(window, display, t);
+    // The length is measured for this text and font, whatever was painted before.
+    const bool ended = p >= display.ScrollLength();
+    display.Redraw();
+    return ended;
+}
+
+// An animation or the arrows: its frames `loops` times at `speed` ticks per frame. An empty
+// slot shows black and lasts one tick.
+bool PlayAnimationEntry(const TmainForm& window, TdispCrossimage& display, int slot, int32_t speed, int32_t loops,
+                        int32_t t) {
+    speed = AtLeastOne(speed);
+    const int32_t count = window.FrameCache->FrameCount(slot);
+    const int32_t frame = count > 0 ? (t / speed) % count : 0;
+    ShowFrame(window, display, slot, frame);
+    display.Redraw();
+    return int64_t(t) + 1 >= int64_t(count) * speed * loops;
+}
+
+void PlayPlayList(TmainForm& window, TFormPreview& form) {
+    PlayListRecord& list = Project.PlayList;
+    // The thumbnails stand still meanwhile and start again from their first frame afterwards.
+    const int position = window.ui->ScrollBar1->value();
+    for (int r = 0; r < window.Edition().Upload->VisiblePlayRows; ++r)
+        if (position + r >= 0 && position + r < kMaxPlayItems) list.Items[position + r].Counter = 0;
+
+    const int count = std::clamp<int32_t>(list.Count, 0, kMaxPlayItems);
+    if (count == 0) return;
+    if (form.EntryIndex < 0 || form.EntryIndex >= count) {
+        form.EntryIndex = 0;
+        form.Ticks = 0;
+    }
+    TdispCrossimage& display = *form.ui->dispCrossimage1;
+    const AnimationListRecord& animations = Project.AnimationList;
+    const int32_t code = list.Items[form.EntryIndex].Code;
+    const int32_t t = std::max<int32_t>(form.Ticks, 0);
+    bool ended = true;  // a code no entry has is passed over
+    if (code >= kHourCode && code <= kTemperatureCode) {
+        ended = PlayClockEntry(window, display, code, t);
+    } else if (code >= kFirstTextCode && code <= kLastTextCode) {
+        ended = PlayTextEntry(window, form, display, code, t);
+    } else if (code == kParkingCode) {
+        display.Mode = 0;
+        display.Txt.clear();
+        const int slot = animations.ParkingDirection == 0 ? kRightArrowSlot : kLeftArrowSlot;
+        ended = PlayAnimationEntry(window, display, slot, animations.Parking.Speed, animations.Parking.Loop, t);
+    } else if (code >= kFirstAnimationCode && code <= kLastAnimationCode) {
+        display.Mode = 0;
+        display.Txt.clear();
+        display.BitMap1 = BlackOf(window);
+        display.Value = 0;
+        const AnimationRecord& record = animations.Records[code];
+        ended = PlayAnimationEntry(window, display, code, record.Speed, record.Loop, t);
+    }
+    if (!ended) {
+        form.Ticks = t + 1;
+        return;
+    }
+    form.Ticks = 0;
+    form.EntryIndex = form.EntryIndex + 1 >= count ? 0 : form.EntryIndex + 1;
+}
+
+// ---- Mode 2: one text, again and again, at the speed the editor shows now.
+void PlayOneText(TmainForm& window, TFormPreview& form) {
+    TdispCrossimage& display = *form.ui->dispCrossimage1;
+    display.Mode = 0;
+    if (form.Ticks < 0) form.Ticks = 0;
+    int32_t p = form.Ticks / AtLeastOne(window.ui->MyspinEdit1->GetValue());
+    if (p >= display.ScrollLength()) {
+        form.Ticks = 0;
+        p = 0;
+    }
+    display.Txtpos = p;
+    DrawBackground(window, display, form.Ticks);
+    display.Value = 0;
+    form.Ticks += 1;
+    display.Redraw();
+}
+
+void PlayTick(TmainForm& window) {
+    if (window.FrameCache == nullptr) return;
+    switch (FormPreview != nullptr ? FormPreview->PreviewMode : 0) {
+        case 0:
+            AnimateThumbnails(window);
+            AnimateBigPreview(window);
+            break;
+        case 1:
+            PlayPlayList(window, *FormPreview);
+            break;
+        case 2:
+            PlayOneText(window, *FormPreview);
+            break;
+        default:
+            break;
+    }
+}
+
+// Calls `handler` on a double click on the watched widget (a label has no such signal).
+class DoubleClickFilter : public QObject {
+public:
+    DoubleClickFilter(QObject* parent, std::function<void()> handler) : QObject(parent), handler_(std::move(handler)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            handler_();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> handler_;
+};
+
+}  // namespace
+
+int64_t TmainForm::TickNow() const {
+    if (TickSource) return TickSource();
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void TmainForm::PlaybackTick() {
+    LastTick = TickNow();
+    std::optional<QString> failure;
+    try {
+        // An upload runs its own message loop in which ticks keep coming; they draw nothing.
+        if (Uploading == 0) PlayTick(*this);
+        tickFailed_ = false;
+    } catch (const std::exception& error) {
+        if (!tickFailed_) failure = QString::fromUtf8(error.what());
+        tickFailed_ = true;
+    } catch (...) {
+        if (!tickFailed_) failure = QStringLiteral("Unknown error");
+        tickFailed_ = true;
+    }
+    const int64_t elapsed = TickNow() - LastTick;
+    Timer1->start(int(std::clamp<int64_t>(kTickInterval - elapsed, 1, kTickInterval)));
+    // Re-armed first: the clock goes on while the message is shown.
+    if (failure) CurrentPrompts().Message(this, Prompts::Kind::Error, LanguageText(kTextProgramName), *failure);
+}
+
+void TmainForm::SetDisplayClock(const CrossDisplay::Clock& clock) {
+    for (TdispCrossimage* display : findChildren<TdispCrossimage*>()) display->SetClock(clock);
+    if (FormPreview != nullptr) FormPreview->ui->dispCrossimage1->SetClock(clock);
+}
+
+// ---- The previews
+
+void TmainForm::Preview4Click() {
+    if (FormPreview == nullptr || Project.PlayList.Count <= 0) return;
+    FormPreview->Ticks = 0;
+    FormPreview->EntryIndex = 0;
+    FormPreview->PreviewMode = 1;
+    TdispCrossimage& display = *FormPreview->ui->dispCrossimage1;
+    display.Txt.clear();
+    display.BitMap = BlackOf(*this);
+    display.Redraw();
+    FormPreview->exec();
+    FormPreview->FormClose();
+    ui->Preview4->SetPushed(false);
+    ui->Preview4->Redraw();
+    if (!Timer1->isActive()) Timer1->start(kTickInterval);
+}
+
+void TmainForm::Preview1Click() {
+    if (FormPreview == nullptr) return;
+    TdispCrossimage& display = *FormPreview->ui->dispCrossimage1;
+    display.Mode = 0;
+    display.Txtpos = 0;
+    display.Txtoffpos = std::max(0, ui->ComboBox3->currentIndex());
+    display.Txt = ui->Edit1->text();
+    display.Font = TextFont(*this, ui->ComboBox1->currentIndex(), ui->ComboBox2->currentIndex(), ui->MTranBtn1->Pushed(),
+                            ui->MTranBtn2->Pushed(), display.Font);
+    display.TextColourIndex = std::max(0, ui->ComboBox14->currentIndex());
+    display.BitMap = FormPreview->ui->Image1->Picture();
+    display.Redraw();
+    FormPreview->Ticks = 0;
+    FormPreview->PreviewMode = 2;
+    FormPreview->exec();
+    FormPreview->FormClose();
+    ui->Preview1->SetPushed(false);
+    ui->Preview1->Redraw();
+    if (!Timer1->isActive()) Timer1->start(kTickInterval);
+}
+
+void TmainForm::dispCrossimage11DblClick() {
+    PreviewAnimation = 0;
+    PreviewCounter = 0;
+    ui->dispCrossimage11->Txt.clear();
+    ui->dispCrossimage11->BitMap = BlackOf(*this);
+    ui->dispCrossimage11->Redraw();
+    ui->Label27->hide();
+}
+
+void TmainForm::Label27DblClick() { dispCrossimage11DblClick(); }
+
+// ---- The schedule dialogs
+
+void TmainForm::ToolButton5Click() {
+    if (Formbright == nullptr) return;
+    Formbright->ApplyLanguage();
+    Formbright->LoadControls();
+    Formbright->exec();
+    Modified = 1;
+}
+
+void TmainForm::ToolButton7Click() {
+    if (Formopenclosetime == nullptr) return;
+    Formopenclosetime->ApplyLanguage();
+    Formopenclosetime->LoadControls();
+    Formopenclosetime->exec();
+    Modified = 1;
+}
+
+void TmainForm::BindPlaybackEvents() {
+    connect(ui->Preview4, &TMTranBtn::OnClick, this, &TmainForm::Preview4Click);
+    connect(ui->Preview1, &TMTranBtn::OnClick, this, &TmainForm::Preview1Click);
+    connect(ui->dispCrossimage11, &TdispCrossimage::OnDblClick, this, &TmainForm::dispCrossimage11DblClick);
+    ui->Label27->installEventFilter(new DoubleClickFilter(ui->Label27, [this] { Label27DblClick(); }));
+    connect(ui->ToolButton5, &QToolButton::clicked, this, &TmainForm::ToolButton5Click);
+    connect(ui->SetBright1, &QAction::triggered, this, &TmainForm::ToolButton5Click);
+    connect(ui->ToolButton7, &QToolButton::clicked, this, &TmainForm::ToolButton7Click);
+    connect(ui->OpenClose1, &QAction::triggered, this, &TmainForm::ToolButton7Click);
+    BindEditLanguageEvents();
+}
 
 }  // namespace glimora

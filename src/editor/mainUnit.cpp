@@ -57,12 +57,6 @@ QIcon GlyphIcon(const gfx::Bitmap& picture) {
     return QIcon(QPixmap::fromImage(image));
 }
 
-// Milliseconds of a steady clock: the tick count of the playback clock.
-int64_t TickCount() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 }  // namespace
 
 TmainForm::TmainForm(const EditionTraits& edition, QWidget* parent)
@@ -317,7 +311,7 @@ void TmainForm::Timer1Timer() {
     if (FirstTick != 0) {
         FirstTick = 0;
         if (FormPreview != nullptr) FormPreview->SetCharset();
-        LastTick = TickCount();
+        LastTick = TickNow();
         Timer1->start(kFirstTickRearm);
         return;
     }

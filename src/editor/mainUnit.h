@@ -9,6 +9,7 @@
 // their own through the Bind… routine of their section.
 
 #include "editions/editionTraits.h"
+#include "imaging/dispCrossimage.h"
 #include "imaging/listUnit.h"
 #include "imaging/readCrossimage.h"
 
@@ -17,7 +18,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 
 class QTimer;
 
@@ -27,7 +30,9 @@ class TmainForm;
 
 namespace glimora {
 
+class SignLink;
 class TComPort;
+class Tmycheckbox;
 
 // Entries of the table of tagged controls.
 constexpr int kControlTableSize = 115;
@@ -128,27 +133,198 @@ public:
     void Russia1Click();
 
     // ---- Project commands (mainProject.cpp)
-    // Opens ProjectFile and shows it in every view.
+    // The File menu and its tool buttons. New, Open, the recent items and Exit are disabled
+    // while an operation on the signs runs, and do nothing then.
+    void NewPlayPorject1Click();
+    void OpenPlayPorject1Click();
+    // filename0Click .. filename9Click: opens recent entry `entry` (0..9).
+    void filenameClick(int entry);
+    // Saves to ProjectFile; with no project path it is Save as.
+    void SavePlayPorject1Click();
+    void SavePlayPorjectAs1Click();
+    void Exit1Click();
+    // ProjectFile := DefaultProjectFile(); sets the caption; ResetEditor.
+    void NewProject();
+    // Resets the editors and empties the play list, the animation selection and the receiver
+    // table; the animation list, the display settings and the schedules stay.
+    void ResetEditor();
+    // The save question before the project is replaced. True when the caller may replace it
+    // (Yes saved it, or No); false on Cancel or when the save failed. It resets nothing: the
+    // project stays as it is until the caller replaces it.
+    bool ConfirmSaveChanges();
+    // Opens ProjectFile and shows it in every view (the first tick's open). A file that is not
+    // a project file is reported and a nameless project of defaults is shown in its place.
     void OpenProject();
     // Moves ProjectFile to the head of the recent list when AddToRecentFiles is set, shows the
     // list in the recent-file menu and writes it to RecentFilesPath (nothing with no path).
     void UpdateRecentFiles();
+    // Program folder + "/NEW.PLST".
+    QString DefaultProjectFile() const;
+    // Refills the schedule dialogs' controls from BrightList and OpenCloseTimes.
+    void LoadScheduleDialogs();
 
     // ---- Receiver list (mainReceivers.cpp)
     // Shows the Send flags of the visible receivers in the 15 boxes.
     void RefreshReceiverChecks();
+    // StringGrid2's cell selection and scrolling: the boxes follow the visible rows.
+    void StringGrid2SelectCell();
+    void StringGrid2TopLeftChanged();
+    // A receiver box was clicked: its state becomes the Send flag of the receiver beside it.
+    void mycheckbox19Click(Tmycheckbox* sender);
+    // The chosen port becomes ComIndex.
+    void ComboBox9Change();
+    // Column 2 of receiver id's row (1..255): "SUCCEED", "ERROR", or empty.
+    void ShowReceiverResult(int id, const QString& text);
 
-    // ---- Panels (mainPanels.cpp)
+    // ---- Sign operations (mainSignOps.cpp)
+    // One operation on the signs at a time: while one runs, LinkBusy is set, another is refused,
+    // and the project commands, Send, the clock command and the dialogs' Set buttons are
+    // disabled. The receiver selection is taken once, when an operation starts.
+    // The clock command: the PC's local time to the selected receivers.
+    void SyncTime1Click();
+    // The play-list upload; Uploading is set while it runs.
+    void Send1Click();
+    // The schedule dialogs' "Set".
+    void SendOpenCloseTimes(std::span<const uint8_t> payload);
+    void SendBrightness(std::span<const uint8_t> payload);
+    // Enables the Send and Time buttons and the schedule dialogs' Set buttons.
+    void EnableSendControls();
+    // The frame layer the operations run on.
+    SignLink& Link();
+
+    // ---- Panels (mainPanels.cpp and, by panel, mainAnimations.cpp, mainPlayList.cpp,
+    // mainClockItems.cpp, mainTexts.cpp). Every edit goes straight into the project records;
+    // the views are rebuilt from them. Lookups of a font, size, colour, offset or cross colour
+    // that a record holds out of its list take the list's first entry.
+
+    // The animation list: StringGrid1 (grid row k shows record k − 1), its two in-cell editors
+    // and ten select boxes.
+    // Fills the grid and the select boxes from AnimationList.
+    void RefreshAnimationList();
+    // Moves the Loop and Speed editors over cell (AnimationCol, AnimationRow) and loads that
+    // record into them; EditsEnabled is clear while they load.
     void PlaceAnimationEditors();
-    void PlaceTextEditors();
-    void ShowClockSettings();
-    void ShowParkingSettings();
-    void UpdatePlayListScrollBar();
-    void RefreshPlayListPanel();
+    void StringGrid1SelectCell(int column, int row);
+    void StringGrid1TopLeftChanged();
+    void SpinEdit1Change();
+    void ComboBox5Change();
+    // Adds the chosen files as records (names only); duplicates and files past the 100th are
+    // skipped silently.
+    void AddbmpClick();
+    // Deletes the record of the current row, unless it is in the play list (a warning then).
+    void DeletebmpClick();
+    // One of the ten select boxes (Tags 1..10): puts its record into the play list or takes it
+    // out.
+    void mycheckbox2Click(Tmycheckbox* sender);
+    // Decodes the current row's animation into the preview slot and starts the big preview.
+    void StringGrid1DblClick();
+    // Animation record n into frame-cache slot n; the parking right-arrow file (i = 100) or the
+    // left-arrow file (any other i) into slot i. A file that cannot be decoded leaves its slot
+    // empty and throws MediaError.
+    void LoadAnimation(int n);
+    void LoadArrowAnimation(int i);
 
-    // ---- Playback clock (mainPlayback.cpp)
-    // Every tick after the first; re-arms Timer1 with the rest of the 25 ms period.
+    // The play-list panel: ten rows of a button and a thumbnail from entry ScrollBar1's
+    // position on.
+    // Rebuilds the rows and the scroll bar's range from the project.
+    void RefreshPlayListPanel();
+    // After an entry was added or removed: with more entries than rows the bar shows the last
+    // ones; otherwise it goes back to 0 and hides.
+    void UpdatePlayListScrollBar();
+    void ScrollBar1Change();
+    void Panel4Enter();
+    void Panel4Exit();
+    void Panel4Click();
+    // Up and Down: the selected entry moves one place, and the selection with it.
+    void MTranBtn9Click();
+    void MTranBtn10Click();
+
+    // Clock items, crosses and parking arrows.
+    // Loads the crosses and the clock items' editors; ticks the boxes of clock items in the
+    // play list (never unticks).
+    void ShowClockSettings();
+    void ShowColourSwatches();
+    void ComboBox4Change();
+    void ComboBox13Change();
+    void ComboBox7Change();
+    void mycheckbox14Click();
+    void mycheckbox15Click();
+    void mycheckbox16Click();
+    // While the item's box is ticked: its entry restarts and the project is modified.
+    void RestartHourItem();
+    void RestartDateItem();
+    void RestartTemperatureItem();
+    void SpinEdit2Change();
+    void SpinEdit3Change();
+    void SpinEdit4Change();
+    void MyspinEdit4Change();
+    // Loads the parking editors: the two file names, loops and speed.
+    void ShowParkingSettings();
+    void SpinEdit5Change();
+    void ComboBox6Change();
+    // The direction boxes: 0 arrows to the plate (right arrow), 1 arrows to outside (left).
+    void mycheckbox9Click();
+    void mycheckbox10Click();
+    // Previews the right-arrow (Edit2) or left-arrow (Edit3) file in the big preview.
+    void Edit2DblClick();
+    void Edit3DblClick();
+
+    // The text items: StringGrid3 (grid row k + 1 shows text record k), its editors and the
+    // five boxes of the visible lines.
+    // Fills the grid and the five boxes.
+    void RefreshTextGrid();
+    // Places the editors on line TextRow and loads that record; EditsEnabled is clear while
+    // they load.
+    void PlaceTextEditors();
+    void StringGrid3SelectCell(int column, int row);
+    void StringGrid3TopLeftChanged();
+    // When the edited text is in the play list: its entry restarts and the project is modified.
+    void InvalidateTextItem();
+    void Edit1Change();
+    void ComboBox1Change();
+    void ComboBox2Change();
+    void ComboBox14Change();
+    void ComboBox3Change();
+    void MyspinEdit1Change();
+    void MTranBtn1Click();
+    void MTranBtn2Click();
+    // One of the five text boxes (Tags 41..45).
+    void mycheckbox13Click(Tmycheckbox* sender);
+
+    // ---- Playback clock and previews (mainPlayback.cpp)
+    // Every tick after the first: by the preview window's mode the thumbnails and the big
+    // preview, the whole play list or one text; nothing while uploading. Timer1 is re-armed with
+    // the rest of the 25 ms period (at least 1 ms) on every way out; an error is reported once,
+    // not again until a tick has gone well, and the clock goes on.
     void PlaybackTick();
+    // The clock's tick count in milliseconds: TickSource when set (tests step it), else a
+    // steady clock.
+    int64_t TickNow() const;
+    std::function<int64_t()> TickSource;
+    // The local time that the time and date displays of this window and the preview show.
+    void SetDisplayClock(const CrossDisplay::Clock& clock);
+    // "Preview Play List": the whole play list in the preview window, shown modally while the
+    // clock plays it; nothing with an empty play list.
+    void Preview4Click();
+    // The text being edited, as the editors show it, scrolling in the preview window.
+    void Preview1Click();
+    // Stops the big preview: black, and its hint hidden.
+    void dispCrossimage11DblClick();
+    void Label27DblClick();
+    // The brightness and open/close dialogs, modal while the clock goes on; both set Modified.
+    void ToolButton5Click();
+    void ToolButton7Click();
+
+    // ---- The translation editor (mainEditLanguage.cpp)
+    // Opening "Edit Language" while its items are hidden asks for the access code; a right
+    // one shows the five items.
+    void Menu1Click();
+    // One edit of a language's texts; the five items are hidden again afterwards.
+    void French2Click();
+    void Italian2Click();
+    void Spanish2Click();
+    void Greece2Click();
+    void Russia2Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -166,6 +342,7 @@ private:
     void BindReceiverEvents();
     void BindPanelEvents();
     void BindPlaybackEvents();
+    void BindEditLanguageEvents();
     // The parking-arrow files: with both in AnimationsFolder the parking record names them and
     // the two direction boxes are enabled; otherwise the boxes are unchecked and disabled.
     // True when both files are there.
@@ -174,6 +351,25 @@ private:
     void ArrangeToolBar();
     // Sets the language, applies it and stores it.
     void ChooseLanguage(int language);
+
+    // ---- Project commands, receivers and sign operations: their own state
+    // Opens `path` in place of the current project; a file that is refused is reported and
+    // nothing changes. True when the project was replaced.
+    bool OpenProjectFile(const QString& path);
+    // Decodes the play list's animations and, with the parking item on, the arrows; a file
+    // that fails leaves its slot empty and is reported once all were tried.
+    void LoadProjectAnimations();
+    // The sign link, the upload and the window's side of them (mainSignOps.cpp).
+    struct SignOperations;
+    std::shared_ptr<SignOperations> signOps_;
+    SignOperations& SignOps();
+    void BindSignEvents();
+
+    // ---- Playback clock and the translation editor: their own state
+    // The last tick failed and was reported; later failures stay quiet until a tick goes well.
+    bool tickFailed_ = false;
+    // One edit of language `language` (1..5), `name` heading its column.
+    void EditLanguage(int language, const QString& name);
 
     const EditionTraits& edition_;
 };
