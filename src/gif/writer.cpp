@@ -97,9 +97,12 @@ void TGIFImage::OptimizeFrames(uint8_t options, uint8_t reductionMethod, uint8_t
         }
 
         if (options & TGIFOptimizeOption::Cleanup) {
+            // Players restore a frame whose disposal restores the background to transparency when
+            // the frame has it and to the background colour when not: such a frame keeps its
+            // transparency as it is, here and when merging.
             for (int i = 0; i < Images.Count(); ++i) {
                 TGIFSubImage& frame = Images.Items(i);
-                if (frame.Transparent && frame.GraphicControlExtension &&
+                if (frame.Transparent && frame.GraphicControlExtension && DisposalOf(frame) != 2 &&
                     !ContainsByte(frame.Data.data(), frame.TransparentIndex(), static_cast<int64_t>(frame.DataSize)))
                     frame.GraphicControlExtension->SetTransparent(false);
                 stepDone();
@@ -125,7 +128,8 @@ void TGIFImage::OptimizeFrames(uint8_t options, uint8_t reductionMethod, uint8_t
             for (int i = Images.Count() - 1; i >= 1; --i) {
                 int b = i - 1;
                 while (b > 0 && DisposalOf(Images.Items(b)) == 3) --b;
-                Images.Items(i).HideUnchangedPixels(&Images.Items(b));
+                TGIFSubImage& frame = Images.Items(i);
+                if (DisposalOf(frame) != 2 || frame.Transparent) frame.HideUnchangedPixels(&Images.Items(b));
                 stepDone();
             }
         }
