@@ -23,9 +23,16 @@ QString GifPrefix(const QString& path) {
     return QStringLiteral("Cannot read GIF file \"%1\": ").arg(QDir::toNativeSeparators(path));
 }
 
+// The frame count and the GIF screen come from the file and could ask for any amount of memory:
+// one animation's cached frames hold at most as many pixels as one picture may.
+bool WithinFrameBudget(qint64 frames, qint64 width, qint64 height) {
+    return frames * width * height <= kMaxPicturePixels;
+}
+
 // Every frame composed on the ones before it, as the file shows it after that frame, at the
-// logical screen's size.
-void PaintGifFrames(Tgifinfo& cache, const QString& path) {
+// logical screen's size; when so many frames of that size would pass the budget, each is stored
+// stretched to the frame size instead (the display and the encoder stretch it so in any case).
+void PaintGifFrames(Tgifinfo& cache, const QString& path, int frameSize) {
     TGIFImage image;
     image.LoadFromFile(path);
     const int width = image.GetWidth(), height = image.GetHeight();
@@ -36,24 +43,31 @@ void PaintGifFrames(Tgifinfo& cache, const QString& path) {
     // The screen size is the file's own word: checked before a bitmap of that size is made.
     if (width <= 0 || height <= 0) throw MediaError(GifPrefix(path) + QStringLiteral("Image has no pixels"));
     CheckImageSize(width, height);
+    const bool shrink = !WithinFrameBudget(frames, width, height);
 
-    // The work bitmap is the painter's target, so each frame is copied once, by AddFrame. Its
-    // black fill shows where no frame has drawn yet.
-    cache.WorkBitmap = gfx::Bitmap(width, height);
-    gfx::Canvas canvas(cache.WorkBitmap);
+    // Normally the work bitmap is the painter's target, so each frame is copied once, by
+    // AddFrame. The black fill shows where no frame has drawn yet.
+    gfx::Bitmap screen;
+    gfx::Bitmap& target = shrink ? screen : cache.WorkBitmap;
+    target = gfx::Bitmap(width, height);
+    gfx::Canvas canvas(target);
     // The whole logical screen, so that every frame lands 1:1 at its place even when frame 0 is
     // smaller than the screen.
     image.DrawFrames(canvas, gfx::Rect{0, 0, width, height});
     for (int i = 0; i < frames; ++i) {
         cache.FrameNumber = i;
         image.PaintFrame(i);
+        if (shrink) {
+            cache.WorkBitmap = gfx::Bitmap(frameSize, frameSize);
+            gfx::Canvas(cache.WorkBitmap).stretchDraw(gfx::Rect{0, 0, frameSize, frameSize}, screen);
+        }
         cache.AddFrame();
     }
 }
 
-void DecodeGif(Tgifinfo& cache, const QString& path) {
+void DecodeGif(Tgifinfo& cache, const QString& path, int frameSize) {
     try {
-        PaintGifFrames(cache, path);
+        PaintGifFrames(cache, path, frameSize);
     } catch (const GIFException& error) {
         throw MediaError(GifPrefix(path) + QString::fromUtf8(error.what()));
     } catch (const GIFOutOfMemory&) {
@@ -75,6 +89,11 @@ void AddStill(Tgifinfo& cache, const QImage& picture, int frameSize) {
 void DecodeVideo(Tgifinfo& cache, const QString& path, int frameSize) {
     const std::unique_ptr<VideoSource> video = OpenVideoSource(path);
     const int count = VideoFrameCount(video->DurationMs());
+    // The length is the file's word; a damaged header may claim years.
+    if (!WithinFrameBudget(count, frameSize, frameSize))
+        throw MediaError(QStringLiteral("Cannot read video \"%1\": Video too long (%2 frames)")
+                             .arg(QDir::toNativeSeparators(path))
+                             .arg(count));
     for (int c = 0; c < count; ++c) {
         cache.WorkBitmap = StretchToSquare(video->PictureAt(VideoFrameTimeMs(c)), frameSize);
         cache.FrameNumber = c;
@@ -132,7 +151,7 @@ void DecodeAnimationFile(Tgifinfo& cache, int slot, const QString& folder, const
         const QString path = ResolveAnimationFile(folder, name);
         switch (kind) {
             case AnimationKind::Gif:
-                DecodeGif(cache, path);
+                DecodeGif(cache, path, frameSize);
                 break;
             case AnimationKind::Bitmap:
                 AddStill(cache, ReadBmpFile(path), frameSize);

@@ -26,8 +26,10 @@ AnimationKind AnimationKindOf(const QString& name);
 
 // Decodes the animation file `name` of `folder` into `slot` of the cache, replacing what the
 // slot held. Still pictures and video frames are stored at frameSize × frameSize, stretched by
-// the graphics layer's nearest-neighbour rule; GIF frames at the GIF's logical screen size. A
-// name of another kind leaves the slot empty and is no error. The name is looked up as
+// the graphics layer's nearest-neighbour rule; GIF frames at the GIF's logical screen size, or
+// at the frame size when the frames at screen size would hold more than kMaxPicturePixels in
+// all. A video of more frames than that at the frame size is refused. A name of another kind
+// leaves the slot empty and is no error. The name is looked up as
 // ResolveAnimationFile does. When the file is missing, refused, unreadable or broken, the slot
 // is left empty and MediaError is thrown, its text naming the file.
 void DecodeAnimationFile(Tgifinfo& cache, int slot, const QString& folder, const QString& name, int frameSize);

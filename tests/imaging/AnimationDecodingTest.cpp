@@ -13,6 +13,7 @@
 #include "imaging/animationTestFiles.h"
 #include "imaging/listUnit.h"
 #include "platform/codePage.h"
+#include "platform/gfx/geometry.h"
 #include "platform/media/mediaError.h"
 #include "platform/media/pictureFile.h"
 #include "support/fileHelpers.h"
@@ -238,6 +239,49 @@ TEST_F(AnimationDecoding, GifScreenPastTheLimitsIsRefusedBeforeAnyBitmap) {
     ASSERT_EQ(cache.FrameCount(9), 1);
     cache.SelectFrame(9, 0);
     EXPECT_EQ(cache.Current().Bitmap.width(), 16384);
+}
+
+TEST_F(AnimationDecoding, ManyLargeGifFramesAreStoredAtTheFrameSize) {
+    // Five frames of a 4096 × 4096 screen would hold 80 Mi pixels: each is stored stretched to
+    // 48 × 48 instead, as the display and the encoder would stretch it.
+    test::GifAnimation animation;
+    animation.width = animation.height = 4096;
+    animation.globalColors = test::DistinctColours(8);
+    animation.globalColors[0] = 0x000000;
+    const gfx::Rect blocks[] = {{0, 0, 1000, 700},
+                                {800, 500, 2900, 1900},
+                                {2000, 0, 4096, 1200},
+                                {100, 2500, 3500, 4096},
+                                {1500, 1500, 2600, 2600}};
+    for (int k = 0; k < 5; ++k) {
+        test::GifFrame f;
+        f.left = blocks[k].left;
+        f.top = blocks[k].top;
+        f.width = blocks[k].width();
+        f.height = blocks[k].height();
+        f.disposal = 1;
+        f.pixels.assign(static_cast<size_t>(f.width) * static_cast<size_t>(f.height), static_cast<uint8_t>(k + 1));
+        animation.frames.push_back(f);
+    }
+    Write("large.gif", test::GifBytes(animation));
+    DecodeAnimationFile(cache, 2, Folder(), "large.gif", 48);
+    ASSERT_EQ(cache.FrameCount(2), 5);
+    for (int i = 0; i < 5; ++i) {
+        // The screen after frame i, sampled where the stretch samples it.
+        QImage expected(48, 48, QImage::Format_RGB32);
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x) {
+                const int sx = gfx::NearestSource(x, 4096, 48), sy = gfx::NearestSource(y, 4096, 48);
+                uint32_t rgb = 0;
+                for (int k = 0; k <= i; ++k)
+                    if (sx >= blocks[k].left && sx < blocks[k].right && sy >= blocks[k].top && sy < blocks[k].bottom)
+                        rgb = animation.globalColors[static_cast<size_t>(k + 1)];
+                expected.setPixel(x, y, 0xFF000000u | rgb);
+            }
+        cache.SelectFrame(2, i);
+        EXPECT_EQ(cache.Current().Number, i);
+        EXPECT_TRUE(test::SamePixels(cache.Current().Bitmap, expected)) << "frame " << i;
+    }
 }
 
 TEST_F(AnimationDecoding, GifWithoutAnyPictureIsAnError) {

@@ -1,6 +1,7 @@
 // Decoding ".AVI" animations: one frame per 100 ms of video, each the picture shown at its time,
 // stored at the frame size.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -111,6 +112,30 @@ TEST_F(VideoDecoding, VideoWithoutPicturesLeavesTheSlotEmpty) {
     } catch (const MediaError& error) {
         EXPECT_EQ(error.Text().left(19), QStringLiteral("Cannot read video \""));
         EXPECT_TRUE(error.Text().contains(dir.filePath("headers.avi"))) << error.what();
+    }
+    EXPECT_EQ(cache.FrameCount(6), 0);
+}
+
+TEST_F(VideoDecoding, LengthPastTheFrameBudgetIsRefused) {
+    Make("valid.avi", 20, 51, [](int i) { return Solid(kColours[i / 10]); });
+    // The main header's frame count and the stream's length say 2^31 - 1 frames: years.
+    QByteArray bytes = test::ReadFileBytes(dir.filePath("valid.avi"));
+    const qsizetype header = bytes.indexOf("avih"), stream = bytes.indexOf("strh");
+    ASSERT_GT(header, 0);
+    ASSERT_GT(stream, 0);
+    test::PutInt32(bytes, header + 8 + 16, 0x7FFFFFFF);
+    test::PutInt32(bytes, stream + 8 + 32, 0x7FFFFFFF);
+    test::WriteFileBytes(dir.filePath("years.avi"), bytes);
+    cache.Slot = 6;
+    cache.AddFrame();
+    try {
+        Decode(6, "years.avi");
+        FAIL() << "no error";
+    } catch (const MediaError& error) {
+        // The count is whatever the claimed length gives.
+        EXPECT_THAT(error.what(),
+                    ::testing::StartsWith("Cannot read video \"" + dir.filePath("years.avi").toStdString() +
+                                          "\": Video too long ("));
     }
     EXPECT_EQ(cache.FrameCount(6), 0);
 }
