@@ -1,19 +1,212 @@
-// The main window's panels: the animation list, the play list, the clock items, crosses and
-// parking arrows, and the text items. Start-up, the project commands and the language switch
-// call these refresh routines; the panels' editors and handlers are not built yet, so for now
-// the routines leave the panels as the form shows them.
+// The main window's panels: what their files share, and the panels' event bindings. The panels
+// themselves are in mainAnimations.cpp, mainPlayList.cpp, mainClockItems.cpp and mainTexts.cpp.
 
+#include "editor/mainPanels.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <algorithm>
+
+#include "controls/Disptranbtn.h"
+#include "controls/MyspinEdit.h"
+#include "controls/Tranbtn.h"
+#include "controls/mycheckbox.h"
 #include "editor/mainUnit.h"
+#include "platform/ui/errorHandler.h"
+#include "ui_mainUnit.h"
 
 namespace glimora {
+namespace panels {
 
-void TmainForm::PlaceAnimationEditors() {}
-void TmainForm::PlaceTextEditors() {}
-void TmainForm::ShowClockSettings() {}
-void TmainForm::ShowParkingSettings() {}
-void TmainForm::UpdatePlayListScrollBar() {}
-void TmainForm::RefreshPlayListPanel() {}
+int FindPlayItem(int32_t code) {
+    const PlayListRecord& list = Project.PlayList;
+    const int count = std::clamp(list.Count, 0, kMaxPlayItems);
+    for (int i = 0; i < count; ++i)
+        if (list.Items[i].Code == code) return i;
+    return -1;
+}
 
-void TmainForm::BindPanelEvents() {}
+bool PlayListFull() { return Project.PlayList.Count >= kMaxPlayItems; }
+
+void AppendPlayItem(int32_t code) {
+    PlayListRecord& list = Project.PlayList;
+    const int count = std::clamp(list.Count, 0, kMaxPlayItems - 1);
+    list.Items[count] = {0, code};
+    list.Count = count + 1;
+}
+
+int ListIndex(int value, int count) { return value >= 0 && value < count ? value : 0; }
+
+CodePage RecordPage(const TmainForm& window) { return CodePageOfLanguage(window.LanguageIndex); }
+
+QString RecordText(const TmainForm& window, std::string_view bytes) { return DecodeText(bytes, RecordPage(window)); }
+
+std::string RecordBytes(const TmainForm& window, const QString& text) { return EncodeText(text, RecordPage(window)); }
+
+int TopRow(const QTableWidget* grid) {
+    int first = grid->rowAt(0);
+    if (first < 0) return 1;
+    // Scrolled to the end, the grid aligns its last row with the bottom, and the row above the
+    // first whole one peeks out at the top.
+    if (grid->rowViewportPosition(first) < 0 && first + 1 < grid->rowCount()) first += 1;
+    return first + 1;
+}
+
+int CurrentRow(const QTableWidget* grid) { return grid->currentRow() + 1; }
+
+void SetCurrentRow(QTableWidget* grid, int row) {
+    if (row < 1 || row > grid->rowCount()) return;
+    grid->setCurrentCell(row - 1, std::max(0, grid->currentColumn()));
+}
+
+// The grid's columns and rows carry one pixel of grid line each.
+int ColumnWidth(const QTableWidget* grid, int column) { return grid->columnWidth(column) - 1; }
+
+// The cell's place from the grid's own measures, which hold also before the window is shown.
+QRect CellRect(const QTableWidget* grid, int column, int row) {
+    const int frame = grid->frameWidth();
+    const int rowSize = grid->verticalHeader()->defaultSectionSize();
+    // Rows are all alike, so a row past the last one still has its place.
+    const int top = TopRow(grid);
+    const int topAt = grid->rowCount() >= top ? grid->rowViewportPosition(top - 1) : 0;
+    const int y = frame + grid->horizontalHeader()->height() + topAt + (row - top) * rowSize;
+    const int x = frame + grid->columnViewportPosition(column);
+    return {grid->x() + x, grid->y() + y, ColumnWidth(grid, column), rowSize - 1};
+}
+
+bool CellShown(const QTableWidget* grid, int column, int row) {
+    const QRect cell = CellRect(grid, column, row).translated(-grid->pos());
+    // The vertical scroll bar may cover the grid's right edge.
+    constexpr int kScrollBarRoom = 14;
+    return cell.top() >= grid->frameWidth() + grid->horizontalHeader()->height() &&
+           cell.bottom() < grid->height() - grid->frameWidth() && cell.right() + 1 < grid->width() - kScrollBarRoom;
+}
+
+void SetCell(QTableWidget* grid, int column, int row, const QString& text) {
+    QTableWidgetItem* item = grid->item(row - 1, column);
+    if (item == nullptr) {
+        item = new QTableWidgetItem(text);
+        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        grid->setItem(row - 1, column, item);
+    } else if (item->text() != text) {
+        item->setText(text);
+    }
+}
+
+QString CellText(const QTableWidget* grid, int column, int row) {
+    const QTableWidgetItem* item = grid->item(row - 1, column);
+    return item != nullptr ? item->text() : QString();
+}
+
+AnimationSources DecoderSources(TmainForm& window) {
+    return AnimationSources{window.AnimationsFolder, Project.AnimationList, Project.PlayList,
+                            RecordPage(window),      *window.FrameCache,    window.Edition().Cross.Size};
+}
+
+void ReportError(const std::exception& error) { GlimoraApplication::ShowException(error); }
+
+}  // namespace panels
+
+namespace {
+
+// The events the panels take from widgets that have no signal for them: the play-list panel's
+// focus and clicks, and the hidden arrow-file boxes' double clicks and keys.
+class PanelEvents : public QObject {
+public:
+    explicit PanelEvents(TmainForm& window) : QObject(&window), window_(window) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // While the window is destroyed its form is gone first.
+        if (!window_.ui) return false;
+        Ui::TmainForm& ui = *window_.ui;
+        if (watched == ui.Panel4) {
+            if (event->type() == QEvent::FocusIn) window_.Panel4Enter();
+            if (event->type() == QEvent::FocusOut) window_.Panel4Exit();
+            if (event->type() == QEvent::MouseButtonRelease) window_.Panel4Click();
+            return false;
+        }
+        if (watched == ui.Edit2 || watched == ui.Edit3) {
+            if (event->type() == QEvent::MouseButtonDblClick) {
+                if (watched == ui.Edit2)
+                    window_.Edit2DblClick();
+                else
+                    window_.Edit3DblClick();
+                return true;
+            }
+            // Edit2KeyPress, Edit3KeyPress: the file names are not typed.
+            return event->type() == QEvent::KeyPress;
+        }
+        return false;
+    }
+
+private:
+    TmainForm& window_;
+};
+
+}  // namespace
+
+void TmainForm::BindPanelEvents() {
+    auto* events = new PanelEvents(*this);
+    for (QWidget* w :
+         {static_cast<QWidget*>(ui->Panel4), static_cast<QWidget*>(ui->Edit2), static_cast<QWidget*>(ui->Edit3)})
+        w->installEventFilter(events);
+
+    // The animation list.
+    QTableWidget* animations = ui->StringGrid1;
+    connect(animations, &QTableWidget::currentCellChanged, this, [this](int row, int column, int, int) {
+        if (row >= 0) StringGrid1SelectCell(column, row + 1);
+    });
+    connect(animations->verticalScrollBar(), &QScrollBar::valueChanged, this, &TmainForm::StringGrid1TopLeftChanged);
+    connect(animations, &QTableWidget::cellDoubleClicked, this, &TmainForm::StringGrid1DblClick);
+    connect(ui->SpinEdit1, &QSpinBox::valueChanged, this, &TmainForm::SpinEdit1Change);
+    connect(ui->ComboBox5, &QComboBox::activated, this, &TmainForm::ComboBox5Change);
+    connect(ui->Addbmp, &TMTranBtn::OnClick, this, &TmainForm::AddbmpClick);
+    connect(ui->Deletebmp, &TMTranBtn::OnClick, this, &TmainForm::DeletebmpClick);
+    for (Tmycheckbox* box : {ui->mycheckbox2, ui->mycheckbox1, ui->mycheckbox3, ui->mycheckbox4, ui->mycheckbox8,
+                             ui->mycheckbox7, ui->mycheckbox6, ui->mycheckbox5, ui->mycheckbox12, ui->mycheckbox11})
+        connect(box, &Tmycheckbox::OnClick, this, [this, box] { mycheckbox2Click(box); });
+
+    // The play list.
+    connect(ui->ScrollBar1, &QScrollBar::valueChanged, this, &TmainForm::ScrollBar1Change);
+    for (TDisptranbtn* row : ui->Panel4->findChildren<TDisptranbtn*>())
+        connect(row, &TDisptranbtn::OnClick, this, &TmainForm::Panel4Click);
+    connect(ui->MTranBtn9, &TMTranBtn::OnClick, this, &TmainForm::MTranBtn9Click);
+    connect(ui->MTranBtn10, &TMTranBtn::OnClick, this, &TmainForm::MTranBtn10Click);
+
+    // Clock items, crosses and parking arrows.
+    connect(ui->mycheckbox14, &Tmycheckbox::OnClick, this, &TmainForm::mycheckbox14Click);
+    connect(ui->mycheckbox15, &Tmycheckbox::OnClick, this, &TmainForm::mycheckbox15Click);
+    connect(ui->mycheckbox16, &Tmycheckbox::OnClick, this, &TmainForm::mycheckbox16Click);
+    connect(ui->SpinEdit2, &QSpinBox::valueChanged, this, &TmainForm::SpinEdit2Change);
+    connect(ui->SpinEdit3, &QSpinBox::valueChanged, this, &TmainForm::SpinEdit3Change);
+    connect(ui->SpinEdit4, &QSpinBox::valueChanged, this, &TmainForm::SpinEdit4Change);
+    connect(ui->MyspinEdit4, &TMyspinEdit::onChange, this, &TmainForm::MyspinEdit4Change);
+    connect(ui->ComboBox4, &QComboBox::activated, this, &TmainForm::ComboBox4Change);
+    connect(ui->ComboBox13, &QComboBox::activated, this, &TmainForm::ComboBox13Change);
+    connect(ui->ComboBox7, &QComboBox::activated, this, &TmainForm::ComboBox7Change);
+    connect(ui->SpinEdit5, &QSpinBox::valueChanged, this, &TmainForm::SpinEdit5Change);
+    connect(ui->ComboBox6, &QComboBox::activated, this, &TmainForm::ComboBox6Change);
+    connect(ui->mycheckbox9, &Tmycheckbox::OnClick, this, &TmainForm::mycheckbox9Click);
+    connect(ui->mycheckbox10, &Tmycheckbox::OnClick, this, &TmainForm::mycheckbox10Click);
+
+    // The text items.
+    QTableWidget* texts = ui->StringGrid3;
+    connect(texts, &QTableWidget::currentCellChanged, this, [this](int row, int column, int, int) {
+        if (row >= 0) StringGrid3SelectCell(column, row + 1);
+    });
+    connect(texts->verticalScrollBar(), &QScrollBar::valueChanged, this, &TmainForm::StringGrid3TopLeftChanged);
+    connect(ui->Edit1, &QLineEdit::textEdited, this, &TmainForm::Edit1Change);
+    connect(ui->ComboBox1, &QComboBox::activated, this, &TmainForm::ComboBox1Change);
+    connect(ui->ComboBox2, &QComboBox::activated, this, &TmainForm::ComboBox2Change);
+    connect(ui->ComboBox14, &QComboBox::activated, this, &TmainForm::ComboBox14Change);
+    connect(ui->ComboBox3, &QComboBox::activated, this, &TmainForm::ComboBox3Change);
+    connect(ui->MyspinEdit1, &TMyspinEdit::onChange, this, &TmainForm::MyspinEdit1Change);
+    connect(ui->MTranBtn1, &TMTranBtn::OnClick, this, &TmainForm::MTranBtn1Click);
+    connect(ui->MTranBtn2, &TMTranBtn::OnClick, this, &TmainForm::MTranBtn2Click);
+    for (Tmycheckbox* box : {ui->mycheckbox13, ui->mycheckbox17, ui->mycheckbox18, ui->mycheckbox31, ui->mycheckbox32})
+        connect(box, &Tmycheckbox::OnClick, this, [this, box] { mycheckbox13Click(box); });
+}
 
 }  // namespace glimora

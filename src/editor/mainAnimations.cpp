@@ -1,0 +1,241 @@
+// The animation list panel: the grid of animation records, its Loop and Speed editors, the ten
+// select boxes that put records into the play list, Add, Delete and the big preview of a record.
+
+#include <QFileInfo>
+#include <QTableWidget>
+#include <QTimer>
+#include <algorithm>
+
+#include "controls/dispCrossimage.h"
+#include "controls/mycheckbox.h"
+#include "editor/mainPanels.h"
+#include "editor/mainUnit.h"
+#include "imaging/animationDecoder.h"
+#include "platform/ui/prompts.h"
+#include "project/filedata.h"
+#include "ui_mainUnit.h"
+
+namespace glimora {
+
+using namespace panels;
+
+namespace {
+
+constexpr int kGridLines = 10;    // lines below the header, also with fewer records
+constexpr int kSelectBoxes = 10;  // Tags 1..10, one per visible line
+constexpr int kSpeeds = 8;        // the Speed editor's items "1".."8"
+
+const QString kAddFilter = QStringLiteral(
+    "animation file(*.CRS;*.BMP;*.JPG;*.GIF;*.AVI)|*.CRS;*.BMP;*.JPG;*.GIF;*.AVI|CRS file (*.CRS)|*.crs|"
+    "Bitmaps (*.BMP)|*.BMP|JPEG Image File (*.JPG)|*.jpg|GIF Image (*.GIF)|*.GIF|AVI Image (*.AVI)|*.AVI");
+
+int RecordCount() { return std::clamp(Project.AnimationList.Count, 0, kMaxAnimations); }
+
+// The record a grid row (1-based) shows; rows past the usable records edit the last one.
+AnimationRecord& RecordOfRow(int row) {
+    return Project.AnimationList.Records[std::clamp(row - 1, 0, kMaxAnimations - 1)];
+}
+
+void StartTimer(QTimer* timer) {
+    if (!timer->isActive()) timer->start();
+}
+
+}  // namespace
+
+void TmainForm::RefreshAnimationList() {
+    QTableWidget* grid = ui->StringGrid1;
+    const int n = RecordCount();
+    const int lines = std::max(n, kGridLines);
+    if (grid->rowCount() != lines) grid->setRowCount(lines);
+    const int top = TopRow(grid);
+    const auto& records = Project.AnimationList.Records;
+    for (int i = 0; i < n; ++i) {
+        SetCell(grid, 1, i + 1, RecordText(*this, records[i].FileName.view()));
+        SetCell(grid, 2, i + 1, QString::number(records[i].Loop));
+        SetCell(grid, 3, i + 1, QString::number(records[i].Speed));
+        if (i < kSelectBoxes) {
+            if (auto* box = ControlAt<Tmycheckbox>(kCheckBoxEntries + i + 1)) {
+                // The box stands on screen line i + 1, which shows record top + i − 1.
+                const int shown = std::min(i + top - 1, kMaxAnimations - 1);
+                box->SetChecked(records[shown].Select != 0);
+                box->setVisible(true);
+            }
+        }
+    }
+    for (int a = n; a < lines; ++a) {
+        for (int c = 1; c <= 3; ++c) SetCell(grid, c, a + 1, QString());
+        if (a < kSelectBoxes)
+            if (auto* box = ControlAt<Tmycheckbox>(kCheckBoxEntries + a + 1)) box->setVisible(false);
+    }
+}
+
+void TmainForm::PlaceAnimationEditors() {
+    QTableWidget* grid = ui->StringGrid1;
+    const int top = TopRow(grid);
+    AnimationRow = std::clamp(AnimationRow, top, top + 11);
+    AnimationRow = std::clamp(AnimationRow, 1, kMaxAnimations);
+    ui->ComboBox5->hide();
+    ui->SpinEdit1->hide();
+
+    const int column = std::clamp(AnimationCol, 0, grid->columnCount() - 1);
+    const QRect cell = CellRect(grid, column, AnimationRow);
+    for (QWidget* editor : {static_cast<QWidget*>(ui->ComboBox5), static_cast<QWidget*>(ui->SpinEdit1)})
+        editor->setGeometry(cell.x(), cell.y(), cell.width(), editor->height());
+    // An editor shows only where its cell can be seen.
+    if (CellShown(grid, column, AnimationRow)) {
+        if (column == 3) ui->ComboBox5->show();
+        if (column == 2) ui->SpinEdit1->show();
+    }
+
+    const AnimationRecord& record = RecordOfRow(AnimationRow);
+    EditsEnabled = 0;
+    ui->ComboBox5->setCurrentIndex(ListIndex(record.Speed - 1, kSpeeds));
+    ui->SpinEdit1->setValue(record.Loop);
+    EditsEnabled = 1;
+    RefreshAnimationList();
+}
+
+void TmainForm::StringGrid1SelectCell(int column, int row) {
+    AnimationCol = column;
+    AnimationRow = row;
+    PlaceAnimationEditors();
+}
+
+void TmainForm::StringGrid1TopLeftChanged() {
+    AnimationRow = CurrentRow(ui->StringGrid1);
+    PlaceAnimationEditors();
+}
+
+void TmainForm::SpinEdit1Change() {
+    if (EditsEnabled == 0 || ui->SpinEdit1->cleanText().isEmpty()) return;
+    RecordOfRow(AnimationRow).Loop = ui->SpinEdit1->value();
+    RefreshAnimationList();
+}
+
+void TmainForm::ComboBox5Change() {
+    if (EditsEnabled == 0 || ui->ComboBox5->currentIndex() < 0) return;
+    RecordOfRow(AnimationRow).Speed = ui->ComboBox5->currentIndex() + 1;
+    RefreshAnimationList();
+}
+
+void TmainForm::AddbmpClick() {
+    const QStringList chosen = CurrentPrompts().OpenFileNames(this, QString(), AnimationsFolder, kAddFilter);
+    const int m = int(chosen.size());
+    if (m == 0) return;
+
+    AnimationListRecord& list = Project.AnimationList;
+    // The dialog's list from its second file on, its first file last.
+    for (int k = 1; k <= m; ++k) {
+        const QString name = QFileInfo(chosen[k % m]).fileName();
+        std::string bytes = RecordBytes(*this, name);
+        if (bytes.empty()) continue;
+        bytes.resize(std::min(bytes.size(), list.Records[0].FileName.Capacity));
+        bool known = false;
+        for (int j = 0; j < kMaxAnimations && !known; ++j) known = list.Records[j].FileName.view() == bytes;
+        if (known || RecordCount() >= kMaxAnimations) continue;
+
+        AnimationRecord& record = list.Records[RecordCount()];
+        record.Loop = 1;
+        record.Speed = 4;
+        record.Select = 0;
+        record.FileName.assign(bytes);
+        list.Count = RecordCount() + 1;
+        RefreshAnimationList();
+        Modified = 1;
+    }
+}
+
+void TmainForm::DeletebmpClick() {
+    const int r = CurrentRow(ui->StringGrid1);
+    if (r < 1 || r > RecordCount()) return;
+    if (Project.AnimationList.Records[r - 1].Select != 0) {
+        CurrentPrompts().Message(this, Prompts::Kind::Warning, QStringLiteral("Glimora"),
+                                 QStringLiteral("The animation can't be delete because it is selected!"));
+        return;
+    }
+    // The later records move up one place, and their play-list entries and frames with them.
+    PlayListRecord& playList = Project.PlayList;
+    for (int i = 0; i < std::clamp(playList.Count, 0, kMaxPlayItems); ++i) {
+        int32_t& code = playList.Items[i].Code;
+        if (code > r - 1 && code < kParkingCode) code -= 1;
+    }
+    if (FrameCache) FrameCache->ShiftSlots(r - 1);
+    DeleteAnimation(r - 1);
+    RefreshAnimationList();
+    Modified = 1;
+}
+
+void TmainForm::mycheckbox2Click(Tmycheckbox* sender) {
+    const int k = TopRow(ui->StringGrid1) + sender->Tag() - 2;
+    if (k < 0 || k >= RecordCount()) return;
+    AnimationRecord& record = Project.AnimationList.Records[k];
+
+    if (sender->Checked()) {
+        if (PlayListFull()) {
+            sender->SetChecked(false);
+            Modified = 1;
+            SetCurrentRow(ui->StringGrid1, k + 1);
+            return;
+        }
+        record.Select = 1;
+        if (FindPlayItem(k) >= 0) return;
+        AppendPlayItem(k);
+        UpdatePlayListScrollBar();
+        RefreshPlayListPanel();
+        Modified = 1;
+        SetCurrentRow(ui->StringGrid1, k + 1);
+        // Decoding comes last: a file that fails leaves its slot empty, and the entry, the
+        // selection and the flag stand all the same.
+        try {
+            LoadAnimation(k);
+        } catch (const std::exception& error) {
+            ReportError(error);
+        }
+        return;
+    }
+
+    record.Select = 0;
+    const int entry = FindPlayItem(k);
+    if (entry < 0) {
+        SetCurrentRow(ui->StringGrid1, k + 1);
+        return;
+    }
+    if (FrameCache) FrameCache->ClearSlotChecked(k);
+    DeletePlayItem(entry);
+    UpdatePlayListScrollBar();
+    RefreshPlayListPanel();
+    Modified = 1;
+}
+
+void TmainForm::StringGrid1DblClick() {
+    if (!FrameCache) return;
+    std::optional<int32_t> preview;
+    try {
+        preview = DecodePreviewAnimation(DecoderSources(*this), CurrentRow(ui->StringGrid1));
+    } catch (const std::exception& error) {
+        // Nothing was decoded, so there is nothing to play.
+        dispCrossimage11DblClick();
+        StartTimer(Timer1);
+        ReportError(error);
+        return;
+    }
+    if (!preview) return;
+    if (*preview > 0) {
+        PreviewAnimation = *preview;
+        PreviewCounter = 0;
+        ui->Label27->show();
+    } else {
+        dispCrossimage11DblClick();
+    }
+    StartTimer(Timer1);
+}
+
+void TmainForm::LoadAnimation(int n) {
+    if (FrameCache) glimora::LoadAnimation(DecoderSources(*this), n);
+}
+
+void TmainForm::LoadArrowAnimation(int i) {
+    if (FrameCache) glimora::LoadArrowAnimation(DecoderSources(*this), i);
+}
+
+}  // namespace glimora

@@ -1,0 +1,231 @@
+// The play-list panel: a row button and a thumbnail per visible entry, the scroll bar that pages
+// through longer lists, and Up and Down.
+
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <algorithm>
+
+#include "controls/Disptranbtn.h"
+#include "controls/dispCrossimage.h"
+#include "editor/imageControl.h"
+#include "editor/languageTable.h"
+#include "editor/mainPanels.h"
+#include "editor/mainUnit.h"
+#include "imaging/animationDecoder.h"
+#include "platform/media/animationFile.h"
+#include "platform/media/pictureFile.h"
+#include "project/filedata.h"
+#include "ui_mainUnit.h"
+
+namespace glimora {
+
+using namespace panels;
+
+namespace {
+
+constexpr int kTextHour = 34;
+constexpr int kTextDate = 35;
+constexpr int kTextTemperature = 36;
+
+int EntryCount() { return std::clamp(Project.PlayList.Count, 0, kMaxPlayItems); }
+
+// Clock and text thumbnails stand on the filled crosses of cross colour 1, or on black.
+const gfx::Bitmap& Background(const TmainForm& window) {
+    const DisplaySettingsRecord& display = Project.DisplaySettings;
+    if (display.ShowCrosses == 1) return window.ui->Image8->Picture();
+    const int colour = ListIndex(display.CrossColours & 0x0F, 3);
+    const TImage* picture = window.ControlAt<TImage>(kFilledCrossEntry + colour);
+    return picture != nullptr ? picture->Picture() : window.ui->Image8->Picture();
+}
+
+void SetUpClock(const TmainForm& window, TdispCrossimage& thumb, int32_t mode, ClockItem item) {
+    const ClockItemSettings& settings = Project.DisplaySettings.Clock[item];
+    thumb.Mode = mode;
+    thumb.Txt.clear();
+    thumb.Font.name = QStringLiteral("Arial");
+    thumb.Font.setSize(12);
+    thumb.ColourCode = settings.ColourCode;
+    thumb.Font.style = 0;
+    thumb.BitMap = Background(window);
+    if (item == kClockTemperature) {
+        thumb.BitMap1 = window.ui->Image11->Picture();
+        thumb.Value = settings.Extra + 12;
+    } else {
+        thumb.BitMap1 = window.ui->Image8->Picture();
+        thumb.Value = 0;
+    }
+    thumb.Redraw();
+}
+
+void SetUpText(const TmainForm& window, TdispCrossimage& thumb, const TextRecord& text) {
+    const UploadProfile& fonts = *window.Edition().Upload;
+    thumb.Mode = 0;
+    thumb.TextColourIndex = ListIndex(text.ColourIndex, 3);
+    thumb.Txt = RecordText(window, text.Text.view());
+    // The text starts at the cross's left edge.
+    thumb.Txtpos = thumb.Col();
+    thumb.Txtoffpos = text.OffsetIndex;
+    thumb.Font.name =
+        QString::fromLatin1(fonts.FontNames[size_t(ListIndex(text.FontIndex, int(fonts.FontNames.size())))]);
+    thumb.Font.height = -(fonts.FirstFontSize + ListIndex(text.SizeIndex, fonts.FontSizeCount));
+    thumb.Font.style = 0;
+    if ((text.StyleBits & 1) != 0) thumb.Font.style |= gfx::fsBold;
+    if ((text.StyleBits & 2) != 0) thumb.Font.style |= gfx::fsItalic;
+    thumb.BitMap = Background(window);
+    thumb.BitMap1 = window.ui->Image8->Picture();
+    thumb.Value = 0;
+    thumb.Redraw();
+}
+
+// A still picture shows at once; animations get their frames from the playback clock.
+void SetUpStill(const TmainForm& window, TdispCrossimage& thumb, const QString& name) {
+    const AnimationKind kind = AnimationKindOf(name);
+    if (kind != AnimationKind::Bitmap && kind != AnimationKind::Jpeg) return;
+    thumb.Txt.clear();
+    try {
+        const QString path = ResolveAnimationFile(window.AnimationsFolder, name);
+        thumb.BitMap = gfx::Bitmap::fromImage(kind == AnimationKind::Bitmap ? ReadBmpFile(path) : ReadJpegFile(path));
+    } catch (const std::exception&) {
+        // The file's error was reported when it was decoded into its slot; the row stays black
+        // and the other rows are still set up.
+        thumb.BitMap = window.ui->Image8->Picture();
+    }
+    thumb.Redraw();
+}
+
+}  // namespace
+
+void TmainForm::RefreshPlayListPanel() {
+    const int rows = edition_.Upload->VisiblePlayRows;
+    const int count = EntryCount();
+    QScrollBar* bar = ui->ScrollBar1;
+    {
+        // The rows are rebuilt below from the bar's final position.
+        const QSignalBlocker blocker(bar);
+        if (count <= rows) {
+            bar->setValue(0);
+            bar->hide();
+        } else {
+            bar->show();
+            bar->setMaximum(count - rows);
+        }
+    }
+
+    const AnimationListRecord& animations = Project.AnimationList;
+    for (int r = 0; r < rows; ++r) {
+        auto* button = ControlAt<TDisptranbtn>(kRowButtonEntries + r + 1);
+        auto* thumb = ControlAt<TdispCrossimage>(kThumbnailEntries + r + 1);
+        if (button == nullptr || thumb == nullptr) continue;
+        const int i = bar->value() + r;
+        const int32_t code = i < count ? Project.PlayList.Items[i].Code : -1;
+        if (code < kFirstAnimationCode || code > kLastTextCode) {
+            button->hide();
+            continue;
+        }
+
+        QString caption;
+        const TImage* icon = ui->Image1;
+        if (code <= kLastAnimationCode) {
+            caption = RecordText(*this, animations.Records[code].FileName.view());
+            thumb->Mode = 0;
+            thumb->Txt.clear();
+        } else if (code == kParkingCode) {
+            const auto& name =
+                animations.ParkingDirection == 0 ? animations.Parking.FileName : animations.LeftArrowName;
+            caption = RecordText(*this, name.view());
+            thumb->Mode = 0;
+            thumb->Txt.clear();
+        } else if (code == kHourCode) {
+            caption = LanguageText(kTextHour);
+            icon = ui->Image2;
+            SetUpClock(*this, *thumb, 1, kClockHour);
+        } else if (code == kDateCode) {
+            caption = LanguageText(kTextDate);
+            icon = ui->Image3;
+            SetUpClock(*this, *thumb, 2, kClockDate);
+        } else if (code == kTemperatureCode) {
+            caption = LanguageText(kTextTemperature);
+            icon = ui->Image4;
+            SetUpClock(*this, *thumb, 3, kClockTemperature);
+        } else {
+            caption = LanguageText(kTextTexte) + QString::number(code - kFirstTextCode + 1);
+            icon = ui->Image5;
+            SetUpText(*this, *thumb, Project.DisplaySettings.Texts[code - kFirstTextCode]);
+        }
+        button->SetCaption(caption);
+        button->SetBitMap(icon->Picture());
+        button->Redraw();
+        button->show();
+
+        if (code <= kLastAnimationCode) {
+            thumb->BitMap1 = ui->Image8->Picture();
+            thumb->Value = 0;
+            SetUpStill(*this, *thumb, caption);
+        }
+    }
+}
+
+void TmainForm::UpdatePlayListScrollBar() {
+    const int rows = edition_.Upload->VisiblePlayRows;
+    const int count = EntryCount();
+    QScrollBar* bar = ui->ScrollBar1;
+    if (count > rows) {
+        bar->setMaximum(count - rows);
+        bar->setValue(bar->maximum());
+        bar->show();
+    } else {
+        bar->setValue(0);
+        bar->hide();
+    }
+}
+
+void TmainForm::ScrollBar1Change() { RefreshPlayListPanel(); }
+
+void TmainForm::Panel4Enter() {
+    for (TDisptranbtn* button : ui->Panel4->findChildren<TDisptranbtn*>()) button->SetSelect(true);
+}
+
+void TmainForm::Panel4Exit() {
+    for (TDisptranbtn* button : ui->Panel4->findChildren<TDisptranbtn*>()) button->SetSelect(false);
+}
+
+void TmainForm::Panel4Click() {
+    for (TDisptranbtn* button : ui->Panel4->findChildren<TDisptranbtn*>()) {
+        button->SetSelect(true);
+        if (button->Border()) PlayListRow = button->Tag() - 1;
+    }
+    ui->Panel4->setFocus();
+}
+
+void TmainForm::MTranBtn9Click() {
+    QScrollBar* bar = ui->ScrollBar1;
+    const int i = bar->value() + PlayListRow;
+    if (i <= 0 || i >= EntryCount()) return;
+    SwapPlayItems(i, i - 1);
+    RefreshPlayListPanel();
+    if (auto* button = ControlAt<TDisptranbtn>(kRowButtonEntries + PlayListRow + 1)) button->SetBorder(false);
+    if (PlayListRow > 0)
+        PlayListRow -= 1;
+    else
+        bar->setValue(bar->value() - 1);
+    if (auto* button = ControlAt<TDisptranbtn>(kRowButtonEntries + PlayListRow + 1)) button->SetBorder(true);
+    Modified = 1;
+}
+
+void TmainForm::MTranBtn10Click() {
+    QScrollBar* bar = ui->ScrollBar1;
+    const int rows = edition_.Upload->VisiblePlayRows;
+    const int i = bar->value() + PlayListRow;
+    if (i < 0 || i >= EntryCount() - 1) return;
+    SwapPlayItems(i, i + 1);
+    RefreshPlayListPanel();
+    if (auto* button = ControlAt<TDisptranbtn>(kRowButtonEntries + PlayListRow + 1)) button->SetBorder(false);
+    if (PlayListRow < rows - 1)
+        PlayListRow += 1;
+    else
+        bar->setValue(bar->value() + 1);
+    if (auto* button = ControlAt<TDisptranbtn>(kRowButtonEntries + PlayListRow + 1)) button->SetBorder(true);
+    Modified = 1;
+}
+
+}  // namespace glimora

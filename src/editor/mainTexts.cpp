@@ -1,0 +1,268 @@
+// The text items editor: the grid of the 20 text records, the editors placed on the selected
+// line, and the five boxes that put the visible lines' texts into the play list.
+
+#include <QTableWidget>
+#include <algorithm>
+
+#include "controls/MyspinEdit.h"
+#include "controls/Tranbtn.h"
+#include "controls/mycheckbox.h"
+#include "editor/formPictures.h"
+#include "editor/mainPanels.h"
+#include "editor/mainUnit.h"
+#include "project/filedata.h"
+#include "ui_mainUnit.h"
+
+namespace glimora {
+
+using namespace panels;
+
+namespace {
+
+constexpr int kColours = 3;  // red, green, yellow: language texts 51..53
+constexpr int kFirstColourText = 51;
+constexpr int kOffsets = 33;  // "-16".."16"
+constexpr int kNoOffset = 16;
+constexpr int kTextBoxes = 5;  // Tags 41..45, one per visible line
+constexpr int kFirstTextBoxTag = 41;
+
+// The record a grid row (1-based) shows.
+TextRecord& RecordOfRow(int row) { return Project.DisplaySettings.Texts[std::clamp(row - 1, 0, kTextItems - 1)]; }
+
+const UploadProfile& Fonts(const TmainForm& w) { return *w.Edition().Upload; }
+
+QString FontName(const TmainForm& w, int fontIndex) {
+    const auto& names = Fonts(w).FontNames;
+    return QString::fromLatin1(names[size_t(ListIndex(fontIndex, int(names.size())))]);
+}
+
+int FontSize(const TmainForm& w, int sizeIndex) {
+    return Fonts(w).FirstFontSize + ListIndex(sizeIndex, Fonts(w).FontSizeCount);
+}
+
+void SetEditColour(QLineEdit* edit, int colourIndex) {
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Text, CrossColour(ListIndex(colourIndex, kColours)).toQColor());
+    edit->setPalette(palette);
+}
+
+void SetBold(QWidget* w, bool bold) {
+    QFont font = w->font();
+    font.setBold(bold);
+    w->setFont(font);
+}
+
+void SetItalic(QWidget* w, bool italic) {
+    QFont font = w->font();
+    font.setItalic(italic);
+    w->setFont(font);
+}
+
+// A style button's own caption follows its state.
+void SetButtonStyle(TMTranBtn* button, gfx::FontStyle style, bool on) {
+    gfx::Font font = button->Font();
+    font.style = on ? (font.style | style) : (font.style & ~unsigned(style));
+    button->SetFont(font);
+}
+
+}  // namespace
+
+void TmainForm::RefreshTextGrid() {
+    QTableWidget* grid = ui->StringGrid3;
+    const auto& texts = Project.DisplaySettings.Texts;
+    for (int k = 0; k < kTextItems; ++k) {
+        const TextRecord& text = texts[k];
+        SetCell(grid, 1, k + 1, RecordText(*this, text.Text.view()));
+        SetCell(grid, 2, k + 1, FontName(*this, text.FontIndex));
+        SetCell(grid, 3, k + 1, QString::number(FontSize(*this, text.SizeIndex)));
+        SetCell(grid, 4, k + 1, LanguageText(kFirstColourText + ListIndex(text.ColourIndex, kColours)));
+        SetCell(grid, 5, k + 1, QString::number(ListIndex(text.OffsetIndex, kOffsets) - kNoOffset));
+        SetCell(grid, 6, k + 1, QString::number(text.Speed));
+    }
+    const int top = TopRow(grid);
+    for (int k = 0; k < kTextBoxes; ++k)
+        if (auto* box = ControlAt<Tmycheckbox>(kCheckBoxEntries + kFirstTextBoxTag + k))
+            box->SetChecked(texts[std::min(k + top - 1, kTextItems - 1)].Select != 0);
+}
+
+void TmainForm::PlaceTextEditors() {
+    QTableWidget* grid = ui->StringGrid3;
+    const int top = TopRow(grid);
+    TextRow = std::clamp(TextRow, top, top + 11);
+    TextRow = std::clamp(TextRow, 1, kTextItems);
+    const int column = std::clamp(TextCol, 0, grid->columnCount() - 1);
+
+    QLineEdit* edit = ui->Edit1;
+    const std::array<QWidget*, 5> boxes = {ui->ComboBox1, ui->ComboBox2, ui->ComboBox14, ui->ComboBox3,
+                                           ui->MyspinEdit1};
+    edit->show();
+    for (QWidget* box : boxes) box->hide();
+
+    const QRect cell = CellRect(grid, column, TextRow);
+    const int y = cell.y();
+    // The text editor, its style buttons and the preview button keep their columns.
+    for (QWidget* w : {static_cast<QWidget*>(edit), static_cast<QWidget*>(ui->MTranBtn1),
+                       static_cast<QWidget*>(ui->MTranBtn2), static_cast<QWidget*>(ui->Preview1)})
+        w->move(w->x(), y);
+    for (QWidget* box : boxes) box->setGeometry(cell.x(), y, cell.width(), box->height());
+    ui->ComboBox1->resize(cell.width() + 20, ui->ComboBox1->height());
+    edit->resize(ColumnWidth(grid, 1) - ui->MTranBtn1->width() - ui->MTranBtn2->width(), edit->height());
+
+    // Nothing stands on a line that cannot be seen.
+    const bool lineShown = CellShown(grid, 1, TextRow);
+    for (QWidget* w : {static_cast<QWidget*>(edit), static_cast<QWidget*>(ui->MTranBtn1),
+                       static_cast<QWidget*>(ui->MTranBtn2), static_cast<QWidget*>(ui->Preview1)})
+        w->setVisible(lineShown);
+    if (column >= 2 && column <= 6 && CellShown(grid, column, TextRow)) boxes[size_t(column - 2)]->show();
+
+    const TextRecord& text = RecordOfRow(TextRow);
+    EditsEnabled = 0;
+    edit->setText(RecordText(*this, text.Text.view()));
+    ui->ComboBox1->setCurrentIndex(ListIndex(text.FontIndex, ui->ComboBox1->count()));
+    ui->ComboBox2->setCurrentIndex(ListIndex(text.SizeIndex, ui->ComboBox2->count()));
+    ui->ComboBox14->setCurrentIndex(ListIndex(text.ColourIndex, ui->ComboBox14->count()));
+    ui->ComboBox3->setCurrentIndex(ListIndex(text.OffsetIndex, ui->ComboBox3->count()));
+    ui->MyspinEdit1->SetValue(text.Speed);
+
+    QFont font = edit->font();
+    font.setFamily(FontName(*this, text.FontIndex));
+    font.setPixelSize(FontSize(*this, text.SizeIndex));
+    font.setBold(false);
+    font.setItalic(false);
+    edit->setFont(font);
+    SetEditColour(edit, text.ColourIndex);
+
+    const bool bold = (text.StyleBits & 1) != 0;
+    const bool italic = (text.StyleBits & 2) != 0;
+    ui->MTranBtn1->SetPushed(bold);
+    SetBold(edit, bold);
+    SetButtonStyle(ui->MTranBtn1, gfx::fsBold, bold);
+    ui->MTranBtn2->SetPushed(italic);
+    SetItalic(edit, italic);
+    SetButtonStyle(ui->MTranBtn2, gfx::fsItalic, italic);
+    ui->MTranBtn1->Redraw();
+    ui->MTranBtn2->Redraw();
+    EditsEnabled = 1;
+    RefreshTextGrid();
+}
+
+void TmainForm::StringGrid3SelectCell(int column, int row) {
+    TextCol = column;
+    TextRow = row;
+    PlaceTextEditors();
+}
+
+void TmainForm::StringGrid3TopLeftChanged() {
+    TextRow = CurrentRow(ui->StringGrid3);
+    PlaceTextEditors();
+}
+
+void TmainForm::InvalidateTextItem() {
+    const int entry = FindPlayItem(kFirstTextCode + std::clamp(TextRow - 1, 0, kTextItems - 1));
+    if (entry < 0) return;
+    Project.PlayList.Items[entry].Counter = 0;
+    RefreshPlayListPanel();
+    Modified = 1;
+}
+
+void TmainForm::Edit1Change() {
+    if (EditsEnabled == 0) return;
+    // Stored in the language's code page; FixedString cuts it to its 200 bytes.
+    RecordOfRow(TextRow).Text.assign(RecordBytes(*this, ui->Edit1->text()));
+    RefreshTextGrid();
+    InvalidateTextItem();
+}
+
+void TmainForm::ComboBox1Change() {
+    if (EditsEnabled == 0) return;
+    const int index = ui->ComboBox1->currentIndex();
+    QFont font = ui->Edit1->font();
+    font.setFamily(FontName(*this, index));
+    ui->Edit1->setFont(font);
+    RecordOfRow(TextRow).FontIndex = index;
+    RefreshTextGrid();
+    InvalidateTextItem();
+}
+
+void TmainForm::ComboBox2Change() {
+    if (EditsEnabled == 0) return;
+    const int index = ui->ComboBox2->currentIndex();
+    QFont font = ui->Edit1->font();
+    font.setPixelSize(FontSize(*this, index));
+    ui->Edit1->setFont(font);
+    RecordOfRow(TextRow).SizeIndex = index;
+    RefreshTextGrid();
+    InvalidateTextItem();
+}
+
+void TmainForm::ComboBox14Change() {
+    if (EditsEnabled == 0) return;
+    const int index = ui->ComboBox14->currentIndex();
+    SetEditColour(ui->Edit1, index);
+    RecordOfRow(TextRow).ColourIndex = index;
+    RefreshTextGrid();
+    InvalidateTextItem();
+}
+
+void TmainForm::ComboBox3Change() {
+    if (EditsEnabled == 0) return;
+    RecordOfRow(TextRow).OffsetIndex = ui->ComboBox3->currentIndex();
+    RefreshTextGrid();
+    InvalidateTextItem();
+}
+
+void TmainForm::MyspinEdit1Change() {
+    if (EditsEnabled == 0) return;
+    RecordOfRow(TextRow).Speed = ui->MyspinEdit1->GetValue();
+    RefreshTextGrid();
+    InvalidateTextItem();
+}
+
+void TmainForm::MTranBtn1Click() {
+    if (EditsEnabled == 0) return;
+    TextRecord& text = RecordOfRow(TextRow);
+    const bool bold = ui->MTranBtn1->Pushed();
+    SetBold(ui->Edit1, bold);
+    // Releasing keeps only the italic bit.
+    text.StyleBits = bold ? (text.StyleBits | 1) : (text.StyleBits & 2);
+    SetButtonStyle(ui->MTranBtn1, gfx::fsBold, bold);
+    InvalidateTextItem();
+}
+
+void TmainForm::MTranBtn2Click() {
+    if (EditsEnabled == 0) return;
+    TextRecord& text = RecordOfRow(TextRow);
+    const bool italic = ui->MTranBtn2->Pushed();
+    SetItalic(ui->Edit1, italic);
+    text.StyleBits = italic ? (text.StyleBits | 2) : (text.StyleBits & 1);
+    SetButtonStyle(ui->MTranBtn2, gfx::fsItalic, italic);
+    InvalidateTextItem();
+}
+
+void TmainForm::mycheckbox13Click(Tmycheckbox* sender) {
+    const int k = TopRow(ui->StringGrid3) + sender->Tag() - 42;
+    if (k < 0 || k >= kTextItems) return;
+    TextRecord& text = Project.DisplaySettings.Texts[k];
+    const int32_t code = kFirstTextCode + k;
+
+    if (sender->Checked()) {
+        if (PlayListFull()) {
+            sender->SetChecked(false);
+            Modified = 1;
+            return;
+        }
+        text.Select = 1;
+        if (FindPlayItem(code) >= 0) return;
+        AppendPlayItem(code);
+    } else {
+        text.Select = 0;
+        const int entry = FindPlayItem(code);
+        if (entry < 0) return;
+        DeletePlayItem(entry);
+    }
+    UpdatePlayListScrollBar();
+    RefreshPlayListPanel();
+    Modified = 1;
+}
+
+}  // namespace glimora

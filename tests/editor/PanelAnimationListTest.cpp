@@ -1,0 +1,258 @@
+#include <QLabel>
+#include <QSpinBox>
+
+#include "controls/Tranbtn.h"
+#include "controls/mycheckbox.h"
+#include "panelFixture.h"
+
+namespace glimora::test {
+namespace {
+
+using AnimationListPanel = PanelFixture;
+
+std::string SavedName(const QByteArray& bytes, int record) {
+    const qsizetype at = AnimationAt(record) + 9;
+    return bytes.mid(at + 1, uint8_t(bytes[at])).toStdString();
+}
+
+// The select box of screen line t (1..10).
+Tmycheckbox* SelectBox(TmainForm& w, int t) { return w.ControlAt<Tmycheckbox>(t); }
+
+TEST_F(AnimationListPanel, AddTakesTheDialogsSecondFileFirstAndSkipsNamesItHolds) {
+    StartWindow();
+    TmainForm& w = Main();
+    const QString folder = programDir.path() + QStringLiteral("/elsewhere/");
+    prompts.fileLists.push_back({folder + "a.gif", folder + "b.gif", folder + "c.gif"});
+    prompts.fileLists.push_back({folder + "c.gif", folder + "d.bmp", folder + "d.bmp"});
+    Click(Find<QWidget>("Addbmp"));
+    EXPECT_EQ(w.Modified, 1);
+    Click(Find<QWidget>("Addbmp"));
+
+    const QByteArray bytes = SavedProject();
+    ASSERT_EQ(Int32At(bytes, kAnimationCountAt), 4);
+    EXPECT_EQ(SavedName(bytes, 0), "b.gif");
+    EXPECT_EQ(SavedName(bytes, 1), "c.gif");
+    EXPECT_EQ(SavedName(bytes, 2), "a.gif");
+    EXPECT_EQ(SavedName(bytes, 3), "d.bmp");
+    EXPECT_EQ(Int32At(bytes, AnimationAt(3)), 1);      // Loop
+    EXPECT_EQ(Int32At(bytes, AnimationAt(3) + 4), 4);  // Speed
+    EXPECT_EQ(bytes[AnimationAt(3) + 8], 0);           // Select
+
+    auto* grid = Find<QTableWidget>("StringGrid1");
+    EXPECT_EQ(grid->rowCount(), 10);
+    EXPECT_EQ(grid->item(0, 1)->text(), "b.gif");
+    EXPECT_EQ(grid->item(3, 2)->text(), "1");
+    EXPECT_EQ(grid->item(3, 3)->text(), "4");
+    for (int t = 1; t <= 10; ++t) EXPECT_EQ(SelectBox(w, t)->isVisible(), t <= 4) << t;
+}
+
+TEST_F(AnimationListPanel, AddStopsSilentlyAtAHundredRecords) {
+    StartWindow();
+    QStringList files;
+    for (int i = 0; i < 101; ++i) files << QStringLiteral("/x/file%1.gif").arg(i, 3, 10, QLatin1Char('0'));
+    prompts.fileLists.push_back(files);
+    Click(Find<QWidget>("Addbmp"));
+
+    const QByteArray bytes = SavedProject();
+    EXPECT_EQ(Int32At(bytes, kAnimationCountAt), 100);
+    EXPECT_EQ(SavedName(bytes, 0), "file001.gif");
+    EXPECT_EQ(SavedName(bytes, 99), "file100.gif");
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(Find<QTableWidget>("StringGrid1")->rowCount(), 100);
+}
+
+// Five records; records 1, 3 and 4 ticked into the play list, each decoded with i + 1 frames.
+class AnimationListWithFive : public AnimationListPanel {
+protected:
+    void SetUp() override {
+        AnimationListPanel::SetUp();
+        QStringList files;
+        for (int i = 0; i < 5; ++i) {
+            WriteGif(QStringLiteral("anim%1.gif").arg(i), i + 1);
+            files << AnimationFile(QStringLiteral("anim%1.gif").arg(i));
+        }
+        files.move(files.size() - 1, 0);  // the dialog's first file comes last
+        StartWindow();
+        prompts.fileLists.push_back(files);
+        Click(Find<QWidget>("Addbmp"));
+        for (int t : {2, 4, 5}) Click(SelectBox(Main(), t));
+        ASSERT_EQ(SavedCodes(), (std::vector<int32_t>{1, 3, 4}));
+        Main().Modified = 0;
+    }
+};
+
+TEST_F(AnimationListWithFive, TickingDecodesIntoTheRecordsSlotAndUntickingEmptiesIt) {
+    TmainForm& w = Main();
+    EXPECT_EQ(w.FrameCache->FrameCount(1), 2);
+    EXPECT_EQ(w.FrameCache->FrameCount(3), 4);
+    EXPECT_EQ(w.FrameCache->FrameCount(4), 5);
+    EXPECT_EQ(w.FrameCache->FrameCount(0), 0);
+    EXPECT_EQ(Find<QTableWidget>("StringGrid1")->currentRow(), 4);  // the last ticked record's row
+
+    Click(SelectBox(w, 4));
+    EXPECT_EQ(SavedCodes(), (std::vector<int32_t>{1, 4}));
+    EXPECT_EQ(w.FrameCache->FrameCount(3), 0);
+    EXPECT_EQ(SavedProject()[AnimationAt(3) + 8], 0);
+    EXPECT_EQ(w.Modified, 1);
+
+    // Unticking a record that is not in the play list only moves the grid's row.
+    w.Modified = 0;
+    Project.AnimationList.Records[0].Select = 1;
+    w.RefreshAnimationList();
+    ASSERT_TRUE(SelectBox(w, 1)->Checked());
+    Click(SelectBox(w, 1));
+    EXPECT_EQ(Find<QTableWidget>("StringGrid1")->currentRow(), 0);
+    EXPECT_EQ(w.Modified, 0);
+    EXPECT_EQ(SavedCodes(), (std::vector<int32_t>{1, 4}));
+}
+
+TEST_F(AnimationListWithFive, DeleteShiftsRecordsCodesAndSlotsAndRefusesASelectedRecord) {
+    TmainForm& w = Main();
+    auto* grid = Find<QTableWidget>("StringGrid1");
+
+    ClickCell(grid, 1, 2);  // record 1 is in the play list
+    Click(Find<QWidget>("Deletebmp"));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].kind, Prompts::Kind::Warning);
+    EXPECT_EQ(prompts.messages[0].caption, "Glimora");
+    EXPECT_EQ(prompts.messages[0].text, "The animation can't be delete because it is selected!");
+    EXPECT_EQ(Project.AnimationList.Count, 5);
+    EXPECT_EQ(w.Modified, 0);
+
+    ClickCell(grid, 1, 3);
+    Click(Find<QWidget>("Deletebmp"));
+    const QByteArray bytes = SavedProject();
+    EXPECT_EQ(Int32At(bytes, kAnimationCountAt), 4);
+    EXPECT_EQ(SavedName(bytes, 1), "anim1.gif");
+    EXPECT_EQ(SavedName(bytes, 2), "anim3.gif");
+    EXPECT_EQ(SavedName(bytes, 3), "anim4.gif");
+    EXPECT_EQ(bytes[AnimationAt(2) + 8], 1);
+    EXPECT_EQ(SavedCodes(), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(w.FrameCache->FrameCount(1), 2);
+    EXPECT_EQ(w.FrameCache->FrameCount(2), 4);
+    EXPECT_EQ(w.FrameCache->FrameCount(3), 5);
+    EXPECT_EQ(w.FrameCache->FrameCount(4), 0);
+    EXPECT_EQ(grid->item(2, 1)->text(), "anim3.gif");
+    EXPECT_EQ(grid->item(4, 1)->text(), "");
+    EXPECT_FALSE(SelectBox(w, 5)->isVisible());
+    EXPECT_EQ(w.Modified, 1);
+}
+
+TEST_F(AnimationListWithFive, AFullPlayListRefusesATickButMarksTheProject) {
+    TmainForm& w = Main();
+    Project.PlayList.Count = kMaxPlayItems;
+    Click(SelectBox(w, 1));
+    EXPECT_FALSE(SelectBox(w, 1)->Checked());
+    EXPECT_EQ(Project.AnimationList.Records[0].Select, 0);
+    EXPECT_EQ(Project.PlayList.Count, kMaxPlayItems);
+    EXPECT_EQ(w.FrameCache->FrameCount(0), 0);
+    EXPECT_EQ(w.Modified, 1);
+    EXPECT_EQ(Find<QTableWidget>("StringGrid1")->currentRow(), 0);
+}
+
+TEST_F(AnimationListPanel, AFileThatCannotBeDecodedIsReportedAndItsEntryStays) {
+    StartWindow();
+    TmainForm& w = Main();
+    prompts.fileLists.push_back({"/x/missing.gif"});
+    Click(Find<QWidget>("Addbmp"));
+    Click(SelectBox(w, 1));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(prompts.messages[0].text.contains("missing.gif")) << prompts.messages[0].text.toStdString();
+    EXPECT_EQ(SavedCodes(), (std::vector<int32_t>{0}));
+    EXPECT_EQ(w.FrameCache->FrameCount(0), 0);
+    EXPECT_EQ(w.Modified, 1);
+}
+
+TEST_F(AnimationListPanel, BoxesStandForTheRecordsOnTheirScreenLines) {
+    StartWindow();
+    TmainForm& w = Main();
+    QStringList files;
+    for (int i = 0; i < 15; ++i) files << QStringLiteral("/x/f%1.gif").arg(i, 2, 10, QLatin1Char('0'));
+    files.move(files.size() - 1, 0);
+    prompts.fileLists.push_back(files);
+    Click(Find<QWidget>("Addbmp"));
+    Project.AnimationList.Records[6].Select = 1;
+
+    auto* grid = Find<QTableWidget>("StringGrid1");
+    ASSERT_EQ(grid->rowCount(), 15);
+    QCoreApplication::processEvents();  // the grid lays out its new rows
+    grid->verticalScrollBar()->setValue(5);
+    ASSERT_EQ(grid->verticalScrollBar()->value(), 5);
+    EXPECT_TRUE(SelectBox(w, 2)->Checked());  // line 2 shows record 6
+    EXPECT_FALSE(SelectBox(w, 1)->Checked());
+    Click(SelectBox(w, 1));
+    EXPECT_EQ(SavedCodes(), (std::vector<int32_t>{5}));
+    EXPECT_EQ(Project.AnimationList.Records[5].Select, 1);
+}
+
+TEST_F(AnimationListPanel, TheInCellEditorsStandOnTheSelectedCellAndStoreLoopAndSpeed) {
+    StartWindow();
+    TmainForm& w = Main();
+    prompts.fileLists.push_back({"/x/b.gif", "/x/a.gif"});
+    Click(Find<QWidget>("Addbmp"));
+    auto* grid = Find<QTableWidget>("StringGrid1");
+    auto* loops = Find<QSpinBox>("SpinEdit1");
+    auto* speed = Find<QComboBox>("ComboBox5");
+
+    ClickCell(grid, 2, 2);
+    EXPECT_TRUE(loops->isVisible());
+    EXPECT_FALSE(speed->isVisible());
+    EXPECT_EQ(loops->width(), 97);
+    const QRect cell = grid->visualRect(grid->model()->index(1, 2));
+    EXPECT_EQ(loops->geometry().topLeft(), grid->viewport()->mapTo(w.centralWidget(), cell.topLeft()));
+    loops->setFocus();
+    QTest::keyClick(loops, Qt::Key_Up);
+    QTest::keyClick(loops, Qt::Key_Up);
+    EXPECT_EQ(grid->item(1, 2)->text(), "3");
+
+    ClickCell(grid, 3, 2);
+    EXPECT_TRUE(speed->isVisible());
+    EXPECT_FALSE(loops->isVisible());
+    EXPECT_EQ(speed->currentIndex(), 3);
+    Choose(speed, 7);
+    // Loops and speed are not changes the save question asks about.
+    EXPECT_EQ(w.Modified, 1);  // from Add
+    w.Modified = 0;
+    Choose(speed, 6);
+    EXPECT_EQ(w.Modified, 0);
+
+    const QByteArray bytes = SavedProject();
+    EXPECT_EQ(Int32At(bytes, AnimationAt(1)), 3);
+    EXPECT_EQ(Int32At(bytes, AnimationAt(1) + 4), 7);
+    EXPECT_EQ(Int32At(bytes, AnimationAt(0)), 1);
+    EXPECT_EQ(Int32At(bytes, AnimationAt(0) + 4), 4);
+
+    // Loading the other row's values into the editors stores nothing.
+    ClickCell(grid, 2, 1);
+    EXPECT_EQ(loops->value(), 1);
+    EXPECT_EQ(Project.AnimationList.Records[1].Loop, 3);
+}
+
+TEST_F(AnimationListPanel, DoubleClickPlaysTheRecordInTheBigPreviewAndAnUnknownKindStopsIt) {
+    WriteGif("three.gif", 3);
+    StartWindow();
+    TmainForm& w = Main();
+    prompts.fileLists.push_back({"/x/notes.txt", AnimationFile("three.gif")});
+    Click(Find<QWidget>("Addbmp"));
+    auto* grid = Find<QTableWidget>("StringGrid1");
+
+    DoubleClickCell(grid, 1, 1);
+    EXPECT_EQ(w.PreviewAnimation, 1);
+    EXPECT_EQ(w.FrameCache->FrameCount(kPreviewSlot), 3);
+    EXPECT_TRUE(Find<QLabel>("Label27")->isVisible());
+    EXPECT_TRUE(w.Timer1->isActive());
+
+    DoubleClickCell(grid, 1, 2);
+    EXPECT_EQ(w.PreviewAnimation, 0);
+    EXPECT_EQ(w.FrameCache->FrameCount(kPreviewSlot), 0);
+    EXPECT_FALSE(Find<QLabel>("Label27")->isVisible());
+
+    // Below the records nothing happens at all.
+    w.PreviewAnimation = 7;
+    DoubleClickCell(grid, 1, 5);
+    EXPECT_EQ(w.PreviewAnimation, 7);
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+}  // namespace
+}  // namespace glimora::test

@@ -1,0 +1,218 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+
+#include "controls/MyspinEdit.h"
+#include "controls/dispCrossimage.h"
+#include "controls/mycheckbox.h"
+#include "editor/imageControl.h"
+#include "panelFixture.h"
+
+namespace glimora::test {
+namespace {
+
+using ClockItemsPanel = PanelFixture;
+
+TEST_F(ClockItemsPanel, TickUntickTickLeavesOneEntryAtTheEnd) {
+    StartWindow();
+    TmainForm& w = Main();
+    FillPlayList(2, kFirstTextCode);
+    auto* hour = Find<Tmycheckbox>("mycheckbox14");
+    Click(hour);
+    EXPECT_EQ(w.Modified, 1);
+    Click(hour);
+    EXPECT_EQ(SavedCodes(), (std::vector<int32_t>{104, 105}));
+    Click(hour);
+    EXPECT_EQ(SavedCodes(), (std::vector<int32_t>{104, 105, kHourCode}));
+    EXPECT_TRUE(hour->Checked());
+
+    // A full list springs the box back and marks the project.
+    auto* date = Find<Tmycheckbox>("mycheckbox15");
+    w.Modified = 0;
+    Project.PlayList.Count = kMaxPlayItems;
+    Click(date);
+    EXPECT_FALSE(date->Checked());
+    EXPECT_EQ(Project.PlayList.Count, kMaxPlayItems);
+    EXPECT_EQ(w.Modified, 1);
+}
+
+TEST_F(ClockItemsPanel, SecondsChangesRestartATickedItemAndOnlyStoreAnUntickedOne) {
+    StartWindow();
+    TmainForm& w = Main();
+    auto* dateSeconds = Find<QSpinBox>("SpinEdit3");
+    dateSeconds->setFocus();
+    QTest::keyClick(dateSeconds, Qt::Key_Up);
+    EXPECT_EQ(w.Modified, 0);
+    EXPECT_EQ(Int32At(SavedProject(), ClockAt(kClockDate) + 4), 4);
+
+    Click(Find<QWidget>("mycheckbox15"));
+    Project.PlayList.Items[0].Counter = 57;
+    w.Modified = 0;
+    QTest::keyClick(dateSeconds, Qt::Key_Up);
+    const QByteArray bytes = SavedProject();
+    EXPECT_EQ(Int32At(bytes, ClockAt(kClockDate) + 4), 5);
+    EXPECT_EQ(Int32At(bytes, PlayCounterAt(0)), 0);
+    EXPECT_EQ(w.Modified, 1);
+
+    // The correction goes the same way for the temperature.
+    Click(Find<QWidget>("mycheckbox16"));
+    Project.PlayList.Items[1].Counter = 9;
+    w.Modified = 0;
+    auto* correction = Find<TMyspinEdit>("MyspinEdit4");
+    correction->setFocus();
+    QTest::keyClick(correction, Qt::Key_Down);
+    EXPECT_EQ(Project.DisplaySettings.Clock[kClockTemperature].Extra, -1);
+    EXPECT_EQ(Project.PlayList.Items[1].Counter, 0);
+    EXPECT_EQ(w.Modified, 1);
+}
+
+TEST_F(ClockItemsPanel, CrossChoicesSetTheColourWordAndSwatchesWithoutMarkingTheProject) {
+    StartWindow();
+    TmainForm& w = Main();
+    auto* first = Find<QComboBox>("ComboBox13");
+    auto* second = Find<QComboBox>("ComboBox7");
+    EXPECT_EQ(first->currentIndex(), 1);  // the default word 1: green, then red
+    EXPECT_EQ(second->currentIndex(), 0);
+
+    Choose(first, 2);
+    Choose(second, 0);
+    EXPECT_EQ(Int32At(SavedProject(), kCrossColoursAt), 2);
+    Choose(second, 1);
+    EXPECT_EQ(Int32At(SavedProject(), kCrossColoursAt), 0x12);
+    EXPECT_EQ(Find<TImage>("Image18")->Picture().pixel(8, 8), gfx::clYellow);
+    EXPECT_EQ(Find<TImage>("Image19")->Picture().pixel(8, 8), gfx::clLime);
+    Choose(Find<QComboBox>("ComboBox4"), 1);
+    EXPECT_EQ(Int32At(SavedProject(), kDisplayAt), 1);
+    EXPECT_EQ(w.Modified, 0);
+}
+
+TEST_F(ClockItemsPanel, ShowClockSettingsLoadsTheEditorsAndTicksPresentItems) {
+    StartWindow();
+    TmainForm& w = Main();
+    Project.DisplaySettings.ShowCrosses = 1;
+    Project.DisplaySettings.CrossColours = 0x21;
+    Project.DisplaySettings.Clock[kClockHour].Seconds = 9;
+    Project.DisplaySettings.Clock[kClockTemperature].Extra = 4;
+    Project.PlayList.Count = 1;
+    Project.PlayList.Items[0] = {0, kTemperatureCode};
+    w.ShowClockSettings();
+    EXPECT_EQ(Find<QComboBox>("ComboBox4")->currentIndex(), 1);
+    EXPECT_EQ(Find<QComboBox>("ComboBox13")->currentIndex(), 1);
+    EXPECT_EQ(Find<QComboBox>("ComboBox7")->currentIndex(), 2);
+    EXPECT_EQ(Find<QSpinBox>("SpinEdit2")->value(), 9);
+    EXPECT_EQ(Find<TMyspinEdit>("MyspinEdit4")->GetValue(), 4);
+    EXPECT_TRUE(Find<Tmycheckbox>("mycheckbox16")->Checked());
+    EXPECT_FALSE(Find<Tmycheckbox>("mycheckbox14")->Checked());
+    EXPECT_EQ(w.Modified, 0);
+}
+
+// The two arrow files in the Animations folder: 2 frames right, 3 frames left.
+class ParkingPanel : public PanelFixture {
+protected:
+    void SetUp() override {
+        PanelFixture::SetUp();
+        WriteGif("arrow-right.gif", 2);
+        WriteGif("arrow-left.gif", 3);
+        StartWindow();
+        toPlate = Find<Tmycheckbox>("mycheckbox9");
+        toOutside = Find<Tmycheckbox>("mycheckbox10");
+        ASSERT_TRUE(toPlate->isEnabled());
+    }
+    Tmycheckbox* toPlate = nullptr;
+    Tmycheckbox* toOutside = nullptr;
+};
+
+TEST_F(ParkingPanel, ADirectionBoxAddsTheArrowsOnceAndTheOtherBoxSwitchesDirection) {
+    TmainForm& w = Main();
+    FillPlayList(1, kHourCode);
+    Click(toPlate);
+    EXPECT_EQ(SavedCodes(), (std::vector<int32_t>{kHourCode, kParkingCode}));
+    EXPECT_EQ(w.FrameCache->FrameCount(kRightArrowSlot), 2);
+    EXPECT_EQ(w.FrameCache->FrameCount(kLeftArrowSlot), 3);
+    QByteArray bytes = SavedProject();
+    EXPECT_EQ(Int32At(bytes, kDirectionAt), 0);
+    EXPECT_EQ(bytes[kParkingAt + 8], 1);
+    EXPECT_EQ(w.Modified, 1);
+
+    w.Modified = 0;
+    Project.PlayList.Items[1].Counter = 30;
+    Click(toOutside);
+    EXPECT_FALSE(toPlate->Checked());
+    bytes = SavedProject();
+    EXPECT_EQ(Int32At(bytes, kDirectionAt), 1);
+    EXPECT_EQ(Int32At(bytes, PlayCounterAt(1)), 0);
+    EXPECT_EQ(SavedCodes(), (std::vector<int32_t>{kHourCode, kParkingCode}));
+    EXPECT_EQ(w.Modified, 1);
+    EXPECT_EQ(w.ControlAt<QWidget>(kRowButtonEntries + 2)->property("Caption").toString(), "arrow-left.gif");
+
+    Click(toOutside);
+    EXPECT_EQ(SavedCodes(), (std::vector<int32_t>{kHourCode}));
+    EXPECT_EQ(w.FrameCache->FrameCount(kRightArrowSlot), 0);
+    EXPECT_EQ(w.FrameCache->FrameCount(kLeftArrowSlot), 0);
+    EXPECT_EQ(SavedProject()[kParkingAt + 8], 0);
+}
+
+TEST_F(ParkingPanel, InAFullListTheOtherBoxStillSwitchesAndANewEntryIsRefused) {
+    TmainForm& w = Main();
+    Click(toPlate);
+    Project.PlayList.Count = kMaxPlayItems;
+    w.Modified = 0;
+    Click(toOutside);
+    EXPECT_TRUE(toOutside->Checked());
+    EXPECT_EQ(Project.AnimationList.ParkingDirection, 1);
+    EXPECT_EQ(Project.PlayList.Count, kMaxPlayItems);
+    EXPECT_EQ(w.Modified, 1);
+
+    // Without the arrows in it, a full list springs the box back.
+    Project.PlayList.Items[0].Code = kHourCode;
+    Click(toPlate);
+    EXPECT_FALSE(toPlate->Checked());
+    EXPECT_FALSE(toOutside->Checked());
+    EXPECT_EQ(Project.PlayList.Count, kMaxPlayItems);
+}
+
+TEST_F(ParkingPanel, ParkingEditorsLoadAndStoreLoopsAndSpeed) {
+    TmainForm& w = Main();
+    Project.AnimationList.Parking.Speed = 4;
+    Project.AnimationList.Parking.Loop = 7;
+    w.ShowParkingSettings();
+    auto* speed = Find<QComboBox>("ComboBox6");
+    EXPECT_EQ(speed->currentText(), "4");
+    EXPECT_EQ(Find<QSpinBox>("SpinEdit5")->value(), 7);
+    EXPECT_EQ(Find<QLineEdit>("Edit2")->text(), "arrow-right.gif");
+    EXPECT_EQ(Find<QLineEdit>("Edit3")->text(), "arrow-left.gif");
+    Choose(speed, 1);
+    auto* loops = Find<QSpinBox>("SpinEdit5");
+    loops->setFocus();
+    QTest::keyClick(loops, Qt::Key_Up);
+    const QByteArray bytes = SavedProject();
+    EXPECT_EQ(Int32At(bytes, kParkingAt), 8);
+    EXPECT_EQ(Int32At(bytes, kParkingAt + 4), 2);
+    EXPECT_EQ(w.Modified, 0);
+}
+
+TEST_F(ParkingPanel, DoubleClickingAnArrowFileNamePlaysItInTheBigPreview) {
+    TmainForm& w = Main();
+    QTest::mouseDClick(Find<QWidget>("Edit3"), Qt::LeftButton);
+    EXPECT_EQ(w.FrameCache->FrameCount(kPreviewSlot), 3);
+    EXPECT_EQ(w.PreviewAnimation, kLeftArrowSlot);
+    EXPECT_TRUE(Find<QLabel>("Label27")->isVisible());
+
+    // A still picture shows at once; a missing file is reported and stops the preview.
+    WritePicture("still.bmp", qRgb(0, 255, 0), "BMP");
+    Project.AnimationList.Parking.FileName.assign("still.bmp");
+    QTest::mouseDClick(Find<QWidget>("Edit2"), Qt::LeftButton);
+    EXPECT_EQ(w.PreviewAnimation, 0);
+    EXPECT_EQ(Find<TdispCrossimage>("dispCrossimage11")->BitMap.pixel(5, 5), gfx::clLime);
+    EXPECT_TRUE(prompts.messages.empty());
+
+    Project.AnimationList.Parking.FileName.assign("gone.gif");
+    QTest::mouseDClick(Find<QWidget>("Edit2"), Qt::LeftButton);
+    EXPECT_EQ(w.PreviewAnimation, 0);
+    EXPECT_FALSE(Find<QLabel>("Label27")->isVisible());
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(prompts.messages[0].text.contains("gone.gif"));
+}
+
+}  // namespace
+}  // namespace glimora::test

@@ -1,0 +1,170 @@
+#include <QAction>
+#include <QLineEdit>
+
+#include "controls/MyspinEdit.h"
+#include "controls/Tranbtn.h"
+#include "controls/mycheckbox.h"
+#include "panelFixture.h"
+
+namespace glimora::test {
+namespace {
+
+using TextItemsPanel = PanelFixture;
+
+Tmycheckbox* TextBox(TmainForm& w, int line) { return w.ControlAt<Tmycheckbox>(40 + line); }
+
+// Types text that has no key of its own on a Latin keyboard, one key event per character.
+void TypeText(QWidget* w, const QString& text) {
+    for (QChar c : text) QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+TEST_F(TextItemsPanel, SelectingACellPlacesItsEditorOnTheLineAndLoadsTheRecord) {
+    StartWindow();
+    TmainForm& w = Main();
+    Project.DisplaySettings.Texts[2].SizeIndex = 7;
+    Project.DisplaySettings.Texts[2].Text.assign("line three");
+    Project.DisplaySettings.Texts[2].FontIndex = 2;
+    auto* grid = Find<QTableWidget>("StringGrid3");
+    auto* edit = Find<QLineEdit>("Edit1");
+    auto* size = Find<QComboBox>("ComboBox2");
+
+    ClickCell(grid, 3, 3);
+    EXPECT_EQ(w.TextRow, 3);
+    EXPECT_EQ(w.TextCol, 3);
+    EXPECT_TRUE(size->isVisible());
+    EXPECT_EQ(size->width(), 72);
+    EXPECT_EQ(size->currentIndex(), 7);
+    const QRect cell = grid->visualRect(grid->model()->index(2, 3));
+    EXPECT_EQ(size->pos(), grid->viewport()->mapTo(w.centralWidget(), cell.topLeft()));
+    EXPECT_TRUE(edit->isVisible());
+    EXPECT_EQ(edit->y(), size->y());
+    EXPECT_EQ(Find<QWidget>("Preview1")->y(), size->y());
+    EXPECT_EQ(edit->text(), "line three");
+    EXPECT_EQ(edit->font().pixelSize(), 19);
+    for (const char* other : {"ComboBox1", "ComboBox14", "ComboBox3", "MyspinEdit1"})
+        EXPECT_FALSE(Find<QWidget>(other)->isVisible()) << other;
+    EXPECT_EQ(grid->item(2, 2)->text(), "Arial Narrow");
+    EXPECT_EQ(grid->item(2, 3)->text(), "19");
+    EXPECT_EQ(w.Modified, 0);
+}
+
+TEST_F(TextItemsPanel, BoldAndItalicToggleTheirStyleBits) {
+    StartWindow();
+    TmainForm& w = Main();
+    ClickCell(Find<QTableWidget>("StringGrid3"), 1, 2);
+    auto* bold = Find<TMTranBtn>("MTranBtn1");
+    auto* italic = Find<TMTranBtn>("MTranBtn2");
+    auto* edit = Find<QLineEdit>("Edit1");
+    Click(bold);
+    EXPECT_EQ(Int32At(SavedProject(), TextAt(1) + 16), 1);
+    EXPECT_TRUE(edit->font().bold());
+    Click(italic);
+    EXPECT_EQ(Int32At(SavedProject(), TextAt(1) + 16), 3);
+    Click(bold);
+    EXPECT_EQ(Int32At(SavedProject(), TextAt(1) + 16), 2);
+    EXPECT_FALSE(edit->font().bold());
+    EXPECT_TRUE(edit->font().italic());
+    EXPECT_EQ(bold->Font().style, 0u);
+    EXPECT_EQ(italic->Font().style, unsigned(gfx::fsItalic));
+    EXPECT_EQ(w.Modified, 0);  // the text is not in the play list
+
+    // Another line loads its own style into the buttons.
+    ClickCell(Find<QTableWidget>("StringGrid3"), 1, 1);
+    EXPECT_FALSE(italic->Pushed());
+    EXPECT_FALSE(edit->font().italic());
+}
+
+TEST_F(TextItemsPanel, TypingInAPlayedTextRestartsItsEntryAndMarksTheProject) {
+    StartWindow();
+    TmainForm& w = Main();
+    auto* grid = Find<QTableWidget>("StringGrid3");
+    auto* edit = Find<QLineEdit>("Edit1");
+    ClickCell(grid, 1, 1);
+    QTest::keyClicks(edit, "Hi");
+    EXPECT_EQ(grid->item(0, 1)->text(), "Hi");
+    EXPECT_EQ(w.Modified, 0);
+
+    Click(TextBox(w, 1));
+    EXPECT_EQ(SavedCodes(), (std::vector<int32_t>{kFirstTextCode}));
+    Project.PlayList.Items[0].Counter = 40;
+    w.Modified = 0;
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClicks(edit, "!");
+    const QByteArray bytes = SavedProject();
+    EXPECT_EQ(bytes.mid(TextAt(0) + 32, 4), QByteArray("\x03Hi!", 4));
+    EXPECT_EQ(Int32At(bytes, PlayCounterAt(0)), 0);
+    EXPECT_EQ(w.Modified, 1);
+
+    // Unticking takes the text out; ticking one whose entry is there already adds nothing.
+    Click(TextBox(w, 1));
+    EXPECT_EQ(SavedCodes(), (std::vector<int32_t>{}));
+    EXPECT_EQ(SavedProject()[TextAt(0)], 0);
+    Project.PlayList.Count = 1;
+    Project.PlayList.Items[0] = {0, kFirstTextCode};
+    Click(TextBox(w, 1));
+    EXPECT_EQ(SavedCodes(), (std::vector<int32_t>{kFirstTextCode}));
+    EXPECT_EQ(SavedProject()[TextAt(0)], 1);
+}
+
+TEST_F(TextItemsPanel, AGreekTextIsStoredInItsCodePage) {
+    StartWindow();
+    TmainForm& w = Main();
+    Find<QAction>("Greece1")->trigger();
+    ClickCell(Find<QTableWidget>("StringGrid3"), 1, 4);
+    auto* edit = Find<QLineEdit>("Edit1");
+    edit->setFocus();
+    // A character that the Greek page lacks is stored as "?".
+    TypeText(edit, QString::fromUtf16(u"Γειά Ж"));
+    const QByteArray bytes = SavedProject();
+    EXPECT_EQ(bytes.mid(TextAt(3) + 32, 7), QByteArray("\x06\xC3\xE5\xE9\xDC ?", 7));
+    EXPECT_EQ(Find<QTableWidget>("StringGrid3")->item(3, 1)->text(), QString::fromUtf16(u"Γειά ?"));
+    EXPECT_EQ(w.LanguageIndex, 4);
+}
+
+TEST_F(TextItemsPanel, TheFiveBoxesFollowTheGridsScrollPosition) {
+    StartWindow();
+    TmainForm& w = Main();
+    Project.DisplaySettings.Texts[3].Select = 1;
+    auto* grid = Find<QTableWidget>("StringGrid3");
+    grid->verticalScrollBar()->setValue(2);
+    EXPECT_TRUE(TextBox(w, 2)->Checked());  // line 2 shows record 3
+    EXPECT_FALSE(TextBox(w, 1)->Checked());
+    Click(TextBox(w, 1));
+    EXPECT_EQ(SavedCodes(), (std::vector<int32_t>{kFirstTextCode + 2}));
+    EXPECT_EQ(Project.DisplaySettings.Texts[2].Select, 1);
+    EXPECT_EQ(w.Modified, 1);
+
+    // The editors edit the record of the line they stand on.
+    ClickCell(grid, 6, 3);
+    auto* speed = Find<TMyspinEdit>("MyspinEdit1");
+    EXPECT_TRUE(speed->isVisible());
+    speed->setFocus();
+    QTest::keyClick(speed, Qt::Key_Up);
+    EXPECT_EQ(Int32At(SavedProject(), TextAt(2) + 28), 2);
+    EXPECT_EQ(grid->item(2, 6)->text(), "2");
+}
+
+TEST_F(TextItemsPanel, AFullPlayListRefusesATextAndTheRemoverUpdatesTheScrollBar) {
+    StartWindow();
+    TmainForm& w = Main();
+    FillPlayList(kMaxPlayItems, 0);
+    w.Modified = 0;
+    Click(TextBox(w, 1));
+    EXPECT_FALSE(TextBox(w, 1)->Checked());
+    EXPECT_EQ(Project.DisplaySettings.Texts[0].Select, 0);
+    EXPECT_EQ(w.Modified, 1);
+
+    FillPlayList(11, kFirstTextCode);
+    auto* bar = Find<QScrollBar>("ScrollBar1");
+    ASSERT_TRUE(bar->isVisible());
+    Project.DisplaySettings.Texts[0].Select = 1;
+    w.RefreshTextGrid();
+    Click(TextBox(w, 1));
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(Project.PlayList.Count, 10);
+}
+
+}  // namespace
+}  // namespace glimora::test
