@@ -1,4 +1,5 @@
-// GIF decoding: this unit and giflib side by side on the same animations, made by giflib.
+// GIF decoding and encoding: this unit and giflib side by side on the same animations, made by
+// giflib.
 
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
@@ -130,9 +131,66 @@ void PaintAllFrames(benchmark::State& state) {
     Label(state, which);
 }
 
+// Writing the whole animation to memory, LZW (the default) or run-length coded.
+void EncodeGlimora(benchmark::State& state, uint8_t frameEncoding) {
+    const int which = static_cast<int>(state.range(0));
+    TGIFImage image;
+    SpanStream in(Animation(which));
+    image.LoadFromStream(in);
+    image.FrameEncoding = frameEncoding;
+    for (auto _ : state) {
+        MemoryStream out;
+        image.SaveToStream(out);
+        benchmark::DoNotOptimize(out.Bytes().data());
+    }
+    Label(state, which);
+}
+void EncodeGlimoraLzw(benchmark::State& state) { EncodeGlimora(state, 0); }
+void EncodeGlimoraRle(benchmark::State& state) { EncodeGlimora(state, 1); }
+
+// giflib's writer on the same frames, decoded once beforehand.
+void EncodeGiflib(benchmark::State& state) {
+    const int which = static_cast<int>(state.range(0));
+    const Bytes& file = Animation(which);
+    ReadContext ctx{&file, 0};
+    int error = 0;
+    GifFileType* source = DGifOpen(&ctx, ReadFromMemory, &error);
+    if (!source || DGifSlurp(source) != GIF_OK) {
+        state.SkipWithError("giflib could not read");
+        return;
+    }
+    for (auto _ : state) {
+        Bytes out;
+        GifFileType* gif = EGifOpen(&out, WriteToMemory, &error);
+        EGifSetGifVersion(gif, true);
+        EGifPutScreenDesc(gif, source->SWidth, source->SHeight, source->SColorResolution, source->SBackGroundColor,
+                          source->SColorMap);
+        for (int i = 0; i < source->ImageCount; ++i) {
+            const SavedImage& frame = source->SavedImages[i];
+            for (int e = 0; e < frame.ExtensionBlockCount; ++e)
+                EGifPutExtension(gif, frame.ExtensionBlocks[e].Function, frame.ExtensionBlocks[e].ByteCount,
+                                 frame.ExtensionBlocks[e].Bytes);
+            const GifImageDesc& d = frame.ImageDesc;
+            EGifPutImageDesc(gif, d.Left, d.Top, d.Width, d.Height, d.Interlace, d.ColorMap);
+            // An interlaced image takes its rows in the order they are stored.
+            static constexpr int kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
+            for (int pass = 0; pass < (d.Interlace ? 4 : 1); ++pass)
+                for (int y = d.Interlace ? kStart[pass] : 0; y < d.Height; y += d.Interlace ? kStep[pass] : 1)
+                    EGifPutLine(gif, frame.RasterBits + static_cast<ptrdiff_t>(y) * d.Width, d.Width);
+        }
+        if (EGifCloseFile(gif, &error) != GIF_OK) state.SkipWithError("giflib could not write");
+        benchmark::DoNotOptimize(out.data());
+    }
+    DGifCloseFile(source, &error);
+    Label(state, which);
+}
+
 BENCHMARK(DecodeGlimora)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DecodeGiflib)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PaintAllFrames)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EncodeGlimoraLzw)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EncodeGlimoraRle)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EncodeGiflib)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace glimora

@@ -1142,6 +1142,9 @@ public:
 
 private:
     std::vector<uint32_t> cells_;
+    // Where the last failed search ended, for the store that follows it.
+    mutable uint32_t missKey_ = 0;
+    mutable int32_t missSlot_ = -1;
 };
 // The first cell probed for a key.
 int32_t HashOf(uint32_t key);
@@ -1306,8 +1309,8 @@ private:
         bool empty = true;
         bool hasLoop = false;
         uint16_t loops = 0;
-        uint16_t delay = 0;       // of the first graphic control extension
-        uint8_t disposal = 1;     // of the last one; 1 without
+        uint16_t delay = 0;    // of the first graphic control extension
+        uint8_t disposal = 1;  // of the last one; 1 without
     };
 
     void Run();

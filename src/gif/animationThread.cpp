@@ -61,7 +61,8 @@ bool BeingServed(const TGIFPainter* painter) {
 // Asks the GUI thread's event loop to run the calls.
 void WakeGuiThread() {
     if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [] { CheckSynchronize(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [] { CheckSynchronize(); }, Qt::QueuedConnection);
 }
 
 void Enqueue(HandedCall* call) {

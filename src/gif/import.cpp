@@ -60,8 +60,8 @@ public:
             }
             slot = slot == 0 ? 7 : slot - 1;
         }
-        const int index = map.AddIfAbsent(
-            gfx::Color::fromRgb(uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)));
+        const int index =
+            map.AddIfAbsent(gfx::Color::fromRgb(uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)));
         current_ = (current_ + 1) % 8;
         slots_[static_cast<size_t>(current_)] = {value, index};
         return index;

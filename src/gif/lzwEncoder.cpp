@@ -50,7 +50,11 @@ void TGIFWriter::Write(const void* buffer, size_t count) {
     }
 }
 
-void TGIFWriter::WriteOneByte(uint8_t value) { Write(&value, 1); }
+void TGIFWriter::WriteOneByte(uint8_t value) {
+    // The encoders write byte by byte: this is their path.
+    Buffer[static_cast<size_t>(FillCount++)] = value;
+    if (FillCount >= static_cast<int32_t>(Buffer.size())) FlushBlock();
+}
 
 void TGIFWriter::FlushBlock() {
     // An empty sub-block would read as the terminator.
@@ -63,53 +67,70 @@ void TGIFWriter::FlushBlock() {
 
 // ----- Hash table
 
-int32_t HashOf(uint32_t key) { return static_cast<int32_t>((key ^ (key >> 4)) % THashTable::kSize); }
+namespace {
 
-int16_t ProbeStep(int16_t firstSlot) {
-    return static_cast<int16_t>(firstSlot == 0 ? 1 : THashTable::kSize - firstSlot);
+inline int32_t Hash(uint32_t key) { return static_cast<int32_t>((key ^ (key >> 4)) % THashTable::kSize); }
+inline int32_t Step(int32_t firstSlot) { return firstSlot == 0 ? 1 : THashTable::kSize - firstSlot; }
+inline int32_t Next(int32_t slot, int32_t step) {
+    slot -= step;
+    return slot < 0 ? slot + THashTable::kSize : slot;
 }
 
-int16_t NextProbe(int16_t slot, int16_t step) {
-    int32_t next = slot - step;
-    if (next < 0) next += THashTable::kSize;
-    return static_cast<int16_t>(next);
-}
+}  // namespace
+
+int32_t HashOf(uint32_t key) { return Hash(key); }
+int16_t ProbeStep(int16_t firstSlot) { return static_cast<int16_t>(Step(firstSlot)); }
+int16_t NextProbe(int16_t slot, int16_t step) { return static_cast<int16_t>(Next(slot, step)); }
 
 THashTable::THashTable() : cells_(kSize, kEmptyCell) {}
 
-void THashTable::Reset() { std::fill(cells_.begin(), cells_.end(), kEmptyCell); }
+void THashTable::Reset() {
+    std::fill(cells_.begin(), cells_.end(), kEmptyCell);
+    missSlot_ = -1;
+}
 
 void THashTable::Store(uint32_t key, int16_t code) {
-    int16_t slot = static_cast<int16_t>(HashOf(key));
-    const int16_t step = ProbeStep(slot);
+    const uint32_t entry = (key << 12) | (static_cast<uint32_t>(code) & 0xFFF);
+    // The encoder stores right after a failed search for the same key: its probes end there.
+    if (missSlot_ >= 0 && missKey_ == key && cells_[static_cast<size_t>(missSlot_)] == kEmptyCell) {
+        cells_[static_cast<size_t>(missSlot_)] = entry;
+        missSlot_ = -1;
+        return;
+    }
+    int32_t slot = Hash(key);
+    const int32_t step = Step(slot);
     // The table size is prime and the step below it, so kSize probes see every cell.
     for (int probes = 0; probes < kSize; ++probes) {
         uint32_t& cell = cells_[static_cast<size_t>(slot)];
         if (cell == kEmptyCell) {
-            cell = (key << 12) | (static_cast<uint32_t>(code) & 0xFFF);
+            cell = entry;
             return;
         }
-        slot = NextProbe(slot, step);
+        slot = Next(slot, step);
     }
     throw std::length_error("LZW hash table full");
 }
 
 int16_t THashTable::Find(uint32_t key) const {
-    int16_t slot = static_cast<int16_t>(HashOf(key));
-    const int16_t step = ProbeStep(slot);
+    int32_t slot = Hash(key);
+    const int32_t step = Step(slot);
     for (int probes = 0; probes < kSize; ++probes) {
         const uint32_t cell = cells_[static_cast<size_t>(slot)];
-        if (cell == kEmptyCell) return -1;
+        if (cell == kEmptyCell) {
+            missKey_ = key;
+            missSlot_ = slot;
+            return -1;
+        }
         if ((cell >> 12) == (key & 0xFFFFF)) return static_cast<int16_t>(cell & 0xFFF);
-        slot = NextProbe(slot, step);
+        slot = Next(slot, step);
     }
     return -1;
 }
 
 // ----- Encoder base
 
-void TGIFEncoder::Encode(ByteStream& stream, uint8_t bitsPerPixel, int32_t rowLength, int32_t rowCount,
-                         bool interlaced, std::span<const uint8_t> pixels, int32_t colorCount) {
+void TGIFEncoder::Encode(ByteStream& stream, uint8_t bitsPerPixel, int32_t rowLength, int32_t rowCount, bool interlaced,
+                         std::span<const uint8_t> pixels, int32_t colorCount) {
     const bool hasPixels = !pixels.empty() && rowLength > 0 && rowCount > 0;
     if (hasPixels && (static_cast<size_t>(rowLength) * static_cast<size_t>(rowCount) > pixels.size() ||
                       int64_t(rowLength) * rowCount > INT32_MAX))

@@ -113,11 +113,10 @@ void TGIFImage::OptimizeFrames(uint8_t options, uint8_t reductionMethod, uint8_t
                 TGIFSubImage& frame = Images.Items(i);
                 TGIFSubImage& next = Images.Items(i + 1);
                 const uint8_t disposal = DisposalOf(frame);
-                if ((disposal == 2 || disposal == 3) && !next.Transparent && !next.IsEmpty() &&
-                    DisposalOf(next) != 3) {
+                if ((disposal == 2 || disposal == 3) && !next.Transparent && !next.IsEmpty() && DisposalOf(next) != 3) {
                     const gfx::Rect a = frame.BoundsRect(), b = next.BoundsRect();
-                    const gfx::Rect inter{std::max(a.left, b.left), std::max(a.top, b.top),
-                                          std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+                    const gfx::Rect inter{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                                          std::min(a.bottom, b.bottom)};
                     if (!inter.isEmpty() && inter == a) frame.GraphicControlExtension->SetDisposal(0);
                 }
                 stepDone();
@@ -156,8 +155,7 @@ void TGIFImage::OptimizeFrames(uint8_t options, uint8_t reductionMethod, uint8_t
                     const bool loop = dynamic_cast<TGIFAppExtNSLoop*>(&extension) != nullptr;
                     if (dynamic_cast<TGIFCommentExtension*>(&extension) ||
                         dynamic_cast<TGIFTextExtension*>(&extension) ||
-                        dynamic_cast<TGIFUnknownAppExtension*>(&extension) ||
-                        (loop && !(i == 0 && Images.Count() > 1)))
+                        dynamic_cast<TGIFUnknownAppExtension*>(&extension) || (loop && !(i == 0 && Images.Count() > 1)))
                         frame.Extensions.Delete(e);
                 }
                 const bool single = Images.Count() == 1;

@@ -183,8 +183,8 @@ TEST(GifEncoders, RleSendsGrowingRunsForOneColour) {
 // A frame of one row per value: giflib reading the stream without the interlace flag gives the
 // rows in the order they were written.
 TEST(GifEncoders, InterlacedFramesWriteEveryRowInPassOrder) {
-    const std::vector<std::vector<uint8_t>> orders{{0}, {0, 1}, {0, 2, 1}, {0, 2, 1, 3}, {0, 4, 2, 1, 3},
-                                                   {0, 8, 4, 2, 6, 1, 3, 5, 7}};
+    const std::vector<std::vector<uint8_t>> orders{{0},          {0, 1},          {0, 2, 1},
+                                                   {0, 2, 1, 3}, {0, 4, 2, 1, 3}, {0, 8, 4, 2, 6, 1, 3, 5, 7}};
     for (bool rle : {false, true})
         for (const auto& order : orders) {
             const int height = static_cast<int>(order.size());
@@ -214,8 +214,8 @@ TEST(GifEncoders, RoundTripThroughGiflibAndQt) {
         for (int bits = 1; bits <= 8; ++bits)
             for (bool interlaced : {false, true})
                 for (Content content : {Content::Random, Content::Runs, Content::OneColour}) {
-                    SCOPED_TRACE(testing::Message() << "rle " << rle << " bits " << bits << " interlaced "
-                                                    << interlaced << " content " << int(content));
+                    SCOPED_TRACE(testing::Message() << "rle " << rle << " bits " << bits << " interlaced " << interlaced
+                                                    << " content " << int(content));
                     const int width = bits == 8 ? 160 : 57, height = bits == 8 ? 120 : 41;
                     const std::vector<uint32_t> colors = test::TestPalette(1 << bits);
                     auto image = test::NewImage(width, height, colors);

@@ -87,9 +87,9 @@ struct Recorder {
     std::thread::id mainThread = std::this_thread::get_id();
 };
 
-const std::vector<std::string> kTwoPasses{"begin",  "frame 0", "done 0", "frame 1", "done 1", "frame 2", "done 2",
-                                          "loop",   "frame 0", "done 0", "frame 1", "done 1", "frame 2", "done 2",
-                                          "end"};
+const std::vector<std::string> kTwoPasses{"begin",   "frame 0", "done 0",  "frame 1", "done 1",
+                                          "frame 2", "done 2",  "loop",    "frame 0", "done 0",
+                                          "frame 1", "done 1",  "frame 2", "done 2",  "end"};
 
 TEST(GifPainterThread, PlaysWithItsDelaysAndLoopCountOnTheGuiThread) {
     auto image = ThreeFrames(3, 2);  // 36 ms a frame, two passes
@@ -196,8 +196,8 @@ TEST(GifPainter, UnthreadedPlayRunsInTheCallerWithItsLoopCount) {
         int loops;
         std::vector<std::string> events;
     };
-    const std::vector<std::string> onePass{"begin",   "frame 0", "done 0", "frame 1",
-                                           "done 1",  "frame 2", "done 2", "end"};
+    const std::vector<std::string> onePass{"begin",  "frame 0", "done 0", "frame 1",
+                                           "done 1", "frame 2", "done 2", "end"};
     const std::vector<Case> cases{
         {"loop count 2", poAnimate | poLoop, 2, kTwoPasses},
         {"loop count 0 plays once without a thread", poAnimate | poLoop, 0, onePass},
@@ -230,7 +230,9 @@ TEST(GifPainter, AnErrorOfAHandlerEndsThePlayAndReachesTheCaller) {
     gfx::Bitmap target(4, 1);
     gfx::Canvas canvas(target);
     TGIFPainter* reference = nullptr;
-    EXPECT_EQ(test::ErrorOf([&] { image->CreatePainter(reference, canvas, {0, 0, 4, 1}, poAnimate | poLoop); }),
+    EXPECT_EQ(test::ErrorOf([&] {
+                  image->CreatePainter(reference, canvas, {0, 0, 4, 1}, poAnimate | poLoop);
+              }),
               "handler failed");
     EXPECT_EQ(frames, 2);
     EXPECT_FALSE(ended);

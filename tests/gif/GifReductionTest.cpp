@@ -19,7 +19,9 @@ gfx::Bitmap PictureOf(const std::vector<gfx::Color>& colors, int width = 24, int
     return bitmap;
 }
 
-size_t KeyOf(gfx::Color c) { return static_cast<size_t>((c.red() >> 3) | ((c.green() >> 3) << 5) | ((c.blue() >> 3) << 10)); }
+size_t KeyOf(gfx::Color c) {
+    return static_cast<size_t>((c.red() >> 3) | ((c.green() >> 3) << 5) | ((c.blue() >> 3) << 10));
+}
 
 // Colours of the palette that the cached nearest-colour lookup finds exactly: the first entry of
 // each 15-bit colour key.
@@ -93,7 +95,8 @@ TEST(GifReduction, DitheredGreysKeepTheirBrightness) {
             // Large enough that the error the wide kernels lose at the edges stays small.
             constexpr int w = 96, h = 72;
             gfx::Bitmap source(w, h);
-            gfx::Canvas(source).fillRect({0, 0, w, h}, gfx::Color::fromRgb(uint8_t(grey), uint8_t(grey), uint8_t(grey)));
+            gfx::Canvas(source).fillRect({0, 0, w, h},
+                                         gfx::Color::fromRgb(uint8_t(grey), uint8_t(grey), uint8_t(grey)));
             const auto result = ReduceBitmapColors(source, 4, static_cast<uint8_t>(kind), 8);
             int64_t sum = 0;
             for (int y = 0; y < h; ++y)

@@ -166,10 +166,12 @@ constexpr int kW = 40, kH = 30;
 Bytes Scene(int step) {
     Bytes pixels(static_cast<size_t>(kW * kH));
     for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) pixels[static_cast<size_t>(y * kW + x)] = static_cast<uint8_t>(1 + (x / 5 + y / 5) % 6);
+        for (int x = 0; x < kW; ++x)
+            pixels[static_cast<size_t>(y * kW + x)] = static_cast<uint8_t>(1 + (x / 5 + y / 5) % 6);
     const int left = 3 + 4 * step, top = 4 + 2 * (step % 5);
     for (int y = top; y < top + 6; ++y)
-        for (int x = left; x < left + 6; ++x) pixels[static_cast<size_t>(y * kW + x)] = static_cast<uint8_t>(9 + step % 3);
+        for (int x = left; x < left + 6; ++x)
+            pixels[static_cast<size_t>(y * kW + x)] = static_cast<uint8_t>(9 + step % 3);
     return pixels;
 }
 
@@ -269,8 +271,8 @@ TEST(GifOptimize, DisposalIsDroppedOnlyWhenTheNextFrameCoversTheFrame) {
         test::SetControl(first, 1, 4);
         TGIFSubImage& restoring = test::AddFrame(*image, 1, 1, 5, 4, Bytes(20, 2));
         test::SetControl(restoring, 2, 4);
-        TGIFSubImage& next = test::AddFrame(*image, c.left, c.top, c.width, c.height,
-                                            Bytes(size_t(c.width * c.height), 3));
+        TGIFSubImage& next =
+            test::AddFrame(*image, c.left, c.top, c.width, c.height, Bytes(size_t(c.width * c.height), 3));
         test::SetControl(next, c.nextDisposal, 4);
         test::SetControl(test::AddFrame(*image, 0, 0, 2, 1, {0, 0}), 1, 4);
         const Bytes before = test::SaveGif(*image);
