@@ -1,14 +1,12 @@
 #include "editor/LanguageUnit.h"
 
-#include "controls/DsFancyButton.h"
-#include "editor/languageTable.h"
-
-#include "ui_LanguageUnit.h"
-
 #include <QHeaderView>
 #include <QTableWidget>
-
 #include <algorithm>
+
+#include "controls/DsFancyButton.h"
+#include "editor/languageTable.h"
+#include "ui_LanguageUnit.h"
 
 namespace glimora {
 

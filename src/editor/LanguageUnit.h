@@ -2,7 +2,6 @@
 // The translation editor: the English texts beside those of one other language, editable.
 
 #include <QDialog>
-
 #include <memory>
 
 namespace Ui {

@@ -1,12 +1,11 @@
 #include "editor/UnitPreview.h"
 
+#include <QCloseEvent>
+
 #include "editor/formPictures.h"
 #include "editor/mainUnit.h"
 #include "platform/codePage.h"
-
 #include "ui_UnitPreview.h"
-
-#include <QCloseEvent>
 
 namespace glimora {
 

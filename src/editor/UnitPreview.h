@@ -3,7 +3,6 @@
 // The main window's clock draws on it while it is shown modally.
 
 #include <QDialog>
-
 #include <cstdint>
 #include <memory>
 

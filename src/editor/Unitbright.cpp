@@ -1,19 +1,17 @@
 #include "editor/Unitbright.h"
 
+#include <QComboBox>
+#include <QLabel>
+#include <QSpinBox>
+#include <algorithm>
+#include <array>
+
 #include "controls/DsFancyButton.h"
 #include "editor/languageTable.h"
 #include "editor/mainUnit.h"
 #include "link/signCommands.h"
 #include "project/projectRecords.h"
-
 #include "ui_Unitbright.h"
-
-#include <QComboBox>
-#include <QLabel>
-#include <QSpinBox>
-
-#include <algorithm>
-#include <array>
 
 namespace glimora {
 

@@ -2,7 +2,6 @@
 // The brightness schedule dialog: four periods, each a start time and a brightness level.
 
 #include <QDialog>
-
 #include <memory>
 
 namespace Ui {

@@ -1,23 +1,21 @@
 #include "editor/Unitopenclosetime.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <algorithm>
+#include <array>
+
 #include "controls/DsFancyButton.h"
 #include "controls/MyspinEdit.h"
 #include "editor/languageTable.h"
 #include "editor/mainUnit.h"
 #include "link/signCommands.h"
 #include "project/projectRecords.h"
-
 #include "ui_Unitopenclosetime.h"
 #include "ui_mainUnit.h"
-
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLabel>
-#include <QSignalBlocker>
-#include <QSpinBox>
-
-#include <algorithm>
-#include <array>
 
 namespace glimora {
 

@@ -3,7 +3,6 @@
 // opens at all, and whether it shows the date, time and temperature while closed.
 
 #include <QDialog>
-
 #include <cstdint>
 #include <memory>
 

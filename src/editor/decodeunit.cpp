@@ -1,13 +1,12 @@
 #include "editor/decodeunit.h"
 
-#include "controls/Tranbtn.h"
-#include "platform/settingsStore.h"
-
-#include "ui_decodeunit.h"
-
 #include <QCryptographicHash>
 #include <QLineEdit>
 #include <QPalette>
+
+#include "controls/Tranbtn.h"
+#include "platform/settingsStore.h"
+#include "ui_decodeunit.h"
 
 namespace glimora {
 

@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QDialog>
 #include <QString>
-
 #include <cstdint>
 #include <memory>
 

@@ -1,19 +1,17 @@
 // The main window's "Edit Language" menu: the Login dialog, then one edit of a language's
 // texts in the translation editor, saved to the language file.
 
+#include <QAction>
+#include <QMenu>
+#include <QTimer>
+#include <array>
+
 #include "editor/LanguageUnit.h"
 #include "editor/decodeunit.h"
 #include "editor/languageTable.h"
 #include "editor/mainUnit.h"
 #include "platform/ui/prompts.h"
-
 #include "ui_mainUnit.h"
-
-#include <QAction>
-#include <QMenu>
-#include <QTimer>
-
-#include <array>
 
 namespace glimora {
 namespace {

@@ -2,6 +2,15 @@
 // preview and the preview window, and the handlers that open the previews and the schedule
 // dialogs.
 
+#include <QAction>
+#include <QEvent>
+#include <QTimer>
+#include <QToolButton>
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <optional>
+
 #include "controls/MyspinEdit.h"
 #include "controls/Tranbtn.h"
 #include "controls/dispCrossimage.h"
@@ -14,24 +23,13 @@
 #include "platform/codePage.h"
 #include "platform/ui/prompts.h"
 #include "project/projectRecords.h"
-
 #include "ui_UnitPreview.h"
 #include "ui_mainUnit.h"
-
-#include <QAction>
-#include <QEvent>
-#include <QTimer>
-#include <QToolButton>
-
-#include <algorithm>
-#include <chrono>
-#include <exception>
-#include <optional>
 
 namespace glimora {
 namespace {
 
-constexpr int kTickInterval = 25;     // ms: 40 ticks a second
+constexpr int kTickInterval = 25;  // ms: 40 ticks a second
 constexpr int kTicksPerSecond = 40;
 constexpr int kCrossBlinkTicks = 40;  // the background crosses change every second
 constexpr int kClockOffset = 16;      // the clock items' text line: the top of the middle bar
@@ -378,8 +376,8 @@ void TmainForm::Preview1Click() {
     display.Txtpos = 0;
     display.Txtoffpos = std::max(0, ui->ComboBox3->currentIndex());
     display.Txt = ui->Edit1->text();
-    display.Font = TextFont(*this, ui->ComboBox1->currentIndex(), ui->ComboBox2->currentIndex(), ui->MTranBtn1->Pushed(),
-                            ui->MTranBtn2->Pushed(), display.Font);
+    display.Font = TextFont(*this, ui->ComboBox1->currentIndex(), ui->ComboBox2->currentIndex(),
+                            ui->MTranBtn1->Pushed(), ui->MTranBtn2->Pushed(), display.Font);
     display.TextColourIndex = std::max(0, ui->ComboBox14->currentIndex());
     display.BitMap = FormPreview->ui->Image1->Picture();
     display.Redraw();

@@ -1,0 +1,244 @@
+// The brightness and open/close dialogs opened from the window: their controls and records, the
+// payloads "Set" sends to the fake sign, switching days, languages, and what "Close" keeps.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolButton>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <thread>
+#include <vector>
+
+#include "controls/DsFancyButton.h"
+#include "controls/MyspinEdit.h"
+#include "controls/controlEvents.h"
+#include "editor/Unitbright.h"
+#include "editor/Unitopenclosetime.h"
+#include "fakesign/fakeSign.h"
+#include "mainWindowFixture.h"
+
+namespace glimora::test {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class ScheduleDialogs : public MainWindowFixture {
+protected:
+    void StartWithSign() {
+        fakesign::Options options;
+        options.Receivers = {1};
+        sign = std::make_unique<fakesign::FakeSign>(std::move(options));
+        ASSERT_TRUE(sign->IsValid());
+        qputenv("GLIMORA_SERIAL_PORTS", QByteArray::fromStdString(sign->SlavePath()));
+        Start();
+        Main().Timer1Timer();
+        Project.ReceiverTable.Receivers[1].Send = 1;
+    }
+    void StartPlain() {
+        Start();
+        Main().Timer1Timer();
+    }
+
+    // Opens a dialog through its tool button and runs `inside` while it is shown.
+    void WithDialog(const char* button, QDialog* dialog, const std::function<void()>& inside) {
+        bool ran = false;
+        QTimer::singleShot(0, dialog, [&] {
+            ran = true;
+            EXPECT_TRUE(dialog->isVisible());
+            inside();
+            // Whatever the test did, the dialog must end.
+            if (dialog->isVisible()) dialog->reject();
+        });
+        Find<QToolButton>(button)->click();
+        EXPECT_TRUE(ran);
+        EXPECT_FALSE(dialog->isVisible());
+    }
+
+    template <typename T>
+    T* In(QDialog* dialog, const char* name) {
+        T* found = dialog->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QSpinBox* Spin(QDialog* d, int n) { return In<QSpinBox>(d, ("SpinEdit" + std::to_string(n)).c_str()); }
+    // Chooses a weekday as the user does.
+    void ChooseDay(int day) {
+        QComboBox* box = In<QComboBox>(Formopenclosetime, "ComboBox1");
+        box->setCurrentIndex(day);
+        emit box->activated(day);
+    }
+    // The payloads the sign took for `command`.
+    std::vector<Bytes> Sent(int command) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::vector<Bytes> payloads;
+        for (const fakesign::Frame& f : sign->DistinctFrames())
+            if (f.Command == command && f.Target == 0x02) payloads.push_back(f.Payload);
+        return payloads;
+    }
+    void SaveShot(QWidget* w, const char* name) {
+        const QString folder = QStringLiteral(GLIMORA_TEST_OUTPUT_DIR);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = folder + QLatin1Char('/') + QLatin1String(name);
+        EXPECT_TRUE(w->grab().save(path, "PNG"));
+        std::cout << "screenshot: " << path.toStdString() << '\n';
+    }
+
+    std::unique_ptr<fakesign::FakeSign> sign;
+};
+
+TEST_F(ScheduleDialogs, BrightnessSetSendsTheFourPeriods) {
+    StartWithSign();
+    Project.BrightList.Periods[2] = {18, 45, 3};
+    Project.BrightList.Periods[3] = {23, 59, 0};
+    WithDialog("ToolButton5", Formbright, [&] {
+        // Opening shows the record.
+        EXPECT_EQ(Spin(Formbright, 5)->value(), 18);
+        EXPECT_EQ(Spin(Formbright, 6)->value(), 45);
+        EXPECT_EQ(In<QComboBox>(Formbright, "ComboBox3")->currentText(), "4");
+        EXPECT_EQ(In<QLabel>(Formbright, "Label9")->text(), "Bright List");
+        EXPECT_EQ(Formbright->windowTitle(), "Set Brightness");
+        SaveShot(Formbright, "bright-dialog.png");
+
+        Spin(Formbright, 1)->setValue(6);
+        Spin(Formbright, 2)->setValue(30);
+        In<QComboBox>(Formbright, "ComboBox1")->setCurrentIndex(2);  // "3"
+        Spin(Formbright, 3)->setValue(99);                           // kept in 0..23
+        Click(In<TDsFancyButton>(Formbright, "DsFancyButton1"));
+    });
+    const std::vector<Bytes> sent = Sent(3);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], (Bytes{6, 0x1E, 2, 23, 0, 0, 18, 45, 3, 23, 59, 0}));
+    EXPECT_EQ(Project.BrightList.Periods[0].Level, 2);
+    EXPECT_EQ(Main().Modified, 1) << "opening the dialog marks the project";
+    EXPECT_TRUE(In<TDsFancyButton>(Formbright, "DsFancyButton1")->isEnabled());
+}
+
+TEST_F(ScheduleDialogs, BrightnessCloseStoresAndLanguagePlacesLabels) {
+    StartPlain();
+    Main().French1Click();
+    WithDialog("ToolButton5", Formbright, [&] {
+        // French without a language file reads English, at the French places.
+        for (const char* name : {"Label1", "Label5", "Label10", "Label14"})
+            EXPECT_EQ(In<QLabel>(Formbright, name)->x(), 39) << name;
+        for (const char* name : {"Label4", "Label8", "Label13", "Label17"})
+            EXPECT_EQ(In<QLabel>(Formbright, name)->x(), 271) << name;
+        Spin(Formbright, 8)->setValue(17);
+        Click(In<TDsFancyButton>(Formbright, "DsFancyButton2"));
+    });
+    EXPECT_EQ(Project.BrightList.Periods[3].Minute, 17);
+    Main().Spanish1Click();
+    WithDialog("ToolButton5", Formbright, [&] {
+        EXPECT_EQ(In<QLabel>(Formbright, "Label1")->x(), 63);
+        EXPECT_EQ(In<QLabel>(Formbright, "Label4")->x(), 266);
+    });
+}
+
+// A week whose every time differs: day d, time k holds d * 8 + k, bounded by its range.
+int WeekTime(int d, int k) { return k % 2 == 0 ? (d * 3 + k) % 24 : (d * 8 + k) % 60; }
+
+TEST_F(ScheduleDialogs, OpenCloseSetSendsTheWholeWeek) {
+    StartWithSign();
+    OpenCloseTimesRecord& times = Project.OpenCloseTimes;
+    for (int d = 0; d < 7; ++d)
+        for (int k = 0; k < 8; ++k) times.Days[d].Times[k] = WeekTime(d, k);
+    times.DayMask = 0b0100101;  // Sunday, Tuesday, Friday
+    times.DisplayWhenClosed = 0;
+    Find<TMyspinEdit>("MyspinEdit4")->SetValue(-1);
+
+    WithDialog("ToolButton7", Formopenclosetime, [&] {
+        EXPECT_EQ(Formopenclosetime->CurrentDay(), 0);
+        EXPECT_EQ(Spin(Formopenclosetime, 3)->value(), WeekTime(0, 2));
+        EXPECT_TRUE(In<QCheckBox>(Formopenclosetime, "CheckBox5")->isChecked()) << "Tuesday";
+        EXPECT_FALSE(In<QCheckBox>(Formopenclosetime, "CheckBox4")->isChecked()) << "Monday";
+        SaveShot(Formopenclosetime, "openclose-dialog.png");
+
+        // On Tuesday: a new first opening hour, Monday opens, shown while closed.
+        ChooseDay(2);
+        Spin(Formopenclosetime, 1)->setValue(7);
+        In<QCheckBox>(Formopenclosetime, "CheckBox4")->setChecked(true);
+        In<QCheckBox>(Formopenclosetime, "CheckBox2")->setChecked(true);
+        Click(In<TDsFancyButton>(Formopenclosetime, "DsFancyButton1"));
+    });
+
+    Bytes expected{0x00, 0x01, 0b0100111};
+    for (int d = 0; d < 7; ++d)
+        for (int k = 0; k < 8; ++k) expected.push_back(uint8_t(d == 2 && k == 0 ? 7 : WeekTime(d, k)));
+    expected.push_back(0xFF);
+    const std::vector<Bytes> sent = Sent(2);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], expected);
+    EXPECT_EQ(Formopenclosetime->CurrentDay(), 2) << "the dialog reopens on the day it was left on";
+}
+
+TEST_F(ScheduleDialogs, SwitchingDaysStoresTheDayLeft) {
+    StartPlain();
+    WithDialog("ToolButton7", Formopenclosetime, [&] {
+        const std::vector<int> sunday{8, 0, 12, 30, 14, 0, 20, 15};
+        for (int k = 0; k < 8; ++k) Spin(Formopenclosetime, k + 1)->setValue(sunday[size_t(k)]);
+        In<QCheckBox>(Formopenclosetime, "CheckBox10")->setChecked(true);  // Sunday
+        const OpenCloseDay mondayBefore = Project.OpenCloseTimes.Days[1];
+
+        ChooseDay(1);
+        for (int k = 0; k < 8; ++k) EXPECT_EQ(Project.OpenCloseTimes.Days[0].Times[k], sunday[size_t(k)]) << k;
+        for (int k = 0; k < 8; ++k) EXPECT_EQ(Spin(Formopenclosetime, k + 1)->value(), mondayBefore.Times[k]) << k;
+        EXPECT_TRUE(In<QCheckBox>(Formopenclosetime, "CheckBox10")->isChecked()) << "the days are the same on Monday";
+        EXPECT_EQ(Project.OpenCloseTimes.DayMask, 0x7F);
+
+        // Choosing the day shown stores nothing.
+        Spin(Formopenclosetime, 2)->setValue(42);
+        ChooseDay(1);
+        EXPECT_NE(Project.OpenCloseTimes.Days[1].Times[1], 42);
+
+        // A language switch in between keeps Thursday chosen.
+        ChooseDay(4);
+        Formopenclosetime->reject();
+    });
+    Main().Greece1Click();
+    WithDialog("ToolButton7", Formopenclosetime, [&] {
+        EXPECT_EQ(In<QComboBox>(Formopenclosetime, "ComboBox1")->currentIndex(), 4);
+        EXPECT_EQ(Formopenclosetime->CurrentDay(), 4);
+        EXPECT_EQ(In<QComboBox>(Formopenclosetime, "ComboBox1")->count(), 7);
+        EXPECT_EQ(In<QLabel>(Formopenclosetime, "Label1")->x(), 10);
+        EXPECT_EQ(In<QLabel>(Formopenclosetime, "Label10")->x(), 242);
+    });
+}
+
+TEST_F(ScheduleDialogs, OpenCloseCloseLeavesTheRecordForTheNextSave) {
+    StartPlain();
+    const QString file = InProgramFolder("week.plst");
+    Main().ProjectFile = file;
+    Project.OpenCloseTimes.Days[0].Times[0] = 9;
+    Project.OpenCloseTimes.DayMask = 1;
+    const OpenCloseTimesRecord before = Project.OpenCloseTimes;
+
+    // Close, and the window's close box: edits that were not set go nowhere.
+    for (bool closeBox : {false, true}) {
+        WithDialog("ToolButton7", Formopenclosetime, [&] {
+            Spin(Formopenclosetime, 1)->setValue(21);
+            In<QCheckBox>(Formopenclosetime, "CheckBox8")->setChecked(true);
+            if (closeBox)
+                Formopenclosetime->close();
+            else
+                Click(In<TDsFancyButton>(Formopenclosetime, "DsFancyButton2"));
+        });
+        EXPECT_EQ(Spin(Formopenclosetime, 1)->value(), 9) << closeBox;
+    }
+    Main().SavePlayPorject1Click();
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    ASSERT_EQ(bytes.size(), qsizetype(kProjectFileSize));
+    EXPECT_EQ(std::memcmp(bytes.constData(), &before, sizeof before), 0);
+}
+
+}  // namespace
+}  // namespace glimora::test

@@ -1,0 +1,154 @@
+// The translation editor from the "Edit Language" items: what OK stores and writes to MENU.LAG,
+// what Cancel keeps, code pages, cut texts, and a save that fails.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <string_view>
+
+#include "editor/LanguageUnit.h"
+#include "editor/languageTable.h"
+#include "mainWindowFixture.h"
+
+namespace glimora::test {
+namespace {
+
+class TranslationEditor : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        Start();
+        Main().Timer1Timer();
+    }
+
+    QTableWidget* Grid() { return LanguageForm->findChild<QTableWidget*>(QStringLiteral("StringGrid1")); }
+
+    // Runs an edit through its item; `inside` works on the open editor, then OK or Cancel.
+    void Edit(const char* item, const std::function<void(QTableWidget*)>& inside, bool ok) {
+        bool ran = false;
+        QTimer::singleShot(0, LanguageForm, [&] {
+            ran = true;
+            inside(Grid());
+            if (ok)
+                LanguageForm->done(QDialog::Accepted);
+            else
+                LanguageForm->reject();
+        });
+        Find<QAction>(item)->setVisible(true);
+        Find<QAction>(item)->trigger();
+        EXPECT_TRUE(ran);
+        EXPECT_FALSE(Find<QAction>(item)->isVisible()) << "locked again";
+    }
+
+    QByteArray LanguageFile() {
+        QFile file(InProgramFolder("MENU.LAG"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // Text k of language L as the file holds it.
+    static std::string_view FileText(const QByteArray& file, int L, int k) {
+        const qsizetype at = 4 + 15150 * L + 101 * k;
+        return std::string_view(file.constData() + at + 1, uint8_t(file[at]));
+    }
+};
+
+TEST_F(TranslationEditor, OkWithoutChangesWritesFrenchAsEnglish) {
+    ASSERT_FALSE(QFileInfo::exists(InProgramFolder("MENU.LAG")));
+    Edit(
+        "French2",
+        [](QTableWidget* grid) {
+            EXPECT_EQ(grid->rowCount(), 97);
+            EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), "English");
+            EXPECT_EQ(grid->horizontalHeaderItem(2)->text(), "French");
+            EXPECT_EQ(grid->item(14, 0)->text(), "15");
+            EXPECT_EQ(grid->item(14, 1)->text(), "Open");
+            EXPECT_EQ(grid->item(14, 2)->text(), "") << "French has no texts yet";
+        },
+        true);
+    const QByteArray file = LanguageFile();
+    ASSERT_EQ(file.size(), 151504);
+    for (int k = 0; k < 97; ++k) EXPECT_EQ(FileText(file, 1, k), FileText(file, 0, k)) << k;
+    EXPECT_EQ(FileText(file, 1, 97), "");
+    EXPECT_EQ(FileText(file, 2, 0), "") << "other languages untouched";
+}
+
+TEST_F(TranslationEditor, CellsAreStoredCutOrReplacedByEnglish) {
+    Main().Italian1Click();
+    // The current language reads English where it has no text yet (the table keeps them).
+    Edit(
+        "Italian2",
+        [](QTableWidget* grid) {
+            EXPECT_EQ(grid->item(14, 2)->text(), "Open");
+            grid->item(14, 2)->setText(QStringLiteral("Apri"));
+            grid->item(5, 2)->setText(QString());
+            // 120 characters typed into a cell, its editor still open at OK.
+            grid->setCurrentCell(20, 2);
+            grid->editItem(grid->item(20, 2));
+            QLineEdit* editor = grid->findChild<QLineEdit*>();
+            ASSERT_NE(editor, nullptr);
+            editor->selectAll();
+            QTest::keyClicks(editor, QString(120, QLatin1Char('x')));
+        },
+        true);
+    EXPECT_EQ(LanguageString(2, 14), "Apri");
+    EXPECT_EQ(LanguageString(2, 5), "Exit") << "an empty cell stores English";
+    EXPECT_EQ(LanguageString(2, 20), QString(100, QLatin1Char('x')));
+    EXPECT_EQ(Find<QToolButton>("ToolButton2")->text(), "Apri") << "the window shows the edit at once";
+    const QByteArray file = LanguageFile();
+    ASSERT_EQ(file.size(), 151504);
+    EXPECT_EQ(FileText(file, 2, 14), "Apri");
+    EXPECT_EQ(FileText(file, 2, 20).size(), 100u);
+
+    // The next edit shows English where the cell was cleared.
+    Edit(
+        "Italian2", [](QTableWidget* grid) { EXPECT_EQ(grid->item(5, 2)->text(), "Exit"); }, false);
+}
+
+TEST_F(TranslationEditor, CancelKeepsTableAndFile) {
+    Edit(
+        "Spanish2", [](QTableWidget* grid) { grid->item(0, 2)->setText(QStringLiteral("Archivo")); }, false);
+    EXPECT_FALSE(QFileInfo::exists(InProgramFolder("MENU.LAG")));
+    EXPECT_EQ(LanguageString(3, 0), "");
+    // Edits to the English column are never stored.
+    Edit(
+        "Spanish2", [](QTableWidget* grid) { grid->item(0, 1)->setText(QStringLiteral("Fichier")); }, true);
+    EXPECT_EQ(LanguageString(0, 0), "File");
+}
+
+TEST_F(TranslationEditor, RussianIsStoredInCodePage1251) {
+    Edit(
+        "Russia2",
+        [](QTableWidget* grid) {
+            EXPECT_EQ(grid->horizontalHeaderItem(2)->text(), "Russia");
+            grid->item(0, 2)->setText(QString::fromUtf8("Файл"));
+            grid->item(1, 2)->setText(QString::fromUtf8("Ωmega"));  // no such letter in 1251
+        },
+        true);
+    const QByteArray file = LanguageFile();
+    ASSERT_EQ(file.size(), 151504);
+    EXPECT_EQ(FileText(file, 5, 0), "\xD4\xE0\xE9\xEB");
+    EXPECT_EQ(FileText(file, 5, 1), "?mega");
+    EXPECT_EQ(LanguageString(5, 0), QString::fromUtf8("Файл"));
+}
+
+TEST_F(TranslationEditor, FailedSaveIsShownAndTheEditsStay) {
+    Main().LanguageFilePath = InProgramFolder("missing-folder/MENU.LAG");
+    Edit(
+        "Greece2", [](QTableWidget* grid) { grid->item(0, 2)->setText(QString::fromUtf8("Αρχείο")); }, true);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].kind, Prompts::Kind::Error);
+    EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("MENU.LAG")))
+        << prompts.messages[0].text.toStdString();
+    EXPECT_EQ(LanguageString(4, 0), QString::fromUtf8("Αρχείο"));
+}
+
+}  // namespace
+}  // namespace glimora::test
