@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTimer>
 #include <vector>
 
@@ -93,6 +94,23 @@ TEST_F(Login, RightCodeUnlocksForOneEdit) {
     QTimer::singleShot(0, decodeForm, [&] { Click(decodeForm->findChild<TMTranBtn*>(QStringLiteral("MTranBtn1"))); });
     Main().Menu1Click();
     EXPECT_FALSE(Unlocked()) << "Cancel unlocks nothing";
+}
+
+TEST_F(Login, OpeningTheMenuAsksForTheCode) {
+    QMenu* menu = Find<QMenu>("Menu1");
+    menu->popup(QPoint(0, 0));
+    // The dialog comes once the menu has gone.
+    bool asked = false;
+    QTimer::singleShot(0, decodeForm, [&] {
+        asked = decodeForm->isVisible();
+        QLineEdit* edit = decodeForm->findChild<QLineEdit*>(QStringLiteral("MaskEdit1"));
+        edit->setText(QStringLiteral("594"));
+        Key(edit, Qt::Key_Enter);
+    });
+    for (int i = 0; i < 100 && !asked; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_TRUE(Unlocked());
 }
 
 TEST_F(Login, CodeComesFromTheSettingsFile) {

@@ -204,6 +204,13 @@ TEST_F(Playback, ThumbnailsFollowTheScrollBarAndTheBigPreviewPlays) {
     EXPECT_FALSE(Find<QLabel>("Label27")->isVisible());
     Tick();
     EXPECT_EQ(Main().PreviewCounter, 0);
+    // A double click on the hint beside it does the same.
+    Main().PreviewAnimation = 3;
+    Tick(3);
+    Find<QLabel>("Label27")->show();
+    SendMouse(Find<QLabel>("Label27"), QEvent::MouseButtonDblClick, QPoint(2, 2));
+    EXPECT_EQ(Main().PreviewAnimation, 0);
+    EXPECT_FALSE(Find<QLabel>("Label27")->isVisible());
 }
 
 TEST_F(Playback, TextEntryEndsWhenItHasScrolledOut) {

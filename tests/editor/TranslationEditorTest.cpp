@@ -15,6 +15,8 @@
 #include <functional>
 #include <string_view>
 
+#include "controls/DsFancyButton.h"
+#include "controls/controlEvents.h"
 #include "editor/LanguageUnit.h"
 #include "editor/languageTable.h"
 #include "mainWindowFixture.h"
@@ -38,10 +40,8 @@ protected:
         QTimer::singleShot(0, LanguageForm, [&] {
             ran = true;
             inside(Grid());
-            if (ok)
-                LanguageForm->done(QDialog::Accepted);
-            else
-                LanguageForm->reject();
+            Click(LanguageForm->findChild<TDsFancyButton*>(ok ? "DsFancyButton1" : "DsFancyButton2"));
+            EXPECT_FALSE(LanguageForm->isVisible());
         });
         Find<QAction>(item)->setVisible(true);
         Find<QAction>(item)->trigger();
