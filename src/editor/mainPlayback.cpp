@@ -51,8 +51,9 @@ void ShowFrame(const TmainForm& window, TdispCrossimage& display, int slot, int 
     display.BitMap = cache.Current().Bitmap;
 }
 
-// The speed at which the big preview plays slot 102: its animation record's, or the parking
-// arrows' when the preview shows one of the arrow files.
+// The speed at which the big preview plays slot 102. PreviewAnimation - 1 is the slot the
+// previewed file belongs to: 0..99 an animation record, whose speed it takes; 100 and 101 the
+// arrow files, which take the parking record's.
 int32_t BigPreviewSpeed(int32_t previewAnimation) {
     const int record = previewAnimation - 1;
     if (record >= 0 && record < kMaxAnimations) return Project.AnimationList.Records[record].Speed;
