@@ -1,29 +1,216 @@
-// The main window's project commands: opening a project and the recent-projects list.
-
-#include "editor/languageTable.h"
-#include "editor/mainUnit.h"
-#include "platform/ui/prompts.h"
-#include "project/filedata.h"
-
-#include "ui_mainUnit.h"
+// The main window's project commands: New, Open, the recent projects, Save, Save as and Exit,
+// the editor reset, the save question and the recent-projects list.
 
 #include <QAction>
 #include <QFile>
-
+#include <QFileInfo>
+#include <QToolButton>
 #include <array>
+#include <exception>
+#include <memory>
 #include <string>
 
+#include "controls/Tranbtn.h"
+#include "controls/dispCrossimage.h"
+#include "controls/mycheckbox.h"
+#include "editor/Unitbright.h"
+#include "editor/Unitopenclosetime.h"
+#include "editor/imageControl.h"
+#include "editor/languageTable.h"
+#include "editor/mainUnit.h"
+#include "imaging/animationDecoder.h"
+#include "platform/codePage.h"
+#include "platform/programFolder.h"
+#include "platform/ui/prompts.h"
+#include "project/filedata.h"
+#include "ui_mainUnit.h"
+
 namespace glimora {
+namespace {
+
+const QString kProjectFilter = QStringLiteral("playlist file(*.plst)|*.plst");
+const QString kProjectSuffix = QStringLiteral("plst");
+
+// Stores the schedule dialogs into their records, then writes the project to `path`. A failure
+// is shown; the caller keeps the modified flag and the recent list as they were.
+bool StoreAndSave(TmainForm& window, const QString& path) {
+    if (Formbright != nullptr) Formbright->StoreControls();
+    if (Formopenclosetime != nullptr) Formopenclosetime->StoreControls();
+    QString error;
+    if (SaveProject(path, &error)) return true;
+    CurrentPrompts().Message(&window, Prompts::Kind::Error, window.LanguageText(kTextProgramName), error);
+    return false;
+}
+
+// The save question: Yes, No or Cancel.
+Prompts::Answer AskToSave(TmainForm& window) {
+    return CurrentPrompts().Ask(&window, window.LanguageText(kTextProgramName), window.LanguageText(kTextSaveQuestion),
+                                true);
+}
+
+// The big preview stops and shows black.
+void StopBigPreview(TmainForm& window) {
+    window.PreviewAnimation = 0;
+    window.PreviewCounter = 0;
+    TdispCrossimage* preview = window.ui->dispCrossimage11;
+    preview->Txt.clear();
+    preview->BitMap = window.ui->Image8->Picture();
+    preview->Redraw();
+    preview->setToolTip(QString());
+}
+
+}  // namespace
+
+QString TmainForm::DefaultProjectFile() const { return ProgramFile(QStringLiteral("NEW.PLST")); }
+
+void TmainForm::LoadScheduleDialogs() {
+    if (Formbright != nullptr) Formbright->LoadControls();
+    if (Formopenclosetime != nullptr) Formopenclosetime->LoadControls();
+}
+
+// ---- New
+
+void TmainForm::NewPlayPorject1Click() {
+    if (LinkBusy != 0) return;
+    if (ProjectFile.isEmpty()) {
+        ProjectFile = DefaultProjectFile();
+        SetCaption();
+        AddToRecentFiles = 1;
+    }
+    if (Modified != 0) {
+        switch (AskToSave(*this)) {
+            case Prompts::Answer::Yes:
+                if (!StoreAndSave(*this, ProjectFile)) return;
+                break;
+            case Prompts::Answer::No:
+                break;
+            default:
+                return;
+        }
+    }
+    NewProject();
+    Modified = 0;
+}
+
+void TmainForm::NewProject() {
+    ProjectFile = DefaultProjectFile();
+    SetCaption();
+    ResetEditor();
+}
+
+void TmainForm::ResetEditor() {
+    // The text editors.
+    ui->ComboBox1->setCurrentIndex(ui->ComboBox1->count() - 1);
+    ui->ComboBox2->setCurrentIndex(0);
+    ui->ComboBox3->setCurrentIndex(16);  // offset 0
+    ui->ComboBox14->setCurrentIndex(0);
+    ui->MTranBtn1->SetPushed(false);
+    ui->MTranBtn2->SetPushed(false);
+
+    for (Tmycheckbox* box :
+         {ui->mycheckbox1, ui->mycheckbox2, ui->mycheckbox3, ui->mycheckbox4, ui->mycheckbox5, ui->mycheckbox6,
+          ui->mycheckbox7, ui->mycheckbox8, ui->mycheckbox11, ui->mycheckbox12, ui->mycheckbox13, ui->mycheckbox14,
+          ui->mycheckbox15, ui->mycheckbox16, ui->mycheckbox17, ui->mycheckbox18, ui->mycheckbox31, ui->mycheckbox32})
+        box->SetChecked(false);
+    // The hidden spare box, where the form has it.
+    if (auto* spare = findChild<Tmycheckbox*>(QStringLiteral("mycheckbox35"))) spare->SetChecked(false);
+
+    ui->ComboBox4->setCurrentIndex(1);  // crosses not shown
+    ui->ComboBox13->setCurrentIndex(0);
+    ui->MTranBtn1->Redraw();
+    ui->MTranBtn2->Redraw();
+
+    StopBigPreview(*this);
+
+    ClearPlayList();
+    ClearAnimationSelection();
+    ClearReceiverTable();
+
+    PlaceAnimationEditors();
+    UpdatePlayListScrollBar();
+    RefreshPlayListPanel();
+    // The receiver table was emptied: the boxes must not go on showing the old one.
+    RefreshReceiverChecks();
+    LoadScheduleDialogs();
+}
+
+// ---- The save question
+
+bool TmainForm::ConfirmSaveChanges() {
+    if (Modified == 0) return true;
+    if (ProjectFile.isEmpty()) {
+        ProjectFile = DefaultProjectFile();
+        SetCaption();
+        AddToRecentFiles = 1;
+        UpdateRecentFiles();
+    }
+    switch (AskToSave(*this)) {
+        case Prompts::Answer::Yes:
+            if (!StoreAndSave(*this, ProjectFile)) return false;
+            Modified = 0;
+            return true;
+        case Prompts::Answer::No:
+            // The changes stay until a project really replaces them.
+            return true;
+        default:
+            return false;
+    }
+}
+
+// ---- Open
+
+void TmainForm::OpenPlayPorject1Click() {
+    if (LinkBusy != 0 || !ConfirmSaveChanges()) return;
+    const QStringList chosen =
+        CurrentPrompts().OpenFileNames(this, QString(), ProgramFolder() + QLatin1Char('/'), kProjectFilter);
+    // The dialog allows several files; the first is taken.
+    if (chosen.isEmpty() || chosen.first().isEmpty()) return;
+    OpenProjectFile(chosen.first());
+}
+
+void TmainForm::filenameClick(int entry) {
+    if (LinkBusy != 0 || entry < 0 || entry >= kRecentFiles) return;
+    const auto& name = RecentFiles.Entries[size_t(entry)];
+    if (name.empty() || !ConfirmSaveChanges()) return;
+    OpenProjectFile(QFile::decodeName(QByteArray(name.view().data(), qsizetype(name.size()))));
+}
 
 void TmainForm::OpenProject() {
+    if (OpenProjectFile(ProjectFile)) return;
+    // Nothing was shown before the first tick's open: start as a first run does.
+    ProjectFile.clear();
+    SetAllDefaults();
+    ResetEditor();  // shows the animation list, the play list, the receivers and the schedules
+    PlaceTextEditors();
+    ShowClockSettings();
+    ShowParkingSettings();
+    CheckArrowFiles();
+    Modified = 0;
+}
+
+bool TmainForm::OpenProjectFile(const QString& path) {
+    // Read first, so that a file that is no project file leaves everything as it was.
+    auto staged = std::make_unique<PlayProject>();
+    const LoadResult result = LoadProject(path, *staged);
+    if (result.Outcome == LoadOutcome::Refused) {
+        CurrentPrompts().Message(this, Prompts::Kind::Error, LanguageText(kTextProgramName), result.ErrorString);
+        return false;
+    }
+
+    ProjectFile = path;
     SetCaption();
     AddToRecentFiles = 1;
     UpdateRecentFiles();
     AddToRecentFiles = 1;
 
-    const LoadResult result = LoadProject(ProjectFile);
-    if (result.Outcome == LoadOutcome::Refused)
-        CurrentPrompts().Message(this, Prompts::Kind::Error, LanguageText(kTextProgramName), result.ErrorString);
+    StopBigPreview(*this);
+    ResetEditor();
+    for (Tmycheckbox* box : {ui->mycheckbox14, ui->mycheckbox15, ui->mycheckbox16, ui->mycheckbox13})
+        box->SetChecked(false);
+
+    Project = *staged;
+    // The project now is its file.
+    Modified = 0;
 
     RefreshReceiverChecks();
     PlaceAnimationEditors();
@@ -33,13 +220,77 @@ void TmainForm::OpenProject() {
     RefreshPlayListPanel();
     ShowParkingSettings();
 
-    if (CheckArrowFiles() && Project.AnimationList.Parking.Select != 0) {
-        // The direction boxes show the parking item's direction.
+    // The arrow names are fixed before the arrows are decoded, so that an older file's names
+    // cannot point the decoder elsewhere.
+    const bool arrowFiles = CheckArrowFiles();
+    if (arrowFiles && Project.AnimationList.Parking.Select != 0) {
         const bool toPlate = Project.AnimationList.ParkingDirection == 0;
         ui->mycheckbox9->SetChecked(toPlate);
         ui->mycheckbox10->SetChecked(!toPlate);
     }
+    LoadScheduleDialogs();
+    LoadProjectAnimations();
+    return true;
 }
+
+void TmainForm::LoadProjectAnimations() {
+    if (FrameCache == nullptr) return;
+    const AnimationSources sources{AnimationsFolder, Project.AnimationList,
+                                   Project.PlayList, CodePageOfLanguage(LanguageIndex),
+                                   *FrameCache,      edition_.Cross.Size};
+    QStringList failures;
+    const auto attempt = [&failures](auto&& decode) {
+        try {
+            decode();
+        } catch (const std::exception& e) {
+            failures << QString::fromUtf8(e.what());
+        }
+    };
+    attempt([&] { glimora::LoadPlayListAnimations(sources); });
+    if (Project.AnimationList.Parking.Select != 0) {
+        attempt([&] { glimora::LoadArrowAnimation(sources, kRightArrowSlot); });
+        attempt([&] { glimora::LoadArrowAnimation(sources, kLeftArrowSlot); });
+    }
+    // The project is open all the same; the failed slots stay empty and show black.
+    if (!failures.isEmpty())
+        CurrentPrompts().Message(this, Prompts::Kind::Error, LanguageText(kTextProgramName),
+                                 failures.join(QLatin1Char('\n')));
+}
+
+// ---- Save
+
+void TmainForm::SavePlayPorject1Click() {
+    if (ProjectFile.isEmpty()) {
+        SavePlayPorjectAs1Click();
+        return;
+    }
+    if (!StoreAndSave(*this, ProjectFile)) return;
+    Modified = 0;
+    if (ProjectFile == DefaultProjectFile()) {
+        AddToRecentFiles = 1;
+        UpdateRecentFiles();
+    }
+}
+
+void TmainForm::SavePlayPorjectAs1Click() {
+    const QString chosen = CurrentPrompts().SaveFileName(
+        this, LanguageText(kTextSaveProject), ProgramFolder() + QLatin1Char('/'), kProjectFilter, kProjectSuffix);
+    if (chosen.isEmpty()) return;
+    // The project takes the new name only once it is in that file.
+    if (!StoreAndSave(*this, chosen)) return;
+    ProjectFile = chosen;
+    SetCaption();
+    Modified = 0;
+    AddToRecentFiles = 1;
+    UpdateRecentFiles();
+}
+
+void TmainForm::Exit1Click() {
+    if (LinkBusy != 0) return;
+    close();
+}
+
+// ---- The recent list
 
 void TmainForm::UpdateRecentFiles() {
     auto& entries = RecentFiles.Entries;
@@ -70,6 +321,22 @@ void TmainForm::UpdateRecentFiles() {
     if (!RecentFilesPath.isEmpty()) SaveRecentFiles(RecentFilesPath);
 }
 
-void TmainForm::BindProjectEvents() {}
+// ---- Bindings
+
+void TmainForm::BindProjectEvents() {
+    connect(ui->NewPlayPorject1, &QAction::triggered, this, &TmainForm::NewPlayPorject1Click);
+    connect(ui->ToolButton1, &QToolButton::clicked, this, &TmainForm::NewPlayPorject1Click);
+    connect(ui->OpenPlayPorject1, &QAction::triggered, this, &TmainForm::OpenPlayPorject1Click);
+    connect(ui->ToolButton2, &QToolButton::clicked, this, &TmainForm::OpenPlayPorject1Click);
+    connect(ui->SavePlayPorject1, &QAction::triggered, this, &TmainForm::SavePlayPorject1Click);
+    connect(ui->ToolButton3, &QToolButton::clicked, this, &TmainForm::SavePlayPorject1Click);
+    connect(ui->SavePlayPorjectAs1, &QAction::triggered, this, &TmainForm::SavePlayPorjectAs1Click);
+    connect(ui->Exit1, &QAction::triggered, this, &TmainForm::Exit1Click);
+    const std::array<QAction*, kRecentFiles> items = {ui->filename0, ui->filename1, ui->filename2, ui->filename3,
+                                                      ui->filename4, ui->filename5, ui->filename6, ui->filename7,
+                                                      ui->filename8, ui->filename9};
+    for (int i = 0; i < kRecentFiles; ++i)
+        connect(items[size_t(i)], &QAction::triggered, this, [this, i] { filenameClick(i); });
+}
 
 }  // namespace glimora

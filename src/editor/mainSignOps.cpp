@@ -1,0 +1,171 @@
+// The main window's operations on the signs: the clock command, the schedules the dialogs send,
+// and the play-list upload, on the sign link with the window as its host.
+
+#include <QAction>
+#include <QComboBox>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QToolButton>
+#include <algorithm>
+
+#include "editor/Unitbright.h"
+#include "editor/Unitopenclosetime.h"
+#include "editor/imageControl.h"
+#include "editor/languageTable.h"
+#include "editor/mainUnit.h"
+#include "link/signLink.h"
+#include "link/upload.h"
+#include "platform/codePage.h"
+#include "project/projectRecords.h"
+#include "ui_mainUnit.h"
+
+namespace glimora {
+
+// The window's side of the link and of the upload.
+struct TmainForm::SignOperations final : SignLinkHost, UploadHost {
+    explicit SignOperations(TmainForm& w) : window(w), link(*this, kLink48) {}
+
+    // The upload works on the window's frame cache, which lives from FormCreate to FormClose.
+    SignUpload& Upload() {
+        if (upload == nullptr || uploadCache != window.FrameCache.get()) {
+            const UploadProfile* profile = window.Edition().Upload;
+            upload = std::make_unique<SignUpload>(link, *this, *window.FrameCache, *window.readCrossimage1,
+                                                  profile != nullptr ? *profile : kUpload48);
+            uploadCache = window.FrameCache.get();
+        }
+        return *upload;
+    }
+
+    // ---- SignLinkHost
+    ReceiverSet SelectedReceivers() override { return SelectedInTable(Project.ReceiverTable); }
+    void ShowReceiverResult(int id, const QString& text) override { window.ShowReceiverResult(id, text); }
+    QStringList PortList() override {
+        QStringList ports;
+        for (int i = 0; i < window.ui->ComboBox9->count(); ++i) ports << window.ui->ComboBox9->itemText(i);
+        return ports;
+    }
+    int ComIndex() override { return window.ComIndex; }
+
+    // ---- UploadHost
+    gfx::Bitmap CrossPicture(CrossPictureKind kind, int colour) override {
+        const int base = kind == CrossPictureKind::Filled ? kFilledCrossEntry : kOutlineCrossEntry;
+        const TImage* picture = nullptr;
+        // Only colours 0..2 have pictures; anything else a file may hold shows black.
+        if (kind != CrossPictureKind::Black && colour >= 0 && colour <= 2)
+            picture = window.ControlAt<TImage>(base + colour);
+        if (picture == nullptr) picture = window.ui->Image8;
+        return picture->Picture();
+    }
+    QString FinishedText() override { return window.LanguageText(kTextInfoAreSet); }
+    CodePage TextCodePage() override { return CodePageOfLanguage(window.LanguageIndex); }
+    int PlayListTop() override { return window.ui->ScrollBar1->value(); }
+    void ShowProgress(int position, int maximum, bool visible) override {
+        QProgressBar* bar = window.ui->ProgressBar1;
+        // A maximum of 0 would turn the bar into a busy indicator.
+        bar->setMaximum(std::max(1, maximum));
+        bar->setValue(std::clamp(position, 0, bar->maximum()));
+        bar->setVisible(visible);
+    }
+    void EnableSendControls(bool enabled) override {
+        // The window gives the controls back when the whole operation has ended.
+        if (enabled && window.LinkBusy == 0) window.EnableSendControls();
+    }
+
+    TmainForm& window;
+    SignLink link;
+    std::unique_ptr<SignUpload> upload;
+    const Tgifinfo* uploadCache = nullptr;
+};
+
+namespace {
+
+// The schedule dialogs' "Set".
+QWidget* SetButton(QWidget* dialog) {
+    return dialog == nullptr ? nullptr : dialog->findChild<QWidget*>(QStringLiteral("DsFancyButton1"));
+}
+
+// The commands that must wait while an operation on the signs runs.
+void EnableSignCommands(TmainForm& window, bool enabled) {
+    Ui::TmainForm& ui = *window.ui;
+    for (QAction* action : {ui.NewPlayPorject1, ui.OpenPlayPorject1, ui.Exit1, ui.Send1, ui.SyncTime1, ui.filename0,
+                            ui.filename1, ui.filename2, ui.filename3, ui.filename4, ui.filename5, ui.filename6,
+                            ui.filename7, ui.filename8, ui.filename9})
+        action->setEnabled(enabled);
+    for (QToolButton* button : {ui.ToolButton1, ui.ToolButton2, ui.ToolButton4, ui.ToolButton6})
+        button->setEnabled(enabled);
+    for (QWidget* set : {SetButton(Formbright), SetButton(Formopenclosetime)})
+        if (set != nullptr) set->setEnabled(enabled);
+}
+
+// The window's side of one operation: LinkBusy (and Uploading for the upload) and the disabled
+// commands, given back however the operation ends.
+class WindowOperation {
+public:
+    WindowOperation(TmainForm& window, bool upload) : window_(window), started_(window.LinkBusy == 0) {
+        if (!started_) return;
+        window_.LinkBusy = 1;
+        if (upload) window_.Uploading = 1;
+        EnableSignCommands(window_, false);
+    }
+    ~WindowOperation() {
+        if (!started_) return;
+        window_.Uploading = 0;
+        window_.LinkBusy = 0;
+        EnableSignCommands(window_, true);
+    }
+    WindowOperation(const WindowOperation&) = delete;
+    WindowOperation& operator=(const WindowOperation&) = delete;
+
+    bool Started() const { return started_; }
+
+private:
+    TmainForm& window_;
+    bool started_;
+};
+
+}  // namespace
+
+TmainForm::SignOperations& TmainForm::SignOps() {
+    if (signOps_ == nullptr) signOps_ = std::make_shared<SignOperations>(*this);
+    return *signOps_;
+}
+
+SignLink& TmainForm::Link() { return SignOps().link; }
+
+void TmainForm::SyncTime1Click() {
+    const WindowOperation operation(*this, false);
+    if (operation.Started()) SignOps().link.SyncTime1Click();
+}
+
+void TmainForm::SendOpenCloseTimes(std::span<const uint8_t> payload) {
+    const WindowOperation operation(*this, false);
+    if (operation.Started()) SignOps().link.SendOpenCloseTimes(payload);
+}
+
+void TmainForm::SendBrightness(std::span<const uint8_t> payload) {
+    const WindowOperation operation(*this, false);
+    if (operation.Started()) SignOps().link.SendBrightness(payload);
+}
+
+void TmainForm::Send1Click() {
+    if (FrameCache == nullptr) return;
+    const WindowOperation operation(*this, true);
+    if (operation.Started()) SignOps().Upload().Send1Click();
+}
+
+void TmainForm::EnableSendControls() {
+    for (QWidget* set : {SetButton(Formbright), SetButton(Formopenclosetime)})
+        if (set != nullptr) set->setEnabled(true);
+    ui->ToolButton4->setEnabled(true);
+    ui->ToolButton6->setEnabled(true);
+}
+
+void TmainForm::BindSignEvents() {
+    SignOps();
+    connect(ui->Send1, &QAction::triggered, this, &TmainForm::Send1Click);
+    connect(ui->ToolButton4, &QToolButton::clicked, this, &TmainForm::Send1Click);
+    connect(ui->SyncTime1, &QAction::triggered, this, &TmainForm::SyncTime1Click);
+    connect(ui->ToolButton6, &QToolButton::clicked, this, &TmainForm::SyncTime1Click);
+}
+
+}  // namespace glimora

@@ -1,0 +1,397 @@
+// The File menu on a running window: the recent-projects list and its menu, New, Open and the
+// save question, Save and Save as, failed saves and refused files.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QToolButton>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "controls/mycheckbox.h"
+#include "mainWindowFixture.h"
+#include "project/filedata.h"
+#include "support/fileHelpers.h"
+
+namespace glimora::test {
+namespace {
+
+using Entries = std::vector<std::string>;
+
+class ProjectCommands : public MainWindowFixture {
+protected:
+    std::string P(const char* name) const { return InProgramFolder(QString::fromLatin1(name)).toStdString(); }
+
+    // A project file whose play list holds `entries` clock and text items (hour, date, ...) and
+    // whose receiver `receiver` is on.
+    void WriteProjectFile(const std::string& path, int entries, int receiver = 0) {
+        auto project = std::make_unique<PlayProject>();
+        SetAllDefaults(*project);
+        project->PlayList.Count = entries;
+        for (int i = 0; i < entries; ++i) project->PlayList.Items[i] = {0, kHourCode + i};
+        if (receiver > 0) project->ReceiverTable.Receivers[receiver].Send = 1;
+        ASSERT_TRUE(SaveProject(QString::fromStdString(path), nullptr, *project));
+    }
+    void WriteRecentFile(const Entries& entries) {
+        RecentFilesRecord recent{};
+        for (size_t i = 0; i < entries.size(); ++i) recent.Entries[i].assign(entries[i]);
+        ASSERT_TRUE(SaveRecentFiles(InProgramFolder("CROSSFILE1.DAT"), nullptr, recent));
+    }
+    // The ten entries of CROSSFILE1.DAT as it lies on disk.
+    Entries RecentFileEntries() {
+        const QByteArray bytes = ReadFileBytes(InProgramFolder("CROSSFILE1.DAT"));
+        EXPECT_EQ(bytes.size(), qsizetype(sizeof(RecentFilesRecord)));
+        RecentFilesRecord recent{};
+        LoadRecentFiles(InProgramFolder("CROSSFILE1.DAT"), recent);
+        Entries entries;
+        for (const auto& e : recent.Entries) entries.push_back(e.str());
+        return entries;
+    }
+    // The recent-file menu as the user reads it: the visible items' captions, "&&" shown as "&".
+    std::vector<QString> RecentMenu() {
+        std::vector<QString> shown;
+        for (int i = 0; i < 10; ++i) {
+            QAction* item = Main().findChild<QAction*>(QStringLiteral("filename%1").arg(i));
+            if (item->isVisible())
+                shown.push_back(QString(item->text()).replace(QStringLiteral("&&"), QStringLiteral("&")));
+        }
+        return shown;
+    }
+    // Starts the window and lets its first tick open the recent project.
+    void StartAndTick() {
+        Start();
+        Main().Timer1Timer();
+    }
+    void Click(const char* button) { Find<QToolButton>(button)->click(); }
+    void Trigger(const char* action) { Find<QAction>(action)->trigger(); }
+};
+
+Entries Padded(Entries entries) {
+    entries.resize(10);
+    return entries;
+}
+
+TEST_F(ProjectCommands, RecentListCases) {
+    const std::string longPath = InProgramFolder(QString(250, 'x') + ".plst").toStdString();
+    struct Case {
+        const char* name;
+        Entries before;
+        std::function<void()> action;
+        Entries after;
+        std::vector<std::string> menu;  // the captions' paths, "1." .. in order
+    };
+    const std::vector<Case> cases = {
+        {"re-opening entry 3",
+         {P("p0"), P("p1"), P("p2"), P("p3"), P("p4"), P("p5")},
+         [this] { Trigger("filename3"); },
+         {P("p3"), P("p0"), P("p1"), P("p2"), P("p4"), P("p5")},
+         {P("p3"), P("p0"), P("p1"), P("p2"), P("p4"), P("p5")}},
+        {"an eleventh project",
+         {P("p0"), P("p1"), P("p2"), P("p3"), P("p4"), P("p5"), P("p6"), P("p7"), P("p8"), P("p9")},
+         [this] {
+             prompts.fileLists = {{QString::fromStdString(P("q"))}};
+             Click("ToolButton2");
+         },
+         {P("q"), P("p0"), P("p1"), P("p2"), P("p3"), P("p4"), P("p5"), P("p6"), P("p7"), P("p8")},
+         {P("q"), P("p0"), P("p1"), P("p2"), P("p3"), P("p4"), P("p5"), P("p6"), P("p7"), P("p8")}},
+        {"a gap in the list",
+         {P("p0"), P("p1"), "", "", "", P("p5")},
+         [] {},
+         {P("p0"), P("p1"), "", "", "", P("p5")},
+         {P("p0"), P("p1")}},
+        {"saving NEW.PLST",
+         {P("p0"), P("p1")},
+         [this] {
+             Click("ToolButton1");
+             Click("ToolButton3");
+         },
+         {P("NEW.PLST"), P("p0"), P("p1")},
+         {P("NEW.PLST"), P("p0"), P("p1")}},
+        {"saving another project",
+         {P("p0"), P("p1")},
+         [this] { Click("ToolButton3"); },
+         {P("p0"), P("p1")},
+         {P("p0"), P("p1")}},
+        {"a path longer than the file holds",
+         {P("p0"), P("p1")},
+         [this, &longPath] {
+             prompts.fileLists = {{QString::fromStdString(longPath)}};
+             Trigger("OpenPlayPorject1");
+             EXPECT_EQ(Main().ProjectFile.toStdString(), longPath);
+         },
+         {P("p0"), P("p1")},
+         {P("p0"), P("p1")}},
+        {"a name with an ampersand",
+         {P("p0")},
+         [this] {
+             prompts.fileLists = {{QString::fromStdString(P("a&b"))}};
+             Trigger("OpenPlayPorject1");
+         },
+         {P("a&b"), P("p0")},
+         {P("a&b"), P("p0")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& path : c.before)
+            if (!path.empty()) WriteProjectFile(path, 1);
+        WriteRecentFile(c.before);
+        StartAndTick();
+        c.action();
+        EXPECT_EQ(RecentFileEntries(), Padded(c.after));
+        std::vector<QString> expectedMenu;
+        for (size_t i = 0; i < c.menu.size(); ++i)
+            expectedMenu.push_back(QString::number(i + 1) + "." + QString::fromStdString(c.menu[i]));
+        EXPECT_EQ(RecentMenu(), expectedMenu);
+        EXPECT_TRUE(prompts.messages.empty());
+        forms.reset();
+        QFile::remove(InProgramFolder("NEW.PLST"));
+    }
+}
+
+TEST_F(ProjectCommands, NewWithAPathAndNoChangesAsksNothing) {
+    WriteProjectFile(P("p.plst"), 3, 7);
+    WriteRecentFile({P("p.plst")});
+    StartAndTick();
+    TmainForm& w = Main();
+    ASSERT_EQ(Project.PlayList.Count, 3);
+    ASSERT_TRUE(Find<Tmycheckbox>("mycheckbox24")->Checked()) << "the box beside receiver 7";
+    // What New keeps.
+    Project.AnimationList.Count = 2;
+    Project.AnimationList.Records[1].FileName.assign("b.gif");
+    Project.BrightList.Periods[2].Hour = 21;
+    Project.OpenCloseTimes.Days[3].Times[0] = 9;
+    Project.DisplaySettings.Texts[4].Speed = 5;
+    Find<QComboBox>("ComboBox3")->setCurrentIndex(3);
+    Find<QComboBox>("ComboBox4")->setCurrentIndex(0);
+
+    Click("ToolButton1");
+    EXPECT_TRUE(prompts.questions.empty());
+    EXPECT_EQ(w.ProjectFile, InProgramFolder("NEW.PLST"));
+    EXPECT_TRUE(w.windowTitle().endsWith("NEW.PLST")) << w.windowTitle().toStdString();
+    EXPECT_EQ(w.Modified, 0);
+    EXPECT_EQ(Project.PlayList.Count, 0);
+    for (int id = 1; id < kReceiverRecords; ++id) EXPECT_EQ(Project.ReceiverTable.Receivers[id].Send, 0) << id;
+    EXPECT_FALSE(Find<Tmycheckbox>("mycheckbox24")->Checked());
+    EXPECT_EQ(Project.AnimationList.Count, 2);
+    EXPECT_EQ(Project.AnimationList.Records[1].FileName.str(), "b.gif");
+    EXPECT_EQ(Project.BrightList.Periods[2].Hour, 21);
+    EXPECT_EQ(Project.OpenCloseTimes.Days[3].Times[0], 9);
+    EXPECT_EQ(Project.DisplaySettings.Texts[4].Speed, 5);
+    // The editors are back at their starting choices.
+    EXPECT_EQ(Find<QComboBox>("ComboBox3")->currentIndex(), 16);
+    EXPECT_EQ(Find<QComboBox>("ComboBox4")->currentIndex(), 1);
+    // Nothing was written.
+    EXPECT_FALSE(QFile::exists(InProgramFolder("NEW.PLST")));
+}
+
+TEST_F(ProjectCommands, NewWithChangesAsksFirst) {
+    struct Case {
+        const char* name;
+        Prompts::Answer answer;
+        bool replaced;
+        bool written;
+    };
+    for (const Case& c : {Case{"yes", Prompts::Answer::Yes, true, true}, Case{"no", Prompts::Answer::No, true, false},
+                          Case{"cancel", Prompts::Answer::Cancel, false, false}}) {
+        SCOPED_TRACE(c.name);
+        WriteProjectFile(P("p.plst"), 2);
+        WriteRecentFile({P("p.plst")});
+        StartAndTick();
+        TmainForm& w = Main();
+        Project.PlayList.Count = 1;
+        w.Modified = 1;
+        prompts.questions.clear();
+        prompts.answers = {c.answer};
+
+        Click("ToolButton1");
+        ASSERT_EQ(prompts.questions.size(), 1u);
+        EXPECT_EQ(prompts.questions[0].text, "Do you want to save the changes before closing?");
+        EXPECT_EQ(w.ProjectFile, c.replaced ? InProgramFolder("NEW.PLST") : InProgramFolder("p.plst"));
+        EXPECT_EQ(Project.PlayList.Count, c.replaced ? 0 : 1);
+        EXPECT_EQ(w.Modified, c.replaced ? 0 : 1);
+        PlayProject onDisk{};
+        ASSERT_EQ(LoadProject(InProgramFolder("p.plst"), onDisk).Outcome, LoadOutcome::Loaded);
+        EXPECT_EQ(onDisk.PlayList.Count, c.written ? 1 : 2);
+        forms.reset();
+    }
+}
+
+TEST_F(ProjectCommands, OpenWithUnsavedChanges) {
+    WriteProjectFile(P("p.plst"), 2);
+    WriteProjectFile(P("q.plst"), 5, 9);
+    WriteRecentFile({P("p.plst")});
+    StartAndTick();
+    TmainForm& w = Main();
+    Project.PlayList.Count = 1;
+    Project.ReceiverTable.Receivers[4].Send = 1;
+    w.Modified = 1;
+    const QByteArray before = ReadFileBytes(InProgramFolder("p.plst"));
+
+    // No, then the dialog is cancelled: everything stays as it was, changes included.
+    prompts.answers = {Prompts::Answer::No};
+    prompts.fileLists = {{}};
+    Trigger("OpenPlayPorject1");
+    EXPECT_EQ(prompts.questions.size(), 1u);
+    EXPECT_EQ(prompts.dialogTitles.size(), 1u);
+    EXPECT_EQ(w.ProjectFile, InProgramFolder("p.plst"));
+    EXPECT_EQ(Project.PlayList.Count, 1);
+    EXPECT_EQ(Project.ReceiverTable.Receivers[4].Send, 1);
+    EXPECT_EQ(w.Modified, 1);
+    EXPECT_EQ(ReadFileBytes(InProgramFolder("p.plst")), before);
+
+    // Cancel: no dialog at all.
+    prompts.answers = {Prompts::Answer::Cancel};
+    Click("ToolButton2");
+    EXPECT_EQ(prompts.questions.size(), 2u);
+    EXPECT_EQ(prompts.dialogTitles.size(), 1u);
+    EXPECT_EQ(w.Modified, 1);
+
+    // Yes writes the changes first, then the chosen project opens.
+    prompts.answers = {Prompts::Answer::Yes};
+    prompts.fileLists = {{InProgramFolder("q.plst"), InProgramFolder("p.plst")}};
+    Trigger("OpenPlayPorject1");
+    PlayProject saved{};
+    ASSERT_EQ(LoadProject(InProgramFolder("p.plst"), saved).Outcome, LoadOutcome::Loaded);
+    EXPECT_EQ(saved.PlayList.Count, 1);
+    EXPECT_EQ(saved.ReceiverTable.Receivers[4].Send, 1);
+    EXPECT_EQ(w.ProjectFile, InProgramFolder("q.plst"));
+    EXPECT_EQ(w.windowTitle(), "Glimora V10.0 - q.plst");
+    EXPECT_EQ(Project.PlayList.Count, 5);
+    EXPECT_EQ(Project.ReceiverTable.Receivers[4].Send, 0);
+    EXPECT_EQ(Project.ReceiverTable.Receivers[9].Send, 1);
+    EXPECT_EQ(w.Modified, 0);
+    EXPECT_EQ(RecentFileEntries(), Padded({P("q.plst"), P("p.plst")}));
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(ProjectCommands, RecentItemAsksFirstAndNoDropsTheChanges) {
+    WriteProjectFile(P("p.plst"), 2);
+    WriteProjectFile(P("q.plst"), 4);
+    WriteRecentFile({P("p.plst"), P("q.plst")});
+    StartAndTick();
+    Project.PlayList.Count = 1;
+    Main().Modified = 1;
+    prompts.answers = {Prompts::Answer::No};
+    Trigger("filename1");
+    EXPECT_EQ(prompts.questions.size(), 1u);
+    EXPECT_EQ(Main().ProjectFile, InProgramFolder("q.plst"));
+    EXPECT_EQ(Project.PlayList.Count, 4);
+    EXPECT_EQ(Main().Modified, 0);
+    PlayProject onDisk{};
+    ASSERT_EQ(LoadProject(InProgramFolder("p.plst"), onDisk).Outcome, LoadOutcome::Loaded);
+    EXPECT_EQ(onDisk.PlayList.Count, 2);
+}
+
+TEST_F(ProjectCommands, SaveWithoutAPathIsSaveAs) {
+    Start();
+    TmainForm& w = Main();
+    ASSERT_TRUE(w.ProjectFile.isEmpty());
+    Project.PlayList.Count = 1;
+    Project.PlayList.Items[0] = {0, kDateCode};
+    w.Modified = 1;
+
+    // A cancelled dialog changes nothing.
+    prompts.fileNames = {QString()};
+    Click("ToolButton3");
+    ASSERT_EQ(prompts.dialogTitles.size(), 1u);
+    EXPECT_EQ(prompts.dialogTitles[0], "Save Play Project");
+    EXPECT_TRUE(w.ProjectFile.isEmpty());
+    EXPECT_EQ(w.Modified, 1);
+
+    prompts.fileNames = {InProgramFolder("chosen.plst")};
+    Trigger("SavePlayPorject1");
+    EXPECT_EQ(prompts.dialogTitles.size(), 2u);
+    EXPECT_EQ(w.ProjectFile, InProgramFolder("chosen.plst"));
+    EXPECT_EQ(w.windowTitle(), "Glimora V10.0 - chosen.plst");
+    EXPECT_EQ(w.Modified, 0);
+    PlayProject onDisk{};
+    ASSERT_EQ(LoadProject(InProgramFolder("chosen.plst"), onDisk).Outcome, LoadOutcome::Loaded);
+    EXPECT_EQ(onDisk.PlayList.Items[0].Code, kDateCode);
+    EXPECT_EQ(RecentFileEntries(), Padded({P("chosen.plst")}));
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+// Nobody may create files in /proc, not even the superuser the tests may run as.
+TEST_F(ProjectCommands, FailedSaveShowsWhyAndKeepsTheChanges) {
+    const QString unwritable = QStringLiteral("/proc/glimora-project.plst");
+    WriteProjectFile(P("p.plst"), 2);
+    WriteRecentFile({P("p.plst")});
+    StartAndTick();
+    TmainForm& w = Main();
+    const QByteArray recent = ReadFileBytes(InProgramFolder("CROSSFILE1.DAT"));
+
+    // Save as into the folder: the name is not taken.
+    w.Modified = 1;
+    prompts.fileNames = {unwritable};
+    Trigger("SavePlayPorjectAs1");
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].kind, Prompts::Kind::Error);
+    EXPECT_TRUE(prompts.messages[0].text.startsWith("Cannot save \"" + unwritable + "\""))
+        << prompts.messages[0].text.toStdString();
+    EXPECT_EQ(w.Modified, 1);
+    EXPECT_EQ(w.ProjectFile, InProgramFolder("p.plst"));
+    EXPECT_EQ(w.windowTitle(), "Glimora V10.0 - p.plst");
+    EXPECT_EQ(ReadFileBytes(InProgramFolder("CROSSFILE1.DAT")), recent);
+
+    // Save to a project whose folder cannot be written.
+    w.ProjectFile = unwritable;
+    Click("ToolButton3");
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(w.Modified, 1);
+    EXPECT_EQ(ReadFileBytes(InProgramFolder("CROSSFILE1.DAT")), recent);
+
+    // The save question's Yes that fails replaces nothing.
+    prompts.answers = {Prompts::Answer::Yes};
+    Trigger("NewPlayPorject1");
+    EXPECT_EQ(prompts.messages.size(), 3u);
+    EXPECT_EQ(w.ProjectFile, unwritable);
+    EXPECT_EQ(Project.PlayList.Count, 2);
+    EXPECT_EQ(w.Modified, 1);
+}
+
+TEST_F(ProjectCommands, RefusedFileLeavesTheCurrentProject) {
+    WriteProjectFile(P("p.plst"), 2, 5);
+    WriteFileBytes(InProgramFolder("shorplst"), QByteArray(100, 'x'));
+    WriteRecentFile({P("p.plst")});
+    StartAndTick();
+    TmainForm& w = Main();
+    const QByteArray recent = ReadFileBytes(InProgramFolder("CROSSFILE1.DAT"));
+
+    prompts.fileLists = {{InProgramFolder("shorplst")}};
+    Trigger("OpenPlayPorject1");
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(prompts.messages[0].text.contains("is not a project file")) << prompts.messages[0].text.toStdString();
+    EXPECT_EQ(w.ProjectFile, InProgramFolder("p.plst"));
+    EXPECT_EQ(w.windowTitle(), "Glimora V10.0 - p.plst");
+    EXPECT_EQ(Project.PlayList.Count, 2);
+    EXPECT_EQ(Project.ReceiverTable.Receivers[5].Send, 1);
+    EXPECT_EQ(ReadFileBytes(InProgramFolder("CROSSFILE1.DAT")), recent);
+}
+
+TEST_F(ProjectCommands, RefusedRecentProjectAtStartGivesAFreshProject) {
+    WriteFileBytes(InProgramFolder("shorplst"), QByteArray(100, 'x'));
+    WriteRecentFile({P("shorplst")});
+    StartAndTick();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(Main().ProjectFile.isEmpty());
+    EXPECT_EQ(Main().windowTitle(), "Glimora V10.0 ");
+    EXPECT_EQ(Project.DisplaySettings.CrossColours, 1) << "the defaults are in place";
+    EXPECT_EQ(Project.PlayList.Count, 0);
+}
+
+TEST_F(ProjectCommands, MissingProjectOpensAsDefaultsUnderItsName) {
+    WriteRecentFile({P("p.plst")});
+    prompts.fileLists = {{InProgramFolder("gone.plst")}};
+    StartAndTick();
+    Trigger("OpenPlayPorject1");
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(Main().ProjectFile, InProgramFolder("gone.plst"));
+    EXPECT_EQ(Project.AnimationList.Parking.Speed, 4);
+    EXPECT_EQ(RecentFileEntries(), Padded({P("gone.plst"), P("p.plst")}));
+}
+
+}  // namespace
+}  // namespace glimora::test

@@ -1,0 +1,244 @@
+// The operations on the signs started from the window, against the fake sign on a
+// pseudo-terminal named by GLIMORA_SERIAL_PORTS: the clock command, the upload, the results in
+// the receiver grid, and the commands that wait while an operation runs.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDateTime>
+#include <QProgressBar>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "controls/controlEvents.h"
+#include "controls/mycheckbox.h"
+#include "fakesign/fakeSign.h"
+#include "mainWindowFixture.h"
+#include "platform/gfx/gfx.h"
+#include "project/filedata.h"
+
+namespace glimora::test {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using fakesign::FakeSign;
+
+struct Wire {
+    int Target;
+    int Command;
+    Bytes Payload;
+    friend bool operator==(const Wire&, const Wire&) = default;
+};
+
+void PrintTo(const Wire& f, std::ostream* os) {
+    *os << "{target " << f.Target << ", command " << f.Command << ", " << f.Payload.size() << " bytes}";
+}
+
+int FromBcd(uint8_t b) { return (b >> 4) * 10 + (b & 0x0F); }
+
+class SignOps : public MainWindowFixture {
+protected:
+    // The fake sign answers for `receivers`; the window lists its terminal as the only port.
+    void StartWithSign(std::vector<int> receivers) {
+        fakesign::Options options;
+        options.Receivers = std::move(receivers);
+        sign = std::make_unique<FakeSign>(std::move(options));
+        ASSERT_TRUE(sign->IsValid());
+        qputenv("GLIMORA_SERIAL_PORTS", QByteArray::fromStdString(sign->SlavePath()));
+        // A recent project (that does not exist: it opens as defaults) shows the first recent item.
+        RecentFilesRecord recent{};
+        recent.Entries[0].assign(InProgramFolder("p.plst").toStdString());
+        ASSERT_TRUE(SaveRecentFiles(InProgramFolder("CROSSFILE1.DAT"), nullptr, recent));
+        Start();
+        Main().Timer1Timer();
+    }
+    // Ticks the boxes of receivers 1 and 2 as the user does.
+    void TickFirstTwoReceivers() {
+        Click(Find<Tmycheckbox>("mycheckbox19"));
+        Click(Find<Tmycheckbox>("mycheckbox20"));
+        ASSERT_EQ(Project.ReceiverTable.Receivers[1].Send, 1);
+        ASSERT_EQ(Project.ReceiverTable.Receivers[2].Send, 1);
+    }
+    // The distinct frames the sign took, once its thread has settled.
+    std::vector<Wire> Recorded() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::vector<Wire> wire;
+        for (const fakesign::Frame& f : sign->DistinctFrames()) wire.push_back({f.Target, f.Command, f.Payload});
+        return wire;
+    }
+    void ExpectAllFramesValid() {
+        for (const fakesign::Frame& f : sign->Frames()) EXPECT_TRUE(f.Valid) << fakesign::Describe(f);
+        EXPECT_EQ(sign->JunkBytes(), 0u);
+    }
+    QString Result(int id) {
+        const QTableWidgetItem* item = Find<QTableWidget>("StringGrid2")->item(id - 1, 2);
+        return item == nullptr ? QString() : item->text();
+    }
+    // The commands that wait while an operation runs, with their enabled state.
+    std::vector<bool> CommandStates() {
+        std::vector<bool> states;
+        for (const char* name : {"NewPlayPorject1", "OpenPlayPorject1", "Exit1", "Send1", "SyncTime1", "filename0"})
+            states.push_back(Find<QAction>(name)->isEnabled());
+        for (const char* name : {"ToolButton1", "ToolButton2", "ToolButton4", "ToolButton6"})
+            states.push_back(Find<QToolButton>(name)->isEnabled());
+        return states;
+    }
+    void AddFrames(int slot, const std::vector<gfx::Bitmap>& pictures) {
+        Tgifinfo& cache = *Main().FrameCache;
+        cache.Slot = slot;
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            cache.FrameNumber = int32_t(i);
+            cache.WorkBitmap = pictures[i];
+            cache.AddFrame();
+        }
+    }
+
+    std::unique_ptr<FakeSign> sign;
+};
+
+gfx::Bitmap Solid(gfx::Color colour) {
+    gfx::Bitmap b(48, 48);
+    gfx::Canvas(b).fillRect(gfx::Rect{0, 0, 48, 48}, colour);
+    return b;
+}
+
+TEST_F(SignOps, ClockCommandReachesTheTickedReceivers) {
+    StartWithSign({1, 2});
+    TickFirstTwoReceivers();
+
+    const QDateTime before = QDateTime::currentDateTime().addMSecs(-999);
+    Find<QToolButton>("ToolButton6")->click();
+    const QDateTime after = QDateTime::currentDateTime();
+
+    ExpectAllFramesValid();
+    const std::vector<Wire> frames = Recorded();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0], (Wire{0xFF, 1, {0x02, 0x01, 0x02}}));
+    EXPECT_EQ(frames[1].Target, 0x02);
+    EXPECT_EQ(frames[1].Command, 0);
+    ASSERT_EQ(frames[1].Payload.size(), 7u);
+    const Bytes& p = frames[1].Payload;
+    const QDateTime sent(QDate(2000 + FromBcd(p[0]), FromBcd(p[1]), FromBcd(p[2])),
+                         QTime(FromBcd(p[3]), FromBcd(p[4]), FromBcd(p[5])));
+    EXPECT_TRUE(sent >= before && sent <= after) << sent.toString().toStdString();
+    EXPECT_EQ(p[6], sent.date().dayOfWeek() % 7) << "0 is Sunday";
+
+    EXPECT_EQ(Result(1), "SUCCEED");
+    EXPECT_EQ(Result(2), "SUCCEED");
+    EXPECT_EQ(Result(3), "");
+    EXPECT_EQ(Main().LinkBusy, 0);
+    EXPECT_TRUE(prompts.messages.empty());
+
+    // Receiver 2 stays silent: it is dropped after five writes of the selection.
+    sign->AddSilence(fakesign::Silence{2});
+    sign->ClearFrames();
+    Find<QAction>("SyncTime1")->trigger();
+    ExpectAllFramesValid();
+    EXPECT_EQ(Recorded().size(), 2u);
+    EXPECT_EQ(sign->Frames().size(), 6u) << "the selection five times, the clock once";
+    EXPECT_EQ(Result(1), "SUCCEED");
+    EXPECT_EQ(Result(2), "ERROR");
+}
+
+TEST_F(SignOps, SendUploadsTheOneAnimationPlayList) {
+    StartWithSign({1, 2});
+    TickFirstTwoReceivers();
+    AddFrames(0, {Solid(gfx::clLime), Solid(gfx::clBlack)});
+    Project.AnimationList.Count = 1;
+    Project.AnimationList.Records[0].Speed = 3;
+    Project.AnimationList.Records[0].Loop = 2;
+    Project.PlayList.Count = 1;
+    Project.PlayList.Items[0] = {7, 0};
+
+    Find<QToolButton>("ToolButton4")->click();
+
+    // A lime frame lights every green LED and no red one; a black frame lights nothing.
+    Bytes stream(640, 0x00);
+    std::fill_n(stream.begin() + 160, 160, 0xFF);
+    auto packet = [&](uint8_t block, size_t from, size_t n) {
+        Bytes p{block};
+        p.insert(p.end(), stream.begin() + std::ptrdiff_t(from), stream.begin() + std::ptrdiff_t(from + n));
+        return p;
+    };
+    ExpectAllFramesValid();
+    EXPECT_EQ(Recorded(), (std::vector<Wire>{
+                              {0xFF, 1, {0x02, 0x01, 0x02}},
+                              {0x02, 10, packet(0x02, 0, 256)},
+                              {0x02, 11, packet(0x00, 256, 256)},
+                              {0x02, 12, packet(0x00, 512, 128)},
+                              {0x02, 0x80, {0x00}},
+                              {0x02, 5, {0x00, 0x01, 0, 3, 2, 0, 0, 0x00, 0x00, 0x00, 0x02}},
+                              {0x02, 4, {'d', 0x01}},
+                          }));
+    EXPECT_EQ(Result(1), "SUCCEED");
+    EXPECT_EQ(Result(2), "SUCCEED");
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].caption, "");
+    EXPECT_EQ(prompts.messages[0].text, "Info are set");
+    EXPECT_EQ(Project.PlayList.Items[0].Counter, 0) << "the entries on screen start again";
+    EXPECT_FALSE(Find<QProgressBar>("ProgressBar1")->isVisible());
+    EXPECT_EQ(Main().Uploading, 0);
+}
+
+TEST_F(SignOps, CommandsWaitWhileAnUploadRuns) {
+    StartWithSign({1});
+    Click(Find<Tmycheckbox>("mycheckbox19"));
+    AddFrames(0, {Solid(gfx::clRed)});
+    Project.AnimationList.Count = 1;
+    Project.PlayList.Count = 1;
+    Project.PlayList.Items[0] = {0, 0};
+    const std::vector<bool> allEnabled(10, true);
+    ASSERT_EQ(CommandStates(), allEnabled);
+
+    // Runs at the first pass of the message loop, which is inside the upload's first wait.
+    bool ran = false;
+    QTimer::singleShot(0, &Main(), [&] {
+        ran = true;
+        TmainForm& w = Main();
+        EXPECT_EQ(w.Uploading, 1);
+        EXPECT_EQ(w.LinkBusy, 1);
+        EXPECT_EQ(CommandStates(), std::vector<bool>(10, false));
+        EXPECT_FALSE(w.close());
+        EXPECT_TRUE(w.isVisible());
+        // Handlers called anyway do nothing.
+        w.NewPlayPorject1Click();
+        w.SyncTime1Click();
+        w.Send1Click();
+        EXPECT_EQ(Project.PlayList.Count, 1);
+        // A box ticked now counts from the next operation.
+        Click(Find<Tmycheckbox>("mycheckbox20"));
+        EXPECT_EQ(Project.ReceiverTable.Receivers[2].Send, 1);
+    });
+    Main().Send1Click();
+    ASSERT_TRUE(ran);
+
+    EXPECT_EQ(Recorded().size(), 6u) << "selection, two data packets, closing, headers, end mark";
+    EXPECT_EQ(Recorded()[0], (Wire{0xFF, 1, {0x01, 0x01}}));
+    EXPECT_EQ(Result(1), "SUCCEED");
+    EXPECT_EQ(Result(2), "");
+    EXPECT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(prompts.questions.empty());
+    EXPECT_EQ(CommandStates(), allEnabled);
+    EXPECT_EQ(Main().Uploading, 0);
+    EXPECT_EQ(Main().LinkBusy, 0);
+    Main().Modified = 0;
+    EXPECT_TRUE(Main().close());
+}
+
+TEST_F(SignOps, NoReceiverTickedSendsNothing) {
+    StartWithSign({1});
+    Main().ShowReceiverResult(1, "ERROR");
+    Find<QAction>("SyncTime1")->trigger();
+    Find<QAction>("Send1")->trigger();
+    EXPECT_TRUE(Recorded().empty());
+    EXPECT_EQ(Result(1), "");
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(CommandStates(), std::vector<bool>(10, true));
+}
+
+}  // namespace
+}  // namespace glimora::test
