@@ -82,6 +82,7 @@ TEST_F(ProjectCommands, RecentListCases) {
         std::function<void()> action;
         Entries after;
         std::vector<std::string> menu;  // the captions' paths, "1." .. in order
+        bool sameBytes = false;         // the file is written again byte for byte
     };
     const std::vector<Case> cases = {
         {"re-opening entry 3",
@@ -101,7 +102,8 @@ TEST_F(ProjectCommands, RecentListCases) {
          {P("p0"), P("p1"), "", "", "", P("p5")},
          [] {},
          {P("p0"), P("p1"), "", "", "", P("p5")},
-         {P("p0"), P("p1")}},
+         {P("p0"), P("p1")},
+         true},
         {"saving NEW.PLST",
          {P("p0"), P("p1")},
          [this] {
@@ -114,7 +116,8 @@ TEST_F(ProjectCommands, RecentListCases) {
          {P("p0"), P("p1")},
          [this] { Click("ToolButton3"); },
          {P("p0"), P("p1")},
-         {P("p0"), P("p1")}},
+         {P("p0"), P("p1")},
+         true},
         {"a path longer than the file holds",
          {P("p0"), P("p1")},
          [this, &longPath] {
@@ -123,7 +126,8 @@ TEST_F(ProjectCommands, RecentListCases) {
              EXPECT_EQ(Main().ProjectFile.toStdString(), longPath);
          },
          {P("p0"), P("p1")},
-         {P("p0"), P("p1")}},
+         {P("p0"), P("p1")},
+         true},
         {"a name with an ampersand",
          {P("p0")},
          [this] {
@@ -138,8 +142,10 @@ TEST_F(ProjectCommands, RecentListCases) {
         for (const std::string& path : c.before)
             if (!path.empty()) WriteProjectFile(path, 1);
         WriteRecentFile(c.before);
+        const QByteArray bytesBefore = ReadFileBytes(InProgramFolder("CROSSFILE1.DAT"));
         StartAndTick();
         c.action();
+        if (c.sameBytes) EXPECT_EQ(ReadFileBytes(InProgramFolder("CROSSFILE1.DAT")), bytesBefore);
         EXPECT_EQ(RecentFileEntries(), Padded(c.after));
         std::vector<QString> expectedMenu;
         for (size_t i = 0; i < c.menu.size(); ++i)

@@ -16,6 +16,8 @@
 
 #include "controls/controlEvents.h"
 #include "controls/mycheckbox.h"
+#include "editor/Unitbright.h"
+#include "editor/Unitopenclosetime.h"
 #include "fakesign/fakeSign.h"
 #include "mainWindowFixture.h"
 #include "platform/gfx/gfx.h"
@@ -85,6 +87,12 @@ protected:
             states.push_back(Find<QAction>(name)->isEnabled());
         for (const char* name : {"ToolButton1", "ToolButton2", "ToolButton4", "ToolButton6"})
             states.push_back(Find<QToolButton>(name)->isEnabled());
+        // The schedule dialogs' "Set".
+        for (QWidget* dialog : {static_cast<QWidget*>(Formbright), static_cast<QWidget*>(Formopenclosetime)}) {
+            QWidget* set = dialog->findChild<QWidget*>(QStringLiteral("DsFancyButton1"));
+            EXPECT_NE(set, nullptr);
+            if (set != nullptr) states.push_back(set->isEnabled());
+        }
         return states;
     }
     void AddFrames(int slot, const std::vector<gfx::Bitmap>& pictures) {
@@ -191,7 +199,7 @@ TEST_F(SignOps, CommandsWaitWhileAnUploadRuns) {
     Project.AnimationList.Count = 1;
     Project.PlayList.Count = 1;
     Project.PlayList.Items[0] = {0, 0};
-    const std::vector<bool> allEnabled(10, true);
+    const std::vector<bool> allEnabled(12, true);
     ASSERT_EQ(CommandStates(), allEnabled);
 
     // Runs at the first pass of the message loop, which is inside the upload's first wait.
@@ -201,7 +209,7 @@ TEST_F(SignOps, CommandsWaitWhileAnUploadRuns) {
         TmainForm& w = Main();
         EXPECT_EQ(w.Uploading, 1);
         EXPECT_EQ(w.LinkBusy, 1);
-        EXPECT_EQ(CommandStates(), std::vector<bool>(10, false));
+        EXPECT_EQ(CommandStates(), std::vector<bool>(12, false));
         EXPECT_FALSE(w.close());
         EXPECT_TRUE(w.isVisible());
         // Handlers called anyway do nothing.
@@ -237,7 +245,7 @@ TEST_F(SignOps, NoReceiverTickedSendsNothing) {
     EXPECT_TRUE(Recorded().empty());
     EXPECT_EQ(Result(1), "");
     EXPECT_TRUE(prompts.messages.empty());
-    EXPECT_EQ(CommandStates(), std::vector<bool>(10, true));
+    EXPECT_EQ(CommandStates(), std::vector<bool>(12, true));
 }
 
 }  // namespace
