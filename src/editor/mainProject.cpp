@@ -248,8 +248,8 @@ void TmainForm::LoadProjectAnimations() {
     };
     attempt([&] { glimora::LoadPlayListAnimations(sources); });
     if (Project.AnimationList.Parking.Select != 0) {
-        attempt([&] { glimora::LoadArrowAnimation(sources, kRightArrowSlot); });
-        attempt([&] { glimora::LoadArrowAnimation(sources, kLeftArrowSlot); });
+        attempt([this] { LoadArrowAnimation(kRightArrowSlot); });
+        attempt([this] { LoadArrowAnimation(kLeftArrowSlot); });
     }
     // The project is open all the same; the failed slots stay empty and show black.
     if (!failures.isEmpty())

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QImage>
 #include <QToolButton>
 #include <functional>
 #include <string>
@@ -397,6 +398,36 @@ TEST_F(ProjectCommands, MissingProjectOpensAsDefaultsUnderItsName) {
     EXPECT_EQ(Main().ProjectFile, InProgramFolder("gone.plst"));
     EXPECT_EQ(Project.AnimationList.Parking.Speed, 4);
     EXPECT_EQ(RecentFileEntries(), Padded({P("gone.plst"), P("p.plst")}));
+}
+
+TEST_F(ProjectCommands, BrokenAnimationIsReportedAndTheRestStillOpens) {
+    for (const char* name : {"a.bmp", "c.bmp"}) {
+        QImage picture(20, 10, QImage::Format_RGB32);
+        picture.fill(Qt::green);
+        ASSERT_TRUE(picture.save(InProgramFolder(QStringLiteral("Animations/") + name), "BMP"));
+    }
+    auto project = std::make_unique<PlayProject>();
+    SetAllDefaults(*project);
+    project->AnimationList.Count = 3;
+    const char* names[] = {"a.bmp", "missing.bmp", "c.bmp"};
+    for (int i = 0; i < 3; ++i) {
+        project->AnimationList.Records[i].FileName.assign(names[i]);
+        project->AnimationList.Records[i].Select = 1;
+        project->PlayList.Items[i] = {0, i};
+    }
+    project->PlayList.Count = 3;
+    ASSERT_TRUE(SaveProject(InProgramFolder("p.plst"), nullptr, *project));
+    WriteRecentFile({P("p.plst")});
+
+    StartAndTick();
+    EXPECT_EQ(Main().ProjectFile, InProgramFolder("p.plst"));
+    EXPECT_EQ(Project.PlayList.Count, 3);
+    EXPECT_EQ(Main().FrameCache->FrameCount(0), 1);
+    EXPECT_EQ(Main().FrameCache->FrameCount(1), 0);
+    EXPECT_EQ(Main().FrameCache->FrameCount(2), 1);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(prompts.messages[0].text.contains("missing.bmp")) << prompts.messages[0].text.toStdString();
+    EXPECT_FALSE(prompts.messages[0].text.contains("c.bmp")) << prompts.messages[0].text.toStdString();
 }
 
 }  // namespace
