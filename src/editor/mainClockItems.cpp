@@ -107,8 +107,8 @@ void ArrowBoxClick(TmainForm& w, Tmycheckbox* box, Tmycheckbox* other, int32_t d
 }
 
 // Shows a parking-arrow file in the big preview: a still picture at once, a GIF through the
-// preview slot at the arrows' speed (previewCode 100 or 101 tells the clock so).
-void PreviewArrowFile(TmainForm& w, const FixedString<250>& fileName, int32_t previewCode) {
+// preview slot at the arrows' speed.
+void PreviewArrowFile(TmainForm& w, const FixedString<250>& fileName, int32_t arrowSlot) {
     const QString name = RecordText(w, fileName.view());
     const AnimationKind kind = AnimationKindOf(name);
     TdispCrossimage& preview = *w.ui->dispCrossimage11;
@@ -124,7 +124,9 @@ void PreviewArrowFile(TmainForm& w, const FixedString<250>& fileName, int32_t pr
             w.ui->Label27->show();
         } else if (kind == AnimationKind::Gif && w.FrameCache) {
             DecodeAnimationFile(*w.FrameCache, kPreviewSlot, w.AnimationsFolder, name, w.Edition().Cross.Size);
-            w.PreviewAnimation = previewCode;
+            // PreviewAnimation is one past the slot the file belongs to, so the clock plays the
+            // arrows at the parking record's speed.
+            w.PreviewAnimation = arrowSlot + 1;
             w.PreviewCounter = 0;
             w.ui->Label27->show();
         } else {

@@ -195,7 +195,8 @@ TEST_F(ParkingPanel, DoubleClickingAnArrowFileNamePlaysItInTheBigPreview) {
     TmainForm& w = Main();
     QTest::mouseDClick(Find<QWidget>("Edit3"), Qt::LeftButton);
     EXPECT_EQ(w.FrameCache->FrameCount(kPreviewSlot), 3);
-    EXPECT_EQ(w.PreviewAnimation, kLeftArrowSlot);
+    // One past the slot, so the clock plays it at the parking speed.
+    EXPECT_EQ(w.PreviewAnimation, kLeftArrowSlot + 1);
     EXPECT_TRUE(Find<QLabel>("Label27")->isVisible());
 
     // A still picture shows at once; a missing file is reported and stops the preview.
