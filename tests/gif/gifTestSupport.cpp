@@ -215,20 +215,6 @@ int ReadFromMemory(GifFileType* gif, GifByteType* buffer, int count) {
     return static_cast<int>(n);
 }
 
-int WriteToMemory(GifFileType* gif, const GifByteType* buffer, int count) {
-    auto* out = static_cast<Bytes*>(gif->UserData);
-    out->insert(out->end(), buffer, buffer + count);
-    return count;
-}
-
-ColorMapObject* MakeMap(const std::vector<uint32_t>& colors) {
-    const int size = 1 << std::max(1, BitsForColors(static_cast<int>(colors.size())));
-    std::vector<GifColorType> entries(static_cast<size_t>(size), GifColorType{0, 0, 0});
-    for (size_t i = 0; i < colors.size(); ++i)
-        entries[i] = GifColorType{uint8_t(colors[i] >> 16), uint8_t(colors[i] >> 8), uint8_t(colors[i])};
-    return GifMakeMapObject(size, entries.data());
-}
-
 }  // namespace
 
 GiflibResult GiflibDecode(const Bytes& file) {
@@ -252,33 +238,7 @@ GiflibResult GiflibDecode(const Bytes& file) {
 
 Bytes GiflibEncode(int width, int height, const std::vector<uint32_t>& globalColors, int background,
                    const std::vector<GiflibFrame>& frames) {
-    Bytes out;
-    int error = 0;
-    GifFileType* gif = EGifOpen(&out, WriteToMemory, &error);
-    if (!gif) throw std::runtime_error("EGifOpen failed");
-    EGifSetGifVersion(gif, true);
-    ColorMapObject* global = MakeMap(globalColors);
-    bool ok = EGifPutScreenDesc(gif, width, height, 8, background, global) == GIF_OK;
-    GifFreeMapObject(global);
-    for (const GiflibFrame& f : frames) {
-        GraphicsControlBlock gcb{f.disposal, false, f.delay, f.transparent >= 0 ? f.transparent : NO_TRANSPARENT_COLOR};
-        GifByteType extension[4];
-        const size_t length = EGifGCBToExtension(&gcb, extension);
-        ok = ok && EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) == GIF_OK;
-        ColorMapObject* local = f.localColors.empty() ? nullptr : MakeMap(f.localColors);
-        ok = ok && EGifPutImageDesc(gif, f.left, f.top, f.width, f.height, false, local) == GIF_OK;
-        if (local) GifFreeMapObject(local);
-        for (int y = 0; y < f.height && ok; ++y)
-            ok = EGifPutLine(gif, const_cast<GifByteType*>(f.pixels.data()) + static_cast<ptrdiff_t>(y) * f.width,
-                             f.width) == GIF_OK;
-        // giflib keeps a copy of each local map and drops it unfreed at the next image.
-        if (gif->Image.ColorMap) {
-            GifFreeMapObject(gif->Image.ColorMap);
-            gif->Image.ColorMap = nullptr;
-        }
-    }
-    if (EGifCloseFile(gif, &error) != GIF_OK || !ok) throw std::runtime_error("giflib could not write the animation");
-    return out;
+    return EncodeGif(GifAnimation{width, height, globalColors, background, frames, {}});
 }
 
 void LoadGif(TGIFImage& image, const Bytes& bytes, LoadLog* log) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gif/GIFImage.h"
+#include "support/gifWriter.h"
 
 // The specs below are written with designated initializers naming only what a case needs.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -78,14 +79,7 @@ struct GiflibResult {
 GiflibResult GiflibDecode(const Bytes& file);
 
 // giflib's writing of an animation.
-struct GiflibFrame {
-    int left = 0, top = 0, width = 0, height = 0;
-    std::vector<uint32_t> localColors;
-    Bytes pixels;
-    int disposal = 0;
-    int transparent = -1;
-    int delay = 10;
-};
+using GiflibFrame = GifFrame;
 Bytes GiflibEncode(int width, int height, const std::vector<uint32_t>& globalColors, int background,
                    const std::vector<GiflibFrame>& frames);
 
