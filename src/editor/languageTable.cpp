@@ -1,10 +1,10 @@
 #include "editor/languageTable.h"
 
 #include "platform/codePage.h"
+#include "platform/saveFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
@@ -66,20 +66,7 @@ void LoadLanguageFile(const QString& path, LanguageTableRecord& table) {
 }
 
 bool SaveLanguageFile(const QString& path, QString* errorString, const LanguageTableRecord& table) {
-    QSaveFile file(path);
-    QString error;
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
-    } else if (file.write(reinterpret_cast<const char*>(&table), qint64(kLanguageFileSize)) !=
-               qint64(kLanguageFileSize)) {
-        error = file.errorString();
-        file.cancelWriting();
-    } else if (!file.commit()) {
-        error = file.errorString();
-    }
-    if (error.isEmpty()) return true;
-    if (errorString) *errorString = QStringLiteral("Cannot save \"%1\": %2").arg(path, error);
-    return false;
+    return SaveFileContents(path, BytesOf(table), errorString);
 }
 
 void ApplyEnglishFallback(int language, LanguageTableRecord& table) {

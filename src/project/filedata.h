@@ -5,8 +5,6 @@
 
 #include <QString>
 
-class QIODevice;
-
 namespace glimora {
 
 // ---- Defaults. Each works on the given project, by default the program's one.
@@ -57,9 +55,6 @@ LoadResult LoadProject(const QString& path, PlayProject& p = Project);
 // Writes the project to `path` through a temporary file that replaces the target only when
 // everything was written. On failure returns false with a reason; the old file stays.
 bool SaveProject(const QString& path, QString* errorString = nullptr, const PlayProject& p = Project);
-
-// Writes the raw project image to an open device.
-bool WriteProject(QIODevice& device, const PlayProject& p, QString* errorString = nullptr);
 
 // Loads CROSSFILE1.DAT; a missing file, or one that is not 2510 bytes, gives ten empty entries.
 void LoadRecentFiles(const QString& path, RecentFilesRecord& r = RecentFiles);

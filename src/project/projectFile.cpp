@@ -1,8 +1,9 @@
 #include "project/filedata.h"
 
+#include "platform/saveFile.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <bitset>
@@ -64,31 +65,6 @@ bool ReadWholeFile(const QString& path, qint64 expectedSize, void* target, QStri
     return true;
 }
 
-bool WriteBlock(QIODevice& device, const void* data, qint64 size, QString* errorString) {
-    const qint64 written = device.write(static_cast<const char*>(data), size);
-    if (written == size) return true;
-    if (errorString) {
-        *errorString = written < 0 ? device.errorString()
-                                   : QStringLiteral("only %1 of %2 bytes could be written").arg(written).arg(size);
-    }
-    return false;
-}
-
-bool SaveBlock(const QString& path, const void* data, qint64 size, QString* errorString) {
-    QString error;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
-    } else if (!WriteBlock(file, data, size, &error)) {
-        file.cancelWriting();
-    } else if (!file.commit()) {
-        error = file.errorString();
-    }
-    if (error.isEmpty()) return true;
-    if (errorString) *errorString = QStringLiteral("Cannot save \"%1\": %2").arg(path, error);
-    return false;
-}
-
 }  // namespace
 
 void SanitizeProject(PlayProject& p) {
@@ -139,12 +115,8 @@ LoadResult LoadProject(const QString& path, PlayProject& p) {
     return {LoadOutcome::Loaded, {}};
 }
 
-bool WriteProject(QIODevice& device, const PlayProject& p, QString* errorString) {
-    return WriteBlock(device, &p, qint64(kProjectFileSize), errorString);
-}
-
 bool SaveProject(const QString& path, QString* errorString, const PlayProject& p) {
-    return SaveBlock(path, &p, qint64(kProjectFileSize), errorString);
+    return SaveFileContents(path, BytesOf(p), errorString);
 }
 
 void LoadRecentFiles(const QString& path, RecentFilesRecord& r) {
@@ -159,7 +131,7 @@ void LoadRecentFiles(const QString& path, RecentFilesRecord& r) {
 }
 
 bool SaveRecentFiles(const QString& path, QString* errorString, const RecentFilesRecord& r) {
-    return SaveBlock(path, &r, qint64(kRecentFilesSize), errorString);
+    return SaveFileContents(path, BytesOf(r), errorString);
 }
 
 }  // namespace glimora

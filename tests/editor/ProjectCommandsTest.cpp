@@ -146,7 +146,9 @@ TEST_F(ProjectCommands, RecentListCases) {
         const QByteArray bytesBefore = ReadFileBytes(InProgramFolder("CROSSFILE1.DAT"));
         StartAndTick();
         c.action();
-        if (c.sameBytes) EXPECT_EQ(ReadFileBytes(InProgramFolder("CROSSFILE1.DAT")), bytesBefore);
+        if (c.sameBytes) {
+            EXPECT_EQ(ReadFileBytes(InProgramFolder("CROSSFILE1.DAT")), bytesBefore);
+        }
         EXPECT_EQ(RecentFileEntries(), Padded(c.after));
         std::vector<QString> expectedMenu;
         for (size_t i = 0; i < c.menu.size(); ++i)

@@ -1,7 +1,6 @@
 #include "project/filedata.h"
 #include "support/fileHelpers.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -276,44 +275,6 @@ TEST_F(ProjectFile, FailedSaveReportsAndKeepsTheOldFile) {
     EXPECT_FALSE(SaveProject(Path("folder.plst"), &error, *p));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(QFileInfo(Path("folder.plst")).isDir());
-}
-
-// A device that accepts `limit` bytes and then fails.
-class FailingDevice : public QIODevice {
-public:
-    explicit FailingDevice(qint64 limit) : limit_(limit) { open(QIODevice::WriteOnly); }
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char*, qint64 len) override {
-        if (written_ >= limit_) {
-            setErrorString("disk full");
-            return -1;
-        }
-        const qint64 n = std::min(len, limit_ - written_);
-        written_ += n;
-        return n;
-    }
-
-private:
-    qint64 limit_;
-    qint64 written_ = 0;
-};
-
-TEST_F(ProjectFile, WriteThroughFailingDeviceReportsTheError) {
-    SetAllDefaults(*p);
-    FailingDevice device(1000);
-    QString error;
-    EXPECT_FALSE(WriteProject(device, *p, &error));
-    EXPECT_TRUE(error.contains("1000 of 58752")) << error.toStdString();
-    FailingDevice broken(0);
-    EXPECT_FALSE(WriteProject(broken, *p, &error));
-    EXPECT_EQ(error, "disk full");
-
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(WriteProject(buffer, *p, &error));
-    EXPECT_EQ(buffer.data().size(), 58752);
 }
 
 TEST_F(ProjectFile, RecentFilesRoundTripAndDamage) {
