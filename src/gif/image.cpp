@@ -2,11 +2,11 @@
 // and bitmap of the image, and the picture-format registration.
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <cctype>
 
 #include "gif/GIFImage.h"
+#include "platform/saveFile.h"
 
 namespace glimora {
 
@@ -23,14 +23,10 @@ const std::vector<TPictureFormat>& PictureFormats() {
 namespace {
 
 void WriteFile(const QString& fileName, const MemoryStream& stream) {
-    QSaveFile file(fileName);
     const auto& bytes = stream.Bytes();
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) !=
-            static_cast<qint64>(bytes.size()) ||
-        !file.commit())
-        throw std::runtime_error(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()).toStdString());
+    QString error;
+    if (!SaveFileContents(fileName, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, &error))
+        throw std::runtime_error(error.toStdString());
 }
 
 }  // namespace
