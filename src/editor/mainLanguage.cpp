@@ -151,8 +151,9 @@ void TmainForm::ApplyLanguage() {
     // 11.
     for (size_t i = 0; i < remembered.size(); ++i) remembered[i]->setCurrentIndex(selections[i]);
 
-    // 12.
+    // 12. The text grid too: its colour names and its texts' code page follow the language.
     RefreshPlayListPanel();
+    RefreshTextGrid();
 }
 
 void TmainForm::ArrangeToolBar() {

@@ -108,6 +108,19 @@ TEST_F(MainWindowLanguage, GreekAndRussianSetTheirCharsets) {
     EXPECT_EQ(StoredSetting("VKDlangu"), 0);
 }
 
+TEST_F(MainWindowLanguage, TextGridFollowsTheLanguage) {
+    WriteLanguageFile();
+    Start();
+    Project.DisplaySettings.Texts[1].Text.assign("\xC1\xC2");  // "ΑΒ" in code page 1253
+    Main().RefreshTextGrid();
+    auto* grid = Find<QTableWidget>("StringGrid3");  // item row 1 is text record 1
+    EXPECT_EQ(grid->item(1, 4)->text(), "GREEN");
+
+    Choose("Greece1");
+    EXPECT_EQ(grid->item(1, 4)->text(), QString::fromUtf16(u"ΠΡΑΣΙΝΟ"));
+    EXPECT_EQ(grid->item(1, 1)->text(), QString::fromUtf16(u"ΑΒ"));
+}
+
 TEST_F(MainWindowLanguage, StartsInTheStoredLanguage) {
     WriteLanguageFile();
     StoreSetting("VKDlangu", "4");
