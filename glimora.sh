@@ -22,20 +22,20 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-jobs() { nproc 2>/dev/null || echo 2; }
+build_jobs() { nproc 2>/dev/null || echo 2; }
 
 case "${1:-}" in
 test)
     install_missing
     cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLIMORA_SANITIZE=ON
-    cmake --build build/test -j "$(jobs)"
+    cmake --build build/test -j "$(build_jobs)"
     cd build/test
-    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(jobs)" --timeout 300
+    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(build_jobs)" --timeout 300
     ;;
 run)
     install_missing
     cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMORA_TESTS=OFF
-    cmake --build build/run -j "$(jobs)" --target glimora2008-48
+    cmake --build build/run -j "$(build_jobs)" --target glimora2008-48
     exec build/run/src/editions/glimora2008-48
     ;;
 *)
