@@ -26,21 +26,15 @@ void TDisptranbtn::SetBitMap(const gfx::Bitmap& bitmap) {
 }
 
 void TDisptranbtn::SetBorder(bool value) {
-    if (border_ == value) return;
-    border_ = value;
-    update();
+    Store(border_, value);
 }
 
 void TDisptranbtn::SetSelect(bool value) {
-    if (select_ == value) return;
-    select_ = value;
-    update();
+    Store(select_, value);
 }
 
 void TDisptranbtn::SetAlignment(int32_t value) {
-    if (alignment_ == value) return;
-    alignment_ = value;
-    update();
+    Store(alignment_, value);
 }
 
 void TDisptranbtn::MakeCurrent() {

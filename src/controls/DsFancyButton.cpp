@@ -123,9 +123,7 @@ void TDsFancyButton::SetShape(TShape value) {
 }
 
 void TDsFancyButton::SetTextStyle(TTextStyle value) {
-    if (textStyle_ == value) return;
-    textStyle_ = value;
-    update();
+    Store(textStyle_, value);
 }
 
 QRegion TDsFancyButton::ShapeRegion() const {

@@ -24,27 +24,19 @@ void TMTranBtn::SetBitMap(const gfx::Bitmap& bitmap) {
 }
 
 void TMTranBtn::SetPushed(bool value) {
-    if (pushed_ == value) return;
-    pushed_ = value;
-    update();
+    Store(pushed_, value);
 }
 
 void TMTranBtn::SetDown(bool value) {
-    if (down_ == value) return;
-    down_ = value;
-    update();
+    Store(down_, value);
 }
 
 void TMTranBtn::SetBorder(bool value) {
-    if (border_ == value) return;
-    border_ = value;
-    update();
+    Store(border_, value);
 }
 
 void TMTranBtn::SetAlignment(int32_t value) {
-    if (alignment_ == value) return;
-    alignment_ = value;
-    update();
+    Store(alignment_, value);
 }
 
 void TMTranBtn::Redraw() {

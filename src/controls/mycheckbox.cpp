@@ -41,15 +41,11 @@ gfx::Bitmap DrawBox(int h, bool checked) {
 Tmycheckbox::Tmycheckbox(QWidget* parent) : OwnerDrawnControl(parent) { resize(30, 30); }
 
 void Tmycheckbox::SetChecked(bool value) {
-    if (checked_ == value) return;
-    checked_ = value;
-    update();
+    Store(checked_, value);
 }
 
 void Tmycheckbox::SetAlignment(TLeftRight value) {
-    if (alignment_ == value) return;
-    alignment_ = value;
-    update();
+    Store(alignment_, value);
 }
 
 void Tmycheckbox::PaintTo(gfx::Bitmap& image) {

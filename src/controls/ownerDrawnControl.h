@@ -46,6 +46,14 @@ protected:
     virtual void PaintTo(gfx::Bitmap& image) = 0;
     // Called after the caption or the font changed; repaints by default.
     virtual void Changed() { update(); }
+    // Stores a property and repaints when it changed; true when it did.
+    template <typename T>
+    bool Store(T& field, const T& value) {
+        if (field == value) return false;
+        field = value;
+        update();
+        return true;
+    }
 
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
