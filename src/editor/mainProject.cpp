@@ -33,15 +33,6 @@ const QString kProjectSuffix = QStringLiteral("plst");
 
 // Stores the schedule dialogs into their records, then writes the project to `path`. A failure
 // is shown; the caller keeps the modified flag and the recent list as they were.
-bool StoreAndSave(TmainForm& window, const QString& path) {
-    if (Formbright != nullptr) Formbright->StoreControls();
-    if (Formopenclosetime != nullptr) Formopenclosetime->StoreControls();
-    QString error;
-    if (SaveProject(path, &error)) return true;
-    CurrentPrompts().Message(&window, Prompts::Kind::Error, window.LanguageText(kTextProgramName), error);
-    return false;
-}
-
 // The save question: Yes, No or Cancel.
 Prompts::Answer AskToSave(TmainForm& window) {
     return CurrentPrompts().Ask(&window, window.LanguageText(kTextProgramName), window.LanguageText(kTextSaveQuestion),
@@ -80,7 +71,7 @@ void TmainForm::NewPlayPorject1Click() {
     if (Modified != 0) {
         switch (AskToSave(*this)) {
             case Prompts::Answer::Yes:
-                if (!StoreAndSave(*this, ProjectFile)) return;
+                if (!StoreAndSave(ProjectFile)) return;
                 break;
             case Prompts::Answer::No:
                 break;
@@ -146,7 +137,7 @@ bool TmainForm::ConfirmSaveChanges() {
     }
     switch (AskToSave(*this)) {
         case Prompts::Answer::Yes:
-            if (!StoreAndSave(*this, ProjectFile)) return false;
+            if (!StoreAndSave(ProjectFile)) return false;
             Modified = 0;
             return true;
         case Prompts::Answer::No:
@@ -264,7 +255,7 @@ void TmainForm::SavePlayPorject1Click() {
         SavePlayPorjectAs1Click();
         return;
     }
-    if (!StoreAndSave(*this, ProjectFile)) return;
+    if (!StoreAndSave(ProjectFile)) return;
     Modified = 0;
     if (ProjectFile == DefaultProjectFile()) {
         AddToRecentFiles = 1;
@@ -272,17 +263,29 @@ void TmainForm::SavePlayPorject1Click() {
     }
 }
 
-void TmainForm::SavePlayPorjectAs1Click() {
+void TmainForm::SavePlayPorjectAs1Click() { SaveProjectAs(); }
+
+bool TmainForm::StoreAndSave(const QString& path) {
+    if (Formbright != nullptr) Formbright->StoreControls();
+    if (Formopenclosetime != nullptr) Formopenclosetime->StoreControls();
+    QString error;
+    if (SaveProject(path, &error)) return true;
+    CurrentPrompts().Message(this, Prompts::Kind::Error, LanguageText(kTextProgramName), error);
+    return false;
+}
+
+bool TmainForm::SaveProjectAs() {
     const QString chosen = CurrentPrompts().SaveFileName(
         this, LanguageText(kTextSaveProject), ProgramFolder() + QLatin1Char('/'), kProjectFilter, kProjectSuffix);
-    if (chosen.isEmpty()) return;
+    if (chosen.isEmpty()) return false;
     // The project takes the new name only once it is in that file.
-    if (!StoreAndSave(*this, chosen)) return;
+    if (!StoreAndSave(chosen)) return false;
     ProjectFile = chosen;
     SetCaption();
     Modified = 0;
     AddToRecentFiles = 1;
     UpdateRecentFiles();
+    return true;
 }
 
 void TmainForm::Exit1Click() {

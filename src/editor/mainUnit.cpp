@@ -339,9 +339,7 @@ void TmainForm::FormCloseQuery(bool& canClose) {
     }
     if (Modified == 0) return;
 
-    Prompts& prompts = CurrentPrompts();
-    const QString caption = LanguageText(kTextProgramName);
-    switch (prompts.Ask(this, caption, LanguageText(kTextSaveQuestion), true)) {
+    switch (CurrentPrompts().Ask(this, LanguageText(kTextProgramName), LanguageText(kTextSaveQuestion), true)) {
         case Prompts::Answer::Yes:
             break;
         case Prompts::Answer::No:
@@ -351,37 +349,9 @@ void TmainForm::FormCloseQuery(bool& canClose) {
             return;
     }
 
-    QString error;
-    if (!ProjectFile.isEmpty()) {
-        if (Formbright != nullptr) Formbright->StoreControls();
-        if (Formopenclosetime != nullptr) Formopenclosetime->StoreControls();
-        if (!SaveProject(ProjectFile, &error)) {
-            prompts.Message(this, Prompts::Kind::Error, caption, error);
-            canClose = false;
-        }
-        return;
-    }
-
-    const QString chosen =
-        prompts.SaveFileName(this, LanguageText(kTextSaveProject), ProgramFolder() + QLatin1Char('/'),
-                             QStringLiteral("playlist file(*.plst)|*.plst"), QStringLiteral("plst"));
-    // Without a name nothing was saved, so the window stays with the changes.
-    if (chosen.isEmpty()) {
-        canClose = false;
-        return;
-    }
-    if (Formopenclosetime != nullptr) Formopenclosetime->StoreControls();
-    if (Formbright != nullptr) Formbright->StoreControls();
-    if (!SaveProject(chosen, &error)) {
-        prompts.Message(this, Prompts::Kind::Error, caption, error);
-        canClose = false;
-        return;
-    }
-    ProjectFile = chosen;
-    SetCaption();
-    Modified = 0;
-    AddToRecentFiles = 1;
-    UpdateRecentFiles();
+    // A failed save, or a cancelled Save as, keeps the window open with the changes.
+    const bool saved = ProjectFile.isEmpty() ? SaveProjectAs() : StoreAndSave(ProjectFile);
+    if (!saved) canClose = false;
 }
 
 void TmainForm::FormClose() {

@@ -162,6 +162,12 @@ public:
     QString DefaultProjectFile() const;
     // Refills the schedule dialogs' controls from BrightList and OpenCloseTimes.
     void LoadScheduleDialogs();
+    // Stores the schedule dialogs' controls and saves the project to `path`; a failure is shown
+    // and gives false.
+    bool StoreAndSave(const QString& path);
+    // Save as: asks for a name and saves there; the project takes the name only once it is in
+    // that file. False when the dialog was cancelled or the save failed.
+    bool SaveProjectAs();
 
     // ---- Receiver list (mainReceivers.cpp)
     // Shows the Send flags of the visible receivers in the 15 boxes.
