@@ -166,6 +166,16 @@ void TmainForm::filenameClick(int entry) {
     OpenProjectFile(QFile::decodeName(QByteArray(name.view().data(), qsizetype(name.size()))));
 }
 
+void TmainForm::RefreshProjectViews() {
+    RefreshReceiverChecks();
+    PlaceAnimationEditors();
+    PlaceTextEditors();
+    ShowClockSettings();
+    UpdatePlayListScrollBar();
+    RefreshPlayListPanel();
+    ShowParkingSettings();
+}
+
 void TmainForm::OpenProject() {
     if (OpenProjectFile(ProjectFile)) return;
     // Nothing was shown before the first tick's open: start as a first run does.
@@ -203,13 +213,7 @@ bool TmainForm::OpenProjectFile(const QString& path) {
     // The project now is its file.
     Modified = 0;
 
-    RefreshReceiverChecks();
-    PlaceAnimationEditors();
-    PlaceTextEditors();
-    ShowClockSettings();
-    UpdatePlayListScrollBar();
-    RefreshPlayListPanel();
-    ShowParkingSettings();
+    RefreshProjectViews();
 
     // The arrow names are fixed before the arrows are decoded, so that an older file's names
     // cannot point the decoder elsewhere.

@@ -210,13 +210,7 @@ void TmainForm::FormCreate() {
     } else {
         OpenOnFirstTick = 0;
         SetAllDefaults();
-        RefreshReceiverChecks();
-        PlaceAnimationEditors();
-        PlaceTextEditors();
-        ShowClockSettings();
-        UpdatePlayListScrollBar();
-        RefreshPlayListPanel();
-        ShowParkingSettings();
+        RefreshProjectViews();
         // The parking item itself stays off until the user ticks a direction.
         CheckArrowFiles();
     }

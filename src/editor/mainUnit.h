@@ -162,6 +162,9 @@ public:
     QString DefaultProjectFile() const;
     // Refills the schedule dialogs' controls from BrightList and OpenCloseTimes.
     void LoadScheduleDialogs();
+    // Shows the records in every view: receiver boxes, animation and text editors, clock
+    // settings, play-list scroll bar and panel, parking settings.
+    void RefreshProjectViews();
     // Stores the schedule dialogs' controls and saves the project to `path`; a failure is shown
     // and gives false.
     bool StoreAndSave(const QString& path);
