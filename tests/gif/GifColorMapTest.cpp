@@ -4,20 +4,14 @@
 
 #include "gif/GIFImage.h"
 #include "gif/gifTestSupport.h"
+#include "gif/gifWriteSupport.h"
 
 namespace glimora {
 namespace {
 
-using test::Bytes;
+using test::ErrorOf;
 
-std::string ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const GIFException& e) {
-        return e.what();
-    }
-    return {};
-}
+using test::Bytes;
 
 TEST(GifColorMap, GrowsBy16Then32AndOverflowsAt257) {
     TGIFImage image;

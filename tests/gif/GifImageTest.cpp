@@ -4,9 +4,12 @@
 
 #include "gif/GIFImage.h"
 #include "gif/gifTestSupport.h"
+#include "gif/gifWriteSupport.h"
 
 namespace glimora {
 namespace {
+
+using test::ErrorOf;
 
 using test::Bytes;
 using test::FrameSpec;
@@ -24,15 +27,6 @@ Bytes TwoFrames() {
         .Frame({.left = 1, .width = 2, .height = 1, .pixels = {3, 3}, .lzw = {.minCodeSize = 2}})
         .Trailer()
         .Build();
-}
-
-std::string ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const GIFException& e) {
-        return e.what();
-    }
-    return {};
 }
 
 TEST(GifImage, LoadsFramesHeaderAndPixels) {
