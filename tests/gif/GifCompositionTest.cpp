@@ -2,40 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-#include <QImageReader>
 #include <random>
 
 #include "gif/GIFImage.h"
 #include "gif/gifTestSupport.h"
+#include "gif/gifWriteSupport.h"
 
 namespace glimora {
 namespace {
 
 using test::Bytes;
-
-// Qt's frames flattened onto black.
-std::vector<QImage> QtFrames(const Bytes& file) {
-    QByteArray data(reinterpret_cast<const char*>(file.data()), static_cast<qsizetype>(file.size()));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "gif");
-    std::vector<QImage> frames;
-    for (;;) {
-        QImage frame = reader.read();
-        if (frame.isNull()) break;
-        QImage flat(frame.size(), QImage::Format_RGB32);
-        flat.fill(Qt::black);
-        frame = frame.convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < frame.height(); ++y)
-            for (int x = 0; x < frame.width(); ++x) {
-                const QRgb p = frame.pixel(x, y);
-                if (qAlpha(p) != 0) flat.setPixel(x, y, p | 0xFF000000u);
-            }
-        frames.push_back(flat);
-    }
-    return frames;
-}
+using test::QtFrames;  // Qt's frames flattened onto black
 
 // What the animation decoders do: a black target of the screen size, frame 0's rectangle,
 // DrawFrames, then PaintFrame for each frame, copying the target after each.
