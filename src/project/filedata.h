@@ -57,6 +57,11 @@ struct LoadResult {
 // Loads a project file into `p`. A file whose size is not exactly 58752 bytes is refused.
 LoadResult LoadProject(const QString& path, PlayProject& p = Project);
 
+// Reads a whole record file of exactly `size` bytes into `target`, for loaders that check a
+// staging copy before they take it. A path that is not a regular file, a file of another size,
+// or a failed read gives false with the reason; `target` may then hold part of the file.
+bool ReadRecordFile(const QString& path, qint64 size, void* target, QString* errorString);
+
 // Writes the project to `path` through a temporary file that replaces the target only when
 // everything was written. On failure returns false with a reason; the old file stays.
 bool SaveProject(const QString& path, QString* errorString = nullptr, const PlayProject& p = Project);
