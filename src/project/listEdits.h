@@ -16,19 +16,23 @@
 
 namespace glimora {
 
+// This clang-format cannot lay out concepts.
+// clang-format off
+// A play list: a count and exactly kMaxPlayItems entries.
 template <typename List>
 concept PlayListType = requires(List& l) {
     { l.Count } -> std::same_as<int32_t&>;
-    l.Items[0];
-}
-&&std::extent_v<decltype(List::Items)> == kMaxPlayItems;
+    requires std::extent_v<decltype(List::Items)> == kMaxPlayItems;
+};
 
+// An animation list: a count, kMaxAnimations records with a Select flag and one spare record.
 template <typename List>
 concept AnimationListType = requires(List& l) {
     { l.Count } -> std::same_as<int32_t&>;
     l.Records[0].Select;
-}
-&&std::extent_v<decltype(List::Records)> == kMaxAnimations + 1;
+    requires std::extent_v<decltype(List::Records)> == kMaxAnimations + 1;
+};
+// clang-format on
 
 // Removes record `index` (0-based): records index+1..100 move down one place each, so the spare
 // record 100 also stands in place 99; then the count drops by one unless it is 0. An index past
@@ -75,8 +79,8 @@ void ClearAnimationSelection(List& list) {
 }
 
 // The sanitising step of a loaded play list: the count is brought to 0..100, then the entries in
-// use whose code `isValid` refuses, or whose code an earlier entry already holds, are dropped and
-// the later ones move up. Codes must lie in 0..MaxCode for the repeat check.
+// use whose code lies outside 0..MaxCode, or that `isValid` refuses, or whose code an earlier
+// entry already holds, are dropped and the later ones move up.
 template <int MaxCode, PlayListType List, typename Valid>
 void KeepValidPlayItems(List& list, Valid isValid) {
     list.Count = std::clamp<int32_t>(list.Count, 0, kMaxPlayItems);
