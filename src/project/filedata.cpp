@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
 
 namespace glimora {
 
@@ -54,7 +53,7 @@ void InitAnimationList(PlayProject& p) {
 }
 
 void ClearAnimationSelection(PlayProject& p) {
-    for (int i = 0; i < kMaxAnimations; ++i) p.AnimationList.Records[i].Select = 0;
+    ClearAnimationSelection(p.AnimationList);
 }
 
 void InitBrightList(PlayProject& p) {
@@ -62,7 +61,10 @@ void InitBrightList(PlayProject& p) {
 }
 
 void InitOpenCloseTimes(PlayProject& p) {
-    OpenCloseTimesRecord& o = p.OpenCloseTimes;
+    InitOpenCloseTimes(p.OpenCloseTimes);
+}
+
+void InitOpenCloseTimes(OpenCloseTimesRecord& o) {
     o.FirstByte = 1;
     o.DisplayWhenClosed = 0;
     o.DayMask = 0x7E;  // Monday to Saturday
@@ -70,11 +72,15 @@ void InitOpenCloseTimes(PlayProject& p) {
 }
 
 void ClearPlayList(PlayProject& p) {
-    p.PlayList.Count = 0;
+    ClearPlayList(p.PlayList);
 }
 
 void ClearReceiverTable(PlayProject& p) {
-    for (ReceiverRecord& r : p.ReceiverTable.Receivers) {
+    ClearReceiverTable(p.ReceiverTable);
+}
+
+void ClearReceiverTable(ReceiverTableRecord& table) {
+    for (ReceiverRecord& r : table.Receivers) {
         r.Send = 0;
         r.Note.clear();
     }
@@ -91,23 +97,15 @@ void SetAllDefaults(PlayProject& p) {
 }
 
 void DeleteAnimation(int index, PlayProject& p) {
-    AnimationListRecord& a = p.AnimationList;
-    if (index < 0 || index >= kMaxAnimations) return;
-    // The spare record 100 is copied into 99 and also stays where it is.
-    for (int i = index; i < kMaxAnimations; ++i) a.Records[i] = a.Records[i + 1];
-    if (a.Count > 0) --a.Count;
+    DeleteAnimation(p.AnimationList, index);
 }
 
 void DeletePlayItem(int index, PlayProject& p) {
-    PlayListRecord& l = p.PlayList;
-    if (index < 0 || index >= kMaxPlayItems) return;
-    for (int i = index; i < kMaxPlayItems - 1; ++i) l.Items[i] = l.Items[i + 1];
-    if (l.Count > 0) --l.Count;
+    DeletePlayItem(p.PlayList, index);
 }
 
 void SwapPlayItems(int a, int b, PlayProject& p) {
-    if (a < 0 || a >= kMaxPlayItems || b < 0 || b >= kMaxPlayItems) return;
-    std::swap(p.PlayList.Items[a], p.PlayList.Items[b]);
+    SwapPlayItems(p.PlayList, a, b);
 }
 
 }  // namespace glimora

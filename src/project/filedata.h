@@ -1,6 +1,7 @@
 #pragma once
 // Defaults, list edits and file I/O of the project records.
 
+#include "project/listEdits.h"
 #include "project/projectRecords.h"
 
 #include <QString>
@@ -16,13 +17,17 @@ void InitAnimationList(PlayProject& p = Project);
 void ClearAnimationSelection(PlayProject& p = Project);
 void InitBrightList(PlayProject& p = Project);
 void InitOpenCloseTimes(PlayProject& p = Project);
+// First byte 1, display-when-closed 0, Monday to Saturday open, all times 0; every edition's.
+void InitOpenCloseTimes(OpenCloseTimesRecord& o);
 // Count 0; the entries stay.
 void ClearPlayList(PlayProject& p = Project);
 void ClearReceiverTable(PlayProject& p = Project);
+// No receiver takes part, every note empty; every edition's.
+void ClearReceiverTable(ReceiverTableRecord& r);
 // All seven defaults in their order.
 void SetAllDefaults(PlayProject& p = Project);
 
-// ---- List edits. An index outside the lists does nothing.
+// ---- List edits, as project/listEdits.h does them on any edition's lists.
 
 // Moves records index+1..100 down one place and counts one fewer (not below 0).
 void DeleteAnimation(int index, PlayProject& p = Project);
@@ -51,6 +56,11 @@ struct LoadResult {
 
 // Loads a project file into `p`. A file whose size is not exactly 58752 bytes is refused.
 LoadResult LoadProject(const QString& path, PlayProject& p = Project);
+
+// Reads a whole record file of exactly `size` bytes into `target`, for loaders that check a
+// staging copy before they take it. A path that is not a regular file, a file of another size,
+// or a failed read gives false with the reason; `target` may then hold part of the file.
+bool ReadRecordFile(const QString& path, qint64 size, void* target, QString* errorString);
 
 // Writes the project to `path` through a temporary file that replaces the target only when
 // everything was written. On failure returns false with a reason; the old file stays.

@@ -134,4 +134,13 @@ bool SaveRecentFiles(const QString& path, QString* errorString, const RecentFile
     return SaveFileContents(path, BytesOf(r), errorString);
 }
 
+bool ReadRecordFile(const QString& path, qint64 size, void* target, QString* errorString) {
+    // A FIFO or a device would block the read or never end.
+    if (!QFileInfo(path).isFile()) {
+        *errorString = QStringLiteral("\"%1\" is not a regular file.").arg(path);
+        return false;
+    }
+    return ReadWholeFile(path, size, target, errorString);
+}
+
 }  // namespace glimora

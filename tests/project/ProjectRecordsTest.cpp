@@ -148,16 +148,55 @@ TEST_F(PlayListEdits, SwapExchangesBothWords) {
     EXPECT_EQ(p->PlayList.Items[3].Code, 1);
 }
 
-TEST_F(PlayListEdits, IndexesOutsideTheListDoNothing) {
+TEST_F(PlayListEdits, IndexesOutsideTheList) {
+    // A negative index or a swap outside the list changes nothing.
     Fill(100);
     const PlayListRecord before = p->PlayList;
+    const AnimationListRecord animationsBefore = p->AnimationList;
     DeletePlayItem(-1, *p);
-    DeletePlayItem(100, *p);
     SwapPlayItems(-1, 2, *p);
     SwapPlayItems(2, 100, *p);
     DeleteAnimation(-1, *p);
-    DeleteAnimation(100, *p);
     EXPECT_TRUE(SameBytes(&before, &p->PlayList, sizeof before));
+    EXPECT_TRUE(SameBytes(&animationsBefore, &p->AnimationList, sizeof animationsBefore));
+
+    // An index past the places only counts one fewer.
+    p->AnimationList.Count = 7;
+    DeletePlayItem(100, *p);
+    DeleteAnimation(100, *p);
+    EXPECT_EQ(p->PlayList.Count, 99);
+    EXPECT_EQ(p->AnimationList.Count, 6);
+    EXPECT_TRUE(SameBytes(&before.Items, &p->PlayList.Items, sizeof before.Items));
+    EXPECT_TRUE(SameBytes(&animationsBefore.Records, &p->AnimationList.Records, sizeof animationsBefore.Records));
+}
+
+TEST_F(PlayListEdits, DeleteClearsTheFreedPlace) {
+    Fill(100);
+    DeletePlayItem(0, *p);
+    EXPECT_EQ(p->PlayList.Items[98].Code, 99);
+    EXPECT_EQ(p->PlayList.Items[99].Code, 0);
+    EXPECT_EQ(p->PlayList.Items[99].Counter, 0);
+}
+
+// The sanitising step every edition's loader runs on its play list.
+TEST_F(PlayListEdits, KeepValidPlayItemsDropsInvalidAndRepeatedCodes) {
+    Fill(0);
+    const int32_t codes[] = {5, 200, 7, 5, -1, 9, 8};
+    p->PlayList.Count = 7;
+    for (int i = 0; i < 7; ++i) p->PlayList.Items[i] = {i, codes[i]};
+    KeepValidPlayItems<kLastTextCode>(p->PlayList, [](int32_t code) { return code != 8; });
+    ASSERT_EQ(p->PlayList.Count, 3);
+    EXPECT_EQ(p->PlayList.Items[0].Code, 5);
+    EXPECT_EQ(p->PlayList.Items[1].Code, 7);
+    EXPECT_EQ(p->PlayList.Items[1].Counter, 2);  // moved up whole
+    EXPECT_EQ(p->PlayList.Items[2].Code, 9);
+
+    p->PlayList.Count = 1000;
+    KeepValidPlayItems<kLastTextCode>(p->PlayList, [](int32_t) { return true; });
+    EXPECT_LE(p->PlayList.Count, kMaxPlayItems);
+    p->PlayList.Count = -4;
+    KeepValidPlayItems<kLastTextCode>(p->PlayList, [](int32_t) { return true; });
+    EXPECT_EQ(p->PlayList.Count, 0);
 }
 
 TEST(AnimationListEdits, DeleteLastRecordTakesTheSpare) {
