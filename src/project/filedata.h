@@ -41,7 +41,7 @@ void SanitizeProject(PlayProject& p);
 enum class LoadOutcome {
     Loaded,    // the file's records are in place
     Defaults,  // no path or no such file: all defaults were set
-    Refused,   // the file could not be read or is no project file; nothing changed
+    Refused,   // the file could not be read, is no regular file or no project file; nothing changed
 };
 
 struct LoadResult {
@@ -49,14 +49,16 @@ struct LoadResult {
     QString ErrorString;  // why a file was refused
 };
 
-// Loads a project file into `p`. A file whose size is not exactly 58752 bytes is refused.
+// Loads a project file into `p`. A path that is no regular file (a folder, a pipe, a device) is
+// refused without being opened; a file whose size is not exactly 58752 bytes is refused too.
 LoadResult LoadProject(const QString& path, PlayProject& p = Project);
 
 // Writes the project to `path` through a temporary file that replaces the target only when
 // everything was written. On failure returns false with a reason; the old file stays.
 bool SaveProject(const QString& path, QString* errorString = nullptr, const PlayProject& p = Project);
 
-// Loads CROSSFILE1.DAT; a missing file, or one that is not 2510 bytes, gives ten empty entries.
+// Loads CROSSFILE1.DAT; a missing file, one that is no regular file, or one that is not 2510
+// bytes gives ten empty entries.
 void LoadRecentFiles(const QString& path, RecentFilesRecord& r = RecentFiles);
 
 // Writes the recent list the same safe way as SaveProject.

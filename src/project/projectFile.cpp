@@ -3,10 +3,14 @@
 #include "platform/saveFile.h"
 
 #include <QFile>
-#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bitset>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -44,12 +48,62 @@ int32_t SanitizeCrossColours(int32_t value) {
     return (value & ~0xFF) | (outline << 4) | filled;
 }
 
-bool ReadWholeFile(const QString& path, qint64 expectedSize, void* target, QString* errorString) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *errorString = QStringLiteral("Cannot open \"%1\": %2").arg(path, file.errorString());
-        return false;
+// What a path that is no regular file is, for the message.
+QString KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return QStringLiteral("a folder");
+    if (S_ISFIFO(mode)) return QStringLiteral("a named pipe (FIFO)");
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("a device");
+    if (S_ISSOCK(mode)) return QStringLiteral("a socket");
+    return QStringLiteral("no regular file");
+}
+
+QString CannotOpen(const QString& path, const QString& why) {
+    return QStringLiteral("Cannot open \"%1\": %2").arg(path, why);
+}
+
+QString NotAFile(const QString& path, mode_t mode) {
+    return CannotOpen(path, QStringLiteral("it is %1, not a file.").arg(KindOf(mode)));
+}
+
+enum class Opening { Opened, Missing, Refused };
+
+// Opens `path` for reading only when it is a regular file (or a link to one). A pipe would
+// block the open until a writer came, a device could do anything on open, a folder has no
+// bytes: each is refused before it is opened. A path that does not exist is Missing.
+Opening OpenRegularFile(const QString& path, QFile& file, QString* errorString) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return Opening::Missing;
+        *errorString = CannotOpen(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return Opening::Refused;
     }
+    if (!S_ISREG(info.st_mode)) {
+        *errorString = NotAFile(path, info.st_mode);
+        return Opening::Refused;
+    }
+    // O_NONBLOCK and O_NOCTTY: should the path have become a pipe or a terminal since the check,
+    // the open still returns at once and takes nothing over; fstat then refuses it.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *errorString = CannotOpen(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return Opening::Refused;
+    }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        *errorString = NotAFile(path, info.st_mode);
+        ::close(fd);
+        return Opening::Refused;
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        *errorString = CannotOpen(path, file.errorString());
+        ::close(fd);
+        return Opening::Refused;
+    }
+    return Opening::Opened;
+}
+
+// Reads exactly `expectedSize` bytes from an opened file that must hold exactly that many.
+bool ReadWholeFile(QFile& file, const QString& path, qint64 expectedSize, void* target, QString* errorString) {
     const qint64 size = file.size();
     if (size != expectedSize) {
         *errorString = QStringLiteral("\"%1\" is not a project file: it holds %2 bytes, a project file %3.")
@@ -102,14 +156,17 @@ void SanitizeProject(PlayProject& p) {
 }
 
 LoadResult LoadProject(const QString& path, PlayProject& p) {
-    if (path.isEmpty() || !QFileInfo::exists(path)) {
+    QFile file;
+    QString error;
+    const Opening opening = path.isEmpty() ? Opening::Missing : OpenRegularFile(path, file, &error);
+    if (opening == Opening::Missing) {
         SetAllDefaults(p);
         return {LoadOutcome::Defaults, {}};
     }
+    if (opening == Opening::Refused) return {LoadOutcome::Refused, error};
     // Staged, so that a refused file leaves the current project whole.
     auto staging = std::make_unique<PlayProject>();
-    QString error;
-    if (!ReadWholeFile(path, kProjectFileSize, staging.get(), &error)) return {LoadOutcome::Refused, error};
+    if (!ReadWholeFile(file, path, kProjectFileSize, staging.get(), &error)) return {LoadOutcome::Refused, error};
     SanitizeProject(*staging);
     p = *staging;
     return {LoadOutcome::Loaded, {}};
@@ -121,8 +178,10 @@ bool SaveProject(const QString& path, QString* errorString, const PlayProject& p
 
 void LoadRecentFiles(const QString& path, RecentFilesRecord& r) {
     RecentFilesRecord staging{};
+    QFile file;
     QString ignored;
-    if (path.isEmpty() || !QFileInfo::exists(path) || !ReadWholeFile(path, kRecentFilesSize, &staging, &ignored)) {
+    if (path.isEmpty() || OpenRegularFile(path, file, &ignored) != Opening::Opened ||
+        !ReadWholeFile(file, path, kRecentFilesSize, &staging, &ignored)) {
         for (auto& entry : r.Entries) entry.clear();
         return;
     }

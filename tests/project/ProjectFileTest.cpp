@@ -1,4 +1,5 @@
 #include "project/filedata.h"
+#include "support/fifoWatch.h"
 #include "support/fileHelpers.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 namespace glimora {
 namespace {
 
+using test::FifoWatch;
 using test::Int32At;
 using test::PutInt32;
 using test::ReadFileBytes;
@@ -108,6 +110,55 @@ TEST_F(ProjectFile, MissingFileOrEmptyPathGivesDefaults) {
     std::memset(p.get(), 0x77, sizeof(PlayProject));
     EXPECT_EQ(LoadProject(QString(), *p).Outcome, LoadOutcome::Defaults);
     EXPECT_EQ(p->OpenCloseTimes.DayMask, 0x7E);
+}
+
+// A path that is something else than a file is refused before it is opened: a pipe would hang
+// the program until somebody wrote to it.
+TEST_F(ProjectFile, OnlyRegularFilesAreRead) {
+    PlayProject fresh{};
+    SetAllDefaults(fresh);
+    fresh.DisplaySettings.Texts[2].Text.assign("linked");
+    ASSERT_TRUE(SaveProject(Path("real.plst"), nullptr, fresh));
+    ASSERT_TRUE(QFile::link(Path("real.plst"), Path("link.plst")));
+    ASSERT_TRUE(QFile::link(Path("gone.plst"), Path("dangling.plst")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.plst"));
+    FifoWatch fifo(Path("pipe.plst"));
+    ASSERT_TRUE(fifo.Made());
+
+    struct Case {
+        QString path;
+        LoadOutcome outcome;
+        const char* says;  // in the refusal
+    };
+    const Case cases[] = {
+        {Path("pipe.plst"), LoadOutcome::Refused, "it is a named pipe (FIFO), not a file."},
+        {Path("folder.plst"), LoadOutcome::Refused, "it is a folder, not a file."},
+        {QStringLiteral("/dev/null"), LoadOutcome::Refused, "it is a device, not a file."},
+        {Path("link.plst"), LoadOutcome::Loaded, nullptr},
+        {Path("dangling.plst"), LoadOutcome::Defaults, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        std::memset(p.get(), 0x3C, sizeof(PlayProject));
+        const auto before = std::make_unique<PlayProject>(*p);
+        const LoadResult r = LoadProject(c.path, *p);
+        EXPECT_EQ(r.Outcome, c.outcome) << r.ErrorString.toStdString();
+        if (c.outcome == LoadOutcome::Refused) {
+            EXPECT_EQ(r.ErrorString, QStringLiteral("Cannot open \"%1\": %2").arg(c.path, c.says));
+            EXPECT_EQ(std::memcmp(before.get(), p.get(), sizeof(PlayProject)), 0);
+        }
+    }
+    EXPECT_EQ(p->DisplaySettings.Texts[2].Text.view(), "");  // the dangling link: defaults
+    EXPECT_FALSE(fifo.ReaderSeen()) << "the pipe was opened";
+
+    // The recent list the same way: a pipe is never opened and gives ten empty entries.
+    FifoWatch recentPipe(Path("CROSSFILE1.DAT"));
+    ASSERT_TRUE(recentPipe.Made());
+    RecentFilesRecord recent{};
+    recent.Entries[0].assign("/somewhere/p.plst");
+    LoadRecentFiles(Path("CROSSFILE1.DAT"), recent);
+    EXPECT_TRUE(recent.Entries[0].empty());
+    EXPECT_FALSE(recentPipe.ReaderSeen());
 }
 
 // Offsets in the project file of the fields the damage table changes.
