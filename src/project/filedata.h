@@ -40,7 +40,7 @@ void SanitizeProject(PlayProject& p);
 
 enum class LoadOutcome {
     Loaded,    // the file's records are in place
-    Defaults,  // no path or no such file: all defaults were set
+    Defaults,  // no path or no such file: all defaults were set on the records as they were
     Refused,   // the file could not be read, is no regular file or no project file; nothing changed
 };
 
@@ -50,7 +50,9 @@ struct LoadResult {
 };
 
 // Loads a project file into `p`. A path that is no regular file (a folder, a pipe, a device) is
-// refused without being opened; a file whose size is not exactly 58752 bytes is refused too.
+// refused without being opened; a file whose size is not exactly 58752 bytes is refused too. A
+// path that does not exist runs the seven defaults on `p` as it is, so what they leave alone
+// (the hour's and date's Extra, bytes past string lengths) stays.
 LoadResult LoadProject(const QString& path, PlayProject& p = Project);
 
 // Writes the project to `path` through a temporary file that replaces the target only when

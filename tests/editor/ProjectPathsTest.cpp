@@ -1,5 +1,6 @@
 // Paths the window is given that are no project file: a named pipe, a folder or a device is
-// refused at once by Open, the recent items and the first tick.
+// refused at once by Open, the recent items and the first tick; a path that no longer exists
+// opens as defaults set on the records as they were.
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,40 @@ TEST_F(ProjectPaths, PipeAsTheRecentProjectIsRefusedAtTheFirstTick) {
     EXPECT_TRUE(Main().ProjectFile.isEmpty());
     EXPECT_EQ(Project.OpenCloseTimes.DayMask, 0x7E);
     EXPECT_TRUE(QTest::qWaitFor([this] { return Main().Timer1->isActive(); }, 1000));
+}
+
+// Opening a path that no longer exists sets the defaults on the project as it is: the hour's
+// and the date's Extra words (sent in the upload header) and the characters past the lengths of
+// emptied strings survive, into the next save.
+TEST_F(ProjectPaths, MissingPathKeepsWhatTheDefaultsLeaveAlone) {
+    auto project = std::make_unique<PlayProject>();
+    SetAllDefaults(*project);
+    project->DisplaySettings.Clock[kClockHour].Extra = 1234;
+    project->DisplaySettings.Clock[kClockDate].Extra = -5;
+    project->DisplaySettings.Texts[0].Text.assign("Hello");
+    project->DisplaySettings.Texts[0].Text.clear();
+    project->PlayList.Count = 1;
+    project->PlayList.Items[0] = {0, kHourCode};
+    ASSERT_TRUE(SaveProject(InProgramFolder("p.plst"), nullptr, *project));
+    WriteRecentFile({InProgramFolder("p.plst")});
+    StartAndWaitForTheFirstTick();
+    ASSERT_EQ(Project.DisplaySettings.Clock[kClockHour].Extra, 1234);
+
+    prompts.fileLists = {{InProgramFolder("gone.plst")}};
+    Find<QAction>("OpenPlayPorject1")->trigger();
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(Main().ProjectFile, InProgramFolder("gone.plst"));
+    EXPECT_EQ(Project.PlayList.Count, 0);
+    EXPECT_EQ(Project.DisplaySettings.Clock[kClockHour].Seconds, 3);
+
+    Find<QAction>("SavePlayPorject1")->trigger();
+    const QByteArray saved = ReadFileBytes(InProgramFolder("gone.plst"));
+    ASSERT_EQ(saved.size(), qsizetype(kProjectFileSize));
+    EXPECT_EQ(Int32At(saved, 58716 + 8), 1234);  // the hour's Extra
+    EXPECT_EQ(Int32At(saved, 58728 + 8), -5);    // the date's
+    const qsizetype text7 = 53984 + 12 + 236 * 7 + 32;
+    EXPECT_EQ(uint8_t(saved[text7]), 0);
+    EXPECT_EQ(saved.mid(text7 + 1, 5), QByteArray("Hello")) << "record 0's bytes, copied to every text";
 }
 
 }  // namespace

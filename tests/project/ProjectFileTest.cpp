@@ -102,14 +102,26 @@ TEST_F(ProjectFile, EmptiedTextKeepsItsOldCharactersInTheFile) {
     EXPECT_EQ(b.mid(text + 1, 5), QByteArray("HELLO"));
 }
 
-TEST_F(ProjectFile, MissingFileOrEmptyPathGivesDefaults) {
-    std::memset(p.get(), 0x77, sizeof(PlayProject));
-    EXPECT_EQ(LoadProject(Path("none.plst"), *p).Outcome, LoadOutcome::Defaults);
-    EXPECT_EQ(p->PlayList.Count, 0);
-    EXPECT_EQ(p->DisplaySettings.Texts[19].SizeIndex, 4);
-    std::memset(p.get(), 0x77, sizeof(PlayProject));
-    EXPECT_EQ(LoadProject(QString(), *p).Outcome, LoadOutcome::Defaults);
-    EXPECT_EQ(p->OpenCloseTimes.DayMask, 0x7E);
+TEST_F(ProjectFile, MissingFileOrEmptyPathGivesDefaultsOnTheRecordsAsTheyAre) {
+    for (const QString& path : {Path("none.plst"), Path("no-folder/none.plst"), QString()}) {
+        SCOPED_TRACE(path.toStdString());
+        std::memset(p.get(), 0x77, sizeof(PlayProject));
+        EXPECT_EQ(LoadProject(path, *p).Outcome, LoadOutcome::Defaults);
+        EXPECT_EQ(p->PlayList.Count, 0);
+        EXPECT_EQ(p->DisplaySettings.Texts[19].SizeIndex, 4);
+        EXPECT_EQ(p->OpenCloseTimes.DayMask, 0x7E);
+        // What the defaults do not set keeps its bytes: the hour's and the date's Extra (they go
+        // out in the upload header), the characters past emptied strings, the pads.
+        EXPECT_EQ(p->DisplaySettings.Clock[kClockHour].Extra, 0x77777777);
+        EXPECT_EQ(p->DisplaySettings.Clock[kClockDate].Extra, 0x77777777);
+        EXPECT_EQ(p->DisplaySettings.Clock[kClockTemperature].Extra, 0);
+        EXPECT_EQ(p->DisplaySettings.Texts[4].Text.Length, 0);
+        EXPECT_EQ(p->DisplaySettings.Texts[4].Text.Chars[0], 0x77);
+        EXPECT_EQ(uint8_t(p->AnimationList.Records[9].FileName.Chars[249]), 0x77);
+        EXPECT_EQ(p->ReceiverTable.Receivers[8].Note.Chars[0], 0x77);
+        EXPECT_EQ(p->PlayList.FirstWord, 0x77777777);
+        EXPECT_EQ(p->AnimationList.Records[100].Loop, 0x77777777);
+    }
 }
 
 // A path that is something else than a file is refused before it is opened: a pipe would hang
