@@ -32,8 +32,10 @@ void DeletePlayItem(int index, PlayProject& p = Project);
 void SwapPlayItems(int a, int b, PlayProject& p = Project);
 
 // Repairs what a file may hold out of range (counts, string lengths, play-list codes, indexes,
-// speeds, loops, clock seconds and correction) and forces the clock colour codes to 2. A valid
-// project passes unchanged.
+// speeds, loops, clock seconds and correction, schedule hours, minutes and levels, flag bytes)
+// and forces the clock colour codes to 2. Play-list entries of animation records past the count
+// are dropped, and the animations', texts' and parking arrows' "in the play list" flags follow
+// the play list. A valid project passes unchanged.
 void SanitizeProject(PlayProject& p);
 
 // ---- Files.

@@ -21,19 +21,47 @@ void Clamp(int32_t& value, int32_t low, int32_t high) {
     value = std::clamp(value, low, high);
 }
 
-// Keeps the entries whose code is valid and not seen before, in their order.
-void SanitizePlayList(PlayListRecord& l) {
+// Keeps the entries whose code is valid and not seen before, in their order. An animation code
+// must name a record in use: the grid offers no way to take out an entry of a record it does not
+// show.
+void SanitizePlayList(PlayListRecord& l, int32_t animationCount) {
     Clamp(l.Count, 0, kMaxPlayItems);
     std::bitset<kLastTextCode + 1> seen;
     int kept = 0;
     for (int i = 0; i < l.Count; ++i) {
         const int32_t code = l.Items[i].Code;
         if (code < 0 || code > kLastTextCode || seen.test(size_t(code))) continue;
+        if (code <= kLastAnimationCode && code >= animationCount) continue;
         seen.set(size_t(code));
         if (kept != i) l.Items[kept] = l.Items[i];
         ++kept;
     }
     l.Count = kept;
+}
+
+// The "in the play list" flags are what the boxes show; the play list is what plays and is sent.
+// The flags follow the list.
+void MatchFlagsToPlayList(PlayProject& p) {
+    std::bitset<kLastTextCode + 1> listed;
+    for (int i = 0; i < p.PlayList.Count; ++i) listed.set(size_t(p.PlayList.Items[i].Code));
+    for (int i = 0; i < kMaxAnimations; ++i) p.AnimationList.Records[i].Select = listed.test(size_t(i)) ? 1 : 0;
+    p.AnimationList.Parking.Select = listed.test(kParkingCode) ? 1 : 0;
+    for (int t = 0; t < kTextItems; ++t)
+        p.DisplaySettings.Texts[t].Select = listed.test(size_t(kFirstTextCode + t)) ? 1 : 0;
+}
+
+// Hours 0..23 and minutes 0..59, as the dialogs' boxes and the signs take them.
+void SanitizeSchedules(OpenCloseTimesRecord& o, BrightListRecord& b) {
+    // Every reader takes only 1 as "on"; bits past Saturday name no day.
+    o.DisplayWhenClosed = o.DisplayWhenClosed == 1 ? 1 : 0;
+    o.DayMask &= 0x7F;
+    for (OpenCloseDay& day : o.Days)
+        for (int k = 0; k < 8; ++k) Clamp(day.Times[k], 0, k % 2 == 0 ? 23 : 59);
+    for (BrightPeriod& period : b.Periods) {
+        Clamp(period.Hour, 0, 23);
+        Clamp(period.Minute, 0, 59);
+        Clamp(period.Level, 0, 3);
+    }
 }
 
 void SanitizeAnimation(AnimationRecord& r) {
@@ -122,12 +150,17 @@ bool ReadWholeFile(QFile& file, const QString& path, qint64 expectedSize, void* 
 }  // namespace
 
 void SanitizeProject(PlayProject& p) {
-    SanitizePlayList(p.PlayList);
-
-    for (ReceiverRecord& r : p.ReceiverTable.Receivers) r.Note.clampLength();
-
     AnimationListRecord& a = p.AnimationList;
     Clamp(a.Count, 0, kMaxAnimations);
+    SanitizePlayList(p.PlayList, a.Count);
+    MatchFlagsToPlayList(p);
+
+    for (ReceiverRecord& r : p.ReceiverTable.Receivers) {
+        // The boxes and the link both take any non-zero byte as "send".
+        r.Send = r.Send != 0 ? 1 : 0;
+        r.Note.clampLength();
+    }
+
     // Records past the count hold whatever the deletes shifted into them; only used ones matter.
     for (int i = 0; i < a.Count; ++i) SanitizeAnimation(a.Records[i]);
     for (AnimationRecord& r : a.Records) r.FileName.clampLength();
@@ -137,8 +170,11 @@ void SanitizeProject(PlayProject& p) {
     a.LeftArrowName.clampLength();
 
     DisplaySettingsRecord& d = p.DisplaySettings;
+    // Only 1 hides the crosses, in the editor and on the signs alike.
+    d.ShowCrosses = d.ShowCrosses == 1 ? 1 : 0;
     d.CrossColours = SanitizeCrossColours(d.CrossColours);
     for (TextRecord& t : d.Texts) {
+        t.StyleBits &= 3;  // bold and italic
         Clamp(t.FontIndex, 0, 2);
         Clamp(t.SizeIndex, 0, 20);
         Clamp(t.ColourIndex, kRed, kYellow);
@@ -152,7 +188,7 @@ void SanitizeProject(PlayProject& p) {
     }
     Clamp(d.Clock[kClockTemperature].Extra, -10, 10);
 
-    for (BrightPeriod& b : p.BrightList.Periods) Clamp(b.Level, 0, 3);
+    SanitizeSchedules(p.OpenCloseTimes, p.BrightList);
 }
 
 LoadResult LoadProject(const QString& path, PlayProject& p) {
