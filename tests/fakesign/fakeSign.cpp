@@ -78,6 +78,7 @@ FakeSign::FakeSign(Options options) : options_(std::move(options)) {
     ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
     slavePath_ = name;
     if (::pipe(wake_) != 0) return;
+    valid_ = true;
     thread_ = std::thread([this] { Run(); });
 }
 
@@ -86,6 +87,7 @@ FakeSign::FakeSign(Options options, const std::string& device, int baud) : optio
     if (fd_ < 0) return;
     MakeRaw(fd_, baud);
     if (::pipe(wake_) != 0) return;
+    valid_ = true;
     thread_ = std::thread([this] { Run(); });
 }
 
@@ -171,6 +173,13 @@ void FakeSign::Run() {
                 rx_.insert(rx_.end(), chunk, chunk + n);
                 ParseBuffer();
                 if (!rx_.empty()) rxStart_ = now;
+                if (unplugged_) {
+                    // The adapter is gone: the editor's handle of the line is hung up.
+                    ::close(fd_);
+                    if (slave_ >= 0) ::close(slave_);
+                    fd_ = slave_ = -1;
+                    return;
+                }
             } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
                 // Nobody on the other end just now: wait for the next open.
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -273,7 +282,8 @@ void FakeSign::TakeFrame(size_t, Frame frame) {
         frame.Number = number_;
         frame.Attempt = attempt_;
     }
-    if (frame.Valid) Answer(frame);
+    if (frame.Valid && frame.Command == options_.UnplugAtCommand) unplugged_ = true;
+    if (frame.Valid && !unplugged_) Answer(frame);
     std::function<void(const Frame&)> onFrame;
     {
         std::lock_guard lock(mutex_);

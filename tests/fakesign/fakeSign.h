@@ -7,6 +7,7 @@
 //
 // It knows the protocol from the wire up and shares no code with the editor's link.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -55,6 +56,8 @@ struct Options {
     std::chrono::milliseconds AnswerDelay{0};  // extra delay before each frame's answers
     Bytes Garbage;                             // written before and between the acknowledgements
     bool SplitAcks = false;                    // each acknowledgement in two writes, a moment apart
+    int UnplugAtCommand = -1;                  // a frame of this command pulls the plug: unanswered, the
+                                               // sign closes its end of the line and stops
 };
 
 // A rule of silence: receiver `Receiver` (or every receiver, -1) does not answer the first
@@ -77,7 +80,7 @@ public:
     FakeSign(const FakeSign&) = delete;
     FakeSign& operator=(const FakeSign&) = delete;
 
-    bool IsValid() const { return fd_ >= 0; }
+    bool IsValid() const { return valid_; }
     // The path the editor opens; empty for a sign on an existing device.
     const std::string& SlavePath() const { return slavePath_; }
 
@@ -99,6 +102,8 @@ public:
 
     // Stops the sign's thread; the destructor does it too.
     void Stop();
+    // True once a frame pulled the plug (Options::UnplugAtCommand).
+    bool Unplugged() const { return unplugged_; }
 
 private:
     struct Scheduled {
@@ -115,6 +120,7 @@ private:
     void WriteAll(const Bytes& data);
 
     Options options_;
+    bool valid_ = false;
     int fd_ = -1;
     int slave_ = -1;
     int wake_[2] = {-1, -1};
@@ -127,6 +133,7 @@ private:
     std::vector<Silence> silences_;
     std::function<void(const Frame&)> onFrame_;
     size_t junk_ = 0;
+    std::atomic<bool> unplugged_{false};
 
     // Touched by the sign's thread only.
     Bytes rx_;

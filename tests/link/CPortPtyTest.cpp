@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <termios.h>
 
 #include <atomic>
@@ -61,7 +63,9 @@ TEST_F(CPortPtyTest, SettingsTheDeviceCannotTakeRaiseCode7AndLeaveThePortFree) {
         FAIL() << "no exception";
     } catch (const EComPort& e) {
         EXPECT_EQ(e.ErrorCode, 7);
-        EXPECT_STREQ(e.what(), "SetCommState function failed");
+        // The fixed text, then the device and the system's reason.
+        EXPECT_EQ(std::string(e.what()), "SetCommState function failed\n" + pty.Path().toStdString() + ": " +
+                                             std::strerror(e.SystemCode));
     }
     EXPECT_FALSE(port.Connected());
     EXPECT_FALSE(port.PortHandleValid());
