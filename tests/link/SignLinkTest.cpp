@@ -210,6 +210,12 @@ TEST_F(SignLinkTest, EachWriteWaitsTheReceiverFormula) {
     Open(Receivers({3, 7}));
     sign->AddSilence(Silence{});
     host.steppedClock = true;
+    // The stepped waits take no time, and closing the port drops what the line has not carried
+    // yet: the sign takes each write in before its wait goes on.
+    host.onWaitPass = [this] {
+        const int pass = host.waitPasses - 1;
+        if (pass % 1320 == 0) sign->WaitForFrames(size_t(pass / 1320 + 1), std::chrono::seconds(2));
+    };
     host.Select({3, 7});
     EXPECT_EQ(link.SyncTime1Click(), LinkOutcome::Sent);
     EXPECT_EQ(link.AckTimeoutMs(), 2 * 160 + 1000);
