@@ -92,8 +92,7 @@ std::optional<BmpLayout> ParseLayout(const QByteArray& head) {
     }
     const int bpp = layout.bitsPerPixel;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return std::nullopt;
-    if (layout.width <= 0 || layout.height <= 0 || layout.width > kMaxPictureSide || layout.height > kMaxPictureSide)
-        return std::nullopt;
+    if (!PictureSizeProblem(layout.width, layout.height).isEmpty()) return std::nullopt;
     if (bpp <= 8 && colours == 0) colours = qint64{1} << bpp;
     if (bpp > 8) colours = 0;
     const qint64 headersEnd = kFileHeaderSize + infoSize + masks + std::min<qint64>(colours, 256) * paletteEntry;
