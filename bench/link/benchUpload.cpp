@@ -1,5 +1,6 @@
 // The play-list upload: cutting frames into packets, and a 300-frame upload to the fake sign
-// answering as a 9600-baud line allows, against the line's own minimum time.
+// paced as a 9600-baud line, against the time the line itself needs for the bytes of both
+// directions.
 
 #include <benchmark/benchmark.h>
 
@@ -46,9 +47,11 @@ public:
     QString FinishedText() override { return QStringLiteral("Info are set"); }
 };
 
-// Elapsed time of the whole upload over the time its bytes need on a 9600-baud line
-// (10 bits a byte: 960 bytes a second). The sign answers each frame as soon as the line
-// would have carried it.
+// Elapsed time of the whole upload over the time its bytes need on a 9600-baud line (10 bits a
+// byte: 960 bytes a second). The frames and the acknowledgements take turns on the line: the
+// sign answers once the line has carried a frame, each acknowledgement when the line has carried
+// it, and the next frame waits for them. So both directions count; a ratio of 1 is the line's
+// own pace.
 void BM_Upload300FramesAt9600(benchmark::State& state) {
     fakesign::Options options;
     options.Receivers = {1};
@@ -83,18 +86,21 @@ void BM_Upload300FramesAt9600(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         upload.Send1Click();
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        size_t bytes = 0;
+        size_t sent = 0;
+        size_t answered = 0;
         int repeats = 0;
         for (const fakesign::Frame& f : sign.Frames()) {
-            bytes += f.Raw.size();
+            sent += f.Raw.size();
+            answered += f.AnswerBytes;
             repeats += f.Attempt > 1;
         }
-        const double minimum = static_cast<double>(bytes) / 960.0;
+        const double minimum = static_cast<double>(sent + answered) / 960.0;
         state.SetIterationTime(elapsed);
-        state.counters["wire_bytes"] = static_cast<double>(bytes);
+        state.counters["sent_bytes"] = static_cast<double>(sent);
+        state.counters["answer_bytes"] = static_cast<double>(answered);
         state.counters["line_minimum_s"] = minimum;
         state.counters["elapsed_s"] = elapsed;
-        state.counters["over_minimum_pct"] = (elapsed / minimum - 1.0) * 100.0;
+        state.counters["ratio"] = elapsed / minimum;
         state.counters["repeated_frames"] = repeats;
     }
 }

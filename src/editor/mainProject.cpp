@@ -190,8 +190,10 @@ void TmainForm::OpenProject() {
 }
 
 bool TmainForm::OpenProjectFile(const QString& path) {
-    // Read first, so that a file that is no project file leaves everything as it was.
-    auto staged = std::make_unique<PlayProject>();
+    // Read first, so that a file that is no project file leaves everything as it was. A path
+    // that no longer exists gets the defaults on a copy of the records as they are: what the
+    // defaults do not set stays.
+    auto staged = std::make_unique<PlayProject>(Project);
     const LoadResult result = LoadProject(path, *staged);
     if (result.Outcome == LoadOutcome::Refused) {
         CurrentPrompts().Message(this, Prompts::Kind::Error, LanguageText(kTextProgramName), result.ErrorString);

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <algorithm>
+#include <optional>
 
 #include "editor/Unitbright.h"
 #include "editor/Unitopenclosetime.h"
@@ -16,6 +17,7 @@
 #include "link/signLink.h"
 #include "link/upload.h"
 #include "platform/codePage.h"
+#include "platform/ui/errorHandler.h"
 #include "project/projectRecords.h"
 #include "ui_mainUnit.h"
 
@@ -112,15 +114,35 @@ public:
         window_.Uploading = 0;
         window_.LinkBusy = 0;
         EnableSignCommands(window_, true);
+        if (failure_) {
+            try {
+                GlimoraApplication::ShowException(*failure_);
+            } catch (...) {
+            }
+        }
     }
     WindowOperation(const WindowOperation&) = delete;
     WindowOperation& operator=(const WindowOperation&) = delete;
 
     bool Started() const { return started_; }
 
+    // Runs the operation when it started. A failure of the port ends it (every selected receiver
+    // shows "ERROR"); it is shown as the application's handler shows errors, once the window
+    // has its commands back, and does not unwind through the toolkit's event code.
+    template <typename Operation>
+    void Run(Operation&& operation) {
+        if (!started_) return;
+        try {
+            operation();
+        } catch (const EComPort& error) {
+            failure_ = error;
+        }
+    }
+
 private:
     TmainForm& window_;
     bool started_;
+    std::optional<EComPort> failure_;
 };
 
 }  // namespace
@@ -133,24 +155,24 @@ TmainForm::SignOperations& TmainForm::SignOps() {
 SignLink& TmainForm::Link() { return SignOps().link; }
 
 void TmainForm::SyncTime1Click() {
-    const WindowOperation operation(*this, false);
-    if (operation.Started()) SignOps().link.SyncTime1Click();
+    WindowOperation operation(*this, false);
+    operation.Run([this] { SignOps().link.SyncTime1Click(); });
 }
 
 void TmainForm::SendOpenCloseTimes(std::span<const uint8_t> payload) {
-    const WindowOperation operation(*this, false);
-    if (operation.Started()) SignOps().link.SendOpenCloseTimes(payload);
+    WindowOperation operation(*this, false);
+    operation.Run([this, payload] { SignOps().link.SendOpenCloseTimes(payload); });
 }
 
 void TmainForm::SendBrightness(std::span<const uint8_t> payload) {
-    const WindowOperation operation(*this, false);
-    if (operation.Started()) SignOps().link.SendBrightness(payload);
+    WindowOperation operation(*this, false);
+    operation.Run([this, payload] { SignOps().link.SendBrightness(payload); });
 }
 
 void TmainForm::Send1Click() {
     if (FrameCache == nullptr) return;
-    const WindowOperation operation(*this, true);
-    if (operation.Started()) SignOps().Upload().Send1Click();
+    WindowOperation operation(*this, true);
+    operation.Run([this] { SignOps().Upload().Send1Click(); });
 }
 
 void TmainForm::EnableSendControls() {

@@ -91,10 +91,13 @@ using TComErrorEvent = std::function<void(QObject* Sender, TComErrors Errors)>;
 extern const std::array<const char*, 23> ComErrorTexts;
 
 // A failure of the serial port. The message is the fixed text of ErrorCode (1 to 23);
-// SystemCode is the system's error number at the failure, or -1 when none applies.
+// SystemCode is the system's error number at the failure, or -1 when none applies. A failure of
+// a named device adds a second line to the message: the device path and the system's reason
+// ("/dev/ttyUSB0: Input/output error"), so that a user can tell what happened.
 class EComPort : public std::runtime_error {
 public:
     explicit EComPort(int32_t errorCode, int32_t systemCode = -1);
+    EComPort(int32_t errorCode, int32_t systemCode, const QString& device);
     int32_t SystemCode;
     int32_t ErrorCode;
 };
@@ -444,6 +447,8 @@ private:
     friend class TComThread;
 
     bool CanApply() const { return connected_ && !loading_; }
+    // Raises EComPort `code` for the system error `error` of this port's device.
+    [[noreturn]] void RaisePortError(int32_t code, int error) const;
     // Stops the thread and releases the device without events or exceptions.
     void Teardown() noexcept;
     void StoreSettings(SettingsStore& store, const QString& section);

@@ -298,7 +298,7 @@ void TCustomComPort::ConfigurePort() {
 
 void TCustomComPort::ApplyQueueSizes() {
     if (!CanApply()) return;
-    if (const int error = device_->SetQueueSizes(buffer_.InputSize(), buffer_.OutputSize())) throw EComPort(9, error);
+    if (const int error = device_->SetQueueSizes(buffer_.InputSize(), buffer_.OutputSize())) RaisePortError(9, error);
 }
 
 void TCustomComPort::ApplyTimeoutSettings() {
@@ -309,7 +309,7 @@ void TCustomComPort::ApplyTimeoutSettings() {
     t.readTotalConstant = timeouts_.ReadTotalConstant();
     t.writeTotalMultiplier = timeouts_.WriteTotalMultiplier();
     t.writeTotalConstant = timeouts_.WriteTotalConstant();
-    if (const int error = device_->SetTimeouts(t)) throw EComPort(8, error);
+    if (const int error = device_->SetTimeouts(t)) RaisePortError(8, error);
 }
 
 void TCustomComPort::ApplyDeviceControl() {
@@ -336,7 +336,7 @@ void TCustomComPort::ApplyDeviceControl() {
     s.eventChar = eventChar_;
     s.xonLimit = buffer_.InputSize() / 4;
     s.xoffLimit = buffer_.InputSize() / 4;
-    if (const int error = device_->ApplyLine(s)) throw EComPort(7, error);
+    if (const int error = device_->ApplyLine(s)) RaisePortError(7, error);
 }
 
 }  // namespace glimora

@@ -2,6 +2,8 @@
 
 #include "link/CPort.h"
 
+#include <cstring>
+
 namespace glimora {
 
 const std::array<const char*, 23> ComErrorTexts = {
@@ -37,9 +39,21 @@ const char* TextOf(int32_t errorCode) {
     return ComErrorTexts[static_cast<size_t>(errorCode - 1)];
 }
 
+std::string TextWithDevice(int32_t errorCode, int32_t systemCode, const QString& device) {
+    std::string text = TextOf(errorCode);
+    if (systemCode > 0 && !device.isEmpty())
+        text += "\n" + device.toStdString() + ": " + std::strerror(systemCode);
+    return text;
+}
+
 }  // namespace
 
 EComPort::EComPort(int32_t errorCode, int32_t systemCode)
     : std::runtime_error(TextOf(errorCode)), SystemCode(systemCode), ErrorCode(errorCode) {}
+
+EComPort::EComPort(int32_t errorCode, int32_t systemCode, const QString& device)
+    : std::runtime_error(TextWithDevice(errorCode, systemCode, device)), SystemCode(systemCode), ErrorCode(errorCode) {}
+
+void TCustomComPort::RaisePortError(int32_t code, int error) const { throw EComPort(code, error, port_); }
 
 }  // namespace glimora

@@ -68,7 +68,7 @@ int32_t TCustomComPort::StartRead(void* buffer, int32_t count, AsyncRecord* reco
     record->Transferred = 0;
     size_t got = 0;
     const size_t size = count > 0 ? static_cast<size_t>(count) : 0;
-    if (const int error = device_->Read({static_cast<uint8_t*>(buffer), size}, got)) throw EComPort(3, error);
+    if (const int error = device_->Read({static_cast<uint8_t*>(buffer), size}, got)) RaisePortError(3, error);
     record->Transferred = static_cast<int32_t>(got);
     return record->Transferred;
 }
@@ -103,18 +103,18 @@ int32_t TCustomComPort::AwaitTransfer(AsyncRecord* record) {
 }
 
 void TCustomComPort::CancelTransfers() {
-    if (const int error = device_->Purge(serial::kPurgeTxAbort | serial::kPurgeRxAbort)) throw EComPort(5, error);
+    if (const int error = device_->Purge(serial::kPurgeTxAbort | serial::kPurgeRxAbort)) RaisePortError(5, error);
 }
 
 int32_t TCustomComPort::PendingInput() {
     SerialQueueStatus status;
-    if (const int error = device_->ClearErrors(status)) throw EComPort(10, error);
+    if (const int error = device_->ClearErrors(status)) RaisePortError(10, error);
     return static_cast<int32_t>(status.inQueue);
 }
 
 TComSignals TCustomComPort::Signals() {
     uint32_t lines = 0;
-    if (const int error = device_->ModemStatus(lines)) throw EComPort(11, error);
+    if (const int error = device_->ModemStatus(lines)) RaisePortError(11, error);
     TComSignals states;
     states.CTS = (lines & serial::kModemCts) != 0;
     states.DSR = (lines & serial::kModemDsr) != 0;
@@ -125,7 +125,7 @@ TComSignals TCustomComPort::Signals() {
 
 TComErrors TCustomComPort::TakeErrors() {
     SerialQueueStatus status;
-    if (const int error = device_->ClearErrors(status)) throw EComPort(10, error);
+    if (const int error = device_->ClearErrors(status)) RaisePortError(10, error);
     TComErrors errors;
     if (status.errors & serial::kErrFrame) errors.insert(ceFrame);
     if ((status.errors & serial::kErrParity) && parity_.Check()) errors.insert(ceRxParity);

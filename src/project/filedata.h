@@ -37,16 +37,18 @@ void DeletePlayItem(int index, PlayProject& p = Project);
 void SwapPlayItems(int a, int b, PlayProject& p = Project);
 
 // Repairs what a file may hold out of range (counts, string lengths, play-list codes, indexes,
-// speeds, loops, clock seconds and correction) and forces the clock colour codes to 2. A valid
-// project passes unchanged.
+// speeds, loops, clock seconds and correction, schedule hours, minutes and levels, flag bytes)
+// and forces the clock colour codes to 2. Play-list entries of animation records past the count
+// are dropped, and the animations', texts' and parking arrows' "in the play list" flags follow
+// the play list. A valid project passes unchanged.
 void SanitizeProject(PlayProject& p);
 
 // ---- Files.
 
 enum class LoadOutcome {
     Loaded,    // the file's records are in place
-    Defaults,  // no path or no such file: all defaults were set
-    Refused,   // the file could not be read or is no project file; nothing changed
+    Defaults,  // no path or no such file: all defaults were set on the records as they were
+    Refused,   // the file could not be read, is no regular file or no project file; nothing changed
 };
 
 struct LoadResult {
@@ -54,7 +56,10 @@ struct LoadResult {
     QString ErrorString;  // why a file was refused
 };
 
-// Loads a project file into `p`. A file whose size is not exactly 58752 bytes is refused.
+// Loads a project file into `p`. A path that is no regular file (a folder, a pipe, a device) is
+// refused without being opened; a file whose size is not exactly 58752 bytes is refused too. A
+// path that does not exist runs the seven defaults on `p` as it is, so what they leave alone
+// (the hour's and date's Extra, bytes past string lengths) stays.
 LoadResult LoadProject(const QString& path, PlayProject& p = Project);
 
 // Reads a whole record file of exactly `size` bytes into `target`, for loaders that check a
@@ -66,7 +71,8 @@ bool ReadRecordFile(const QString& path, qint64 size, void* target, QString* err
 // everything was written. On failure returns false with a reason; the old file stays.
 bool SaveProject(const QString& path, QString* errorString = nullptr, const PlayProject& p = Project);
 
-// Loads CROSSFILE1.DAT; a missing file, or one that is not 2510 bytes, gives ten empty entries.
+// Loads CROSSFILE1.DAT; a missing file, one that is no regular file, or one that is not 2510
+// bytes gives ten empty entries.
 void LoadRecentFiles(const QString& path, RecentFilesRecord& r = RecentFiles);
 
 // Writes the recent list the same safe way as SaveProject.

@@ -3,10 +3,14 @@
 #include "platform/saveFile.h"
 
 #include <QFile>
-#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bitset>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -17,19 +21,47 @@ void Clamp(int32_t& value, int32_t low, int32_t high) {
     value = std::clamp(value, low, high);
 }
 
-// Keeps the entries whose code is valid and not seen before, in their order.
-void SanitizePlayList(PlayListRecord& l) {
+// Keeps the entries whose code is valid and not seen before, in their order. An animation code
+// must name a record in use: the grid offers no way to take out an entry of a record it does not
+// show.
+void SanitizePlayList(PlayListRecord& l, int32_t animationCount) {
     Clamp(l.Count, 0, kMaxPlayItems);
     std::bitset<kLastTextCode + 1> seen;
     int kept = 0;
     for (int i = 0; i < l.Count; ++i) {
         const int32_t code = l.Items[i].Code;
         if (code < 0 || code > kLastTextCode || seen.test(size_t(code))) continue;
+        if (code <= kLastAnimationCode && code >= animationCount) continue;
         seen.set(size_t(code));
         if (kept != i) l.Items[kept] = l.Items[i];
         ++kept;
     }
     l.Count = kept;
+}
+
+// The "in the play list" flags are what the boxes show; the play list is what plays and is sent.
+// The flags follow the list.
+void MatchFlagsToPlayList(PlayProject& p) {
+    std::bitset<kLastTextCode + 1> listed;
+    for (int i = 0; i < p.PlayList.Count; ++i) listed.set(size_t(p.PlayList.Items[i].Code));
+    for (int i = 0; i < kMaxAnimations; ++i) p.AnimationList.Records[i].Select = listed.test(size_t(i)) ? 1 : 0;
+    p.AnimationList.Parking.Select = listed.test(kParkingCode) ? 1 : 0;
+    for (int t = 0; t < kTextItems; ++t)
+        p.DisplaySettings.Texts[t].Select = listed.test(size_t(kFirstTextCode + t)) ? 1 : 0;
+}
+
+// Hours 0..23 and minutes 0..59, as the dialogs' boxes and the signs take them.
+void SanitizeSchedules(OpenCloseTimesRecord& o, BrightListRecord& b) {
+    // Every reader takes only 1 as "on"; bits past Saturday name no day.
+    o.DisplayWhenClosed = o.DisplayWhenClosed == 1 ? 1 : 0;
+    o.DayMask &= 0x7F;
+    for (OpenCloseDay& day : o.Days)
+        for (int k = 0; k < 8; ++k) Clamp(day.Times[k], 0, k % 2 == 0 ? 23 : 59);
+    for (BrightPeriod& period : b.Periods) {
+        Clamp(period.Hour, 0, 23);
+        Clamp(period.Minute, 0, 59);
+        Clamp(period.Level, 0, 3);
+    }
 }
 
 void SanitizeAnimation(AnimationRecord& r) {
@@ -44,12 +76,62 @@ int32_t SanitizeCrossColours(int32_t value) {
     return (value & ~0xFF) | (outline << 4) | filled;
 }
 
-bool ReadWholeFile(const QString& path, qint64 expectedSize, void* target, QString* errorString) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *errorString = QStringLiteral("Cannot open \"%1\": %2").arg(path, file.errorString());
-        return false;
+// What a path that is no regular file is, for the message.
+QString KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return QStringLiteral("a folder");
+    if (S_ISFIFO(mode)) return QStringLiteral("a named pipe (FIFO)");
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("a device");
+    if (S_ISSOCK(mode)) return QStringLiteral("a socket");
+    return QStringLiteral("no regular file");
+}
+
+QString CannotOpen(const QString& path, const QString& why) {
+    return QStringLiteral("Cannot open \"%1\": %2").arg(path, why);
+}
+
+QString NotAFile(const QString& path, mode_t mode) {
+    return CannotOpen(path, QStringLiteral("it is %1, not a file.").arg(KindOf(mode)));
+}
+
+enum class Opening { Opened, Missing, Refused };
+
+// Opens `path` for reading only when it is a regular file (or a link to one). A pipe would
+// block the open until a writer came, a device could do anything on open, a folder has no
+// bytes: each is refused before it is opened. A path that does not exist is Missing.
+Opening OpenRegularFile(const QString& path, QFile& file, QString* errorString) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return Opening::Missing;
+        *errorString = CannotOpen(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return Opening::Refused;
     }
+    if (!S_ISREG(info.st_mode)) {
+        *errorString = NotAFile(path, info.st_mode);
+        return Opening::Refused;
+    }
+    // O_NONBLOCK and O_NOCTTY: should the path have become a pipe or a terminal since the check,
+    // the open still returns at once and takes nothing over; fstat then refuses it.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *errorString = CannotOpen(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return Opening::Refused;
+    }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        *errorString = NotAFile(path, info.st_mode);
+        ::close(fd);
+        return Opening::Refused;
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        *errorString = CannotOpen(path, file.errorString());
+        ::close(fd);
+        return Opening::Refused;
+    }
+    return Opening::Opened;
+}
+
+// Reads exactly `expectedSize` bytes from an opened file that must hold exactly that many.
+bool ReadWholeFile(QFile& file, const QString& path, qint64 expectedSize, void* target, QString* errorString) {
     const qint64 size = file.size();
     if (size != expectedSize) {
         *errorString = QStringLiteral("\"%1\" is not a project file: it holds %2 bytes, a project file %3.")
@@ -68,12 +150,17 @@ bool ReadWholeFile(const QString& path, qint64 expectedSize, void* target, QStri
 }  // namespace
 
 void SanitizeProject(PlayProject& p) {
-    SanitizePlayList(p.PlayList);
-
-    for (ReceiverRecord& r : p.ReceiverTable.Receivers) r.Note.clampLength();
-
     AnimationListRecord& a = p.AnimationList;
     Clamp(a.Count, 0, kMaxAnimations);
+    SanitizePlayList(p.PlayList, a.Count);
+    MatchFlagsToPlayList(p);
+
+    for (ReceiverRecord& r : p.ReceiverTable.Receivers) {
+        // The boxes and the link both take any non-zero byte as "send".
+        r.Send = r.Send != 0 ? 1 : 0;
+        r.Note.clampLength();
+    }
+
     // Records past the count hold whatever the deletes shifted into them; only used ones matter.
     for (int i = 0; i < a.Count; ++i) SanitizeAnimation(a.Records[i]);
     for (AnimationRecord& r : a.Records) r.FileName.clampLength();
@@ -83,8 +170,11 @@ void SanitizeProject(PlayProject& p) {
     a.LeftArrowName.clampLength();
 
     DisplaySettingsRecord& d = p.DisplaySettings;
+    // Only 1 hides the crosses, in the editor and on the signs alike.
+    d.ShowCrosses = d.ShowCrosses == 1 ? 1 : 0;
     d.CrossColours = SanitizeCrossColours(d.CrossColours);
     for (TextRecord& t : d.Texts) {
+        t.StyleBits &= 3;  // bold and italic
         Clamp(t.FontIndex, 0, 2);
         Clamp(t.SizeIndex, 0, 20);
         Clamp(t.ColourIndex, kRed, kYellow);
@@ -98,18 +188,21 @@ void SanitizeProject(PlayProject& p) {
     }
     Clamp(d.Clock[kClockTemperature].Extra, -10, 10);
 
-    for (BrightPeriod& b : p.BrightList.Periods) Clamp(b.Level, 0, 3);
+    SanitizeSchedules(p.OpenCloseTimes, p.BrightList);
 }
 
 LoadResult LoadProject(const QString& path, PlayProject& p) {
-    if (path.isEmpty() || !QFileInfo::exists(path)) {
+    QFile file;
+    QString error;
+    const Opening opening = path.isEmpty() ? Opening::Missing : OpenRegularFile(path, file, &error);
+    if (opening == Opening::Missing) {
         SetAllDefaults(p);
         return {LoadOutcome::Defaults, {}};
     }
+    if (opening == Opening::Refused) return {LoadOutcome::Refused, error};
     // Staged, so that a refused file leaves the current project whole.
     auto staging = std::make_unique<PlayProject>();
-    QString error;
-    if (!ReadWholeFile(path, kProjectFileSize, staging.get(), &error)) return {LoadOutcome::Refused, error};
+    if (!ReadWholeFile(file, path, kProjectFileSize, staging.get(), &error)) return {LoadOutcome::Refused, error};
     SanitizeProject(*staging);
     p = *staging;
     return {LoadOutcome::Loaded, {}};
@@ -121,8 +214,10 @@ bool SaveProject(const QString& path, QString* errorString, const PlayProject& p
 
 void LoadRecentFiles(const QString& path, RecentFilesRecord& r) {
     RecentFilesRecord staging{};
+    QFile file;
     QString ignored;
-    if (path.isEmpty() || !QFileInfo::exists(path) || !ReadWholeFile(path, kRecentFilesSize, &staging, &ignored)) {
+    if (path.isEmpty() || OpenRegularFile(path, file, &ignored) != Opening::Opened ||
+        !ReadWholeFile(file, path, kRecentFilesSize, &staging, &ignored)) {
         for (auto& entry : r.Entries) entry.clear();
         return;
     }

@@ -13,7 +13,6 @@
 namespace glimora::fakesign {
 namespace {
 
-constexpr size_t kMaxLength = 1024;  // longer than any frame the editors write
 constexpr uint8_t kStart1 = 0x55;
 constexpr uint8_t kStart2 = 0xAA;
 
@@ -78,6 +77,7 @@ FakeSign::FakeSign(Options options) : options_(std::move(options)) {
     ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
     slavePath_ = name;
     if (::pipe(wake_) != 0) return;
+    valid_ = true;
     thread_ = std::thread([this] { Run(); });
 }
 
@@ -86,6 +86,7 @@ FakeSign::FakeSign(Options options, const std::string& device, int baud) : optio
     if (fd_ < 0) return;
     MakeRaw(fd_, baud);
     if (::pipe(wake_) != 0) return;
+    valid_ = true;
     thread_ = std::thread([this] { Run(); });
 }
 
@@ -171,6 +172,13 @@ void FakeSign::Run() {
                 rx_.insert(rx_.end(), chunk, chunk + n);
                 ParseBuffer();
                 if (!rx_.empty()) rxStart_ = now;
+                if (unplugged_) {
+                    // The adapter is gone: the editor's handle of the line is hung up.
+                    ::close(fd_);
+                    if (slave_ >= 0) ::close(slave_);
+                    fd_ = slave_ = -1;
+                    return;
+                }
             } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
                 // Nobody on the other end just now: wait for the next open.
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -213,17 +221,16 @@ void FakeSign::ParseBuffer() {
         }
         if (left < 4) break;
         const size_t length = (size_t{rx_[at + 2]} << 8) | rx_[at + 3];
-        if (length < minLength || length > kMaxLength) {
+        const size_t maxLength = wire.MaxPayload + minLength;
+        if (length < minLength || length > maxLength) {
             Frame broken;
-            broken.Error = "bad length " + std::to_string(length);
+            broken.Error = length < minLength ? "bad length " + std::to_string(length)
+                                              : "length " + std::to_string(length) + " past the largest frame (" +
+                                                    std::to_string(maxLength) + ")";
             broken.Raw.assign(rx_.begin() + static_cast<std::ptrdiff_t>(at),
                               rx_.begin() + static_cast<std::ptrdiff_t>(at + 4));
             broken.FirstByte = broken.LastByte = rxStart_;
-            {
-                std::lock_guard lock(mutex_);
-                frames_.push_back(std::move(broken));
-            }
-            changed_.notify_all();
+            Record(broken);
             ++at;
             continue;
         }
@@ -243,27 +250,25 @@ void FakeSign::ParseBuffer() {
         frame.Payload.assign(frame.Raw.begin() + static_cast<std::ptrdiff_t>(head), frame.Raw.end() - 1);
         if (check != frame.Raw.back()) {
             frame.Error = "checksum " + Hex(frame.Raw.back()) + ", expected " + Hex(check);
-            {
-                std::lock_guard lock(mutex_);
-                frames_.push_back(std::move(frame));
-            }
-            changed_.notify_all();
+            Record(frame);
             // The start bytes may have been data: look for the next frame right after them.
             ++at;
             continue;
         }
-        TakeFrame(total, std::move(frame));
+        TakeFrame(std::move(frame));
         at += total;
     }
     rx_.erase(rx_.begin(), rx_.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
-void FakeSign::TakeFrame(size_t, Frame frame) {
+void FakeSign::TakeFrame(Frame frame) {
     frame.Error = CheckPayload(frame);
     frame.Valid = frame.Error.empty();
     {
         std::lock_guard lock(mutex_);
-        if (lastRaw_ && *lastRaw_ == frame.Raw) {
+        // The link writes a frame at most MaxAttempts times: an identical frame after that is a
+        // new one (the next operation's selection of the same receivers, say).
+        if (lastRaw_ && *lastRaw_ == frame.Raw && attempt_ < options_.Wire.MaxAttempts) {
             ++attempt_;
         } else {
             ++number_;
@@ -273,7 +278,12 @@ void FakeSign::TakeFrame(size_t, Frame frame) {
         frame.Number = number_;
         frame.Attempt = attempt_;
     }
-    if (frame.Valid) Answer(frame);
+    if (frame.Valid && frame.Command == options_.UnplugAtCommand) unplugged_ = true;
+    if (frame.Valid && !unplugged_) Answer(frame);
+    Record(frame);
+}
+
+void FakeSign::Record(const Frame& frame) {
     std::function<void(const Frame&)> onFrame;
     {
         std::lock_guard lock(mutex_);
@@ -355,16 +365,25 @@ void FakeSign::Answer(Frame& frame) {
     }
 
     // On a real line the answer can only start once the whole frame is in.
+    const auto onLine = [this](size_t bytes) {
+        return std::chrono::microseconds(static_cast<int64_t>(bytes) * 10 * 1000000 / options_.PacedBaud);
+    };
+    const bool paced = options_.PacedBaud > 0;
     Clock::time_point at = Clock::now();
-    if (options_.PacedBaud > 0) {
-        const auto onLine =
-            std::chrono::microseconds(static_cast<int64_t>(frame.Raw.size()) * 10 * 1000000 / options_.PacedBaud);
-        lineFree_ = std::max(lineFree_, frame.FirstByte) + onLine;
+    if (paced) {
+        lineFree_ = std::max(lineFree_, frame.FirstByte) + onLine(frame.Raw.size());
         at = std::max(at, lineFree_);
     }
     at += options_.AnswerDelay;
 
-    Bytes data = options_.Garbage;
+    // The bytes of the answer in the pieces they are written in, each with the acknowledgement it
+    // completes, if any.
+    struct Piece {
+        Bytes Data;
+        bool EndsAck = false;
+    };
+    std::vector<Piece> pieces;
+    if (!options_.Garbage.empty()) pieces.push_back({options_.Garbage});
     for (int receiver : options_.Receivers) {
         if (!selected_.count(receiver) || IsSilent(receiver, frame)) continue;
         frame.Answered.push_back(receiver);
@@ -373,17 +392,38 @@ void FakeSign::Answer(Frame& frame) {
         ack.push_back(frame.Command);
         ack.push_back(static_cast<uint8_t>(receiver));
         if (options_.SplitAcks) {
-            data.insert(data.end(), ack.begin(), ack.begin() + 2);
-            pending_.push_back({at, std::move(data)});
-            at += std::chrono::milliseconds(3);
-            data.assign(ack.begin() + 2, ack.end());
+            pieces.push_back({Bytes(ack.begin(), ack.begin() + 2)});
+            pieces.push_back({Bytes(ack.begin() + 2, ack.end()), true});
         } else {
-            data.insert(data.end(), ack.begin(), ack.end());
+            pieces.push_back({ack, true});
         }
-        data.insert(data.end(), options_.Garbage.begin(), options_.Garbage.end());
+        if (!options_.Garbage.empty()) pieces.push_back({options_.Garbage});
     }
     if (frame.Answered.empty()) return;
-    pending_.push_back({at, std::move(data)});
+
+    Bytes data;  // unpaced: what goes out together
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        Piece& piece = pieces[i];
+        frame.AnswerBytes += piece.Data.size();
+        if (paced) {
+            // The sign's own line carries one byte after the other: each piece is written when its
+            // last byte would arrive.
+            answerFree_ = std::max(answerFree_, at) + onLine(piece.Data.size());
+            if (piece.EndsAck) frame.AnswerTimes.push_back(answerFree_);
+            pending_.push_back({answerFree_, std::move(piece.Data)});
+            continue;
+        }
+        data.insert(data.end(), piece.Data.begin(), piece.Data.end());
+        if (piece.EndsAck) frame.AnswerTimes.push_back(at);
+        // A split acknowledgement's first half goes out a moment before the rest.
+        const bool splitHalf = options_.SplitAcks && i + 1 < pieces.size() && pieces[i + 1].EndsAck && !piece.EndsAck;
+        if (splitHalf) {
+            pending_.push_back({at, std::move(data)});
+            data.clear();
+            at += std::chrono::milliseconds(3);
+        }
+    }
+    if (!data.empty()) pending_.push_back({at, std::move(data)});
     std::stable_sort(pending_.begin(), pending_.end(),
                      [](const Scheduled& a, const Scheduled& b) { return a.At < b.At; });
 }

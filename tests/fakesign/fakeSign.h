@@ -2,11 +2,12 @@
 // A simulated sign on the far end of a serial line. It reads the frames the editor writes,
 // checks every length and checksum, answers each frame addressed to it with the acknowledgement
 // of each of its receiver identifiers, and records everything. It can stay silent for chosen
-// receivers, frames or attempts, answer late, send garbage around its answers, and pace its
-// answers as a real line of a given rate would.
+// receivers, frames or attempts, answer late, send garbage around its answers, pace its answers
+// as a real line of a given rate would, and pull its plug.
 //
 // It knows the protocol from the wire up and shares no code with the editor's link.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -31,6 +32,13 @@ struct Protocol {
     uint8_t UnitTarget = 0x02;
     uint8_t SelectCommand = 1;
     bool CheckPayloads = true;  // check each command's payload length and shape (48 × 48 commands)
+    // The largest payload the link sends: a full header packet of 29 headers (the colour
+    // edition's, without a target byte: a data packet of two block bytes and 256 data bytes).
+    // A longer frame is a fault.
+    size_t MaxPayload = 263;
+    // Writes of one frame the link makes at most: a run of identical frames is one frame for this
+    // many writes; the next identical one is a new frame.
+    int MaxAttempts = 5;
 };
 
 // One frame as it came in.
@@ -44,6 +52,10 @@ struct Frame {
     Bytes Payload;
     Bytes Raw;                  // the frame's bytes as they came
     std::vector<int> Answered;  // the identifiers that acknowledged it
+    size_t AnswerBytes = 0;     // bytes written in answer, garbage included
+    // When the last byte of each acknowledgement is written: at once, or, paced, when it would
+    // arrive on the line (each acknowledgement after the one before).
+    std::vector<Clock::time_point> AnswerTimes;
     Clock::time_point FirstByte;
     Clock::time_point LastByte;
 };
@@ -51,10 +63,12 @@ struct Frame {
 struct Options {
     Protocol Wire;
     std::vector<int> Receivers{1};             // the identifiers this sign answers for
-    int PacedBaud = 0;                         // answers no earlier than the frame takes at this rate; 0: at once
+    int PacedBaud = 0;  // both directions take the time of a line at this rate; 0: at once
     std::chrono::milliseconds AnswerDelay{0};  // extra delay before each frame's answers
     Bytes Garbage;                             // written before and between the acknowledgements
     bool SplitAcks = false;                    // each acknowledgement in two writes, a moment apart
+    int UnplugAtCommand = -1;                  // a frame of this command pulls the plug: unanswered, the
+                                               // sign closes its end of the line and stops
 };
 
 // A rule of silence: receiver `Receiver` (or every receiver, -1) does not answer the first
@@ -77,7 +91,7 @@ public:
     FakeSign(const FakeSign&) = delete;
     FakeSign& operator=(const FakeSign&) = delete;
 
-    bool IsValid() const { return fd_ >= 0; }
+    bool IsValid() const { return valid_; }
     // The path the editor opens; empty for a sign on an existing device.
     const std::string& SlavePath() const { return slavePath_; }
 
@@ -99,6 +113,8 @@ public:
 
     // Stops the sign's thread; the destructor does it too.
     void Stop();
+    // True once a frame pulled the plug (Options::UnplugAtCommand).
+    bool Unplugged() const { return unplugged_; }
 
 private:
     struct Scheduled {
@@ -108,13 +124,16 @@ private:
 
     void Run();
     void ParseBuffer();
-    void TakeFrame(size_t length, Frame frame);
+    void TakeFrame(Frame frame);
+    // Adds a frame to the record and tells the frame handler.
+    void Record(const Frame& frame);
     std::string CheckPayload(const Frame& frame) const;
     void Answer(Frame& frame);
     bool IsSilent(int receiver, const Frame& frame) const;
     void WriteAll(const Bytes& data);
 
     Options options_;
+    bool valid_ = false;
     int fd_ = -1;
     int slave_ = -1;
     int wake_[2] = {-1, -1};
@@ -127,11 +146,13 @@ private:
     std::vector<Silence> silences_;
     std::function<void(const Frame&)> onFrame_;
     size_t junk_ = 0;
+    std::atomic<bool> unplugged_{false};
 
     // Touched by the sign's thread only.
     Bytes rx_;
     Clock::time_point rxStart_{};
-    Clock::time_point lineFree_{};
+    Clock::time_point lineFree_{};    // paced: when the editor's line has carried what came in
+    Clock::time_point answerFree_{};  // paced: when the sign's line has carried what it wrote
     std::vector<Scheduled> pending_;
     std::set<int> selected_;
     std::optional<Bytes> lastRaw_;

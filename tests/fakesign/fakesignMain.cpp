@@ -26,10 +26,10 @@ void Usage() {
         "  --device PATH   answer on an existing terminal instead of a new pseudo-terminal\n"
         "  --baud N        rate of --device and of --pace (default 9600)\n"
         "  --id N          a receiver identifier this sign answers for (default 1)\n"
-        "  --pace          answer no earlier than the frame takes on a line of --baud\n"
+        "  --pace          answer as a line of --baud would carry the frame and each answer\n"
         "  --delay MS      answer MS milliseconds late\n"
         "  --silent ID[:N] receiver ID does not answer (only the first N writes of each frame)\n"
-        "  --no-target     frames and answers without a target byte\n",
+        "  --no-target     frames and answers without a target byte (the colour signs)\n",
         stderr);
 }
 
@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--no-target") {
             options.Wire.HasTarget = false;
             options.Wire.CheckPayloads = false;
+            options.Wire.MaxPayload = 258;  // two block bytes and 256 data bytes
         } else {
             Usage();
             return 2;

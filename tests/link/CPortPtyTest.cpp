@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <termios.h>
 
 #include <atomic>
@@ -61,7 +63,9 @@ TEST_F(CPortPtyTest, SettingsTheDeviceCannotTakeRaiseCode7AndLeaveThePortFree) {
         FAIL() << "no exception";
     } catch (const EComPort& e) {
         EXPECT_EQ(e.ErrorCode, 7);
-        EXPECT_STREQ(e.what(), "SetCommState function failed");
+        // The fixed text, then the device and the system's reason.
+        EXPECT_EQ(std::string(e.what()), "SetCommState function failed\n" + pty.Path().toStdString() + ": " +
+                                             std::strerror(e.SystemCode));
     }
     EXPECT_FALSE(port.Connected());
     EXPECT_FALSE(port.PortHandleValid());
@@ -179,9 +183,13 @@ TEST_F(CPortPtyTest, OpenWriteAndCloseAroundEveryFrame) {
     port.OnRxChar = [&](QObject*, int32_t count) { acks += port.ReadText(count); };
     std::atomic<bool> answering = true;
     std::thread peer([&] {
-        // Answers every 8-byte frame with a 5-byte acknowledgement.
+        // Answers every 8-byte frame with a 5-byte acknowledgement, however slowly its bytes come.
+        QByteArray got;
         while (answering) {
-            if (pty.Receive(8, 50).size() == 8) pty.Send(QByteArray("\x66\xDD\x02\x00\x01", 5));
+            got += pty.Receive(8 - int(got.size()), 50);
+            if (got.size() < 8) continue;
+            pty.Send(QByteArray("\x66\xDD\x02\x00\x01", 5));
+            got.clear();
         }
     });
     for (int frame = 0; frame < 20; ++frame) {

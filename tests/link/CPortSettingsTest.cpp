@@ -246,6 +246,10 @@ TEST(CPortErrors, CodesCarryTheirFixedTexts) {
         EXPECT_EQ(e.ErrorCode, c.code);
         EXPECT_EQ(e.SystemCode, EIO);
     }
+    // A failure of a named device says which and why on a second line; without a system error
+    // there is no reason to give.
+    EXPECT_STREQ(EComPort(5, EIO, "/dev/ttyUSB0").what(), "PurgeComm function failed\n/dev/ttyUSB0: Input/output error");
+    EXPECT_STREQ(EComPort(14, -1, "/dev/ttyUSB0").what(), "Cannot set property while connected");
 }
 
 TEST(CPortErrors, TransfersWithoutARecordRaiseCode4) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <limits>
 #include <stdexcept>
@@ -116,6 +117,36 @@ TEST_F(SignLinkTest, FrameNobodyAcknowledgesEndsTheSending) {
     EXPECT_TRUE(Settled().empty());
 }
 
+// The adapter is pulled out while the clock frame goes out: the close of the port fails. The
+// message keeps its fixed text and names the device and the system's reason on a second line;
+// every selected receiver ends "ERROR", and once the adapter is back the next operation works.
+TEST_F(SignLinkTest, UnpluggedAdapterNamesTheDeviceAndTheNextOperationWorks) {
+    Options options = Receivers({3, 7});
+    options.UnplugAtCommand = 0;
+    Open(options);
+    const QString path = host.ports->first();
+    host.Select({3, 7});
+    try {
+        link.SyncTime1Click();
+        FAIL() << "no exception";
+    } catch (const EComPort& e) {
+        EXPECT_EQ(e.ErrorCode, 5);
+        EXPECT_EQ(e.SystemCode, EIO);
+        EXPECT_EQ(std::string(e.what()), "PurgeComm function failed\n" + path.toStdString() + ": Input/output error");
+    }
+    EXPECT_TRUE(sign->Unplugged());
+    EXPECT_EQ(host.Result(3), "ERROR");
+    EXPECT_EQ(host.Result(7), "ERROR");
+    EXPECT_FALSE(link.OperationRunning());
+    EXPECT_FALSE(link.Port().Connected());
+
+    Open(Receivers({3, 7}));
+    EXPECT_EQ(link.SyncTime1Click(), LinkOutcome::Sent);
+    EXPECT_EQ(host.Result(3), "SUCCEED");
+    EXPECT_EQ(host.Result(7), "SUCCEED");
+    EXPECT_TRUE(AllFramesValid(*sign));
+}
+
 TEST_F(SignLinkTest, NoReceiverSelectedSendsNothingAndClearsTheResults) {
     Open(Receivers({1}));
     host.results[5] = "SUCCEED";
@@ -179,6 +210,12 @@ TEST_F(SignLinkTest, EachWriteWaitsTheReceiverFormula) {
     Open(Receivers({3, 7}));
     sign->AddSilence(Silence{});
     host.steppedClock = true;
+    // The stepped waits take no time, and closing the port drops what the line has not carried
+    // yet: the sign takes each write in before its wait goes on.
+    host.onWaitPass = [this] {
+        const int pass = host.waitPasses - 1;
+        if (pass % 1320 == 0) sign->WaitForFrames(size_t(pass / 1320 + 1), std::chrono::seconds(2));
+    };
     host.Select({3, 7});
     EXPECT_EQ(link.SyncTime1Click(), LinkOutcome::Sent);
     EXPECT_EQ(link.AckTimeoutMs(), 2 * 160 + 1000);

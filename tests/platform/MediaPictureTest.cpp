@@ -242,6 +242,101 @@ TEST_F(MediaPictureTest, BrokenBmpGivesOneErrorNamingTheFile) {
               "Cannot read BMP file \"" + missing.toStdString() + "\": No such file or directory");
 }
 
+// A bitmap file made byte by byte: the two headers (40-byte info header), the palette (0x00RRGGBB
+// entries) and the pixel bytes. A negative height stores the rows top down.
+QByteArray BmpBytes(int width, int height, int bitsPerPixel, int compression, const std::vector<uint32_t>& palette,
+                    const QByteArray& pixels) {
+    QByteArray b(54, '\0');
+    b[0] = 'B';
+    b[1] = 'M';
+    const int offset = 54 + 4 * int(palette.size());
+    test::PutInt32(b, 2, offset + int(pixels.size()));
+    test::PutInt32(b, 10, offset);
+    test::PutInt32(b, 14, 40);
+    test::PutInt32(b, 18, width);
+    test::PutInt32(b, 22, height);
+    b[26] = 1;  // planes
+    b[28] = char(bitsPerPixel);
+    test::PutInt32(b, 30, compression);
+    test::PutInt32(b, 34, int(pixels.size()));
+    test::PutInt32(b, 46, int(palette.size()));
+    for (uint32_t entry : palette) {
+        QByteArray e(4, '\0');
+        test::PutInt32(e, 0, int32_t(entry));
+        b += e;
+    }
+    return b + pixels;
+}
+
+// Leaves freed memory of the size of small pictures full of a colour that is not black, as a
+// long-running program's would be.
+void DirtyTheHeap() {
+    for (int i = 0; i < 64; ++i) {
+        QImage rgb(48, 48, QImage::Format_RGB32);
+        rgb.fill(0xFF5A5A5A);
+        QImage indexed(48, 48, QImage::Format_Indexed8);
+        indexed.fill(0x5A);
+        QImage mono(48, 48, QImage::Format_Mono);
+        mono.fill(1);
+    }
+}
+
+// Pixels a bitmap file does not hold come out black, the same on every read: the rows cut off
+// its end, the end of a cut row, the pixels a run-length stream skips or never reaches.
+TEST_F(MediaPictureTest, BmpPixelsTheFileDoesNotHoldAreBlack) {
+    const QRgb ink = qRgb(200, 100, 50);
+    const uint32_t white = 0xFFFFFF;
+    const uint32_t inkEntry = 0xC86432;
+    struct Span {
+        int y, x0, x1;  // picture row, first pixel, one past the last
+    };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::vector<Span> held;  // in ink; all else black
+    };
+    // 24 bits: the bottom row is stored first; the file ends 12 bytes (4 pixels) into it.
+    QByteArray rgb24;
+    for (int i = 0; i < 48 * 48; ++i) rgb24 += QByteArray::fromHex("3264c8");  // blue, green, red
+    const QByteArray cut24 = BmpBytes(48, 48, 24, 0, {}, rgb24).left(54 + 12);
+    // Top down, cut one and a half rows in.
+    const QByteArray topDown = BmpBytes(48, -48, 24, 0, {}, rgb24).left(54 + 144 + 72);
+    // 8 bits with white at index 0: what is missing is black all the same.
+    const QByteArray cut8 = BmpBytes(48, 48, 8, 0, {white, inkEntry}, QByteArray(48 * 48, '\1')).left(54 + 8 + 100);
+    // 1 bit: rows of 6 bytes and 2 of padding; cut 3 bytes into the second row.
+    const QByteArray cut1 = BmpBytes(48, 48, 1, 0, {white, inkEntry}, QByteArray(48 * 8, '\xFF')).left(54 + 8 + 11);
+    // Run-length 8: a run of 10, a jump of 5, a run of 3, end of row, 3 literal pixels, and the
+    // file ends there with no end mark.
+    const QByteArray rle8 = BmpBytes(48, 48, 8, 1, {white, inkEntry},
+                                     QByteArray::fromHex("0a01" "00020500" "0301" "0000" "0003010101" "00"));
+    // Run-length 4: a run of 6, then the end mark.
+    const QByteArray rle4 = BmpBytes(48, 48, 4, 2, {white, inkEntry}, QByteArray::fromHex("0611" "0001"));
+    const Case cases[] = {
+        {"24 bits, cut in the first row", cut24, {{47, 0, 4}}},
+        {"24 bits top down, cut in the second row", topDown, {{0, 0, 48}, {1, 0, 24}}},
+        {"8 bits, white at index 0", cut8, {{47, 0, 48}, {46, 0, 48}, {45, 0, 4}}},
+        {"1 bit", cut1, {{47, 0, 48}, {46, 0, 24}}},
+        {"run-length 8 with a jump, cut", rle8, {{47, 0, 10}, {47, 15, 18}, {46, 0, 3}}},
+        {"run-length 4", rle4, {{47, 0, 6}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage expected(48, 48, QImage::Format_RGB32);
+        expected.fill(qRgb(0, 0, 0));
+        for (const Span& span : c.held)
+            for (int x = span.x0; x < span.x1; ++x) expected.setPixel(x, span.y, ink);
+        const QString path = Write("cut.bmp", c.bytes);
+        for (int read = 0; read < 2; ++read) {
+            DirtyTheHeap();
+            const QImage image = ReadBmpFile(path);
+            ASSERT_EQ(image.size(), QSize(48, 48));
+            for (int y = 0; y < 48; ++y)
+                for (int x = 0; x < 48; ++x)
+                    ASSERT_EQ(image.pixel(x, y), expected.pixel(x, y)) << "read " << read << " at " << x << "," << y;
+        }
+    }
+}
+
 TEST_F(MediaPictureTest, BmpCutInsideThePixelsKeepsTheRowsItHas) {
     // Rows are stored bottom up: the bottom half is in the file, the top half is cut off.
     const QByteArray valid = Encode(Quadrants(), "BMP");

@@ -1,4 +1,5 @@
 #include "project/filedata.h"
+#include "support/fifoWatch.h"
 #include "support/fileHelpers.h"
 
 #include <QDir>
@@ -7,13 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <bitset>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <random>
 
 namespace glimora {
 namespace {
 
+using test::FifoWatch;
 using test::Int32At;
 using test::PutInt32;
 using test::ReadFileBytes;
@@ -69,6 +73,9 @@ TEST_F(ProjectFile, SaveLoadSaveIsIdentical) {
     p->PlayList.Items[2] = {0, 110};
     p->AnimationList.Count = 1;
     p->AnimationList.Records[0].FileName.assign("walk.gif");
+    // In the play list, so selected, as the editor keeps them.
+    p->AnimationList.Records[0].Select = 1;
+    p->DisplaySettings.Texts[6].Select = 1;
     p->DisplaySettings.Texts[6].Text.assign("Open today");
     p->DisplaySettings.Clock[kClockHour].Extra = 12345;
     p->ReceiverTable.Receivers[3].Send = 1;
@@ -100,14 +107,75 @@ TEST_F(ProjectFile, EmptiedTextKeepsItsOldCharactersInTheFile) {
     EXPECT_EQ(b.mid(text + 1, 5), QByteArray("HELLO"));
 }
 
-TEST_F(ProjectFile, MissingFileOrEmptyPathGivesDefaults) {
-    std::memset(p.get(), 0x77, sizeof(PlayProject));
-    EXPECT_EQ(LoadProject(Path("none.plst"), *p).Outcome, LoadOutcome::Defaults);
-    EXPECT_EQ(p->PlayList.Count, 0);
-    EXPECT_EQ(p->DisplaySettings.Texts[19].SizeIndex, 4);
-    std::memset(p.get(), 0x77, sizeof(PlayProject));
-    EXPECT_EQ(LoadProject(QString(), *p).Outcome, LoadOutcome::Defaults);
-    EXPECT_EQ(p->OpenCloseTimes.DayMask, 0x7E);
+TEST_F(ProjectFile, MissingFileOrEmptyPathGivesDefaultsOnTheRecordsAsTheyAre) {
+    for (const QString& path : {Path("none.plst"), Path("no-folder/none.plst"), QString()}) {
+        SCOPED_TRACE(path.toStdString());
+        std::memset(p.get(), 0x77, sizeof(PlayProject));
+        EXPECT_EQ(LoadProject(path, *p).Outcome, LoadOutcome::Defaults);
+        EXPECT_EQ(p->PlayList.Count, 0);
+        EXPECT_EQ(p->DisplaySettings.Texts[19].SizeIndex, 4);
+        EXPECT_EQ(p->OpenCloseTimes.DayMask, 0x7E);
+        // What the defaults do not set keeps its bytes: the hour's and the date's Extra (they go
+        // out in the upload header), the characters past emptied strings, the pads.
+        EXPECT_EQ(p->DisplaySettings.Clock[kClockHour].Extra, 0x77777777);
+        EXPECT_EQ(p->DisplaySettings.Clock[kClockDate].Extra, 0x77777777);
+        EXPECT_EQ(p->DisplaySettings.Clock[kClockTemperature].Extra, 0);
+        EXPECT_EQ(p->DisplaySettings.Texts[4].Text.Length, 0);
+        EXPECT_EQ(p->DisplaySettings.Texts[4].Text.Chars[0], 0x77);
+        EXPECT_EQ(uint8_t(p->AnimationList.Records[9].FileName.Chars[249]), 0x77);
+        EXPECT_EQ(p->ReceiverTable.Receivers[8].Note.Chars[0], 0x77);
+        EXPECT_EQ(p->PlayList.FirstWord, 0x77777777);
+        EXPECT_EQ(p->AnimationList.Records[100].Loop, 0x77777777);
+    }
+}
+
+// A path that is something else than a file is refused before it is opened: a pipe would hang
+// the program until somebody wrote to it.
+TEST_F(ProjectFile, OnlyRegularFilesAreRead) {
+    PlayProject fresh{};
+    SetAllDefaults(fresh);
+    fresh.DisplaySettings.Texts[2].Text.assign("linked");
+    ASSERT_TRUE(SaveProject(Path("real.plst"), nullptr, fresh));
+    ASSERT_TRUE(QFile::link(Path("real.plst"), Path("link.plst")));
+    ASSERT_TRUE(QFile::link(Path("gone.plst"), Path("dangling.plst")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.plst"));
+    FifoWatch fifo(Path("pipe.plst"));
+    ASSERT_TRUE(fifo.Made());
+
+    struct Case {
+        QString path;
+        LoadOutcome outcome;
+        const char* says;  // in the refusal
+    };
+    const Case cases[] = {
+        {Path("pipe.plst"), LoadOutcome::Refused, "it is a named pipe (FIFO), not a file."},
+        {Path("folder.plst"), LoadOutcome::Refused, "it is a folder, not a file."},
+        {QStringLiteral("/dev/null"), LoadOutcome::Refused, "it is a device, not a file."},
+        {Path("link.plst"), LoadOutcome::Loaded, nullptr},
+        {Path("dangling.plst"), LoadOutcome::Defaults, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        std::memset(p.get(), 0x3C, sizeof(PlayProject));
+        const auto before = std::make_unique<PlayProject>(*p);
+        const LoadResult r = LoadProject(c.path, *p);
+        EXPECT_EQ(r.Outcome, c.outcome) << r.ErrorString.toStdString();
+        if (c.outcome == LoadOutcome::Refused) {
+            EXPECT_EQ(r.ErrorString, QStringLiteral("Cannot open \"%1\": %2").arg(c.path, c.says));
+            EXPECT_EQ(std::memcmp(before.get(), p.get(), sizeof(PlayProject)), 0);
+        }
+    }
+    EXPECT_EQ(p->DisplaySettings.Texts[2].Text.view(), "");  // the dangling link: defaults
+    EXPECT_FALSE(fifo.ReaderSeen()) << "the pipe was opened";
+
+    // The recent list the same way: a pipe is never opened and gives ten empty entries.
+    FifoWatch recentPipe(Path("CROSSFILE1.DAT"));
+    ASSERT_TRUE(recentPipe.Made());
+    RecentFilesRecord recent{};
+    recent.Entries[0].assign("/somewhere/p.plst");
+    LoadRecentFiles(Path("CROSSFILE1.DAT"), recent);
+    EXPECT_TRUE(recent.Entries[0].empty());
+    EXPECT_FALSE(recentPipe.ReaderSeen());
 }
 
 // Offsets in the project file of the fields the damage table changes.
@@ -166,6 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"Empty", [](QByteArray& b) { b.clear(); }, true, nullptr},
         Damage{"PlayCount250",
                [](QByteArray& b) {
+                   PutInt32(b, kAnimCount, 100);
                    PutInt32(b, kPlayCount, 250);
                    for (int i = 2; i < 100; ++i) PutInt32(b, kPlayItem0 + 8 * i + 4, i - 2);
                },
@@ -246,8 +315,149 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(p.DisplaySettings.Texts[0].OffsetIndex, 32);
                    EXPECT_EQ(p.DisplaySettings.CrossColours, 0x22);
                    EXPECT_EQ(p.DisplaySettings.Clock[kClockTemperature].Extra, 10);
+               }},
+        Damage{"AnimationCodePastTheCount",
+               [](QByteArray& b) {
+                   PutInt32(b, kPlayCount, 3);
+                   PutInt32(b, kPlayItem0 + 8 * 2 + 4, 1);  // record 1 of an animation list of 1
+               },
+               false,
+               [](const PlayProject& p) {
+                   ASSERT_EQ(p.PlayList.Count, 2);
+                   EXPECT_EQ(p.PlayList.Items[1].Code, 104);
+                   EXPECT_EQ(p.AnimationList.Records[1].Select, 0);
+               }},
+        Damage{"FlagsOutOfStepWithThePlayList",
+               [](QByteArray& b) {
+                   b[kAnim0 + 8] = 0;                 // record 0 is in the play list
+                   b[kAnim0 + 260 * 5 + 8] = 1;       // record 5 is not
+                   b[kText0 + 0] = 0;                 // text 0 (code 104) is in the play list
+                   b[kText0 + 236 * 3] = char(0xA7);  // text 3 is not
+                   b[27204 + 26268 + 8] = 9;          // nor are the parking arrows
+                   b[1092 + 102 * 4] = char(0xA7);    // receiver 4 sends
+                   b[1092 + 102 * 6] = 1;
+               },
+               false,
+               [](const PlayProject& p) {
+                   EXPECT_EQ(p.AnimationList.Records[0].Select, 1);
+                   EXPECT_EQ(p.AnimationList.Records[5].Select, 0);
+                   EXPECT_EQ(p.DisplaySettings.Texts[0].Select, 1);
+                   EXPECT_EQ(p.DisplaySettings.Texts[3].Select, 0);
+                   EXPECT_EQ(p.AnimationList.Parking.Select, 0);
+                   EXPECT_EQ(p.ReceiverTable.Receivers[4].Send, 1);
+                   EXPECT_EQ(p.ReceiverTable.Receivers[5].Send, 0);
+                   EXPECT_EQ(p.ReceiverTable.Receivers[6].Send, 1);
+               }},
+        Damage{"SchedulesOutOfRange",
+               [](QByteArray& b) {
+                   b[1] = 5;                       // display when closed
+                   PutInt32(b, 4, -1);             // every day and more
+                   const qsizetype tuesday = 8 + 32 * 2;
+                   PutInt32(b, tuesday, 24);       // opening hour
+                   PutInt32(b, tuesday + 4, -1);   // opening minute
+                   PutInt32(b, tuesday + 20, 60);  // period 2 opening minute
+                   PutInt32(b, tuesday + 24, -5);  // period 2 closing hour
+                   PutInt32(b, 232 + 12, 99);      // brightness period 1 hour
+                   PutInt32(b, 232 + 16, 75);      // and minute
+                   PutInt32(b, 232 + 20, 9);       // and level
+                   PutInt32(b, 232 + 24, -3);      // period 2 hour
+               },
+               false,
+               [](const PlayProject& p) {
+                   const OpenCloseTimesRecord& o = p.OpenCloseTimes;
+                   EXPECT_EQ(o.DisplayWhenClosed, 0);
+                   EXPECT_EQ(o.DayMask, 0x7F);
+                   EXPECT_EQ(o.Days[2].Times[0], 23);
+                   EXPECT_EQ(o.Days[2].Times[1], 0);
+                   EXPECT_EQ(o.Days[2].Times[5], 59);
+                   EXPECT_EQ(o.Days[2].Times[6], 0);
+                   const BrightListRecord& l = p.BrightList;
+                   EXPECT_EQ(l.Periods[1].Hour, 23);
+                   EXPECT_EQ(l.Periods[1].Minute, 59);
+                   EXPECT_EQ(l.Periods[1].Level, 3);
+                   EXPECT_EQ(l.Periods[2].Hour, 0);
+               }},
+        Damage{"ChoicesOutOfRange",
+               [](QByteArray& b) {
+                   PutInt32(b, 53984, 7);            // ShowCrosses
+                   PutInt32(b, kText0 + 16, 0xFE);  // StyleBits
+               },
+               false,
+               [](const PlayProject& p) {
+                   EXPECT_EQ(p.DisplaySettings.ShowCrosses, 0);
+                   EXPECT_EQ(p.DisplaySettings.Texts[0].StyleBits, 2);
                }}),
     [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+// Files of the right size with random bytes: what loads is a valid project (its flags follow its
+// play list, its times are times), so a second load of it changes nothing.
+TEST_F(ProjectFile, RandomBytesLoadAsAValidProject) {
+    std::mt19937 random(2008);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        QByteArray b(qsizetype(kProjectFileSize), '\0');
+        for (char& c : b) c = char(random());
+        // Small counts half of the time, so that play lists stay and animation codes count.
+        if (round % 2 == 0) {
+            PutInt32(b, kPlayCount, int32_t(random() % 101));
+            PutInt32(b, kAnimCount, int32_t(random() % 101));
+            for (int i = 0; i < 100; ++i) PutInt32(b, kPlayItem0 + 8 * i + 4, int32_t(random() % 130));
+        }
+        WriteFileBytes(Path("random.plst"), b);
+        ASSERT_EQ(LoadProject(Path("random.plst"), *p).Outcome, LoadOutcome::Loaded);
+
+        const PlayListRecord& list = p->PlayList;
+        std::bitset<124> listed;
+        for (int i = 0; i < list.Count; ++i) {
+            const int32_t code = list.Items[i].Code;
+            ASSERT_TRUE(code >= 0 && code <= 123 && !listed.test(size_t(code))) << code;
+            if (code < 100) {
+                EXPECT_LT(code, p->AnimationList.Count);
+            }
+            listed.set(size_t(code));
+        }
+        for (int i = 0; i < 100; ++i) EXPECT_EQ(p->AnimationList.Records[i].Select, int(listed.test(size_t(i)))) << i;
+        EXPECT_EQ(p->AnimationList.Parking.Select, int(listed.test(100)));
+        for (int t = 0; t < 20; ++t) EXPECT_EQ(p->DisplaySettings.Texts[t].Select, int(listed.test(size_t(104 + t))));
+        for (const ReceiverRecord& r : p->ReceiverTable.Receivers) EXPECT_LE(r.Send, 1);
+        for (const OpenCloseDay& day : p->OpenCloseTimes.Days)
+            for (int k = 0; k < 8; ++k) EXPECT_TRUE(day.Times[k] >= 0 && day.Times[k] <= (k % 2 ? 59 : 23));
+        for (const BrightPeriod& period : p->BrightList.Periods) {
+            EXPECT_TRUE(period.Hour >= 0 && period.Hour <= 23);
+            EXPECT_TRUE(period.Minute >= 0 && period.Minute <= 59);
+            EXPECT_TRUE(period.Level >= 0 && period.Level <= 3);
+        }
+
+        ASSERT_TRUE(SaveProject(Path("again.plst"), nullptr, *p));
+        auto again = std::make_unique<PlayProject>();
+        ASSERT_EQ(LoadProject(Path("again.plst"), *again).Outcome, LoadOutcome::Loaded);
+        EXPECT_EQ(std::memcmp(p.get(), again.get(), sizeof(PlayProject)), 0);
+    }
+}
+
+// Every field at the edge of its range, every flag in step with the play list: nothing moves.
+TEST_F(ProjectFile, ValidProjectAtItsLimitsPassesByteForByte) {
+    PlayProject base{};
+    SetAllDefaults(base);
+    base.OpenCloseTimes.DisplayWhenClosed = 1;
+    base.OpenCloseTimes.DayMask = 0x7F;
+    for (OpenCloseDay& day : base.OpenCloseTimes.Days)
+        for (int k = 0; k < 8; ++k) day.Times[k] = k % 2 ? 59 : 23;
+    for (BrightPeriod& period : base.BrightList.Periods) period = {23, 59, 3};
+    base.AnimationList.Count = 100;
+    const int32_t codes[] = {99, kParkingCode, kHourCode, kLastTextCode, 0};
+    for (int32_t code : codes) base.PlayList.Items[base.PlayList.Count++] = {5, code};
+    base.AnimationList.Records[99].Select = 1;
+    base.AnimationList.Records[0].Select = 1;
+    base.AnimationList.Parking.Select = 1;
+    base.DisplaySettings.Texts[19].Select = 1;
+    base.DisplaySettings.ShowCrosses = 1;
+    base.DisplaySettings.Texts[19].StyleBits = 3;
+    for (int id = 1; id < 256; ++id) base.ReceiverTable.Receivers[id].Send = 1;
+    ASSERT_TRUE(SaveProject(Path("limits.plst"), nullptr, base));
+    ASSERT_EQ(LoadProject(Path("limits.plst"), *p).Outcome, LoadOutcome::Loaded);
+    EXPECT_EQ(std::memcmp(&base, p.get(), sizeof base), 0);
+}
 
 TEST_F(ProjectFile, ValidFileWithUnusedRecordsPassesUnchanged) {
     // Records past the count hold what deletes shifted in (the zero spare), texts hold old bytes.

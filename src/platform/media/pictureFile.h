@@ -14,8 +14,9 @@ namespace glimora {
 QImage ReadJpegFile(const QString& path);
 
 // Decodes a Windows bitmap through Qt's BMP reader; the content is read as BMP whatever it holds.
-// Pixel rows missing at the end of a cut file are black, as Qt's reader leaves them. Throws MediaError naming the file
-// when it cannot be opened or decoded, or is too large.
+// Every pixel the file does not hold is black: the rows (and the end of a row) cut off a short
+// file, and the pixels a run-length stream skips or never reaches. Throws MediaError naming the
+// file when it cannot be opened or decoded, or is too large.
 QImage ReadBmpFile(const QString& path);
 
 }  // namespace glimora
