@@ -43,6 +43,15 @@ void SwapPlayItems(int a, int b, PlayProject& p = Project);
 // the play list. A valid project passes unchanged.
 void SanitizeProject(PlayProject& p);
 
+// The parts of the sanitising pass that every edition's records share.
+// The day mask to its seven days, the closed-display flag to 0 or 1, hours 0..23, minutes 0..59.
+void SanitizeOpenCloseTimes(OpenCloseTimesRecord& o);
+// Hour 0..23, minute 0..59, level 0..levels − 1.
+void SanitizeBrightPeriod(BrightPeriod& period, int levels);
+// Each of the two colour nibbles (filled crosses, outline crosses) to 0..lastColour; the other
+// bits are left alone.
+int32_t SanitizeCrossColours(int32_t value, int32_t lastColour);
+
 // ---- Files.
 
 enum class LoadOutcome {
@@ -62,10 +71,17 @@ struct LoadResult {
 // (the hour's and date's Extra, bytes past string lengths) stays.
 LoadResult LoadProject(const QString& path, PlayProject& p = Project);
 
+// How reading a whole record file went.
+enum class RecordFileRead {
+    Read,     // `target` holds the file
+    Missing,  // no path, or nothing at it
+    Refused,  // not a regular file, another size, or a failed read; the reason is given
+};
+
 // Reads a whole record file of exactly `size` bytes into `target`, for loaders that check a
-// staging copy before they take it. A path that is not a regular file, a file of another size,
-// or a failed read gives false with the reason; `target` may then hold part of the file.
-bool ReadRecordFile(const QString& path, qint64 size, void* target, QString* errorString);
+// staging copy before they take it. Only regular files are opened: a pipe or a device would
+// block or do anything on open. After Refused `target` may hold part of the file.
+RecordFileRead ReadRecordFile(const QString& path, qint64 size, void* target, QString* errorString);
 
 // Writes the project to `path` through a temporary file that replaces the target only when
 // everything was written. On failure returns false with a reason; the old file stays.

@@ -96,4 +96,15 @@ void KeepValidPlayItems(List& list, Valid isValid) {
     list.Count = kept;
 }
 
+// The "in the play list" flags are what the boxes show; the play list is what plays and is sent.
+// After a load the animation and text flags follow the list.
+template <PlayListType List, AnimationListType Animations, typename Texts>
+void MatchSelectFlagsToPlayList(const List& list, Animations& animations, Texts& texts) {
+    std::bitset<kLastTextCode + 1> listed;
+    for (int i = 0; i < list.Count; ++i)
+        if (list.Items[i].Code >= 0 && list.Items[i].Code <= kLastTextCode) listed.set(size_t(list.Items[i].Code));
+    for (int i = 0; i < kMaxAnimations; ++i) animations.Records[i].Select = listed.test(size_t(i)) ? 1 : 0;
+    for (int t = 0; t < kTextItems; ++t) texts[t].Select = listed.test(size_t(kFirstTextCode + t)) ? 1 : 0;
+}
+
 }  // namespace glimora

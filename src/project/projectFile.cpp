@@ -1,4 +1,5 @@
 #include "project/filedata.h"
+#include "project/listEdits.h"
 
 #include "platform/saveFile.h"
 
@@ -25,55 +26,17 @@ void Clamp(int32_t& value, int32_t low, int32_t high) {
 // must name a record in use: the grid offers no way to take out an entry of a record it does not
 // show.
 void SanitizePlayList(PlayListRecord& l, int32_t animationCount) {
-    Clamp(l.Count, 0, kMaxPlayItems);
-    std::bitset<kLastTextCode + 1> seen;
-    int kept = 0;
-    for (int i = 0; i < l.Count; ++i) {
-        const int32_t code = l.Items[i].Code;
-        if (code < 0 || code > kLastTextCode || seen.test(size_t(code))) continue;
-        if (code <= kLastAnimationCode && code >= animationCount) continue;
-        seen.set(size_t(code));
-        if (kept != i) l.Items[kept] = l.Items[i];
-        ++kept;
-    }
-    l.Count = kept;
+    KeepValidPlayItems<kLastTextCode>(
+        l, [animationCount](int32_t code) { return code > kLastAnimationCode || code < animationCount; });
 }
 
-// The "in the play list" flags are what the boxes show; the play list is what plays and is sent.
-// The flags follow the list.
-void MatchFlagsToPlayList(PlayProject& p) {
-    std::bitset<kLastTextCode + 1> listed;
-    for (int i = 0; i < p.PlayList.Count; ++i) listed.set(size_t(p.PlayList.Items[i].Code));
-    for (int i = 0; i < kMaxAnimations; ++i) p.AnimationList.Records[i].Select = listed.test(size_t(i)) ? 1 : 0;
-    p.AnimationList.Parking.Select = listed.test(kParkingCode) ? 1 : 0;
-    for (int t = 0; t < kTextItems; ++t)
-        p.DisplaySettings.Texts[t].Select = listed.test(size_t(kFirstTextCode + t)) ? 1 : 0;
-}
-
-// Hours 0..23 and minutes 0..59, as the dialogs' boxes and the signs take them.
-void SanitizeSchedules(OpenCloseTimesRecord& o, BrightListRecord& b) {
-    // Every reader takes only 1 as "on"; bits past Saturday name no day.
-    o.DisplayWhenClosed = o.DisplayWhenClosed == 1 ? 1 : 0;
-    o.DayMask &= 0x7F;
-    for (OpenCloseDay& day : o.Days)
-        for (int k = 0; k < 8; ++k) Clamp(day.Times[k], 0, k % 2 == 0 ? 23 : 59);
-    for (BrightPeriod& period : b.Periods) {
-        Clamp(period.Hour, 0, 23);
-        Clamp(period.Minute, 0, 59);
-        Clamp(period.Level, 0, 3);
-    }
+void SanitizeBrightList(BrightListRecord& b) {
+    for (BrightPeriod& period : b.Periods) SanitizeBrightPeriod(period, 4);
 }
 
 void SanitizeAnimation(AnimationRecord& r) {
     Clamp(r.Loop, 1, 255);
     Clamp(r.Speed, 1, 8);
-}
-
-// Each of the two colour nibbles is a ColourIndex 0..2; the other bits are left alone.
-int32_t SanitizeCrossColours(int32_t value) {
-    const int32_t filled = std::min<int32_t>(value & 0xF, kYellow);
-    const int32_t outline = std::min<int32_t>((value >> 4) & 0xF, kYellow);
-    return (value & ~0xFF) | (outline << 4) | filled;
 }
 
 // What a path that is no regular file is, for the message.
@@ -149,11 +112,37 @@ bool ReadWholeFile(QFile& file, const QString& path, qint64 expectedSize, void* 
 
 }  // namespace
 
+void SanitizeOpenCloseTimes(OpenCloseTimesRecord& o) {
+    // Every reader takes only 1 as "on"; bits past Saturday name no day.
+    o.DisplayWhenClosed = o.DisplayWhenClosed == 1 ? 1 : 0;
+    o.DayMask &= 0x7F;
+    // Hours 0..23 and minutes 0..59, as the dialogs' boxes and the signs take them.
+    for (OpenCloseDay& day : o.Days)
+        for (int k = 0; k < 8; ++k) Clamp(day.Times[k], 0, k % 2 == 0 ? 23 : 59);
+}
+
+void SanitizeBrightPeriod(BrightPeriod& period, int levels) {
+    Clamp(period.Hour, 0, 23);
+    Clamp(period.Minute, 0, 59);
+    Clamp(period.Level, 0, levels - 1);
+}
+
+int32_t SanitizeCrossColours(int32_t value, int32_t lastColour) {
+    const int32_t filled = std::min<int32_t>(value & 0xF, lastColour);
+    const int32_t outline = std::min<int32_t>((value >> 4) & 0xF, lastColour);
+    return (value & ~0xFF) | (outline << 4) | filled;
+}
+
 void SanitizeProject(PlayProject& p) {
     AnimationListRecord& a = p.AnimationList;
     Clamp(a.Count, 0, kMaxAnimations);
     SanitizePlayList(p.PlayList, a.Count);
-    MatchFlagsToPlayList(p);
+    MatchSelectFlagsToPlayList(p.PlayList, a, p.DisplaySettings.Texts);
+    // The parking flag follows its entry too.
+    a.Parking.Select = std::any_of(p.PlayList.Items, p.PlayList.Items + p.PlayList.Count,
+                                   [](const PlayItem& e) { return e.Code == kParkingCode; })
+                           ? 1
+                           : 0;
 
     for (ReceiverRecord& r : p.ReceiverTable.Receivers) {
         // The boxes and the link both take any non-zero byte as "send".
@@ -172,7 +161,7 @@ void SanitizeProject(PlayProject& p) {
     DisplaySettingsRecord& d = p.DisplaySettings;
     // Only 1 hides the crosses, in the editor and on the signs alike.
     d.ShowCrosses = d.ShowCrosses == 1 ? 1 : 0;
-    d.CrossColours = SanitizeCrossColours(d.CrossColours);
+    d.CrossColours = SanitizeCrossColours(d.CrossColours, kYellow);
     for (TextRecord& t : d.Texts) {
         t.StyleBits &= 3;  // bold and italic
         Clamp(t.FontIndex, 0, 2);
@@ -188,21 +177,23 @@ void SanitizeProject(PlayProject& p) {
     }
     Clamp(d.Clock[kClockTemperature].Extra, -10, 10);
 
-    SanitizeSchedules(p.OpenCloseTimes, p.BrightList);
+    SanitizeOpenCloseTimes(p.OpenCloseTimes);
+    SanitizeBrightList(p.BrightList);
 }
 
 LoadResult LoadProject(const QString& path, PlayProject& p) {
-    QFile file;
-    QString error;
-    const Opening opening = path.isEmpty() ? Opening::Missing : OpenRegularFile(path, file, &error);
-    if (opening == Opening::Missing) {
-        SetAllDefaults(p);
-        return {LoadOutcome::Defaults, {}};
-    }
-    if (opening == Opening::Refused) return {LoadOutcome::Refused, error};
     // Staged, so that a refused file leaves the current project whole.
     auto staging = std::make_unique<PlayProject>();
-    if (!ReadWholeFile(file, path, kProjectFileSize, staging.get(), &error)) return {LoadOutcome::Refused, error};
+    QString error;
+    switch (ReadRecordFile(path, qint64(kProjectFileSize), staging.get(), &error)) {
+        case RecordFileRead::Missing:
+            SetAllDefaults(p);
+            return {LoadOutcome::Defaults, {}};
+        case RecordFileRead::Refused:
+            return {LoadOutcome::Refused, error};
+        case RecordFileRead::Read:
+            break;
+    }
     SanitizeProject(*staging);
     p = *staging;
     return {LoadOutcome::Loaded, {}};
@@ -214,10 +205,8 @@ bool SaveProject(const QString& path, QString* errorString, const PlayProject& p
 
 void LoadRecentFiles(const QString& path, RecentFilesRecord& r) {
     RecentFilesRecord staging{};
-    QFile file;
     QString ignored;
-    if (path.isEmpty() || OpenRegularFile(path, file, &ignored) != Opening::Opened ||
-        !ReadWholeFile(file, path, kRecentFilesSize, &staging, &ignored)) {
+    if (ReadRecordFile(path, qint64(kRecentFilesSize), &staging, &ignored) != RecordFileRead::Read) {
         for (auto& entry : r.Entries) entry.clear();
         return;
     }
@@ -229,13 +218,17 @@ bool SaveRecentFiles(const QString& path, QString* errorString, const RecentFile
     return SaveFileContents(path, BytesOf(r), errorString);
 }
 
-bool ReadRecordFile(const QString& path, qint64 size, void* target, QString* errorString) {
-    // A FIFO or a device would block the read or never end.
-    if (!QFileInfo(path).isFile()) {
-        *errorString = QStringLiteral("\"%1\" is not a regular file.").arg(path);
-        return false;
+RecordFileRead ReadRecordFile(const QString& path, qint64 size, void* target, QString* errorString) {
+    QFile file;
+    switch (path.isEmpty() ? Opening::Missing : OpenRegularFile(path, file, errorString)) {
+        case Opening::Missing:
+            return RecordFileRead::Missing;
+        case Opening::Refused:
+            return RecordFileRead::Refused;
+        case Opening::Opened:
+            break;
     }
-    return ReadWholeFile(path, size, target, errorString);
+    return ReadWholeFile(file, path, size, target, errorString) ? RecordFileRead::Read : RecordFileRead::Refused;
 }
 
 }  // namespace glimora

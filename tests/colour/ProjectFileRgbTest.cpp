@@ -112,6 +112,7 @@ void FillSample(PlayProjectRgb& p) {
     a.Records[1].Select = 1;
 
     DisplaySettingsRgb& d = p.DisplaySettings;
+    d.Texts[3].Select = 1;  // in the play list, as the editor marks it
     d.Texts[3].Text.assign("Open today");
     d.Texts[3].ColourIndex = 6;
     d.Texts[3].FontIndex = 40;  // past the editor's list: the editor's to repair
@@ -282,6 +283,29 @@ INSTANTIATE_TEST_SUITE_P(
                       Damage{"DuplicateCodes", [](QByteArray& b) { PutInt32(b, Item(3) + 8, kHourCode); },
                              [](const PlayProjectRgb& p) {
                                  EXPECT_EQ(Codes(p.PlayList), (std::vector<int32_t>{0, 101, 103}));
+                             }},
+                      Damage{"AnimationEntryPastTheCount", [](QByteArray& b) { PutInt32(b, kAnimCount, 0); },
+                             [](const PlayProjectRgb& p) {
+                                 // The grid would show no row to take the entry out again.
+                                 EXPECT_EQ(Codes(p.PlayList), (std::vector<int32_t>{101, 103, 104}));
+                                 EXPECT_EQ(p.AnimationList.Records[0].Select, 0);
+                             }},
+                      Damage{"FlagsDisagreeWithThePlayList", [](QByteArray& b) { b[Anim(1) + 12] = 1; },
+                             [](const PlayProjectRgb& p) {
+                                 EXPECT_EQ(p.AnimationList.Records[0].Select, 1);
+                                 EXPECT_EQ(p.AnimationList.Records[1].Select, 0);
+                                 EXPECT_EQ(p.DisplaySettings.Texts[0].Select, 1);  // its entry is listed
+                             }},
+                      Damage{"ScheduleTimesOutOfRange",
+                             [](QByteArray& b) {
+                                 PutInt32(b, 8, 30);        // Sunday's first opening hour
+                                 PutInt32(b, 12, -5);       // and minute
+                                 PutInt32(b, kBright + 4, 99);  // first brightness period's hour
+                             },
+                             [](const PlayProjectRgb& p) {
+                                 EXPECT_EQ(p.OpenCloseTimes.Days[0].Times[0], 23);
+                                 EXPECT_EQ(p.OpenCloseTimes.Days[0].Times[1], 0);
+                                 EXPECT_EQ(p.BrightList.Periods[0].Hour, 23);
                              }},
                       Damage{"Gray7",
                              [](QByteArray& b) {

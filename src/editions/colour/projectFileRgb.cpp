@@ -2,8 +2,6 @@
 #include "editions/colour/projectRgb.h"
 #include "platform/saveFile.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
 #include <memory>
 
@@ -58,9 +56,12 @@ void SanitizeEntry(PlayItemRgb& e) {
     }
 }
 
-void SanitizePlayList(PlayListRgb& l) {
-    // The parking arrows (100) are no entry of this edition: its preview would stop on one.
-    KeepValidPlayItems<kLastTextCode>(l, [](int32_t code) { return EntryKindOf(code) != EntryKind::Invalid; });
+void SanitizePlayList(PlayListRgb& l, int32_t animationCount) {
+    // The parking arrows (100) are no entry of this edition: its preview would stop on one. An
+    // animation code must name a record in use, or the grid could not take it out again.
+    KeepValidPlayItems<kLastTextCode>(l, [animationCount](int32_t code) {
+        return EntryKindOf(code) != EntryKind::Invalid && (code > kLastAnimationCode || code < animationCount);
+    });
     for (int i = 0; i < l.Count; ++i) SanitizeEntry(l.Items[i]);
     for (PlayItemRgb& e : l.Items) e.Text.clampLength();
 }
@@ -79,15 +80,8 @@ void SanitizeAnimationList(AnimationListRgb& a) {
     a.LeftArrowName.clampLength();
 }
 
-// Each of the two colour nibbles is a ColourTable index; the other bits are left alone.
-int32_t SanitizeCrossColours(int32_t value) {
-    const int32_t filled = std::min<int32_t>(value & 0xF, kColoursRgb - 1);
-    const int32_t outline = std::min<int32_t>((value >> 4) & 0xF, kColoursRgb - 1);
-    return (value & ~0xFF) | (outline << 4) | filled;
-}
-
 void SanitizeDisplaySettings(DisplaySettingsRgb& d) {
-    d.CrossColours = SanitizeCrossColours(d.CrossColours);
+    d.CrossColours = SanitizeCrossColours(d.CrossColours, kColoursRgb - 1);
     for (TextRecord& t : d.Texts) {
         SanitizeTextFields(t);
         t.Text.clampLength();
@@ -101,29 +95,37 @@ void SanitizeDisplaySettings(DisplaySettingsRgb& d) {
 
 void SanitizeBrightList(BrightListRgb& b) {
     Clamp(b.ControlMode, 0, 1);
-    for (BrightPeriod& period : b.Periods) Clamp(period.Level, 0, kBrightLevelsRgb - 1);
+    for (BrightPeriod& period : b.Periods) SanitizeBrightPeriod(period, kBrightLevelsRgb);
 }
 
 }  // namespace
 
 void SanitizeProject(PlayProjectRgb& p) {
+    SanitizeOpenCloseTimes(p.OpenCloseTimes);
     SanitizeBrightList(p.BrightList);
-    SanitizePlayList(p.PlayList);
-    for (ReceiverRecord& r : p.ReceiverTable.Receivers) r.Note.clampLength();
     SanitizeAnimationList(p.AnimationList);
+    SanitizePlayList(p.PlayList, p.AnimationList.Count);
+    MatchSelectFlagsToPlayList(p.PlayList, p.AnimationList, p.DisplaySettings.Texts);
+    for (ReceiverRecord& r : p.ReceiverTable.Receivers) {
+        // The boxes and the link both take any non-zero byte as "send".
+        r.Send = r.Send != 0 ? 1 : 0;
+        r.Note.clampLength();
+    }
     SanitizeDisplaySettings(p.DisplaySettings);
 }
 
 LoadResult LoadProject(const QString& path, PlayProjectRgb& p) {
-    if (path.isEmpty() || !QFileInfo::exists(path)) {
-        SetAllDefaults(p);
-        return {LoadOutcome::Defaults, {}};
-    }
     // Staged, so that a refused file leaves the current project whole.
     auto staging = std::make_unique<PlayProjectRgb>();
     QString error;
-    if (!ReadRecordFile(path, qint64(kProjectFileSizeRgb), staging.get(), &error)) {
-        return {LoadOutcome::Refused, error};
+    switch (ReadRecordFile(path, qint64(kProjectFileSizeRgb), staging.get(), &error)) {
+        case RecordFileRead::Missing:
+            SetAllDefaults(p);
+            return {LoadOutcome::Defaults, {}};
+        case RecordFileRead::Refused:
+            return {LoadOutcome::Refused, error};
+        case RecordFileRead::Read:
+            break;
     }
     SanitizeProject(*staging);
     p = *staging;
