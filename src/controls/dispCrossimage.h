@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "imaging/dispCrossimage.h"
+#include "imaging/crossDisplay.h"
 
 namespace glimora {
 

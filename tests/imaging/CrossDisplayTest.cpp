@@ -3,7 +3,7 @@
 #include <QFontDatabase>
 #include <climits>
 
-#include "imaging/dispCrossimage.h"
+#include "imaging/crossDisplay.h"
 
 namespace glimora {
 namespace {

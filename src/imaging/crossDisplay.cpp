@@ -1,4 +1,4 @@
-#include "imaging/dispCrossimage.h"
+#include "imaging/crossDisplay.h"
 
 #include <algorithm>
 #include <limits>
