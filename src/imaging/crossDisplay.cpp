@@ -37,12 +37,6 @@ int Dimension(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value
 
 int Place(int64_t value) { return static_cast<int>(std::clamp(value, -kFarAway, kFarAway)); }
 
-// Records may hold any number; a code outside the table shows as its nearest entry.
-gfx::Color ClockColour(int32_t colourCode) { return LedColourTable[static_cast<size_t>(std::clamp(colourCode, 0, 7))]; }
-gfx::Color TextColour(int32_t colourIndex) {
-    return LedColourTable[static_cast<size_t>(8 + std::clamp(colourIndex, 0, 2))];
-}
-
 // The glyph colour built from the low three bits of the colour code.
 gfx::Color GlyphColour(int32_t colourCode) {
     uint32_t value = 0;
@@ -191,7 +185,7 @@ void CrossDisplay::DrawText(const QString& s) {
     const bool clockMode = Mode >= 1 && Mode <= 4;
     Canvas layer(TextLayer);
     layer.font = Font;
-    layer.font.color = clockMode ? ClockColour(ColourCode) : TextColour(TextColourIndex);
+    layer.font.color = clockMode ? LedCodeColour(ColourCode) : LedTextColour(TextColourIndex);
     gfx::ShrinkToFit(layer.font, s);
 
     layer.fillRect(Rect{0, 0, TextLayer.width(), TextLayer.height()}, gfx::clBlack);

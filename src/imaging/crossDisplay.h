@@ -11,6 +11,7 @@
 #include <span>
 
 #include "imaging/crossGeometry.h"
+#include "imaging/ledColours.h"
 #include "platform/gfx/gfx.h"
 
 namespace glimora {
@@ -25,13 +26,6 @@ struct CrossGlyph {
 // The 16 × 16 glyphs of the clock modes 3 and 4.
 extern const CrossGlyph DegreeGlyph;
 extern const CrossGlyph PercentGlyph;
-
-// Clock colours by ColourCode (0..7), then the text colours by ColourIndex (8 + 0..2).
-inline constexpr std::array<gfx::Color, 11> LedColourTable = {
-    gfx::Color(0x000000), gfx::Color(0x0000FF), gfx::Color(0x00FF00), gfx::Color(0xFF0000),
-    gfx::Color(0x00FFFF), gfx::Color(0xFF00FF), gfx::Color(0xFFFF00), gfx::Color(0xFFFFFF),
-    gfx::Color(0x0000FF), gfx::Color(0x00FF00), gfx::Color(0x00FFFF),
-};
 
 class CrossDisplay {
 public:
