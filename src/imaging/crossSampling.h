@@ -3,14 +3,13 @@
 // drawn and its ColumnCount, and the walks that hand each plane byte the eight work-bitmap pixels
 // that feed it. An encoder adds only what a pixel sets.
 
-#include "imaging/crossGeometry.h"
-#include "platform/gfx/gfx.h"
-
 #include <QRgb>
 #include <QString>
-
 #include <array>
 #include <cstdint>
+
+#include "imaging/crossGeometry.h"
+#include "platform/gfx/gfx.h"
 
 namespace glimora {
 

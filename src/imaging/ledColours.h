@@ -2,10 +2,10 @@
 // The colours the red/green and green signs' LEDs show: the display's clock colours, the text
 // colours and the cross colours, defined once for the display, the pictures and the upload.
 
-#include "platform/gfx/color.h"
-
 #include <array>
 #include <cstdint>
+
+#include "platform/gfx/color.h"
 
 namespace glimora {
 

@@ -2,15 +2,14 @@
 // The frame encoder: one picture, or one line of text, into the red and green bit planes in
 // which the signs take their pictures, and the frames cut from those planes.
 
-#include "imaging/crossGeometry.h"
-#include "imaging/crossSampling.h"
-#include "platform/gfx/gfx.h"
-
 #include <QString>
-
 #include <cstdint>
 #include <span>
 #include <vector>
+
+#include "imaging/crossGeometry.h"
+#include "imaging/crossSampling.h"
+#include "platform/gfx/gfx.h"
 
 namespace glimora {
 
