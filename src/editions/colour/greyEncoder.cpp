@@ -14,6 +14,23 @@ using PlaneBits = std::array<std::array<uint8_t, TreadCrossimageRgb::kBitPlanes>
 
 std::array<int, 3> Channels(QRgb pixel) { return {qRed(pixel), qGreen(pixel), qBlue(pixel)}; }
 
+// The bytes of the eight bit planes for eight horizontally adjacent intensities: plane b holds
+// bit 7 − b of intensity k at mask 0x80 >> k. That is the 8 × 8 bit matrix of the intensities,
+// one per row, transposed, which three swaps of bit blocks do at once.
+std::array<uint8_t, 8> PlaneBytes(const std::array<uint8_t, 8>& intensities) {
+    uint64_t x = 0;
+    for (const uint8_t v : intensities) x = (x << 8) | v;
+    uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
+    x ^= t ^ (t << 7);
+    t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
+    x ^= t ^ (t << 14);
+    t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
+    x ^= t ^ (t << 28);
+    std::array<uint8_t, 8> planes;
+    for (int b = 0; b < 8; ++b) planes[static_cast<size_t>(b)] = static_cast<uint8_t>(x >> (8 * (7 - b)));
+    return planes;
+}
+
 }  // namespace
 
 // The signs' own curve, kept as it is, with its lone 1 at channel value 10.
@@ -69,20 +86,19 @@ void TreadCrossimageRgb::EncodePicture() {
     StretchIntoWork(WorkBitmap, Col, Trow, BitMap);
     const bool grey = Gray != 0;
     WalkCrossPicture(kCross48, WorkBitmap, [this, grey](int row, int byte, const PixelOctet& octet) {
-        PlaneBits bits{};
-        for (int k = 0; k < 8; ++k) {
-            const uint8_t mask = static_cast<uint8_t>(0x80u >> k);
-            const std::array<int, 3> channels = Channels(octet[static_cast<size_t>(k)]);
-            for (int c = 0; c < kColours; ++c) {
-                if (grey) {
-                    const unsigned v = GreyCurve[static_cast<size_t>(channels[c])];
-                    for (int b = 0; b < kBitPlanes; ++b)
-                        if (v & (0x80u >> b)) bits[c][b] |= mask;
-                } else if (channels[c] >= kPictureThreshold) {
-                    bits[c][0] |= mask;
-                }
+        // Without grey mode a lit channel is the intensity 0x80: bit plane 0 alone.
+        std::array<std::array<uint8_t, 8>, kColours> intensities{};
+        for (size_t k = 0; k < 8; ++k) {
+            const std::array<int, 3> channels = Channels(octet[k]);
+            for (size_t c = 0; c < kColours; ++c) {
+                if (grey)
+                    intensities[c][k] = GreyCurve[static_cast<size_t>(channels[c])];
+                else if (channels[c] >= kPictureThreshold)
+                    intensities[c][k] = 0x80;
             }
         }
+        PlaneBits bits;
+        for (size_t c = 0; c < kColours; ++c) bits[c] = PlaneBytes(intensities[c]);
         Store(row, byte, bits);
     });
 }
