@@ -43,13 +43,13 @@ struct CrossDisplayStyle {
     bool ClockModes = true;
     // The glyphs right of the value of mode 3 (degrees) and mode 4 (percent); a glyph of Size 0
     // is not drawn.
-    CrossGlyph Mode3Glyph;
-    CrossGlyph Mode4Glyph;
+    CrossGlyph Mode3Glyph{};
+    CrossGlyph Mode4Glyph{};
     TextColourRule TextColour = TextColourRule::ByIndex;
     gfx::Color FixedTextColour = gfx::clBlack;
     // The LED rectangle into which BitMap1 is stretched over a text line while ShowIcon is 1;
     // an empty rectangle draws no icon.
-    gfx::Rect IconBox;
+    gfx::Rect IconBox{};
 };
 
 // The red/green 48 × 48 display: clock modes with the 16 × 16 glyphs, text in its ColourIndex.

@@ -57,7 +57,9 @@ TEST_F(ColourDisplayTest, TheIconBelongsToTheTextLine) {
     display.Paint();  // no text: no icon
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 48; ++x)
-            if (!IsCorner(x, y)) ASSERT_EQ(display.LedImage.pixel(x, y), gfx::clWhite) << x << "," << y;
+            if (!IsCorner(x, y)) {
+                ASSERT_EQ(display.LedImage.pixel(x, y), gfx::clWhite) << x << "," << y;
+            }
 
     display.Txt = QStringLiteral("12");
     display.Txtpos = 40;  // the number from x 8, the icon right of it

@@ -225,7 +225,9 @@ TEST_F(ColourTextEncoding, TextLightsPlaneZeroAbove32AndClearsTheOtherPlanes) {
         for (int c = 0; c < kColours; ++c) {
             EXPECT_EQ(Bits(c, 0) > 0, lit[c]) << "colour " << c;
             if (lit[c]) {
-                if (litBits >= 0) EXPECT_EQ(Bits(c, 0), litBits);
+                if (litBits >= 0) {
+                    EXPECT_EQ(Bits(c, 0), litBits);
+                }
                 litBits = Bits(c, 0);
             }
             for (int b = 1; b < kPlanes; ++b) EXPECT_EQ(Bits(c, b), 0) << "colour " << c << " plane " << b;

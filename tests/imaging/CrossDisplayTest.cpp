@@ -427,7 +427,9 @@ TEST_F(CrossDisplay96Test, ValueModesPlaceTheDigitsAndOnlyModeThreeHasAGlyph) {
             ASSERT_NE(display.LedImage.pixel(x, y), glyph) << x << "," << y;
             digitPixels += display.LedImage.pixel(x, y) == gfx::clBlue;
             // The digits are those of mode 3.
-            if (withGlyph.pixel(x, y) != glyph) ASSERT_EQ(display.LedImage.pixel(x, y), withGlyph.pixel(x, y));
+            if (withGlyph.pixel(x, y) != glyph) {
+                ASSERT_EQ(display.LedImage.pixel(x, y), withGlyph.pixel(x, y));
+            }
         }
     EXPECT_GT(digitPixels, 40);
 }
