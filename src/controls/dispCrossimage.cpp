@@ -7,8 +7,8 @@
 
 namespace glimora {
 
-TdispCrossimage::TdispCrossimage(QWidget* parent, const CrossGeometry& geometry)
-    : QWidget(parent), CrossDisplay(geometry) {
+TdispCrossimage::TdispCrossimage(QWidget* parent, const CrossGeometry& geometry, const CrossDisplayStyle& style)
+    : QWidget(parent), CrossDisplay(geometry, style) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The display keeps its own font rather than following its parent's.
     settingFont_ = true;

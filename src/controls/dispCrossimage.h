@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "imaging/dispCrossimage.h"
+#include "imaging/crossDisplay.h"
 
 namespace glimora {
 
@@ -23,8 +23,9 @@ class TdispCrossimage : public QWidget, public CrossDisplay {
 
 public:
     // 256 × 256 until Col, Trow, Scale or Grid is written; the geometry sets the corner size,
-    // the text band and the glyph places.
-    explicit TdispCrossimage(QWidget* parent = nullptr, const CrossGeometry& geometry = kCross48);
+    // the text band and the glyph places, the style what the modes and the text line draw.
+    explicit TdispCrossimage(QWidget* parent = nullptr, const CrossGeometry& geometry = kCross48,
+                             const CrossDisplayStyle& style = kDisplay48);
 
     // The "Tag" dynamic property, as the main window's control table reads it.
     int Tag() const;

@@ -1,20 +1,13 @@
 #include "editor/formPictures.h"
 
+#include "imaging/ledColours.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
 
-#include <algorithm>
-
 namespace glimora {
 namespace {
-
-bool InCross(const CrossGeometry& cross, int x, int y) {
-    if (x < 0 || y < 0 || x >= cross.Size || y >= cross.Size) return false;
-    const bool armColumn = x >= cross.Arm && x < 2 * cross.Arm;
-    const bool barRow = y >= cross.Arm && y < 2 * cross.Arm;
-    return armColumn || barRow;
-}
 
 // Draws with QPainter on a white 16 × 16 RGB picture and hands it over as a bitmap.
 template <typename Draw>
@@ -29,44 +22,7 @@ gfx::Bitmap Icon16(QColor background, Draw draw) {
 
 }  // namespace
 
-gfx::Color CrossColour(int colourIndex) {
-    switch (colourIndex) {
-        case 0:
-            return gfx::clRed;
-        case 1:
-            return gfx::clLime;
-        case 2:
-            return gfx::clYellow;
-        default:
-            return gfx::clBlack;
-    }
-}
-
-gfx::Bitmap FilledCrossPicture(const CrossGeometry& cross, gfx::Color colour) {
-    gfx::Bitmap picture(cross.Size, cross.Size);
-    for (int y = 0; y < cross.Size; ++y)
-        for (int x = 0; x < cross.Size; ++x)
-            if (InCross(cross, x, y)) picture.setPixel(x, y, colour);
-    return picture;
-}
-
-gfx::Bitmap OutlineCrossPicture(const CrossGeometry& cross, gfx::Color colour) {
-    const int width = std::max(1, cross.Size / 24);
-    gfx::Bitmap picture(cross.Size, cross.Size);
-    for (int y = 0; y < cross.Size; ++y) {
-        for (int x = 0; x < cross.Size; ++x) {
-            if (!InCross(cross, x, y)) continue;
-            // A LED of the border has a place outside the cross within `width` steps.
-            bool border = false;
-            for (int dy = -width; dy <= width && !border; ++dy)
-                for (int dx = -width; dx <= width && !border; ++dx) border = !InCross(cross, x + dx, y + dy);
-            if (border) picture.setPixel(x, y, colour);
-        }
-    }
-    return picture;
-}
-
-gfx::Bitmap BlackPicture(const CrossGeometry& cross) { return gfx::Bitmap(cross.Size, cross.Size); }
+gfx::Color CrossColour(int colourIndex) { return LedTextColour(colourIndex); }
 
 gfx::Bitmap SpinGlyph(bool up) {
     QImage image(9, 6, QImage::Format_RGB32);

@@ -2,21 +2,16 @@
 // The pictures the main window holds: drawn at start-up instead of being stored in the form.
 
 #include "imaging/crossGeometry.h"
+#include "imaging/crossPictures.h"
 #include "platform/gfx/gfx.h"
 
 #include <QImage>
 
 namespace glimora {
 
-// The colour of a cross-colour choice: 0 red, 1 green, 2 yellow; anything else black.
+// The colour of a cross-colour choice: 0 red, 1 green, 2 yellow; an index outside takes the
+// nearest. The cross pictures themselves come from imaging.
 gfx::Color CrossColour(int colourIndex);
-
-// The cross with every LED lit in the colour, corners black; Size × Size pixels.
-gfx::Bitmap FilledCrossPicture(const CrossGeometry& cross, gfx::Color colour);
-// Only the cross's border lit, Size / 24 LEDs wide (2 at 48 × 48, 4 at 96 × 96).
-gfx::Bitmap OutlineCrossPicture(const CrossGeometry& cross, gfx::Color colour);
-// All black, Size × Size.
-gfx::Bitmap BlackPicture(const CrossGeometry& cross);
 
 // A black arrow head on white for the spin boxes' buttons; white is the glyph's transparent
 // colour (its bottom-left pixel).

@@ -9,7 +9,7 @@
 // their own through the Bind… routine of their section.
 
 #include "editions/editionTraits.h"
-#include "imaging/dispCrossimage.h"
+#include "imaging/crossDisplay.h"
 #include "imaging/listUnit.h"
 #include "imaging/readCrossimage.h"
 

@@ -42,4 +42,13 @@ static_assert(kCross48.LedCount() == 1280);
 static_assert(kCross48.PictureRowBytes() == 10);
 static_assert(kCross48.TextColumns() == 128);
 
+// The 96 × 96 cross: 5120 LEDs, 32 rows of 20 picture bytes in rows of 256, a 1024 × 32 text
+// strip of 128 byte columns, lit above 64.
+inline constexpr CrossGeometry kCross96{96, 32, 64, 1024, 256, 16};
+
+static_assert(kCross96.IsValid());
+static_assert(kCross96.LedCount() == 5120);
+static_assert(kCross96.PictureRowBytes() == 20);
+static_assert(kCross96.PlaneBytes() == 32 * 256);
+
 }  // namespace glimora

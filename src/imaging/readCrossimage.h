@@ -2,14 +2,14 @@
 // The frame encoder: one picture, or one line of text, into the red and green bit planes in
 // which the signs take their pictures, and the frames cut from those planes.
 
-#include "imaging/crossGeometry.h"
-#include "platform/gfx/gfx.h"
-
 #include <QString>
-
 #include <cstdint>
 #include <span>
 #include <vector>
+
+#include "imaging/crossGeometry.h"
+#include "imaging/crossSampling.h"
+#include "platform/gfx/gfx.h"
 
 namespace glimora {
 
@@ -55,9 +55,8 @@ public:
 
 private:
     size_t PlaneSize() const { return static_cast<size_t>(geometry_.PlaneBytes()); }
-    // Sets byte `byte` of row `row` of both planes from 8 pixels of the work bitmap's row y
-    // starting at x; pixels outside the work bitmap are dark.
-    void SampleByte(int row, int byte, int x, int y);
+    // Sets byte `byte` of row `row` of both planes from the octet that feeds it.
+    void SetByte(int row, int byte, const PixelOctet& octet);
 
     CrossGeometry geometry_;
     std::vector<uint8_t> planes_;
@@ -79,10 +78,24 @@ void PackPicturePlane(std::span<const uint8_t> plane, const CrossGeometry& geome
 void PackTextSlicePlane(std::span<const uint8_t> plane, const CrossGeometry& geometry, int columnCount, int slice,
                         std::span<uint8_t> out);
 
-// The picture frame of the encoder's planes; the encoder must have the 48 × 48 geometry, else
-// std::invalid_argument.
-LedFrame PictureFrame(const TreadCrossimage& encoder);
-// Text slice k of the encoder's last text line (columns past ColumnCount zero); 48 × 48 only.
-LedFrame TextSlice(const TreadCrossimage& encoder, int slice);
+// One picture in the 96 × 96 signs' format: 32 rows × 20 bytes of red, then of green.
+struct LedFrame96 {
+    uint8_t Red[640];
+    uint8_t Green[640];
+};
+static_assert(sizeof(LedFrame96) == 1280);
+
+// The picture frame of the encoder's planes, in the frame type of its cross (LedFrame at 48 × 48,
+// LedFrame96 at 96 × 96); another frame type throws std::invalid_argument.
+template <typename Frame = LedFrame>
+Frame PictureFrame(const TreadCrossimage& encoder);
+// Text slice k of the encoder's last text line (columns past ColumnCount zero), likewise.
+template <typename Frame = LedFrame>
+Frame TextSlice(const TreadCrossimage& encoder, int slice);
+
+extern template LedFrame PictureFrame<LedFrame>(const TreadCrossimage&);
+extern template LedFrame TextSlice<LedFrame>(const TreadCrossimage&, int);
+extern template LedFrame96 PictureFrame<LedFrame96>(const TreadCrossimage&);
+extern template LedFrame96 TextSlice<LedFrame96>(const TreadCrossimage&, int);
 
 }  // namespace glimora

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "imaging/ledColours.h"
 #include "imaging/listUnit.h"
 #include "imaging/readCrossimage.h"
 #include "platform/ui/prompts.h"
@@ -325,19 +326,8 @@ void SignUpload::RenderText(int record, AnimationHeader& header) {
     // An index past the size list names no size; a height of 0 is the default size.
     const bool knownSize = text.SizeIndex >= 0 && text.SizeIndex < profile_.FontSizeCount;
     font.height = knownSize ? -(profile_.FirstFontSize + text.SizeIndex) : 0;
-    switch (text.ColourIndex) {
-        case kRed:
-            font.color = gfx::Color(0x0000FF);
-            break;
-        case kGreen:
-            font.color = gfx::Color(0x00FF00);
-            break;
-        case kYellow:
-            font.color = gfx::Color(0x00FFFF);
-            break;
-        default:
-            break;
-    }
+    // An index outside the list keeps the previous colour.
+    if (text.ColourIndex >= kRed && text.ColourIndex <= kYellow) font.color = LedTextColour(text.ColourIndex);
     font.style = 0;
     if (text.StyleBits & 1) font.style |= gfx::fsBold;
     if (text.StyleBits & 2) font.style |= gfx::fsItalic;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
+#include <QStringList>
+
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -67,9 +70,9 @@ TEST_F(ColourDefaults, FontIndexIsTheLastScreenFont) {
         InitDisplaySettings(p);
         EXPECT_EQ(p.DisplaySettings.Texts[19].FontIndex, index) << fonts << " fonts";
     }
-    // Without a GUI application (this test program has none) no screen font is listed.
+    // Back on the platform's list: the font families the running application can draw with.
     SetScreenFontCount({});
-    EXPECT_EQ(ScreenFontCount(), 0);
+    EXPECT_EQ(ScreenFontCount(), int(QFontDatabase::families().size()));
 }
 
 TEST_F(ColourDefaults, AnimationListKeepsTheSpareRecord) {

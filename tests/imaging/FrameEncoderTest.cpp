@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <random>
@@ -167,6 +168,118 @@ TEST(FrameSlices, SliceBytesRunColumnByColumnAndStopAtColumnCount) {
     std::array<uint8_t, 100> wrongSize{};
     EXPECT_THROW(PackTextSlicePlane(encoder.RedPlane(), kCross48, 10, 0, wrongSize), std::invalid_argument);
     EXPECT_THROW(PackPicturePlane(encoder.RedPlane(), kCross48, wrongSize), std::invalid_argument);
+}
+
+// The 96 × 96 cross: rows of 256 bytes, 20 picture bytes in each of 32 rows, lit above 64.
+class PictureEncoding96 : public ::testing::Test {
+protected:
+    static constexpr int kRow96 = 256;
+    PictureEncoding96() {
+        encoder.Col = 96;
+        encoder.Trow = 96;
+    }
+    TreadCrossimage encoder{kCross96};
+};
+
+TEST_F(PictureEncoding96, PixelsInEachArmAndTheBarGiveTheHandMadeFrame) {
+    Bitmap picture = Picture(96);
+    picture.setPixel(32, 0, gfx::clRed);                  // top arm, row 0, byte 0, bit 7
+    picture.setPixel(63, 31, gfx::clLime);                // top arm, row 31, byte 3, bit 0
+    picture.setPixel(45, 10, Color::fromRgb(65, 65, 0));  // top arm, row 10, byte 1, mask 0x04
+    picture.setPixel(0, 32, gfx::clWhite);                // bar, row 0, byte 4, bit 7
+    picture.setPixel(50, 40, gfx::clLime);                // bar, row 8, byte 10, mask 0x20
+    picture.setPixel(41, 33, Color::fromRgb(65, 64, 0));  // bar, row 1, byte 9, mask 0x40, red only
+    picture.setPixel(40, 33, Color::fromRgb(64, 64, 0));  // 64 stays dark
+    picture.setPixel(10, 40, gfx::clBlue);                // blue lights nothing
+    picture.setPixel(95, 63, gfx::clRed);                 // bar, row 31, byte 15, bit 0
+    picture.setPixel(32, 64, gfx::clLime);                // bottom arm, row 0, byte 16, bit 7
+    picture.setPixel(62, 95, gfx::clRed);                 // bottom arm, row 31, byte 19, mask 0x02
+    picture.setPixel(0, 0, gfx::clWhite);                 // corners are not LEDs
+    picture.setPixel(95, 95, gfx::clWhite);
+    picture.setPixel(80, 10, gfx::clWhite);
+    picture.setPixel(31, 70, gfx::clWhite);
+
+    LedFrame96 expected{};
+    expected.Red[0 * 20 + 0] = 0x80;
+    expected.Green[31 * 20 + 3] = 0x01;
+    expected.Red[10 * 20 + 1] = 0x04;
+    expected.Green[10 * 20 + 1] = 0x04;
+    expected.Red[0 * 20 + 4] = 0x80;
+    expected.Green[0 * 20 + 4] = 0x80;
+    expected.Green[8 * 20 + 10] = 0x20;
+    expected.Red[1 * 20 + 9] = 0x40;
+    expected.Red[31 * 20 + 15] = 0x01;
+    expected.Green[0 * 20 + 16] = 0x80;
+    expected.Red[31 * 20 + 19] = 0x02;
+
+    encoder.SetBitMap(picture);
+    encoder.EncodePicture();
+    const LedFrame96 frame = PictureFrame<LedFrame96>(encoder);
+    for (int i = 0; i < 640; ++i) {
+        EXPECT_EQ(frame.Red[i], expected.Red[i]) << "red row " << i / 20 << " byte " << i % 20;
+        EXPECT_EQ(frame.Green[i], expected.Green[i]) << "green row " << i / 20 << " byte " << i % 20;
+    }
+    // The frame types follow the encoder's cross.
+    EXPECT_THROW(PictureFrame<LedFrame>(encoder), std::invalid_argument);
+    EXPECT_THROW(PictureFrame<LedFrame96>(TreadCrossimage(kCross48)), std::invalid_argument);
+}
+
+TEST_F(PictureEncoding96, ChannelsLightAbove64) {
+    const struct {
+        Color colour;
+        uint8_t red, green;
+    } cases[] = {
+        {Color::fromRgb(0, 64, 0), 0x00, 0x00},  {Color::fromRgb(0, 65, 0), 0x00, 0xFF},
+        {Color::fromRgb(65, 64, 0), 0xFF, 0x00}, {Color::fromRgb(33, 33, 255), 0x00, 0x00},
+        {gfx::clWhite, 0xFF, 0xFF},
+    };
+    for (const auto& c : cases) {
+        encoder.SetBitMap(Picture(96, c.colour));
+        encoder.EncodePicture();
+        for (int r = 0; r < 32; ++r)
+            for (int b = 0; b < 20; ++b) {
+                ASSERT_EQ(encoder.RedPlane()[r * kRow96 + b], c.red) << std::hex << c.colour.value();
+                ASSERT_EQ(encoder.GreenPlane()[r * kRow96 + b], c.green) << std::hex << c.colour.value();
+            }
+    }
+}
+
+TEST_F(PictureEncoding96, AnEmptyPictureClearsThePictureBytesOfAllRows) {
+    encoder.SetBitMap(Picture(96, gfx::clWhite));
+    encoder.EncodePicture();
+    encoder.RedPlane()[31 * kRow96 + 20] = 0xAB;
+    encoder.GreenPlane()[31 * kRow96 + 255] = 0xCD;
+    encoder.SetBitMap(Bitmap());
+    encoder.EncodePicture();
+    for (int r = 0; r < 32; ++r)
+        for (int b = 0; b < 20; ++b) {
+            ASSERT_EQ(encoder.RedPlane()[r * kRow96 + b], 0) << r << "/" << b;
+            ASSERT_EQ(encoder.GreenPlane()[r * kRow96 + b], 0) << r << "/" << b;
+        }
+    EXPECT_EQ(encoder.RedPlane()[31 * kRow96 + 20], 0xAB);
+    EXPECT_EQ(encoder.GreenPlane()[31 * kRow96 + 255], 0xCD);
+}
+
+TEST(FrameSlices96, SlicesAreTwentyColumnsOfThirtyTwoRows) {
+    TreadCrossimage encoder(kCross96);
+    for (int r = 0; r < 32; ++r)
+        for (int c = 0; c < 256; ++c) {
+            encoder.RedPlane()[r * 256 + c] = uint8_t(1 + (r * 7 + c * 3) % 250);
+            encoder.GreenPlane()[r * 256 + c] = uint8_t(255 - (r + c) % 200);
+        }
+    // 128 byte columns end inside slice 6; the row's bytes 128..255 are never read.
+    for (const auto& [columnCount, slice] : {std::pair{50, 2}, {50, 0}, {50, 3}, {128, 6}, {200, 6}, {200, 7}}) {
+        encoder.ColumnCount = columnCount;
+        const LedFrame96 frame = TextSlice<LedFrame96>(encoder, slice);
+        for (int c = 0; c < 20; ++c)
+            for (int r = 0; r < 32; ++r) {
+                const int column = 20 * slice + c;
+                const bool inText = column < std::min(columnCount, 128);
+                ASSERT_EQ(frame.Red[c * 32 + r], inText ? encoder.RedPlane()[r * 256 + column] : 0)
+                    << columnCount << "/" << slice << " c" << c << " r" << r;
+                ASSERT_EQ(frame.Green[c * 32 + r], inText ? encoder.GreenPlane()[r * 256 + column] : 0);
+            }
+    }
 }
 
 TEST(FrameEncoder, RefusesAGeometryThatDoesNotFit) {

@@ -14,6 +14,7 @@ using gfx::Color;
 
 constexpr int kRow = 128;
 constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kDejaVuSansMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 
 // Byte column c of a bitmap row as the encoder packs it: bit 7 the leftmost, lit above 32.
 uint8_t PackedByte(const Bitmap& b, int y, int c, bool green) {
@@ -164,6 +165,69 @@ TEST_F(TextEncoding, AnEmptyTextIsADarkStripOfTheCrossWidth) {
     const LedFrame slice = TextSlice(encoder, 0);
     for (int i = 0; i < 160; ++i) ASSERT_EQ(slice.Red[i], 0);
     EXPECT_EQ(encoder.RedPlane()[5 * kRow + 7], past);
+}
+
+// The 96 × 96 encoder: a strip of 32 rows in plane rows of 256 bytes, lit above 64.
+class TextEncoding96 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static const int id = QFontDatabase::addApplicationFont(kDejaVuSansMono);
+        ASSERT_GE(id, 0) << kDejaVuSansMono;
+        encoder.Col = 96;
+        encoder.Trow = 96;
+        encoder.Txtoffpos = 16;  // the text's top on strip row 0
+        encoder.Font.name = QFontDatabase::applicationFontFamilies(id).value(0);
+        encoder.Font.height = -24;
+        encoder.Font.color = gfx::clLime;
+    }
+
+    TreadCrossimage encoder{kCross96};
+};
+
+TEST_F(TextEncoding96, ThreeHundredPixelsGiveFiftyColumnsOverAllThirtyTwoRows) {
+    encoder.Txt = QString(25, QLatin1Char('0'));
+    gfx::Font shrunk = encoder.Font;
+    gfx::ShrinkToFit(shrunk, encoder.Txt);
+    ASSERT_EQ(gfx::TextWidth(shrunk, encoder.Txt), 300) << "the fixture needs a text 300 pixels wide";
+    for (int r = 0; r < 32; ++r) encoder.GreenPlane()[r * 256 + 200] = 0x5A;
+
+    encoder.EncodeText();
+    EXPECT_EQ(encoder.ColumnCount, 50);  // (300 + 96 + 7) div 8
+
+    Bitmap reference(1024, 48);
+    gfx::Canvas canvas(reference);
+    canvas.font = shrunk;
+    canvas.textOut(0, 0, encoder.Txt);
+    bool inkBelowRow16 = false;
+    for (int r = 0; r < 32; ++r)
+        for (int c = 0; c < 50; ++c) {
+            const uint8_t expected = PackedByte(reference, r, c, true);
+            inkBelowRow16 |= r >= 16 && expected != 0;
+            ASSERT_EQ(encoder.GreenPlane()[r * 256 + c], expected) << "r" << r << " c" << c;
+            ASSERT_EQ(encoder.RedPlane()[r * 256 + c], 0);
+        }
+    EXPECT_TRUE(inkBelowRow16);
+    for (int r = 0; r < 32; ++r) EXPECT_EQ(encoder.GreenPlane()[r * 256 + 200], 0x5A) << "past the text";
+
+    // Three slices of 20 columns: the third ends the text and is dark past column 49.
+    const LedFrame96 third = TextSlice<LedFrame96>(encoder, 2);
+    for (int c = 0; c < 20; ++c)
+        for (int r = 0; r < 32; ++r)
+            ASSERT_EQ(third.Green[c * 32 + r], c < 10 ? encoder.GreenPlane()[r * 256 + 40 + c] : 0) << c << "/" << r;
+}
+
+TEST_F(TextEncoding96, AnOverlongTextStopsAt128ColumnsOfItsRow) {
+    encoder.Txt = QString(120, QLatin1Char('W'));
+    encoder.Font.height = -48;
+    for (int r = 0; r < 32; ++r) encoder.GreenPlane()[r * 256 + 128] = 0x77;
+    encoder.EncodeText();
+    EXPECT_EQ(encoder.ColumnCount, 128);
+    bool inkInLastColumn = false;
+    for (int r = 0; r < 32; ++r) {
+        inkInLastColumn |= encoder.GreenPlane()[r * 256 + 127] != 0;
+        EXPECT_EQ(encoder.GreenPlane()[r * 256 + 128], 0x77) << r;
+    }
+    EXPECT_TRUE(inkInLastColumn);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "imaging/dispCrossimage.h"
+#include "imaging/crossDisplay.h"
 
 #include <algorithm>
 #include <limits>
@@ -19,6 +19,19 @@ constexpr uint8_t kPercentBits[32] = {
     0x00, 0x18, 0x24, 0x24, 0x24, 0x18, 0x00, 0x00, 0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x00, 0x00,
     0x00, 0x00, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80, 0x00, 0x00, 0x18, 0x24, 0x24, 0x24, 0x18, 0x00,
 };
+// Byte 32k + r: byte column k of row r.
+// clang-format off
+constexpr uint8_t kDegree32Bits[128] = {
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x1E, 0x3F, 0x33, 0x33, 0x3F, 0x1E, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0x07, 0x0F, 0x1E, 0x3C, 0x38, 0x78, 0x70, 0x70, 0x70, 0x70,
+    0x70, 0x70, 0x70, 0x70, 0x70, 0x78, 0x38, 0x3C, 0x1E, 0x0F, 0x07, 0x01, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0xFF, 0xFC, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0xC0, 0xE0, 0xE0, 0x60, 0x20, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x60, 0xC0, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+};
+// clang-format on
 constexpr uint8_t kBitMask[8] = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
 
 // The default font name, as the code-page-936 bytes CB CE CC E5 spell it.
@@ -37,12 +50,6 @@ int Dimension(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value
 
 int Place(int64_t value) { return static_cast<int>(std::clamp(value, -kFarAway, kFarAway)); }
 
-// Records may hold any number; a code outside the table shows as its nearest entry.
-gfx::Color ClockColour(int32_t colourCode) { return LedColourTable[static_cast<size_t>(std::clamp(colourCode, 0, 7))]; }
-gfx::Color TextColour(int32_t colourIndex) {
-    return LedColourTable[static_cast<size_t>(8 + std::clamp(colourIndex, 0, 2))];
-}
-
 // The glyph colour built from the low three bits of the colour code.
 gfx::Color GlyphColour(int32_t colourCode) {
     uint32_t value = 0;
@@ -56,13 +63,33 @@ gfx::Color GlyphColour(int32_t colourCode) {
 
 const CrossGlyph DegreeGlyph{16, kDegreeBits};
 const CrossGlyph PercentGlyph{16, kPercentBits};
+const CrossGlyph DegreeGlyph32{32, kDegree32Bits};
 
-CrossDisplay::CrossDisplay(const CrossGeometry& geometry)
-    : geometry_(geometry), clock_([] { return QDateTime::currentDateTime(); }) {
+constinit const CrossDisplayStyle kDisplay48{
+    .ClockModes = true,
+    .Mode3Glyph = {16, kDegreeBits},
+    .Mode4Glyph = {16, kPercentBits},
+    .TextColour = TextColourRule::ByIndex,
+};
+constinit const CrossDisplayStyle kDisplay96{
+    .ClockModes = true,
+    .Mode3Glyph = {32, kDegree32Bits},
+    .TextColour = TextColourRule::Fixed,
+    .FixedTextColour = gfx::Color(0x00FF00),
+};
+
+CrossDisplay::CrossDisplay(const CrossGeometry& geometry, const CrossDisplayStyle& style)
+    : geometry_(geometry), style_(style), clock_([] { return QDateTime::currentDateTime(); }) {
     if (!geometry.IsValid()) throw std::invalid_argument("Cross geometry does not fit together");
     Font.name = kDefaultFontName;
     Font.setSize(12);
     Font.color = gfx::clWindowText;
+}
+
+void CrossDisplay::Configure(const CrossGeometry& geometry, const CrossDisplayStyle& style) {
+    if (!geometry.IsValid()) throw std::invalid_argument("Cross geometry does not fit together");
+    geometry_ = geometry;
+    style_ = style;
 }
 
 void CrossDisplay::SetCol(int32_t value) {
@@ -132,7 +159,7 @@ void CrossDisplay::Paint() {
     if (!BitMap.isEmpty()) led.stretchDraw(Rect{0, 0, col, trow}, BitMap);
 
     const int64_t charWidth = CharWidth();
-    switch (Mode) {
+    switch (style_.ClockModes ? Mode : 0) {
         case 1:
         case 2: {
             const QDateTime now = clock_();
@@ -146,7 +173,7 @@ void CrossDisplay::Paint() {
             }
             TextX = Saturate((int64_t{col_} - charWidth * s.size()) / 2);
             TextY = Saturate(int64_t{trow_} / 2 - arm / 2);
-            DrawText(s);
+            DrawText(s, true);
             break;
         }
         case 3:
@@ -154,14 +181,17 @@ void CrossDisplay::Paint() {
             const QString s = QString::number(Value);
             TextX = Saturate((int64_t{col_} - charWidth * s.size() - arm) / 2);
             TextY = Saturate(int64_t{trow_} / 2 - arm / 2);
-            DrawText(s);
+            DrawText(s, true);
             break;
         }
         default:
             if (!Txt.isEmpty()) {
                 TextX = Saturate(int64_t{col_} - Txtpos);
                 TextY = Saturate(int64_t{arm} + geometry_.TextTop - Txtoffpos);
-                DrawText(Txt);
+                DrawText(Txt, false);
+                // The icon belongs to the text line: without a text there is none.
+                if (ShowIcon == 1 && !BitMap1.isEmpty() && !style_.IconBox.isEmpty())
+                    led.stretchDraw(style_.IconBox, BitMap1);
             }
             break;
     }
@@ -186,12 +216,23 @@ void CrossDisplay::Paint() {
     DrawGrid();
 }
 
-void CrossDisplay::DrawText(const QString& s) {
+gfx::Color CrossDisplay::TextLineColour() const {
+    switch (style_.TextColour) {
+        case TextColourRule::Fixed:
+            return style_.FixedTextColour;
+        case TextColourRule::Font:
+            return Font.color;
+        case TextColourRule::ByIndex:
+            break;
+    }
+    return LedTextColour(TextColourIndex);
+}
+
+void CrossDisplay::DrawText(const QString& s, bool clockMode) {
     const int arm = geometry_.Arm;
-    const bool clockMode = Mode >= 1 && Mode <= 4;
     Canvas layer(TextLayer);
     layer.font = Font;
-    layer.font.color = clockMode ? ClockColour(ColourCode) : TextColour(TextColourIndex);
+    layer.font.color = clockMode ? LedCodeColour(ColourCode) : TextLineColour();
     gfx::ShrinkToFit(layer.font, s);
 
     layer.fillRect(Rect{0, 0, TextLayer.width(), TextLayer.height()}, gfx::clBlack);
@@ -202,15 +243,15 @@ void CrossDisplay::DrawText(const QString& s) {
     const Rect band{0, arm, TextLayer.width(), TextLayer.height() - arm};
     Canvas(LedImage).copyRect(band, TextLayer, band);
 
-    if (Mode == 3 || Mode == 4) {
+    if (clockMode && (Mode == 3 || Mode == 4)) {
         const int64_t x0 = int64_t{TextX} + int64_t{CharWidth()} * s.size();
-        DrawGlyph(Mode == 3 ? DegreeGlyph : PercentGlyph, Place(x0), Place(TextY), GlyphColour(ColourCode));
+        DrawGlyph(Mode == 3 ? style_.Mode3Glyph : style_.Mode4Glyph, Place(x0), Place(TextY), GlyphColour(ColourCode));
     }
 }
 
 void CrossDisplay::DrawGlyph(const CrossGlyph& glyph, int x0, int y0, gfx::Color color) {
     const int columns = glyph.Size / 8;
-    if (glyph.Bits.size() < static_cast<size_t>(columns * glyph.Size)) return;
+    if (glyph.Size <= 0 || glyph.Bits.size() < static_cast<size_t>(columns * glyph.Size)) return;
     for (int k = 0; k < columns; ++k)
         for (int r = 0; r < glyph.Size; ++r) {
             const uint8_t byte = glyph.Bits[static_cast<size_t>(glyph.Size * k + r)];

@@ -3,7 +3,7 @@
 #include <QFontDatabase>
 #include <climits>
 
-#include "imaging/dispCrossimage.h"
+#include "imaging/crossDisplay.h"
 
 namespace glimora {
 namespace {
@@ -348,6 +348,148 @@ TEST_F(CrossDisplayTest, ExtremePlacesDrawInsideThePicturesOnly) {
     display.SetScale(-3);
     display.Paint();
     EXPECT_EQ(display.Width(), 0);
+}
+
+// A 96 × 96 green display, configured after it was made as the editor's displays are, one
+// screen pixel per LED, in a monospaced font at 32 pixels.
+class CrossDisplay96Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static const int id = QFontDatabase::addApplicationFont(kDejaVuSansMono);
+        ASSERT_GE(id, 0) << kDejaVuSansMono;
+        display.Configure(kCross96, kDisplay96);
+        display.SetCol(96);
+        display.SetTrow(96);
+        display.SetScale(1);
+        display.SetGrid(0);
+        display.Font.name = QFontDatabase::applicationFontFamilies(id).value(0);
+        display.Font.height = -32;
+    }
+
+    CrossDisplay display;
+};
+
+// The 32 × 32 degree glyph row by row, byte columns 0..3, bit 7 the leftmost pixel.
+constexpr uint32_t kDegree32Rows[32] = {
+    0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x1E03FF80, 0x3F07FFC0, 0x330F01E0,
+    0x331E00E0, 0x3F3C0060, 0x1E380020, 0x00780000, 0x00700000, 0x00700000, 0x00700000, 0x00700000,
+    0x00700000, 0x00700000, 0x00700000, 0x00700000, 0x00700000, 0x00780000, 0x00380000, 0x003C0060,
+    0x001E00C0, 0x000F0380, 0x0007FF00, 0x0001FC00, 0x00000000, 0x00000000, 0x00000000, 0x00000000,
+};
+
+TEST_F(CrossDisplay96Test, TimeStartsAtEightAndThirtyTwo) {
+    display.SetClock([] { return QDateTime(QDate(2008, 7, 3), QTime(9, 5)); });
+    display.Mode = 1;
+    display.ColourCode = 2;  // green, the colour of every text line here
+    display.Paint();
+    EXPECT_EQ(display.TextX, 8);  // (96 − 16 × 5) div 2
+    EXPECT_EQ(display.TextY, 32);
+    const Bitmap clock = display.LedImage;
+
+    display.Mode = 0;
+    display.Txt = QStringLiteral("09:05");
+    display.Txtpos = 88;     // TextX = 96 − 88
+    display.Txtoffpos = 16;  // TextY = 48 − 16
+    display.Paint();
+    EXPECT_EQ(display.TextY, 32);
+    EXPECT_TRUE(clock == display.LedImage);
+}
+
+TEST_F(CrossDisplay96Test, ValueModesPlaceTheDigitsAndOnlyModeThreeHasAGlyph) {
+    display.Value = 25;
+    display.ColourCode = 3;  // digits blue; glyph bits 1 + 2: red + green
+    const Color glyph(0x00FFFF);
+
+    display.Mode = 3;
+    display.Paint();
+    EXPECT_EQ(display.TextX, 16);  // (96 − 16 × 2 − 32) div 2
+    EXPECT_EQ(display.TextY, 32);
+    int setBits = 0;
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 96; ++x) {
+            const bool inGlyph = x >= 48 && x < 80 && y >= 32 && y < 64;
+            const bool set = inGlyph && (kDegree32Rows[y - 32] & (0x80000000u >> (x - 48)));
+            setBits += set;
+            if (set)
+                ASSERT_EQ(display.LedImage.pixel(x, y), glyph) << x << "," << y;
+            else
+                ASSERT_NE(display.LedImage.pixel(x, y), glyph) << x << "," << y;
+        }
+    EXPECT_EQ(setBits, 152);
+    const Bitmap withGlyph = display.LedImage;
+
+    display.Mode = 4;
+    display.Paint();
+    EXPECT_EQ(display.TextX, 16);
+    int digitPixels = 0;
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 96; ++x) {
+            ASSERT_NE(display.LedImage.pixel(x, y), glyph) << x << "," << y;
+            digitPixels += display.LedImage.pixel(x, y) == gfx::clBlue;
+            // The digits are those of mode 3.
+            if (withGlyph.pixel(x, y) != glyph) {
+                ASSERT_EQ(display.LedImage.pixel(x, y), withGlyph.pixel(x, y));
+            }
+        }
+    EXPECT_GT(digitPixels, 40);
+}
+
+TEST_F(CrossDisplay96Test, TextLineIsGreenWhateverItsColourIndex) {
+    display.BitMap = Filled(96, 96, gfx::clWhite);
+    display.Txt = QStringLiteral("H|H|H");
+    display.Txtpos = 96;
+    display.Txtoffpos = 16;
+    for (int index : {0, 1, 2, -1, 9}) {
+        display.TextColourIndex = index;
+        display.Paint();
+        int lit = 0;
+        for (int y = 0; y < 96; ++y)
+            for (int x = 0; x < 96; ++x) {
+                if (IsCorner(x, y, 96, 32)) continue;
+                const Color p = display.LedImage.pixel(x, y);
+                if (y < 32 || y >= 64) {
+                    ASSERT_EQ(p, gfx::clWhite) << x << "," << y;  // the arms keep the picture
+                } else {
+                    ASSERT_TRUE(p == gfx::clBlack || p == gfx::clLime) << index << ": " << x << "," << y;
+                    lit += p == gfx::clLime;
+                }
+            }
+        EXPECT_GT(lit, 50) << index;
+    }
+}
+
+TEST_F(CrossDisplay96Test, CornersAndGridUseThirtyTwoCells) {
+    display.SetScale(3);
+    display.SetGrid(1);
+    ASSERT_EQ(display.Width(), 384);
+    display.BitMap = Filled(96, 96, gfx::clWhite);
+    display.Color = Color(0xCCFFFF);
+    display.Paint();
+    for (int y = 0; y < 384; ++y)
+        for (int x = 0; x < 384; ++x) {
+            const int lx = x / 4, ly = y / 4;
+            Color expected = IsCorner(lx, ly, 96, 32) ? Color(0xCCFFFF) : gfx::clWhite;
+            const bool onVertical = x % 4 == 0 && x > 0 && (lx > 32 && lx < 64 ? true : y >= 128 && y < 256);
+            const bool onHorizontal = y % 4 == 0 && y > 0 && (ly > 32 && ly < 64 ? true : x >= 128 && x < 256);
+            if (onVertical || onHorizontal) expected = gfx::clBlack;
+            ASSERT_EQ(display.ScreenImage.pixel(x, y), expected) << x << "," << y;
+        }
+
+    display.backBitMap = Gradient(384, 384);
+    display.Paint();
+    for (const auto& [x, y] : {std::pair{0, 0}, {127, 127}, {5, 300}, {380, 2}, {383, 383}, {256, 256}})
+        EXPECT_EQ(display.ScreenImage.pixel(x, y), display.backBitMap.pixel(x, y)) << x << "," << y;
+    EXPECT_EQ(display.ScreenImage.pixel(129, 1), gfx::clWhite);
+    EXPECT_EQ(display.ScreenImage.pixel(1, 129), gfx::clWhite);
+}
+
+TEST(CrossDisplayConfigure, ABadGeometryChangesNothing) {
+    CrossDisplay display(kCross96, kDisplay96);
+    CrossGeometry bad = kCross48;
+    bad.Size = 50;
+    EXPECT_THROW(display.Configure(bad, kDisplay48), std::invalid_argument);
+    EXPECT_EQ(display.Geometry().Size, 96);
+    EXPECT_EQ(display.Style().TextColour, TextColourRule::Fixed);
 }
 
 }  // namespace

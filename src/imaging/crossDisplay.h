@@ -5,12 +5,12 @@
 
 #include <QDateTime>
 #include <QString>
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <span>
 
 #include "imaging/crossGeometry.h"
+#include "imaging/ledColours.h"
 #include "platform/gfx/gfx.h"
 
 namespace glimora {
@@ -25,13 +25,37 @@ struct CrossGlyph {
 // The 16 × 16 glyphs of the clock modes 3 and 4.
 extern const CrossGlyph DegreeGlyph;
 extern const CrossGlyph PercentGlyph;
+// The 32 × 32 degree glyph of the large cross.
+extern const CrossGlyph DegreeGlyph32;
 
-// Clock colours by ColourCode (0..7), then the text colours by ColourIndex (8 + 0..2).
-inline constexpr std::array<gfx::Color, 11> LedColourTable = {
-    gfx::Color(0x000000), gfx::Color(0x0000FF), gfx::Color(0x00FF00), gfx::Color(0xFF0000),
-    gfx::Color(0x00FFFF), gfx::Color(0xFF00FF), gfx::Color(0xFFFF00), gfx::Color(0xFFFFFF),
-    gfx::Color(0x0000FF), gfx::Color(0x00FF00), gfx::Color(0x00FFFF),
+// Where the text line of mode 0 takes its colour from.
+enum class TextColourRule {
+    ByIndex,  // LedTextColour(TextColourIndex)
+    Fixed,    // the style's FixedTextColour, whatever TextColourIndex holds
+    Font,     // Font.color, as the caller set it
 };
+
+// What an edition's display draws beyond what its geometry gives: the clock modes and their
+// glyphs, the text line's colour and the icon over the text. Each edition has one value.
+struct CrossDisplayStyle {
+    // Modes 1 to 4 draw the time, the date and values; without them every mode draws the picture
+    // and the text line.
+    bool ClockModes = true;
+    // The glyphs right of the value of mode 3 (degrees) and mode 4 (percent); a glyph of Size 0
+    // is not drawn.
+    CrossGlyph Mode3Glyph{};
+    CrossGlyph Mode4Glyph{};
+    TextColourRule TextColour = TextColourRule::ByIndex;
+    gfx::Color FixedTextColour = gfx::clBlack;
+    // The LED rectangle into which BitMap1 is stretched over a text line while ShowIcon is 1;
+    // an empty rectangle draws no icon.
+    gfx::Rect IconBox{};
+};
+
+// The red/green 48 × 48 display: clock modes with the 16 × 16 glyphs, text in its ColourIndex.
+extern const CrossDisplayStyle kDisplay48;
+// The green 96 × 96 display: the 32 × 32 degree glyph, no percent glyph, text always green.
+extern const CrossDisplayStyle kDisplay96;
 
 class CrossDisplay {
 public:
@@ -40,9 +64,9 @@ public:
 
     // Col = Trow = 100, Scale 3, Grid 1, a 256 × 256 screen, corners clRed, the default font at
     // size 12, mode 0 and empty text and pictures. The geometry gives the size of the corners,
-    // the text band and the glyph places; one that does not fit together throws
-    // std::invalid_argument.
-    explicit CrossDisplay(const CrossGeometry& geometry = kCross48);
+    // the text band and the glyph places, the style what the modes and the text line draw; a
+    // geometry that does not fit together throws std::invalid_argument.
+    explicit CrossDisplay(const CrossGeometry& geometry = kCross48, const CrossDisplayStyle& style = kDisplay48);
     virtual ~CrossDisplay() = default;
 
     CrossDisplay(const CrossDisplay&) = delete;
@@ -70,15 +94,17 @@ public:
     int32_t Txtoffpos = 0;          // the text line's top lies at band row TextTop − Txtoffpos
     QString Txt;                    // the text line of mode 0
     gfx::Bitmap BitMap;             // the picture, stretched over the whole cross
-    gfx::Bitmap BitMap1;            // kept for the editions that draw it
+    gfx::Bitmap BitMap1;            // the icon of styles that have one
     gfx::Bitmap backBitMap;         // when not empty, the screen picture of the four corners
     gfx::Color Color = gfx::clRed;  // the corners when backBitMap is empty
     gfx::Font Font;                 // font of the text line and the digits
     // 0 picture (and Txt); 1 time; 2 date; 3 Value with the degree glyph; 4 with the percent.
+    // A style without clock modes draws every mode as 0.
     int32_t Mode = 0;
     int32_t Value = 0;            // the number of modes 3 and 4
     int32_t ColourCode = 0;       // the digits' LedColourTable entry and the glyph's colour bits
     int32_t TextColourIndex = 0;  // the text line's colour: 0 red, 1 green, 2 yellow
+    int32_t ShowIcon = 0;         // 1 lays BitMap1 over the style's icon box, over a text line
 
     // Set by Paint(): the top-left corner of the last text drawn.
     int32_t TextX = 0;
@@ -95,6 +121,10 @@ public:
     // Replaces the time source of modes 1 and 2 (the local time by default).
     void SetClock(Clock clock);
     const CrossGeometry& Geometry() const { return geometry_; }
+    const CrossDisplayStyle& Style() const { return style_; }
+    // Takes an edition's cross and style, for a display made before the edition was known; a
+    // geometry that does not fit together throws std::invalid_argument and changes nothing.
+    void Configure(const CrossGeometry& geometry, const CrossDisplayStyle& style);
 
     // Draws the whole screen into ScreenImage (Width × Height).
     void Paint();
@@ -106,12 +136,14 @@ protected:
     virtual void SetScreenSize(int width, int height);
 
 private:
-    void DrawText(const QString& s);
+    void DrawText(const QString& s, bool clockMode);
+    gfx::Color TextLineColour() const;
     void DrawGlyph(const CrossGlyph& glyph, int x0, int y0, gfx::Color color);
     void DrawGrid();
     int CharWidth() const { return geometry_.Arm / 2; }
 
     CrossGeometry geometry_;
+    CrossDisplayStyle style_;
     int32_t col_ = 100;
     int32_t trow_ = 100;
     int32_t scale_ = 3;

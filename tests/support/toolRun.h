@@ -1,0 +1,23 @@
+#pragma once
+// Runs a test tool as a separate program, with sanitizer reports turned into their own exit
+// status, and collects what it printed.
+
+#include <QString>
+#include <QStringList>
+
+namespace glimora::test {
+
+// Sanitizer reports end a tool with this status, apart from its own 1 and 2.
+inline constexpr int kSanitizerExit = 86;
+
+struct ToolRun {
+    int exitCode = -1;
+    bool crashed = false;
+    QString out;
+    QString err;
+};
+
+// Runs the program to its end (at most a minute).
+ToolRun RunTool(const QString& program, const QStringList& arguments);
+
+}  // namespace glimora::test
