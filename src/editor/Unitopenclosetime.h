@@ -30,7 +30,8 @@ public:
     // Captions, day names and label places for the main window's current language; the day
     // chosen stays chosen.
     void ApplyLanguage();
-    // OpenCloseTimes → the controls, the times of CurrentDay. After a project load or reset.
+    // OpenCloseTimes → the controls, the times of CurrentDay. At creation, at each opening, and
+    // after a project load or reset.
     void LoadControls();
     // The controls → OpenCloseTimes, the times into CurrentDay. Before a save.
     void StoreControls();
