@@ -150,9 +150,4 @@ void TFormopenclosetime::DsFancyButton1Click() {
 
 void TFormopenclosetime::DsFancyButton2Click() { reject(); }
 
-void TFormopenclosetime::reject() {
-    LoadControls();
-    QDialog::reject();
-}
-
 }  // namespace glimora

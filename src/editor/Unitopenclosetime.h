@@ -40,11 +40,9 @@ public:
     // "Set": stores, sends the whole week to the selected signs, and closes. Disabled while it
     // runs, so it cannot start twice.
     void DsFancyButton1Click();
-    // "Close" (and the close box): closes without storing; the controls go back to what the
-    // record holds, so what was not set cannot reach a later save.
+    // "Close": closes without storing. The controls keep what was typed, as after the close
+    // box; the next save stores it.
     void DsFancyButton2Click();
-
-    void reject() override;
 
 private:
     int32_t currentDay_ = 0;

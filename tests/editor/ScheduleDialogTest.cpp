@@ -212,32 +212,37 @@ TEST_F(ScheduleDialogs, SwitchingDaysStoresTheDayLeft) {
     });
 }
 
-TEST_F(ScheduleDialogs, OpenCloseCloseLeavesTheRecordForTheNextSave) {
+TEST_F(ScheduleDialogs, OpenCloseCloseKeepsWhatWasTypedForTheNextSave) {
     StartPlain();
-    const QString file = InProgramFolder("week.plst");
-    Main().ProjectFile = file;
-    Project.OpenCloseTimes.Days[0].Times[0] = 9;
-    Project.OpenCloseTimes.DayMask = 1;
-    const OpenCloseTimesRecord before = Project.OpenCloseTimes;
-
-    // Close, and the window's close box: edits that were not set go nowhere.
+    // "Close", and the window's close box.
     for (bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox);
+        const QString file = InProgramFolder(closeBox ? "box.plst" : "close.plst");
+        Main().ProjectFile = file;
+        Project.OpenCloseTimes.Days[0].Times[0] = 9;
+        Project.OpenCloseTimes.DayMask = 1;
+        const OpenCloseTimesRecord before = Project.OpenCloseTimes;
         WithDialog("ToolButton7", Formopenclosetime, [&] {
             Spin(Formopenclosetime, 1)->setValue(21);
-            In<QCheckBox>(Formopenclosetime, "CheckBox8")->setChecked(true);
+            In<QCheckBox>(Formopenclosetime, "CheckBox8")->setChecked(true);  // Friday
             if (closeBox)
                 Formopenclosetime->close();
             else
                 Click(In<TDsFancyButton>(Formopenclosetime, "DsFancyButton2"));
         });
-        EXPECT_EQ(Spin(Formopenclosetime, 1)->value(), 9) << closeBox;
+        EXPECT_EQ(std::memcmp(&Project.OpenCloseTimes, &before, sizeof before), 0) << "closing stores nothing";
+        EXPECT_EQ(Spin(Formopenclosetime, 1)->value(), 21) << "the controls keep what was typed";
+
+        Find<QToolButton>("ToolButton3")->click();
+        QFile saved(file);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        const QByteArray bytes = saved.readAll();
+        ASSERT_EQ(bytes.size(), qsizetype(kProjectFileSize));
+        OpenCloseTimesRecord stored;
+        std::memcpy(&stored, bytes.constData(), sizeof stored);
+        EXPECT_EQ(stored.Days[0].Times[0], 21);
+        EXPECT_EQ(stored.DayMask, 1 | 1 << 5);
     }
-    Main().SavePlayPorject1Click();
-    QFile saved(file);
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    const QByteArray bytes = saved.readAll();
-    ASSERT_EQ(bytes.size(), qsizetype(kProjectFileSize));
-    EXPECT_EQ(std::memcmp(bytes.constData(), &before, sizeof before), 0);
 }
 
 }  // namespace
