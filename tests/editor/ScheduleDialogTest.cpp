@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <chrono>
@@ -139,6 +140,29 @@ TEST_F(ScheduleDialogs, BrightnessCloseStoresAndLanguagePlacesLabels) {
     WithDialog("ToolButton5", Formbright, [&] {
         EXPECT_EQ(In<QLabel>(Formbright, "Label1")->x(), 63);
         EXPECT_EQ(In<QLabel>(Formbright, "Label4")->x(), 266);
+    });
+}
+
+// Hours and minutes show two digits, as loaded and as typed.
+TEST_F(ScheduleDialogs, TimesShowTwoDigits) {
+    StartPlain();
+    Project.BrightList.Periods[0] = {7, 5, 0};
+    Project.OpenCloseTimes.Days[0].Times[0] = 9;
+    Project.OpenCloseTimes.Days[0].Times[1] = 0;
+    WithDialog("ToolButton5", Formbright, [&] {
+        EXPECT_EQ(Spin(Formbright, 1)->text(), "07");
+        EXPECT_EQ(Spin(Formbright, 2)->text(), "05");
+        QSpinBox* minute = Spin(Formbright, 4);
+        minute->setFocus();
+        minute->selectAll();
+        QTest::keyClicks(minute, "3");
+        QTest::keyClick(minute, Qt::Key_Return);
+        EXPECT_EQ(minute->value(), 3);
+        EXPECT_EQ(minute->text(), "03");
+    });
+    WithDialog("ToolButton7", Formopenclosetime, [&] {
+        EXPECT_EQ(Spin(Formopenclosetime, 1)->text(), "09");
+        EXPECT_EQ(Spin(Formopenclosetime, 2)->text(), "00");
     });
 }
 
