@@ -151,9 +151,11 @@ void TmainForm::ApplyLanguage() {
     // 11.
     for (size_t i = 0; i < remembered.size(); ++i) remembered[i]->setCurrentIndex(selections[i]);
 
-    // 12. The text grid too: its colour names and its texts' code page follow the language.
+    // 12. Every view of record text too: the texts and names are decoded anew in the
+    // language's code page, and the text grid's colour names follow the language. Nothing is
+    // encoded again, so the records keep their bytes until the user edits them.
     RefreshPlayListPanel();
-    RefreshTextGrid();
+    ShowRecordTexts();
 }
 
 void TmainForm::ArrangeToolBar() {

@@ -197,6 +197,7 @@ void TmainForm::BindPanelEvents() {
         if (row >= 0) StringGrid3SelectCell(column, row + 1);
     });
     connect(texts->verticalScrollBar(), &QScrollBar::valueChanged, this, &TmainForm::StringGrid3TopLeftChanged);
+    ui->Edit1->setValidator(panels::NewRecordTextValidator(*this, ui->Edit1));
     connect(ui->Edit1, &QLineEdit::textEdited, this, &TmainForm::Edit1Change);
     connect(ui->ComboBox1, &QComboBox::activated, this, &TmainForm::ComboBox1Change);
     connect(ui->ComboBox2, &QComboBox::activated, this, &TmainForm::ComboBox2Change);

@@ -287,6 +287,10 @@ public:
     void PlaceTextEditors();
     void StringGrid3SelectCell(int column, int row);
     void StringGrid3TopLeftChanged();
+    // The views of the records' texts and names decoded anew in the language's code page: the
+    // text editor, the parking-arrow names, the animation and text grids. For a language
+    // switch; the records keep their bytes.
+    void ShowRecordTexts();
     // When the edited text is in the play list: its entry restarts and the project is modified.
     void InvalidateTextItem();
     void Edit1Change();
