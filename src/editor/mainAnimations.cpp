@@ -8,6 +8,7 @@
 
 #include "controls/dispCrossimage.h"
 #include "controls/mycheckbox.h"
+#include "editor/languageTable.h"
 #include "editor/mainPanels.h"
 #include "editor/mainUnit.h"
 #include "imaging/animationDecoder.h"
@@ -124,11 +125,18 @@ void TmainForm::AddbmpClick() {
     if (m == 0) return;
 
     AnimationListRecord& list = Project.AnimationList;
+    QStringList refused;
     // The dialog's list from its second file on, its first file last.
     for (int k = 1; k <= m; ++k) {
         const QString name = QFileInfo(chosen[k % m]).fileName();
         std::string bytes = RecordBytes(*this, name);
         if (bytes.empty()) continue;
+        // A name the language's code page cannot hold would be stored with "?" in it, and the
+        // file would never be found under that name.
+        if (RecordText(*this, bytes) != name) {
+            refused << name;
+            continue;
+        }
         bytes.resize(std::min(bytes.size(), list.Records[0].FileName.Capacity));
         bool known = false;
         for (int j = 0; j < kMaxAnimations && !known; ++j) known = list.Records[j].FileName.view() == bytes;
@@ -143,13 +151,21 @@ void TmainForm::AddbmpClick() {
         RefreshAnimationList();
         Modified = 1;
     }
+    if (!refused.isEmpty()) {
+        QStringList lines;
+        for (const QString& name : refused)
+            lines << QStringLiteral("The name of \"%1\" cannot be stored in this language.").arg(name);
+        lines << QStringLiteral("Rename the file, or choose the language its name is written in.");
+        CurrentPrompts().Message(this, Prompts::Kind::Warning, LanguageText(kTextProgramName),
+                                 lines.join(QLatin1Char('\n')));
+    }
 }
 
 void TmainForm::DeletebmpClick() {
     const int r = CurrentRow(ui->StringGrid1);
     if (r < 1 || r > RecordCount()) return;
     if (Project.AnimationList.Records[r - 1].Select != 0) {
-        CurrentPrompts().Message(this, Prompts::Kind::Warning, QStringLiteral("Glimora"),
+        CurrentPrompts().Message(this, Prompts::Kind::Warning, LanguageText(kTextProgramName),
                                  QStringLiteral("The animation can't be delete because it is selected!"));
         return;
     }

@@ -5,6 +5,7 @@
 #include "editor/languageTable.h"
 #include "editor/mainUnit.h"
 #include "platform/codePage.h"
+#include "platform/ui/prompts.h"
 
 #include "ui_mainUnit.h"
 
@@ -71,6 +72,9 @@ void TmainForm::ApplyLanguage() {
     // 6.
     TitlePrefix = T(kTextProgramName) + QStringLiteral(" V10.0 - ");
     setWindowTitle(T(kTextProgramName) + QString::fromLatin1(kVersionText));
+    // Every message box of the program carries its name, those of the link and of the
+    // application's error handler too.
+    SetMessageCaption(T(kTextProgramName));
 
     // 7. The texts onto the controls.
     SetHeader(receivers, 0, T(20));

@@ -185,7 +185,7 @@ TEST_F(SignOps, SendUploadsTheOneAnimationPlayList) {
     EXPECT_EQ(Result(1), "SUCCEED");
     EXPECT_EQ(Result(2), "SUCCEED");
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].caption, "");
+    EXPECT_EQ(prompts.messages[0].caption, "Glimora") << "the caption of every message box";
     EXPECT_EQ(prompts.messages[0].text, "Info are set");
     EXPECT_EQ(Project.PlayList.Items[0].Counter, 0) << "the entries on screen start again";
     EXPECT_FALSE(Find<QProgressBar>("ProgressBar1")->isVisible());

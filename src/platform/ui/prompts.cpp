@@ -65,12 +65,23 @@ public:
     }
 };
 
+QString& ProgramCaption() {
+    static QString caption;
+    return caption;
+}
+
 Prompts*& Installed() {
     static Prompts* prompts = nullptr;
     return prompts;
 }
 
 }  // namespace
+
+QString MessageCaption(const QString& fallback) {
+    return ProgramCaption().isEmpty() ? fallback : ProgramCaption();
+}
+
+void SetMessageCaption(const QString& caption) { ProgramCaption() = caption; }
 
 Prompts& CurrentPrompts() {
     static QtPrompts qtPrompts;

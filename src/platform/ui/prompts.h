@@ -29,6 +29,11 @@ public:
                                  const QString& filter, const QString& defaultSuffix) = 0;
 };
 
+// The caption of every message box of the program: its name, as the program sets it;
+// `fallback` until it has set one.
+QString MessageCaption(const QString& fallback = QString());
+void SetMessageCaption(const QString& caption);
+
 // The prompts in use: the Qt dialogs unless a test installed others.
 Prompts& CurrentPrompts();
 
