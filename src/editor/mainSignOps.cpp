@@ -67,8 +67,9 @@ struct TmainForm::SignOperations final : SignLinkHost, UploadHost {
         bar->setVisible(visible);
     }
     void EnableSendControls(bool enabled) override {
-        // The window gives the controls back when the whole operation has ended.
-        if (enabled && window.LinkBusy == 0) window.EnableSendControls();
+        // The upload gives them back once the sending is over, before its finished message; the
+        // window has disabled them for the whole operation and gives back the rest at its end.
+        if (enabled) window.EnableSendControls();
     }
 
     TmainForm& window;

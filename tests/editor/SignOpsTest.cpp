@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QProgressBar>
 #include <QTableWidget>
 #include <QTimer>
@@ -190,6 +192,40 @@ TEST_F(SignOps, SendUploadsTheOneAnimationPlayList) {
     EXPECT_EQ(Project.PlayList.Items[0].Counter, 0) << "the entries on screen start again";
     EXPECT_FALSE(Find<QProgressBar>("ProgressBar1")->isVisible());
     EXPECT_EQ(Main().Uploading, 0);
+}
+
+// The finished message, as the Qt dialogs show it, comes once Send, Time and the dialogs' Set
+// are back.
+TEST_F(SignOps, SendAndTimeAreBackWhenTheFinishedMessageShows) {
+    StartWithSign({1});
+    Click(Find<Tmycheckbox>("mycheckbox19"));
+    AddFrames(0, {Solid(gfx::clRed)});
+    Project.AnimationList.Count = 1;
+    Project.PlayList.Count = 1;
+    Project.PlayList.Items[0] = {0, 0};
+
+    SetPrompts(nullptr);
+    QString shown;
+    std::vector<bool> states;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        poll.stop();
+        shown = box->text();
+        states = {Find<QToolButton>("ToolButton4")->isEnabled(), Find<QToolButton>("ToolButton6")->isEnabled()};
+        for (QWidget* dialog : {static_cast<QWidget*>(Formbright), static_cast<QWidget*>(Formopenclosetime)})
+            states.push_back(dialog->findChild<QWidget*>(QStringLiteral("DsFancyButton1"))->isEnabled());
+        box->button(QMessageBox::Ok)->click();
+    });
+    poll.start();
+    Find<QToolButton>("ToolButton4")->click();
+    SetPrompts(&prompts);
+    EXPECT_EQ(shown, "Info are set");
+    EXPECT_EQ(states, std::vector<bool>(4, true)) << "Send, Time and both Set buttons";
+    EXPECT_EQ(Result(1), "SUCCEED");
+    EXPECT_EQ(Main().LinkBusy, 0);
 }
 
 TEST_F(SignOps, CommandsWaitWhileAnUploadRuns) {
