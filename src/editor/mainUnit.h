@@ -329,8 +329,8 @@ public:
     void ToolButton7Click();
 
     // ---- The translation editor (mainEditLanguage.cpp)
-    // Opening "Edit Language" while its items are hidden asks for the access code; a right
-    // one shows the five items.
+    // "Edit Language" while its items are hidden (the Login item of the menu bar) asks for the
+    // access code; a right one shows the menu with its five items.
     void Menu1Click();
     // One edit of a language's texts; the five items are hidden again afterwards.
     void French2Click();
@@ -383,6 +383,9 @@ private:
     bool tickFailed_ = false;
     // One edit of language `language` (1..5), `name` heading its column.
     void EditLanguage(int language, const QString& name);
+    // The five items of "Edit Language" shown (the menu in the menu bar) or hidden (the Login
+    // item in its place).
+    void ShowEditLanguageItems(bool shown);
 
     const EditionTraits& edition_;
 };
