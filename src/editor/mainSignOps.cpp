@@ -2,12 +2,14 @@
 // and the play-list upload, on the sign link with the window as its host.
 
 #include <QAction>
+#include <QMenu>
 #include <QComboBox>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QToolButton>
 #include <algorithm>
 
+#include "controls/Tranbtn.h"
 #include "editor/Unitbright.h"
 #include "editor/Unitopenclosetime.h"
 #include "editor/imageControl.h"
@@ -85,15 +87,19 @@ QWidget* SetButton(QWidget* dialog) {
     return dialog == nullptr ? nullptr : dialog->findChild<QWidget*>(QStringLiteral("DsFancyButton1"));
 }
 
-// The commands that must wait while an operation on the signs runs.
+// The commands that must wait while an operation on the signs runs: those that replace the
+// project or use the link, and those whose dialogs would hold the operation in their own loop
+// (the file dialogs of Add, Save and Save as, the Login dialog and the translation editor).
 void EnableSignCommands(TmainForm& window, bool enabled) {
     Ui::TmainForm& ui = *window.ui;
-    for (QAction* action : {ui.NewPlayPorject1, ui.OpenPlayPorject1, ui.Exit1, ui.Send1, ui.SyncTime1, ui.filename0,
-                            ui.filename1, ui.filename2, ui.filename3, ui.filename4, ui.filename5, ui.filename6,
-                            ui.filename7, ui.filename8, ui.filename9})
+    for (QAction* action : {ui.NewPlayPorject1, ui.OpenPlayPorject1, ui.SavePlayPorject1, ui.SavePlayPorjectAs1,
+                            ui.Exit1, ui.Send1, ui.SyncTime1, ui.filename0, ui.filename1, ui.filename2, ui.filename3,
+                            ui.filename4, ui.filename5, ui.filename6, ui.filename7, ui.filename8, ui.filename9,
+                            ui.Menu1Login, ui.Menu1->menuAction()})
         action->setEnabled(enabled);
-    for (QToolButton* button : {ui.ToolButton1, ui.ToolButton2, ui.ToolButton4, ui.ToolButton6})
+    for (QToolButton* button : {ui.ToolButton1, ui.ToolButton2, ui.ToolButton3, ui.ToolButton4, ui.ToolButton6})
         button->setEnabled(enabled);
+    ui.Addbmp->setEnabled(enabled);
     for (QWidget* set : {SetButton(Formbright), SetButton(Formopenclosetime)})
         if (set != nullptr) set->setEnabled(enabled);
 }

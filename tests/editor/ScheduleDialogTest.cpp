@@ -49,21 +49,22 @@ protected:
         Main().Timer1Timer();
     }
 
-    // Opens a dialog through its tool button and runs `inside` while it is shown.
+    // Opens a dialog through its tool button, as the user does, and runs `inside` while it is
+    // shown; a dialog that `inside` left open is closed afterwards.
     void WithDialog(const char* button, QDialog* dialog, const std::function<void()>& inside) {
-        bool ran = false;
-        QTimer::singleShot(0, dialog, [&] {
-            ran = true;
-            EXPECT_TRUE(dialog->isVisible());
-            inside();
-            // Whatever the test did, the dialog must end.
-            if (dialog->isVisible()) dialog->reject();
-        });
+        // A dialog that kept the handler in a loop of its own is closed after a while.
+        QTimer held;
+        held.setSingleShot(true);
+        QObject::connect(&held, &QTimer::timeout, dialog, &QDialog::reject);
+        held.start(5000);
         Find<QToolButton>(button)->click();
-        EXPECT_TRUE(ran);
+        ASSERT_TRUE(held.isActive()) << "the dialog held the window until it was closed";
+        held.stop();
+        ASSERT_TRUE(dialog->isVisible());
+        inside();
+        if (dialog->isVisible()) dialog->reject();
         EXPECT_FALSE(dialog->isVisible());
     }
-
     template <typename T>
     T* In(QDialog* dialog, const char* name) {
         T* found = dialog->findChild<T*>(QString::fromLatin1(name));
