@@ -166,8 +166,7 @@ void TmainForm::DeletebmpClick() {
     const int r = CurrentRow(ui->StringGrid1);
     if (r < 1 || r > RecordCount()) return;
     if (Project.AnimationList.Records[r - 1].Select != 0) {
-        CurrentPrompts().Message(this, Prompts::Kind::Warning, LanguageText(kTextProgramName),
-                                 QStringLiteral("The animation can't be delete because it is selected!"));
+        ShowMessage(Prompts::Kind::Warning, QStringLiteral("The animation can't be delete because it is selected!"));
         return;
     }
     // The later records move up one place, and their play-list entries and frames with them.
@@ -206,7 +205,7 @@ void TmainForm::mycheckbox2Click(Tmycheckbox* sender) {
         try {
             LoadAnimation(k);
         } catch (const std::exception& error) {
-            ReportError(error);
+            ReportError(*this, error);
         }
         return;
     }
@@ -233,7 +232,7 @@ void TmainForm::StringGrid1DblClick() {
         // Nothing was decoded, so there is nothing to play.
         dispCrossimage11DblClick();
         StartTimer(Timer1);
-        ReportError(error);
+        ReportError(*this, error);
         return;
     }
     if (!preview) return;

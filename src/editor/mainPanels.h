@@ -61,8 +61,8 @@ QString CellText(const QTableWidget* grid, int column, int row);
 // What the decoders need of the window.
 AnimationSources DecoderSources(TmainForm& window);
 
-// Shows an error the way an error leaving an event handler is shown, and carries on.
-void ReportError(const std::exception& error);
+// Shows an error as the window shows its messages (ShowMessage), and carries on.
+void ReportError(TmainForm& window, const std::exception& error);
 
 }  // namespace panels
 }  // namespace glimora

@@ -353,7 +353,7 @@ void TmainForm::PlaybackTick() {
     const int64_t elapsed = TickNow() - LastTick;
     Timer1->start(int(std::clamp<int64_t>(kTickInterval - elapsed, 1, kTickInterval)));
     // Re-armed first: the clock goes on while the message is shown.
-    if (failure) CurrentPrompts().Message(this, Prompts::Kind::Error, LanguageText(kTextProgramName), *failure);
+    if (failure) ShowMessage(Prompts::Kind::Error, *failure);
 }
 
 void TmainForm::SetDisplayClock(const CrossDisplay::Clock& clock) {

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <algorithm>
+#include <utility>
 
 #include "controls/Tranbtn.h"
 #include "editor/Unitbright.h"
@@ -18,6 +19,7 @@
 #include "link/signLink.h"
 #include "link/upload.h"
 #include "platform/codePage.h"
+#include "platform/ui/prompts.h"
 #include "project/projectRecords.h"
 #include "ui_mainUnit.h"
 
@@ -119,6 +121,10 @@ public:
         window_.Uploading = 0;
         window_.LinkBusy = 0;
         EnableSignCommands(window_, true);
+        try {
+            window_.ShowHeldMessages();
+        } catch (...) {
+        }
     }
     WindowOperation(const WindowOperation&) = delete;
     WindowOperation& operator=(const WindowOperation&) = delete;
@@ -165,6 +171,20 @@ void TmainForm::EnableSendControls() {
         if (set != nullptr) set->setEnabled(true);
     ui->ToolButton4->setEnabled(true);
     ui->ToolButton6->setEnabled(true);
+}
+
+void TmainForm::ShowMessage(Prompts::Kind kind, const QString& text) {
+    if (LinkBusy != 0) {
+        heldMessages_.emplace_back(kind, text);
+        return;
+    }
+    CurrentPrompts().Message(this, kind, LanguageText(kTextProgramName), text);
+}
+
+void TmainForm::ShowHeldMessages() {
+    // Taken out first: a message may come while another is shown.
+    const auto held = std::exchange(heldMessages_, {});
+    for (const auto& [kind, text] : held) ShowMessage(kind, text);
 }
 
 void TmainForm::BindSignEvents() {

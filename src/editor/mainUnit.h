@@ -12,6 +12,7 @@
 #include "imaging/dispCrossimage.h"
 #include "imaging/listUnit.h"
 #include "imaging/readCrossimage.h"
+#include "platform/ui/prompts.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -21,6 +22,8 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <utility>
+#include <vector>
 
 class QTimer;
 
@@ -198,6 +201,12 @@ public:
     void SendBrightness(std::span<const uint8_t> payload);
     // Enables the Send and Time buttons and the schedule dialogs' Set buttons.
     void EnableSendControls();
+    // A message box with the program's caption. While an operation on the signs runs it is
+    // held, and shown once the operation has ended: a box runs a loop of its own, which would
+    // hold the line meanwhile.
+    void ShowMessage(Prompts::Kind kind, const QString& text);
+    // Shows the messages held during an operation, in their order.
+    void ShowHeldMessages();
     // The frame layer the operations run on.
     SignLink& Link();
 
@@ -387,6 +396,9 @@ private:
     std::shared_ptr<SignOperations> signOps_;
     SignOperations& SignOps();
     void BindSignEvents();
+
+    // Messages that came while an operation on the signs ran.
+    std::vector<std::pair<Prompts::Kind, QString>> heldMessages_;
 
     // ---- Playback clock and the translation editor: their own state
     // The last tick failed and was reported; later failures stay quiet until a tick goes well.

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QDateTime>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QProgressBar>
@@ -353,6 +354,72 @@ TEST_F(SignOps, AWindowOpenedDuringAnUploadDoesNotHoldIt) {
         }
         w.window->close();
     }
+}
+
+// A message the user brings up while an upload sends (Delete refused for an animation in the
+// play list), as the Qt dialogs show it, waits until the upload has ended: its box, which the
+// user leaves open a while, does not hold the line.
+TEST_F(SignOps, AMessageDuringAnUploadWaitsForItsEnd) {
+    StartWithSign({1}, 9600);
+    Click(Find<Tmycheckbox>("mycheckbox19"));
+    AddFrames(0, {Solid(gfx::clRed), Solid(gfx::clLime), Solid(gfx::clYellow), Solid(gfx::clBlack)});
+    Project.AnimationList.Count = 1;
+    Project.AnimationList.Records[0].FileName.assign("a.gif");
+    Project.AnimationList.Records[0].Select = 1;
+    Project.PlayList.Count = 1;
+    Project.PlayList.Items[0] = {0, 0};
+    Main().RefreshAnimationList();
+    Find<QTableWidget>("StringGrid1")->setCurrentCell(0, 1);
+    // The time the line was busy: from the click to the last byte of the end mark.
+    const auto upload = [&] {
+        sign->ClearFrames();
+        const auto start = std::chrono::steady_clock::now();
+        Find<QToolButton>("ToolButton4")->click();
+        const std::vector<fakesign::Frame> frames = sign->Frames();
+        EXPECT_FALSE(frames.empty());
+        return frames.empty() ? std::chrono::steady_clock::duration{} : frames.back().LastByte - start;
+    };
+    const auto alone = upload();
+    const auto oneWait = std::chrono::milliseconds(Main().Link().AckTimeoutMs());
+
+    SetPrompts(nullptr);
+    struct Box {
+        QString text;
+        bool duringOperation;
+    };
+    std::vector<Box> boxes;
+    QMessageBox* open = nullptr;
+    QElapsedTimer openFor;
+    // The finished message is answered at once; any other box is left open a while.
+    QTimer user;
+    user.setInterval(5);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        if (box != open) {
+            open = box;
+            openFor.start();
+            boxes.push_back({box->text(), Main().LinkBusy == 1});
+        }
+        if (box->text() == "Info are set" || openFor.elapsed() > 2 * oneWait.count()) box->button(QMessageBox::Ok)->click();
+    });
+    user.start();
+    bool refused = false;
+    QTimer::singleShot(0, &Main(), [&] {
+        ::glimora::test::Click(Find<QWidget>("Deletebmp"));
+        refused = Main().Uploading == 1 && Project.AnimationList.Count == 1;
+    });
+    const auto withMessage = upload();
+    user.stop();
+    SetPrompts(&prompts);
+
+    EXPECT_TRUE(refused);
+    EXPECT_LE(withMessage, alone + oneWait);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, "Info are set");
+    EXPECT_EQ(boxes[1].text, "The animation can't be delete because it is selected!");
+    EXPECT_FALSE(boxes[1].duringOperation) << "shown once the upload has ended";
+    EXPECT_EQ(Result(1), "SUCCEED");
 }
 
 TEST_F(SignOps, NoReceiverTickedSendsNothing) {
