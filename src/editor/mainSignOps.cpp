@@ -2,8 +2,8 @@
 // and the play-list upload, on the sign link with the window as its host.
 
 #include <QAction>
-#include <QMenu>
 #include <QComboBox>
+#include <QMenu>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QToolButton>
@@ -94,10 +94,10 @@ QWidget* SetButton(QWidget* dialog) {
 // (the file dialogs of Add, Save and Save as, the Login dialog and the translation editor).
 void EnableSignCommands(TmainForm& window, bool enabled) {
     Ui::TmainForm& ui = *window.ui;
-    for (QAction* action : {ui.NewPlayPorject1, ui.OpenPlayPorject1, ui.SavePlayPorject1, ui.SavePlayPorjectAs1,
-                            ui.Exit1, ui.Send1, ui.SyncTime1, ui.filename0, ui.filename1, ui.filename2, ui.filename3,
-                            ui.filename4, ui.filename5, ui.filename6, ui.filename7, ui.filename8, ui.filename9,
-                            ui.Menu1Login, ui.Menu1->menuAction()})
+    for (QAction* action :
+         {ui.NewPlayPorject1, ui.OpenPlayPorject1, ui.SavePlayPorject1, ui.SavePlayPorjectAs1, ui.Exit1, ui.Send1,
+          ui.SyncTime1, ui.filename0, ui.filename1, ui.filename2, ui.filename3, ui.filename4, ui.filename5,
+          ui.filename6, ui.filename7, ui.filename8, ui.filename9, ui.Menu1Login, ui.Menu1->menuAction()})
         action->setEnabled(enabled);
     for (QToolButton* button : {ui.ToolButton1, ui.ToolButton2, ui.ToolButton3, ui.ToolButton4, ui.ToolButton6})
         button->setEnabled(enabled);

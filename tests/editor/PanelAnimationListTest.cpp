@@ -73,7 +73,7 @@ TEST_F(AnimationListPanel, AddRefusesANameTheLanguageCannotHold) {
     Click(Find<QWidget>("Addbmp"));
     ASSERT_EQ(Project.AnimationList.Count, 2);
     EXPECT_EQ(Project.AnimationList.Records[0].FileName.str(), "plain.gif");
-    EXPECT_EQ(Project.AnimationList.Records[1].FileName.str(), "Gr\xFC\xDF" "e.bmp");
+    EXPECT_EQ(Project.AnimationList.Records[1].FileName.str(), "Gr\374\337e.bmp");
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].kind, Prompts::Kind::Warning);
     EXPECT_EQ(prompts.messages[0].caption, "Glimora");

@@ -91,8 +91,8 @@ protected:
     // The commands that wait while an operation runs, with their enabled state.
     std::vector<bool> CommandStates() {
         std::vector<bool> states;
-        for (const char* name : {"NewPlayPorject1", "OpenPlayPorject1", "SavePlayPorject1", "SavePlayPorjectAs1", "Exit1",
-                                 "Send1", "SyncTime1", "filename0", "Menu1Login"})
+        for (const char* name : {"NewPlayPorject1", "OpenPlayPorject1", "SavePlayPorject1", "SavePlayPorjectAs1",
+                                 "Exit1", "Send1", "SyncTime1", "filename0", "Menu1Login"})
             states.push_back(Find<QAction>(name)->isEnabled());
         for (const char* name : {"ToolButton1", "ToolButton2", "ToolButton3", "ToolButton4", "ToolButton6"})
             states.push_back(Find<QToolButton>(name)->isEnabled());
@@ -401,7 +401,8 @@ TEST_F(SignOps, AMessageDuringAnUploadWaitsForItsEnd) {
             openFor.start();
             boxes.push_back({box->text(), Main().LinkBusy == 1});
         }
-        if (box->text() == "Info are set" || openFor.elapsed() > 2 * oneWait.count()) box->button(QMessageBox::Ok)->click();
+        if (box->text() == "Info are set" || openFor.elapsed() > 2 * oneWait.count())
+            box->button(QMessageBox::Ok)->click();
     });
     user.start();
     bool refused = false;

@@ -77,9 +77,7 @@ Prompts*& Installed() {
 
 }  // namespace
 
-QString MessageCaption(const QString& fallback) {
-    return ProgramCaption().isEmpty() ? fallback : ProgramCaption();
-}
+QString MessageCaption(const QString& fallback) { return ProgramCaption().isEmpty() ? fallback : ProgramCaption(); }
 
 void SetMessageCaption(const QString& caption) { ProgramCaption() = caption; }
 
