@@ -108,7 +108,8 @@ public:
     void FormCreate();
     // The close question; clears canClose to keep the window open.
     void FormCloseQuery(bool& canClose);
-    // Stops the clock, writes the settings and frees the frame cache.
+    // Closes the preview window and the schedule dialogs, stops the clock, writes the settings
+    // and frees the frame cache.
     void FormClose();
     // The port index and the language from the settings file; a language outside 0..5 reads 0.
     void ReadSettings();
