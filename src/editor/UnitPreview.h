@@ -1,6 +1,6 @@
 #pragma once
 // The preview window: the play list or one text on a large LED cross, as the sign shows it.
-// The main window's clock draws on it while it is shown modally.
+// The main window's clock draws on it while it is shown.
 
 #include <QDialog>
 #include <cstdint>

@@ -63,6 +63,9 @@ TFormbright::TFormbright(QWidget* parent) : QDialog(parent), ui(std::make_unique
     connect(ui->DsFancyButton1, &TDsFancyButton::OnClick, this, &TFormbright::DsFancyButton1Click);
     connect(ui->DsFancyButton2, &TDsFancyButton::OnClick, this, &TFormbright::DsFancyButton2Click);
     FormCreate();
+    // The controls show the record from the start: a save stores them before the dialog was
+    // ever opened, and must store what the project holds.
+    LoadControls();
 }
 
 TFormbright::~TFormbright() = default;

@@ -23,7 +23,8 @@ public:
     void FormCreate();
     // Captions and label places for the main window's current language.
     void ApplyLanguage();
-    // BrightList → the dialog's controls. After a project load or reset.
+    // BrightList → the dialog's controls. At creation, at each opening, and after a project
+    // load or reset.
     void LoadControls();
     // The dialog's controls → BrightList. Before a save.
     void StoreControls();

@@ -63,6 +63,9 @@ TFormopenclosetime::TFormopenclosetime(QWidget* parent)
     connect(ui->DsFancyButton1, &TDsFancyButton::OnClick, this, &TFormopenclosetime::DsFancyButton1Click);
     connect(ui->DsFancyButton2, &TDsFancyButton::OnClick, this, &TFormopenclosetime::DsFancyButton2Click);
     FormCreate();
+    // The controls show the record from the start: a save stores them before the dialog was
+    // ever opened, and must store what the project holds.
+    LoadControls();
 }
 
 TFormopenclosetime::~TFormopenclosetime() = default;
@@ -146,10 +149,5 @@ void TFormopenclosetime::DsFancyButton1Click() {
 }
 
 void TFormopenclosetime::DsFancyButton2Click() { reject(); }
-
-void TFormopenclosetime::reject() {
-    LoadControls();
-    QDialog::reject();
-}
 
 }  // namespace glimora

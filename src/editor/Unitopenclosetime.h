@@ -30,7 +30,8 @@ public:
     // Captions, day names and label places for the main window's current language; the day
     // chosen stays chosen.
     void ApplyLanguage();
-    // OpenCloseTimes → the controls, the times of CurrentDay. After a project load or reset.
+    // OpenCloseTimes → the controls, the times of CurrentDay. At creation, at each opening, and
+    // after a project load or reset.
     void LoadControls();
     // The controls → OpenCloseTimes, the times into CurrentDay. Before a save.
     void StoreControls();
@@ -39,11 +40,9 @@ public:
     // "Set": stores, sends the whole week to the selected signs, and closes. Disabled while it
     // runs, so it cannot start twice.
     void DsFancyButton1Click();
-    // "Close" (and the close box): closes without storing; the controls go back to what the
-    // record holds, so what was not set cannot reach a later save.
+    // "Close": closes without storing. The controls keep what was typed, as after the close
+    // box; the next save stores it.
     void DsFancyButton2Click();
-
-    void reject() override;
 
 private:
     int32_t currentDay_ = 0;

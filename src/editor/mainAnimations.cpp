@@ -8,6 +8,7 @@
 
 #include "controls/dispCrossimage.h"
 #include "controls/mycheckbox.h"
+#include "editor/languageTable.h"
 #include "editor/mainPanels.h"
 #include "editor/mainUnit.h"
 #include "imaging/animationDecoder.h"
@@ -119,16 +120,24 @@ void TmainForm::ComboBox5Change() {
 }
 
 void TmainForm::AddbmpClick() {
+    if (LinkBusy != 0) return;
     const QStringList chosen = CurrentPrompts().OpenFileNames(this, QString(), AnimationsFolder, kAddFilter);
     const int m = int(chosen.size());
     if (m == 0) return;
 
     AnimationListRecord& list = Project.AnimationList;
+    QStringList refused;
     // The dialog's list from its second file on, its first file last.
     for (int k = 1; k <= m; ++k) {
         const QString name = QFileInfo(chosen[k % m]).fileName();
         std::string bytes = RecordBytes(*this, name);
         if (bytes.empty()) continue;
+        // A name the language's code page cannot hold would be stored with "?" in it, and the
+        // file would never be found under that name.
+        if (RecordText(*this, bytes) != name) {
+            refused << name;
+            continue;
+        }
         bytes.resize(std::min(bytes.size(), list.Records[0].FileName.Capacity));
         bool known = false;
         for (int j = 0; j < kMaxAnimations && !known; ++j) known = list.Records[j].FileName.view() == bytes;
@@ -143,14 +152,21 @@ void TmainForm::AddbmpClick() {
         RefreshAnimationList();
         Modified = 1;
     }
+    if (!refused.isEmpty()) {
+        QStringList lines;
+        for (const QString& name : refused)
+            lines << QStringLiteral("The name of \"%1\" cannot be stored in this language.").arg(name);
+        lines << QStringLiteral("Rename the file, or choose the language its name is written in.");
+        CurrentPrompts().Message(this, Prompts::Kind::Warning, LanguageText(kTextProgramName),
+                                 lines.join(QLatin1Char('\n')));
+    }
 }
 
 void TmainForm::DeletebmpClick() {
     const int r = CurrentRow(ui->StringGrid1);
     if (r < 1 || r > RecordCount()) return;
     if (Project.AnimationList.Records[r - 1].Select != 0) {
-        CurrentPrompts().Message(this, Prompts::Kind::Warning, QStringLiteral("Glimora"),
-                                 QStringLiteral("The animation can't be delete because it is selected!"));
+        ShowMessage(Prompts::Kind::Warning, QStringLiteral("The animation can't be delete because it is selected!"));
         return;
     }
     // The later records move up one place, and their play-list entries and frames with them.
@@ -189,7 +205,7 @@ void TmainForm::mycheckbox2Click(Tmycheckbox* sender) {
         try {
             LoadAnimation(k);
         } catch (const std::exception& error) {
-            ReportError(error);
+            ReportError(*this, error);
         }
         return;
     }
@@ -216,7 +232,7 @@ void TmainForm::StringGrid1DblClick() {
         // Nothing was decoded, so there is nothing to play.
         dispCrossimage11DblClick();
         StartTimer(Timer1);
-        ReportError(error);
+        ReportError(*this, error);
         return;
     }
     if (!preview) return;

@@ -103,7 +103,7 @@ void ArrowBoxClick(TmainForm& w, Tmycheckbox* box, Tmycheckbox* other, int32_t d
             failures << QString::fromUtf8(error.what());
         }
     }
-    if (!failures.isEmpty()) ReportError(MediaError(failures.join(QLatin1Char('\n'))));
+    if (!failures.isEmpty()) ReportError(w, MediaError(failures.join(QLatin1Char('\n'))));
 }
 
 // Shows a parking-arrow file in the big preview: a still picture at once, a GIF through the
@@ -134,7 +134,7 @@ void PreviewArrowFile(TmainForm& w, const FixedString<250>& fileName, int32_t ar
         }
     } catch (const std::exception& error) {
         w.dispCrossimage11DblClick();
-        ReportError(error);
+        ReportError(w, error);
     }
     if (!w.Timer1->isActive()) w.Timer1->start();
 }

@@ -3,7 +3,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QTimer>
 #include <array>
 
 #include "editor/LanguageUnit.h"
@@ -24,15 +23,22 @@ std::array<QAction*, 5> EditItems(const TmainForm& window) {
 }  // namespace
 
 void TmainForm::Menu1Click() {
-    if (ui->French2->isVisible() || decodeForm == nullptr) return;
-    ui->Menu1->close();
+    if (ui->French2->isVisible() || decodeForm == nullptr || LinkBusy != 0) return;
     decodeForm->Reset();
     decodeForm->exec();
-    if (decodeForm->Granted == 1)
-        for (QAction* item : EditItems(*this)) item->setVisible(true);
+    if (decodeForm->Granted == 1) ShowEditLanguageItems(true);
+}
+
+void TmainForm::ShowEditLanguageItems(bool shown) {
+    for (QAction* item : EditItems(*this)) item->setVisible(shown);
+    // The menu bar holds the menu only while it has items to show, the Login item otherwise:
+    // a menu popped up with nothing in it does not open again on some X servers.
+    ui->Menu1->menuAction()->setVisible(shown);
+    ui->Menu1Login->setVisible(!shown);
 }
 
 void TmainForm::EditLanguage(int language, const QString& name) {
+    if (LinkBusy != 0) return;
     if (LanguageForm != nullptr) {
         LanguageForm->SetLanguageName(name);
         LanguageForm->LoadLanguage(language);
@@ -46,7 +52,7 @@ void TmainForm::EditLanguage(int language, const QString& name) {
         }
     }
     // The next edit asks for the code again.
-    for (QAction* item : EditItems(*this)) item->setVisible(false);
+    ShowEditLanguageItems(false);
 }
 
 void TmainForm::French2Click() { EditLanguage(1, QStringLiteral("French")); }
@@ -56,11 +62,8 @@ void TmainForm::Greece2Click() { EditLanguage(4, QStringLiteral("Greece")); }
 void TmainForm::Russia2Click() { EditLanguage(5, QStringLiteral("Russia")); }
 
 void TmainForm::BindEditLanguageEvents() {
-    // The menu has nothing to show while its items are hidden: opening it asks for the code,
-    // once the menu has gone.
-    connect(ui->Menu1, &QMenu::aboutToShow, this, [this] {
-        if (!ui->French2->isVisible()) QTimer::singleShot(0, this, &TmainForm::Menu1Click);
-    });
+    ShowEditLanguageItems(false);
+    connect(ui->Menu1Login, &QAction::triggered, this, &TmainForm::Menu1Click);
     connect(ui->French2, &QAction::triggered, this, &TmainForm::French2Click);
     connect(ui->Italian2, &QAction::triggered, this, &TmainForm::Italian2Click);
     connect(ui->Spanish2, &QAction::triggered, this, &TmainForm::Spanish2Click);

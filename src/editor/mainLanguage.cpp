@@ -5,6 +5,7 @@
 #include "editor/languageTable.h"
 #include "editor/mainUnit.h"
 #include "platform/codePage.h"
+#include "platform/ui/prompts.h"
 
 #include "ui_mainUnit.h"
 
@@ -71,6 +72,9 @@ void TmainForm::ApplyLanguage() {
     // 6.
     TitlePrefix = T(kTextProgramName) + QStringLiteral(" V10.0 - ");
     setWindowTitle(T(kTextProgramName) + QString::fromLatin1(kVersionText));
+    // Every message box of the program carries its name, those of the link and of the
+    // application's error handler too.
+    SetMessageCaption(T(kTextProgramName));
 
     // 7. The texts onto the controls.
     SetHeader(receivers, 0, T(20));
@@ -151,9 +155,11 @@ void TmainForm::ApplyLanguage() {
     // 11.
     for (size_t i = 0; i < remembered.size(); ++i) remembered[i]->setCurrentIndex(selections[i]);
 
-    // 12. The text grid too: its colour names and its texts' code page follow the language.
+    // 12. Every view of record text too: the texts and names are decoded anew in the
+    // language's code page, and the text grid's colour names follow the language. Nothing is
+    // encoded again, so the records keep their bytes until the user edits them.
     RefreshPlayListPanel();
-    RefreshTextGrid();
+    ShowRecordTexts();
 }
 
 void TmainForm::ArrangeToolBar() {

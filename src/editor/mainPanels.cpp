@@ -14,7 +14,7 @@
 #include "controls/Tranbtn.h"
 #include "controls/mycheckbox.h"
 #include "editor/mainUnit.h"
-#include "platform/ui/errorHandler.h"
+#include "platform/ui/prompts.h"
 #include "ui_mainUnit.h"
 
 namespace glimora {
@@ -105,7 +105,9 @@ AnimationSources DecoderSources(TmainForm& window) {
                             RecordPage(window),      *window.FrameCache,    window.Edition().Cross.Size};
 }
 
-void ReportError(const std::exception& error) { GlimoraApplication::ShowException(error); }
+void ReportError(TmainForm& window, const std::exception& error) {
+    window.ShowMessage(Prompts::Kind::Error, QString::fromUtf8(error.what()));
+}
 
 }  // namespace panels
 
@@ -197,6 +199,7 @@ void TmainForm::BindPanelEvents() {
         if (row >= 0) StringGrid3SelectCell(column, row + 1);
     });
     connect(texts->verticalScrollBar(), &QScrollBar::valueChanged, this, &TmainForm::StringGrid3TopLeftChanged);
+    ui->Edit1->setValidator(panels::NewRecordTextValidator(*this, ui->Edit1));
     connect(ui->Edit1, &QLineEdit::textEdited, this, &TmainForm::Edit1Change);
     connect(ui->ComboBox1, &QComboBox::activated, this, &TmainForm::ComboBox1Change);
     connect(ui->ComboBox2, &QComboBox::activated, this, &TmainForm::ComboBox2Change);

@@ -12,7 +12,9 @@
 #include "platform/codePage.h"
 #include "project/projectRecords.h"
 
+class QObject;
 class QTableWidget;
+class QValidator;
 
 namespace glimora {
 
@@ -35,6 +37,9 @@ int ListIndex(int value, int count);
 CodePage RecordPage(const TmainForm& window);
 QString RecordText(const TmainForm& window, std::string_view bytes);
 std::string RecordBytes(const TmainForm& window, const QString& text);
+// A validator for an editor of record text: what the code page cannot hold turns into "?" as
+// it is typed.
+QValidator* NewRecordTextValidator(const TmainForm& window, QObject* parent);
 
 // Grid geometry in the window's terms: row 0 is the header, so grid row k is the table's row
 // k − 1. Widths and heights are those of the cells without their grid line.
@@ -56,8 +61,8 @@ QString CellText(const QTableWidget* grid, int column, int row);
 // What the decoders need of the window.
 AnimationSources DecoderSources(TmainForm& window);
 
-// Shows an error the way an error leaving an event handler is shown, and carries on.
-void ReportError(const std::exception& error);
+// Shows an error as the window shows its messages (ShowMessage), and carries on.
+void ReportError(TmainForm& window, const std::exception& error);
 
 }  // namespace panels
 }  // namespace glimora

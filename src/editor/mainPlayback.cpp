@@ -3,6 +3,7 @@
 // dialogs.
 
 #include <QAction>
+#include <QDialog>
 #include <QEvent>
 #include <QTimer>
 #include <QToolButton>
@@ -319,6 +320,14 @@ private:
     std::function<void()> handler_;
 };
 
+// Shows a window without a message loop of its own: an operation on the signs that runs its
+// waits in the main loop goes on while the window is open. Shown again, it comes to the front.
+void ShowModeless(QDialog* dialog) {
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
 }  // namespace
 
 int64_t TmainForm::TickNow() const {
@@ -344,7 +353,7 @@ void TmainForm::PlaybackTick() {
     const int64_t elapsed = TickNow() - LastTick;
     Timer1->start(int(std::clamp<int64_t>(kTickInterval - elapsed, 1, kTickInterval)));
     // Re-armed first: the clock goes on while the message is shown.
-    if (failure) CurrentPrompts().Message(this, Prompts::Kind::Error, LanguageText(kTextProgramName), *failure);
+    if (failure) ShowMessage(Prompts::Kind::Error, *failure);
 }
 
 void TmainForm::SetDisplayClock(const CrossDisplay::Clock& clock) {
@@ -363,11 +372,7 @@ void TmainForm::Preview4Click() {
     display.Txt.clear();
     display.BitMap = BlackOf(*this);
     display.Redraw();
-    FormPreview->exec();
-    FormPreview->FormClose();
-    ui->Preview4->SetPushed(false);
-    ui->Preview4->Redraw();
-    if (!Timer1->isActive()) Timer1->start(kTickInterval);
+    ShowPreviewWindow();
 }
 
 void TmainForm::Preview1Click() {
@@ -384,10 +389,20 @@ void TmainForm::Preview1Click() {
     display.Redraw();
     FormPreview->Ticks = 0;
     FormPreview->PreviewMode = 2;
-    FormPreview->exec();
-    FormPreview->FormClose();
-    ui->Preview1->SetPushed(false);
-    ui->Preview1->Redraw();
+    ShowPreviewWindow();
+}
+
+void TmainForm::ShowPreviewWindow() {
+    connect(FormPreview, &QDialog::finished, this, &TmainForm::FormPreviewClosed, Qt::UniqueConnection);
+    ShowModeless(FormPreview);
+}
+
+void TmainForm::FormPreviewClosed() {
+    if (FormPreview != nullptr) FormPreview->FormClose();
+    for (TMTranBtn* button : {ui->Preview4, ui->Preview1}) {
+        button->SetPushed(false);
+        button->Redraw();
+    }
     if (!Timer1->isActive()) Timer1->start(kTickInterval);
 }
 
@@ -406,18 +421,29 @@ void TmainForm::Label27DblClick() { dispCrossimage11DblClick(); }
 
 void TmainForm::ToolButton5Click() {
     if (Formbright == nullptr) return;
-    Formbright->ApplyLanguage();
-    Formbright->LoadControls();
-    Formbright->exec();
+    // Opened again while it is shown, the dialog keeps what was typed in it.
+    if (!Formbright->isVisible()) {
+        Formbright->ApplyLanguage();
+        Formbright->LoadControls();
+    }
+    ShowModeless(Formbright);
     Modified = 1;
 }
 
 void TmainForm::ToolButton7Click() {
     if (Formopenclosetime == nullptr) return;
-    Formopenclosetime->ApplyLanguage();
-    Formopenclosetime->LoadControls();
-    Formopenclosetime->exec();
+    if (!Formopenclosetime->isVisible()) {
+        Formopenclosetime->ApplyLanguage();
+        Formopenclosetime->LoadControls();
+    }
+    ShowModeless(Formopenclosetime);
     Modified = 1;
+}
+
+void TmainForm::CloseModelessWindows() {
+    for (QDialog* dialog : {static_cast<QDialog*>(Formbright), static_cast<QDialog*>(Formopenclosetime),
+                            static_cast<QDialog*>(FormPreview)})
+        if (dialog != nullptr && dialog->isVisible()) dialog->close();
 }
 
 void TmainForm::BindPlaybackEvents() {

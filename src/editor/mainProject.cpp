@@ -257,6 +257,7 @@ void TmainForm::LoadProjectAnimations() {
 // ---- Save
 
 void TmainForm::SavePlayPorject1Click() {
+    if (LinkBusy != 0) return;
     if (ProjectFile.isEmpty()) {
         SavePlayPorjectAs1Click();
         return;
@@ -269,7 +270,9 @@ void TmainForm::SavePlayPorject1Click() {
     }
 }
 
-void TmainForm::SavePlayPorjectAs1Click() { SaveProjectAs(); }
+void TmainForm::SavePlayPorjectAs1Click() {
+    if (LinkBusy == 0) SaveProjectAs();
+}
 
 bool TmainForm::StoreAndSave(const QString& path) {
     if (Formbright != nullptr) Formbright->StoreControls();

@@ -3,12 +3,15 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QMenu>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QToolButton>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
+#include "controls/Tranbtn.h"
 #include "editor/Unitbright.h"
 #include "editor/Unitopenclosetime.h"
 #include "editor/imageControl.h"
@@ -18,6 +21,7 @@
 #include "link/upload.h"
 #include "platform/codePage.h"
 #include "platform/ui/errorHandler.h"
+#include "platform/ui/prompts.h"
 #include "project/projectRecords.h"
 #include "ui_mainUnit.h"
 
@@ -69,8 +73,9 @@ struct TmainForm::SignOperations final : SignLinkHost, UploadHost {
         bar->setVisible(visible);
     }
     void EnableSendControls(bool enabled) override {
-        // The window gives the controls back when the whole operation has ended.
-        if (enabled && window.LinkBusy == 0) window.EnableSendControls();
+        // The upload gives them back once the sending is over, before its finished message; the
+        // window has disabled them for the whole operation and gives back the rest at its end.
+        if (enabled) window.EnableSendControls();
     }
 
     TmainForm& window;
@@ -86,15 +91,19 @@ QWidget* SetButton(QWidget* dialog) {
     return dialog == nullptr ? nullptr : dialog->findChild<QWidget*>(QStringLiteral("DsFancyButton1"));
 }
 
-// The commands that must wait while an operation on the signs runs.
+// The commands that must wait while an operation on the signs runs: those that replace the
+// project or use the link, and those whose dialogs would hold the operation in their own loop
+// (the file dialogs of Add, Save and Save as, the Login dialog and the translation editor).
 void EnableSignCommands(TmainForm& window, bool enabled) {
     Ui::TmainForm& ui = *window.ui;
-    for (QAction* action : {ui.NewPlayPorject1, ui.OpenPlayPorject1, ui.Exit1, ui.Send1, ui.SyncTime1, ui.filename0,
-                            ui.filename1, ui.filename2, ui.filename3, ui.filename4, ui.filename5, ui.filename6,
-                            ui.filename7, ui.filename8, ui.filename9})
+    for (QAction* action :
+         {ui.NewPlayPorject1, ui.OpenPlayPorject1, ui.SavePlayPorject1, ui.SavePlayPorjectAs1, ui.Exit1, ui.Send1,
+          ui.SyncTime1, ui.filename0, ui.filename1, ui.filename2, ui.filename3, ui.filename4, ui.filename5,
+          ui.filename6, ui.filename7, ui.filename8, ui.filename9, ui.Menu1Login, ui.Menu1->menuAction()})
         action->setEnabled(enabled);
-    for (QToolButton* button : {ui.ToolButton1, ui.ToolButton2, ui.ToolButton4, ui.ToolButton6})
+    for (QToolButton* button : {ui.ToolButton1, ui.ToolButton2, ui.ToolButton3, ui.ToolButton4, ui.ToolButton6})
         button->setEnabled(enabled);
+    ui.Addbmp->setEnabled(enabled);
     for (QWidget* set : {SetButton(Formbright), SetButton(Formopenclosetime)})
         if (set != nullptr) set->setEnabled(enabled);
 }
@@ -119,6 +128,10 @@ public:
                 GlimoraApplication::ShowException(*failure_);
             } catch (...) {
             }
+        }
+        try {
+            window_.ShowHeldMessages();
+        } catch (...) {
         }
     }
     WindowOperation(const WindowOperation&) = delete;
@@ -180,6 +193,20 @@ void TmainForm::EnableSendControls() {
         if (set != nullptr) set->setEnabled(true);
     ui->ToolButton4->setEnabled(true);
     ui->ToolButton6->setEnabled(true);
+}
+
+void TmainForm::ShowMessage(Prompts::Kind kind, const QString& text) {
+    if (LinkBusy != 0) {
+        heldMessages_.emplace_back(kind, text);
+        return;
+    }
+    CurrentPrompts().Message(this, kind, LanguageText(kTextProgramName), text);
+}
+
+void TmainForm::ShowHeldMessages() {
+    // Taken out first: a message may come while another is shown.
+    const auto held = std::exchange(heldMessages_, {});
+    for (const auto& [kind, text] : held) ShowMessage(kind, text);
 }
 
 void TmainForm::BindSignEvents() {

@@ -2,6 +2,7 @@
 // line, and the five boxes that put the visible lines' texts into the play list.
 
 #include <QTableWidget>
+#include <QValidator>
 #include <algorithm>
 
 #include "controls/MyspinEdit.h"
@@ -65,7 +66,45 @@ void SetButtonStyle(TMTranBtn* button, gfx::FontStyle style, bool on) {
     button->SetFont(font);
 }
 
+// Characters that the language's code page cannot hold show at once as the "?" they are stored
+// as: the editor never shows more than the record keeps.
+class RecordTextValidator final : public QValidator {
+public:
+    RecordTextValidator(const TmainForm& window, QObject* parent) : QValidator(parent), window_(window) {}
+
+    State validate(QString& input, int& position) const override {
+        const QString stored = RecordText(window_, RecordBytes(window_, input));
+        if (stored != input) {
+            // A character of two UTF-16 units becomes one "?": the cursor stays behind it.
+            position = std::clamp(position - int(input.size() - stored.size()), 0, int(stored.size()));
+            input = stored;
+        }
+        return Acceptable;
+    }
+
+private:
+    const TmainForm& window_;
+};
+
 }  // namespace
+
+namespace panels {
+
+QValidator* NewRecordTextValidator(const TmainForm& window, QObject* parent) {
+    return new RecordTextValidator(window, parent);
+}
+
+}  // namespace panels
+
+void TmainForm::ShowRecordTexts() {
+    // setText is not an edit: nothing is stored.
+    ui->Edit1->setText(RecordText(*this, RecordOfRow(TextRow).Text.view()));
+    const AnimationListRecord& animations = Project.AnimationList;
+    ui->Edit2->setText(RecordText(*this, animations.Parking.FileName.view()));
+    ui->Edit3->setText(RecordText(*this, animations.LeftArrowName.view()));
+    RefreshAnimationList();
+    RefreshTextGrid();
+}
 
 void TmainForm::RefreshTextGrid() {
     QTableWidget* grid = ui->StringGrid3;

@@ -349,6 +349,8 @@ void TmainForm::FormCloseQuery(bool& canClose) {
 }
 
 void TmainForm::FormClose() {
+    // The program ends with its main window, whatever else is open.
+    CloseModelessWindows();
     Timer1->stop();
     WriteSettings();
     FrameCache.reset();

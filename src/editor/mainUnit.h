@@ -12,6 +12,7 @@
 #include "imaging/crossDisplay.h"
 #include "imaging/listUnit.h"
 #include "imaging/readCrossimage.h"
+#include "platform/ui/prompts.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -21,6 +22,8 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <utility>
+#include <vector>
 
 class QTimer;
 
@@ -105,7 +108,8 @@ public:
     void FormCreate();
     // The close question; clears canClose to keep the window open.
     void FormCloseQuery(bool& canClose);
-    // Stops the clock, writes the settings and frees the frame cache.
+    // Closes the preview window and the schedule dialogs, stops the clock, writes the settings
+    // and frees the frame cache.
     void FormClose();
     // The port index and the language from the settings file; a language outside 0..5 reads 0.
     void ReadSettings();
@@ -133,8 +137,8 @@ public:
     void Russia1Click();
 
     // ---- Project commands (mainProject.cpp)
-    // The File menu and its tool buttons. New, Open, the recent items and Exit are disabled
-    // while an operation on the signs runs, and do nothing then.
+    // The File menu and its tool buttons: every one of them is disabled while an operation on
+    // the signs runs, and does nothing then.
     void NewPlayPorject1Click();
     void OpenPlayPorject1Click();
     // filename0Click .. filename9Click: opens recent entry `entry` (0..9).
@@ -198,6 +202,12 @@ public:
     void SendBrightness(std::span<const uint8_t> payload);
     // Enables the Send and Time buttons and the schedule dialogs' Set buttons.
     void EnableSendControls();
+    // A message box with the program's caption. While an operation on the signs runs it is
+    // held, and shown once the operation has ended: a box runs a loop of its own, which would
+    // hold the line meanwhile.
+    void ShowMessage(Prompts::Kind kind, const QString& text);
+    // Shows the messages held during an operation, in their order.
+    void ShowHeldMessages();
     // The frame layer the operations run on.
     SignLink& Link();
 
@@ -218,7 +228,8 @@ public:
     void SpinEdit1Change();
     void ComboBox5Change();
     // Adds the chosen files as records (names only); duplicates and files past the 100th are
-    // skipped silently.
+    // skipped silently, names the language cannot hold are refused. Waits while an operation on
+    // the signs runs.
     void AddbmpClick();
     // Deletes the record of the current row, unless it is in the play list (a warning then).
     void DeletebmpClick();
@@ -287,6 +298,10 @@ public:
     void PlaceTextEditors();
     void StringGrid3SelectCell(int column, int row);
     void StringGrid3TopLeftChanged();
+    // The views of the records' texts and names decoded anew in the language's code page: the
+    // text editor, the parking-arrow names, the animation and text grids. For a language
+    // switch; the records keep their bytes.
+    void ShowRecordTexts();
     // When the edited text is in the play list: its entry restarts and the project is modified.
     void InvalidateTextItem();
     void Edit1Change();
@@ -312,21 +327,30 @@ public:
     std::function<int64_t()> TickSource;
     // The local time that the time and date displays of this window and the preview show.
     void SetDisplayClock(const CrossDisplay::Clock& clock);
-    // "Preview Play List": the whole play list in the preview window, shown modally while the
-    // clock plays it; nothing with an empty play list.
+    // The preview window and the schedule dialogs run no message loop of their own, so that an
+    // operation on the signs goes on while they are open.
+    // "Preview Play List": the whole play list in the preview window while the clock plays it;
+    // nothing with an empty play list.
     void Preview4Click();
     // The text being edited, as the editors show it, scrolling in the preview window.
     void Preview1Click();
+    // The preview window closed, however: the clock goes back to the thumbnails, the two
+    // preview buttons come up.
+    void FormPreviewClosed();
     // Stops the big preview: black, and its hint hidden.
     void dispCrossimage11DblClick();
     void Label27DblClick();
-    // The brightness and open/close dialogs, modal while the clock goes on; both set Modified.
+    // The brightness and open/close dialogs, loaded from the records unless they are shown
+    // already; both set Modified.
     void ToolButton5Click();
     void ToolButton7Click();
+    // Closes the preview window and the schedule dialogs where they are open.
+    void CloseModelessWindows();
 
     // ---- The translation editor (mainEditLanguage.cpp)
-    // Opening "Edit Language" while its items are hidden asks for the access code; a right
-    // one shows the five items.
+    // "Edit Language" while its items are hidden (the Login item of the menu bar) asks for the
+    // access code; a right one shows the menu with its five items. The Login item and the edits
+    // wait while an operation on the signs runs.
     void Menu1Click();
     // One edit of a language's texts; the five items are hidden again afterwards.
     void French2Click();
@@ -374,11 +398,19 @@ private:
     SignOperations& SignOps();
     void BindSignEvents();
 
+    // Messages that came while an operation on the signs ran.
+    std::vector<std::pair<Prompts::Kind, QString>> heldMessages_;
+
     // ---- Playback clock and the translation editor: their own state
     // The last tick failed and was reported; later failures stay quiet until a tick goes well.
     bool tickFailed_ = false;
+    // Shows the preview window in the mode set, its closing bound to FormPreviewClosed.
+    void ShowPreviewWindow();
     // One edit of language `language` (1..5), `name` heading its column.
     void EditLanguage(int language, const QString& name);
+    // The five items of "Edit Language" shown (the menu in the menu bar) or hidden (the Login
+    // item in its place).
+    void ShowEditLanguageItems(bool shown);
 
     const EditionTraits& edition_;
 };

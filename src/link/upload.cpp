@@ -192,7 +192,7 @@ LinkOutcome SignUpload::Send1Click() {
 
     RenderPlayList();
     if (buffer_.FrameCount > profile_.MaxFrames) {
-        CurrentPrompts().Message(nullptr, Prompts::Kind::Error, QString::fromLatin1(kErrorCaption),
+        CurrentPrompts().Message(nullptr, Prompts::Kind::Error, MessageCaption(QString::fromLatin1(kErrorCaption)),
                                  QString::fromLatin1(kPlayListTooBig));
         return LinkOutcome::TooBig;
     }
@@ -213,9 +213,9 @@ LinkOutcome SignUpload::Send1Click() {
     host_.EnableSendControls(true);
     link_.ShowSendResults();
     if (link_.SucceededCount() > 0)
-        CurrentPrompts().Message(nullptr, Prompts::Kind::Information, QString(), host_.FinishedText());
+        CurrentPrompts().Message(nullptr, Prompts::Kind::Information, MessageCaption(), host_.FinishedText());
     else
-        CurrentPrompts().Message(nullptr, Prompts::Kind::Error, QString::fromLatin1(kErrorCaption),
+        CurrentPrompts().Message(nullptr, Prompts::Kind::Error, MessageCaption(QString::fromLatin1(kErrorCaption)),
                                  QString::fromLatin1(kNoReceiverAnswered));
     return LinkOutcome::Sent;
 }

@@ -124,6 +124,7 @@ public:
 
 inline constexpr const char* kPlayListTooBig = "Play List too big";
 inline constexpr const char* kNoReceiverAnswered = "No receiver answered";
+// The caption of the upload's messages while the program has set none (MessageCaption).
 inline constexpr const char* kErrorCaption = "error";
 
 class SignUpload {

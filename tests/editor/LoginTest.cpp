@@ -6,7 +6,11 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "controls/Tranbtn.h"
@@ -96,21 +100,94 @@ TEST_F(Login, RightCodeUnlocksForOneEdit) {
     EXPECT_FALSE(Unlocked()) << "Cancel unlocks nothing";
 }
 
-TEST_F(Login, OpeningTheMenuAsksForTheCode) {
+// Counts the showings of a menu that had no item to show.
+class EmptyShowCounter : public QObject {
+public:
+    explicit EmptyShowCounter(QMenu* menu) : QObject(menu), menu_(menu) { menu->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == menu_ && event->type() == QEvent::Show) {
+            const QList<QAction*> actions = menu_->actions();
+            if (std::none_of(actions.begin(), actions.end(), [](QAction* a) { return a->isVisible(); })) ++count;
+        }
+        return false;
+    }
+
+private:
+    QMenu* menu_;
+};
+
+// "Edit Language" as the user reaches it, with the mouse and with the keyboard: the menu bar's
+// item asks for the code, and once it was right the menu drops down with its five items. The
+// menu itself is never popped up empty: such a menu does not open again on some X servers.
+TEST_F(Login, MenuBarItemAsksForTheCodeThenDropsDownTheMenu) {
+    auto* bar = Main().findChild<QMenuBar*>(QStringLiteral("MainMenu1"));
+    ASSERT_NE(bar, nullptr);
     QMenu* menu = Find<QMenu>("Menu1");
-    menu->popup(QPoint(0, 0));
-    // The dialog comes once the menu has gone.
-    bool asked = false;
-    QTimer::singleShot(0, decodeForm, [&] {
-        asked = decodeForm->isVisible();
-        QLineEdit* edit = decodeForm->findChild<QLineEdit*>(QStringLiteral("MaskEdit1"));
-        edit->setText(QStringLiteral("594"));
-        Key(edit, Qt::Key_Enter);
-    });
-    for (int i = 0; i < 100 && !asked; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_TRUE(asked);
-    EXPECT_FALSE(menu->isVisible());
-    EXPECT_TRUE(Unlocked());
+    const auto* empty = new EmptyShowCounter(menu);
+
+    // Where "Edit Language" stands in the menu bar, whichever item it is now.
+    const auto title = [bar] {
+        for (QAction* a : bar->actions())
+            if (a->isVisible() && a->text() == "Edit Language") return bar->actionGeometry(a).center();
+        ADD_FAILURE() << "no Edit Language in the menu bar";
+        return QPoint();
+    };
+    const auto open = [&](bool keyboard) {
+        if (!keyboard) {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, title());
+            return;
+        }
+        // The window has the keyboard again once the dialogs are gone.
+        Main().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+        // Alt gives the menu bar the keyboard; "Edit Language" is its fourth item.
+        QTest::keyClick(&Main(), Qt::Key_Alt, Qt::AltModifier);
+        for (int i = 0; i < 3; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+    const auto waitFor = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 200 && !done(); ++i) QTest::qWait(5);
+        return done();
+    };
+
+    for (bool keyboard : {false, true}) {
+        SCOPED_TRACE(keyboard ? "keyboard" : "mouse");
+        ASSERT_FALSE(Unlocked());
+        // The Login dialog is answered as soon as it shows.
+        QTimer answer;
+        answer.setInterval(5);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (!decodeForm->isVisible()) return;
+            answer.stop();
+            auto* edit = decodeForm->findChild<QLineEdit*>(QStringLiteral("MaskEdit1"));
+            edit->setText(QStringLiteral("594"));
+            Key(edit, Qt::Key_Return);
+        });
+        answer.start();
+        open(keyboard);
+        ASSERT_TRUE(waitFor([&] { return Unlocked(); }));
+        EXPECT_FALSE(menu->isVisible());
+
+        open(keyboard);
+        ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }));
+        std::vector<QString> shown;
+        for (QAction* a : menu->actions())
+            if (a->isVisible()) shown.push_back(a->text());
+        EXPECT_EQ(shown, (std::vector<QString>{"French", "Italian", "Spanish", "Greece", "Russia"}));
+
+        // Choosing an item edits once, then the menu bar asks for the code again.
+        QTimer::singleShot(0, LanguageForm, [] { LanguageForm->reject(); });
+        if (keyboard)
+            QTest::keyClick(menu, Qt::Key_Return);
+        else
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions()[0]).center());
+        EXPECT_TRUE(waitFor([&] { return !Unlocked(); }));
+        EXPECT_FALSE(menu->isVisible());
+    }
+    EXPECT_EQ(empty->count, 0);
 }
 
 TEST_F(Login, CodeComesFromTheSettingsFile) {

@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 
@@ -312,6 +314,35 @@ TEST_F(MainWindow, CloseQuestionBranches) {
         }
         forms.reset();
     }
+}
+
+// The question as the Qt dialogs ask it: the warning icon, the program's name as caption, and
+// Cancel keeps everything.
+TEST_F(MainWindow, SaveQuestionWarns) {
+    Start();
+    TmainForm& w = Main();
+    w.Modified = 1;
+    SetPrompts(nullptr);
+    struct Seen {
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString caption, text;
+        bool cancel = false;
+    } seen;
+    QTimer::singleShot(0, &w, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seen = {box->icon(), box->windowTitle(), box->text(), box->button(QMessageBox::Cancel) != nullptr};
+        box->button(QMessageBox::Cancel)->click();
+    });
+    Find<QAction>("Exit1")->trigger();
+    SetPrompts(&prompts);
+    EXPECT_EQ(seen.icon, QMessageBox::Warning);
+    EXPECT_EQ(seen.caption, "Glimora");
+    EXPECT_EQ(seen.text, "Do you want to save the changes before closing?");
+    EXPECT_TRUE(seen.cancel);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.Modified, 1);
+    w.Modified = 0;
 }
 
 TEST_F(MainWindow, ClosingIsRefusedWhileTheSignsAreBusy) {

@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QLabel>
 #include <QSpinBox>
 
@@ -59,6 +60,38 @@ TEST_F(AnimationListPanel, AddStopsSilentlyAtAHundredRecords) {
     EXPECT_EQ(SavedName(bytes, 99), "file100.gif");
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_EQ(Find<QTableWidget>("StringGrid1")->rowCount(), 100);
+}
+
+// A name the language's code page cannot hold is refused, with a message naming it; the other
+// files of the choice are added.
+TEST_F(AnimationListPanel, AddRefusesANameTheLanguageCannotHold) {
+    StartWindow();
+    TmainForm& w = Main();
+    const QString greek = QString::fromUtf16(u"κύμα.gif");
+    const QString german = QString::fromUtf16(u"Grüße.bmp");
+    prompts.fileLists.push_back({"/x/" + german, "/x/" + greek, "/x/plain.gif"});
+    Click(Find<QWidget>("Addbmp"));
+    ASSERT_EQ(Project.AnimationList.Count, 2);
+    EXPECT_EQ(Project.AnimationList.Records[0].FileName.str(), "plain.gif");
+    EXPECT_EQ(Project.AnimationList.Records[1].FileName.str(), "Gr\374\337e.bmp");
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].kind, Prompts::Kind::Warning);
+    EXPECT_EQ(prompts.messages[0].caption, "Glimora");
+    EXPECT_TRUE(prompts.messages[0].text.contains(greek)) << prompts.messages[0].text.toStdString();
+    EXPECT_TRUE(prompts.messages[0].text.contains("cannot be stored in this language"));
+    EXPECT_FALSE(prompts.messages[0].text.contains(german));
+
+    // In Greek the Greek name is stored, in its code page, and the German one is refused.
+    Find<QAction>("Greece1")->trigger();
+    w.Modified = 0;
+    prompts.fileLists.push_back({"/x/" + german, "/x/" + greek});
+    Click(Find<QWidget>("Addbmp"));
+    ASSERT_EQ(Project.AnimationList.Count, 3);
+    EXPECT_EQ(Project.AnimationList.Records[2].FileName.str(), "\xEA\xFD\xEC\xE1.gif");
+    EXPECT_EQ(Find<QTableWidget>("StringGrid1")->item(2, 1)->text(), greek);
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_TRUE(prompts.messages[1].text.contains(german));
+    EXPECT_EQ(w.Modified, 1);
 }
 
 // Five records; records 1, 3 and 4 ticked into the play list, each decoded with i + 1 frames.
@@ -158,6 +191,7 @@ TEST_F(AnimationListPanel, AFileThatCannotBeDecodedIsReportedAndItsEntryStays) {
     Click(SelectBox(w, 1));
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_TRUE(prompts.messages[0].text.contains("missing.gif")) << prompts.messages[0].text.toStdString();
+    EXPECT_EQ(prompts.messages[0].caption, "Glimora") << "the caption of every message box";
     EXPECT_EQ(SavedCodes(), (std::vector<int32_t>{0}));
     EXPECT_EQ(w.FrameCache->FrameCount(0), 0);
     EXPECT_EQ(w.Modified, 1);

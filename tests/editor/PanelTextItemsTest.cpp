@@ -119,7 +119,62 @@ TEST_F(TextItemsPanel, AGreekTextIsStoredInItsCodePage) {
     const QByteArray bytes = SavedProject();
     EXPECT_EQ(bytes.mid(TextAt(3) + 32, 7), QByteArray("\x06\xC3\xE5\xE9\xDC ?", 7));
     EXPECT_EQ(Find<QTableWidget>("StringGrid3")->item(3, 1)->text(), QString::fromUtf16(u"Γειά ?"));
+    EXPECT_EQ(edit->text(), QString::fromUtf16(u"Γειά ?")) << "the editor shows at once what is stored";
     EXPECT_EQ(w.LanguageIndex, 4);
+}
+
+// A language switch shows the stored bytes in the new code page and changes none of them; an
+// edit afterwards changes only what was typed.
+TEST_F(TextItemsPanel, ALanguageSwitchKeepsTheStoredBytes) {
+    StartWindow();
+    TmainForm& w = Main();
+    Project.AnimationList.Count = 1;
+    Project.AnimationList.Records[0].FileName.assign("\xC1.gif");
+    Project.AnimationList.Parking.FileName.assign("\xC2.gif");
+    w.ShowParkingSettings();
+    w.RefreshAnimationList();
+    auto* texts = Find<QTableWidget>("StringGrid3");
+    auto* animations = Find<QTableWidget>("StringGrid1");
+    ASSERT_EQ(animations->item(0, 1)->text(), QString::fromUtf16(u"Á.gif"));
+    auto* edit = Find<QLineEdit>("Edit1");
+    const auto stored = [] { return Project.DisplaySettings.Texts[1].Text.str(); };
+
+    Find<QAction>("Greece1")->trigger();
+    ClickCell(texts, 1, 2);
+    edit->setFocus();
+    TypeText(edit, QString::fromUtf16(u"ΑΒΓ"));
+    ASSERT_EQ(stored(), "\xC1\xC2\xC3");
+
+    struct Step {
+        const char* language;
+        const char16_t* typed;  // nullptr: nothing typed
+        const char* bytes;      // the record afterwards
+        const char16_t* shown;  // the editor and the grid afterwards
+        const char16_t* name;   // the animation's name in the grid
+        const char16_t* arrow;  // the parking arrow's name
+    };
+    const Step steps[] = {
+        {"Russia1", nullptr, "\xC1\xC2\xC3", u"БВГ", u"Б.gif", u"В.gif"},
+        {"Russia1", u"Д", "\xC1\xC2\xC3\xC4", u"БВГД", u"Б.gif", u"В.gif"},
+        {"Russia1", u"Ω", "\xC1\xC2\xC3\xC4?", u"БВГД?", u"Б.gif", u"В.gif"},
+        {"Greece1", nullptr, "\xC1\xC2\xC3\xC4?", u"ΑΒΓΔ?", u"Α.gif", u"Β.gif"},
+        {"English1", u"é", "\xC1\xC2\xC3\xC4?\xE9", u"ÁÂÃÄ?é", u"Á.gif", u"Â.gif"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.language);
+        Find<QAction>(step.language)->trigger();
+        if (step.typed != nullptr) {
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_End);
+            TypeText(edit, QString::fromUtf16(step.typed));
+        }
+        EXPECT_EQ(stored(), std::string(step.bytes));
+        EXPECT_EQ(edit->text(), QString::fromUtf16(step.shown));
+        EXPECT_EQ(texts->item(1, 1)->text(), QString::fromUtf16(step.shown));
+        EXPECT_EQ(animations->item(0, 1)->text(), QString::fromUtf16(step.name));
+        EXPECT_EQ(Find<QLineEdit>("Edit2")->text(), QString::fromUtf16(step.arrow));
+    }
+    EXPECT_EQ(Project.AnimationList.Records[0].FileName.str(), "\xC1.gif");
 }
 
 TEST_F(TextItemsPanel, TheFiveBoxesFollowTheGridsScrollPosition) {

@@ -358,27 +358,32 @@ TEST_F(Playback, FailingTickIsReportedOnceAndTheClockGoesOn) {
     EXPECT_TRUE(Main().Timer1->isActive());
 }
 
-TEST_F(Playback, PreviewWindowPlaysWhileModalAndGivesTheThumbnailsBack) {
+TEST_F(Playback, PreviewWindowPlaysWhileOpenAndGivesTheThumbnailsBack) {
     StartClock();
-    Find<TMTranBtn>("Preview4")->OnClick();
+    auto* playList = Find<TMTranBtn>("Preview4");
+    Click(playList);
     EXPECT_FALSE(Preview().isVisible()) << "an empty play list opens nothing";
     EXPECT_EQ(Preview().PreviewMode, 0);
 
     AddAnimation(0, 2);
     SetAnimation(0, 1, 1);
     SetPlayList({0});
-    int mode = -1;
-    QTimer::singleShot(0, &Main(), [&] {
-        mode = Preview().PreviewMode;
-        EXPECT_TRUE(Preview().isVisible());
-        Tick(3);
-        EXPECT_EQ(ShownFrame(PreviewDisplay()), 0) << "frames 0, 1, then 0 again";
-        Preview().close();
-    });
-    Find<TMTranBtn>("Preview4")->OnClick();
-    EXPECT_EQ(mode, 1);
+    // The window is shown and the handler returns: the clock plays the list meanwhile. (A
+    // window that held the handler in a loop of its own is closed after a while.)
+    QTimer held;
+    held.setSingleShot(true);
+    QObject::connect(&held, &QTimer::timeout, &Preview(), &QDialog::reject);
+    held.start(5000);
+    Click(playList);
+    ASSERT_TRUE(held.isActive()) << "the preview held the window until it was closed";
+    EXPECT_TRUE(Preview().isVisible());
+    EXPECT_EQ(Preview().PreviewMode, 1);
+    Tick(3);
+    EXPECT_EQ(ShownFrame(PreviewDisplay()), 0) << "frames 0, 1, then 0 again";
+    Main().Timer1->stop();
+    Preview().close();
     EXPECT_EQ(Preview().PreviewMode, 0);
-    EXPECT_FALSE(Find<TMTranBtn>("Preview4")->Pushed());
+    EXPECT_FALSE(playList->Pushed());
     EXPECT_TRUE(Main().Timer1->isActive());
 
     // One text from the editors, in mode 2, again and again at the speed box's value.
@@ -386,22 +391,22 @@ TEST_F(Playback, PreviewWindowPlaysWhileModalAndGivesTheThumbnailsBack) {
     Find<QComboBox>("ComboBox1")->setCurrentIndex(2);  // Arial Narrow
     Find<QComboBox>("ComboBox2")->setCurrentIndex(0);  // 12
     Find<TMyspinEdit>("MyspinEdit1")->SetValue(1);
-    QTimer::singleShot(0, &Main(), [&] {
-        mode = Preview().PreviewMode;
-        TdispCrossimage& display = PreviewDisplay();
-        EXPECT_EQ(display.Txt, "Hi");
-        EXPECT_EQ(display.Font.name, "Arial Narrow");
-        EXPECT_EQ(display.Font.height, -12);
-        const int length = display.ScrollLength();
-        Tick(length);
-        EXPECT_EQ(display.Txtpos, length - 1);
-        Tick();
-        EXPECT_EQ(display.Txtpos, 0) << "and again from the start";
-        Preview().reject();
-    });
-    Find<TMTranBtn>("Preview1")->OnClick();
-    EXPECT_EQ(mode, 2);
+    held.start(5000);
+    Click(Find<TMTranBtn>("Preview1"));
+    ASSERT_TRUE(held.isActive()) << "the preview held the window until it was closed";
+    EXPECT_EQ(Preview().PreviewMode, 2);
+    TdispCrossimage& display = PreviewDisplay();
+    EXPECT_EQ(display.Txt, "Hi");
+    EXPECT_EQ(display.Font.name, "Arial Narrow");
+    EXPECT_EQ(display.Font.height, -12);
+    const int length = display.ScrollLength();
+    Tick(length);
+    EXPECT_EQ(display.Txtpos, length - 1);
+    Tick();
+    EXPECT_EQ(display.Txtpos, 0) << "and again from the start";
+    Preview().reject();
     EXPECT_EQ(Preview().PreviewMode, 0);
+    EXPECT_FALSE(Find<TMTranBtn>("Preview1")->Pushed());
 }
 
 // The preview window playing a text over the crosses, saved for a look.

@@ -1,12 +1,21 @@
+#include "controls/controlEvents.h"
+#include "controls/mycheckbox.h"
 #include "mainWindowFixture.h"
+#include "project/filedata.h"
 #include "support/fileHelpers.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace glimora::test {
 namespace {
@@ -32,6 +41,63 @@ TEST_F(Program, RunsItsMessageLoopUntilTheMainWindowCloses) {
     EXPECT_FALSE(w.Timer1->isActive());
     const QByteArray ini = ReadFileBytes(SettingsPath());
     EXPECT_TRUE(ini.contains("VKDcom=0") && ini.contains("VKDlangu=0")) << ini.toStdString();
+}
+
+// The project of defaults, as a file, with `edit` applied.
+QByteArray DefaultProjectFile(const QString& path, const std::function<void(PlayProject&)>& edit = {}) {
+    auto project = std::make_unique<PlayProject>();
+    SetAllDefaults(*project);
+    if (edit) edit(*project);
+    EXPECT_TRUE(SaveProject(path, nullptr, *project));
+    return ReadFileBytes(path);
+}
+
+// A first start (empty program folder, no settings, no recent project): the forms are made as
+// the program makes them, the clock ticks, and the first save, however it is asked for, writes
+// the project of defaults, the schedules' open days among them.
+TEST_F(Program, FirstSaveOfAFirstStartWritesTheDefaults) {
+    enum class Route { SaveAs, SaveWithoutName, CloseQuestion };
+    for (Route route : {Route::SaveAs, Route::SaveWithoutName, Route::CloseQuestion}) {
+        SCOPED_TRACE(int(route));
+        // Each start is a first one: no recent list, no settings.
+        QFile::remove(InProgramFolder("CROSSFILE1.DAT"));
+        QFile::remove(SettingsPath());
+        Project = PlayProject{};
+        RecentFiles = RecentFilesRecord{};
+        forms = std::make_unique<FormSet>(kEdition48);
+        TmainForm& w = Main();
+        w.show();
+        for (int i = 0; i < 100 && w.FirstTick != 0; ++i) QTest::qWait(10);
+        ASSERT_EQ(w.FirstTick, 0);
+        ASSERT_TRUE(w.ProjectFile.isEmpty());
+
+        const QString file = InProgramFolder(QStringLiteral("first%1.plst").arg(int(route)));
+        prompts.fileNames.push_back(file);
+        QByteArray expected;
+        switch (route) {
+            case Route::SaveAs:
+                Find<QAction>("SavePlayPorjectAs1")->trigger();
+                expected = DefaultProjectFile(InProgramFolder("expected.plst"));
+                break;
+            case Route::SaveWithoutName:
+                Find<QToolButton>("ToolButton3")->click();
+                expected = DefaultProjectFile(InProgramFolder("expected.plst"));
+                break;
+            case Route::CloseQuestion:
+                // An edit that leaves the schedules alone, then Yes to the question.
+                Click(Find<Tmycheckbox>("mycheckbox19"));
+                prompts.answers.push_back(Prompts::Answer::Yes);
+                EXPECT_TRUE(w.close());
+                expected = DefaultProjectFile(InProgramFolder("expected.plst"),
+                                              [](PlayProject& p) { p.ReceiverTable.Receivers[1].Send = 1; });
+                break;
+        }
+        const QByteArray saved = ReadFileBytes(file);
+        ASSERT_EQ(saved.size(), qsizetype(kProjectFileSize));
+        EXPECT_EQ(uint8_t(saved[4]), 0x7E) << "the days the sign opens: Monday to Saturday";
+        EXPECT_TRUE(saved == expected);
+        forms.reset();
+    }
 }
 
 TEST(ProgramFile, StartsOffscreenBesideItsAnimations) {

@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QImage>
 #include <QToolButton>
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -389,6 +391,56 @@ TEST_F(ProjectCommands, RefusedRecentProjectAtStartGivesAFreshProject) {
     EXPECT_EQ(Main().windowTitle(), "Glimora V10.0 ");
     EXPECT_EQ(Project.DisplaySettings.CrossColours, 1) << "the defaults are in place";
     EXPECT_EQ(Project.PlayList.Count, 0);
+}
+
+// A project file whose two schedules differ from the defaults and from those of other seeds.
+QByteArray WriteScheduleProject(const QString& path, int seed) {
+    auto project = std::make_unique<PlayProject>();
+    SetAllDefaults(*project);
+    for (int i = 0; i < 4; ++i) project->BrightList.Periods[i] = {(seed + i) % 24, (seed * 7 + i) % 60, (seed + i) % 4};
+    project->OpenCloseTimes.DisplayWhenClosed = uint8_t(seed & 1);
+    project->OpenCloseTimes.DayMask = (seed * 5) & 0x7F;
+    for (int d = 0; d < 7; ++d)
+        for (int k = 0; k < 8; ++k)
+            project->OpenCloseTimes.Days[d].Times[k] = k % 2 == 0 ? (seed + d + k) % 24 : (seed * 3 + d + k) % 60;
+    EXPECT_TRUE(SaveProject(path, nullptr, *project));
+    return ReadFileBytes(path);
+}
+
+// The open/close schedule and the brightness list: the file's first bytes.
+QByteArray Schedules(const QByteArray& file) { return file.left(qsizetype(offsetof(PlayProject, PlayList))); }
+
+// However a project comes in, the schedule dialogs show it, so the next save writes its
+// schedules and not those of the project before or the dialogs' empty start.
+TEST_F(ProjectCommands, SaveKeepsTheSchedulesOfTheProjectShown) {
+    const QByteArray first = WriteScheduleProject(InProgramFolder("first.plst"), 3);
+    const QByteArray second = WriteScheduleProject(InProgramFolder("second.plst"), 11);
+    ASSERT_NE(Schedules(first), Schedules(second));
+    WriteRecentFile({P("first.plst")});
+    StartAndTick();
+    Click("ToolButton3");
+    EXPECT_EQ(Schedules(ReadFileBytes(InProgramFolder("first.plst"))), Schedules(first)) << "the recent project";
+
+    prompts.fileLists = {{InProgramFolder("second.plst")}};
+    Click("ToolButton2");
+    Click("ToolButton3");
+    EXPECT_EQ(Schedules(ReadFileBytes(InProgramFolder("second.plst"))), Schedules(second)) << "Open";
+
+    Click("ToolButton1");
+    Click("ToolButton3");
+    EXPECT_EQ(Schedules(ReadFileBytes(InProgramFolder("NEW.PLST"))), Schedules(second)) << "New keeps the schedules";
+
+    // A recent project that is refused at start: the defaults.
+    forms.reset();
+    WriteFileBytes(InProgramFolder("short.plst"), QByteArray(100, 'x'));
+    WriteRecentFile({P("short.plst")});
+    StartAndTick();
+    prompts.fileNames = {InProgramFolder("fresh.plst")};
+    Click("ToolButton3");
+    auto defaults = std::make_unique<PlayProject>();
+    SetAllDefaults(*defaults);
+    EXPECT_EQ(Schedules(ReadFileBytes(InProgramFolder("fresh.plst"))),
+              Schedules(QByteArray(reinterpret_cast<const char*>(defaults.get()), qsizetype(sizeof(PlayProject)))));
 }
 
 TEST_F(ProjectCommands, MissingProjectOpensAsDefaultsUnderItsName) {

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <chrono>
@@ -48,21 +49,22 @@ protected:
         Main().Timer1Timer();
     }
 
-    // Opens a dialog through its tool button and runs `inside` while it is shown.
+    // Opens a dialog through its tool button, as the user does, and runs `inside` while it is
+    // shown; a dialog that `inside` left open is closed afterwards.
     void WithDialog(const char* button, QDialog* dialog, const std::function<void()>& inside) {
-        bool ran = false;
-        QTimer::singleShot(0, dialog, [&] {
-            ran = true;
-            EXPECT_TRUE(dialog->isVisible());
-            inside();
-            // Whatever the test did, the dialog must end.
-            if (dialog->isVisible()) dialog->reject();
-        });
+        // A dialog that kept the handler in a loop of its own is closed after a while.
+        QTimer held;
+        held.setSingleShot(true);
+        QObject::connect(&held, &QTimer::timeout, dialog, &QDialog::reject);
+        held.start(5000);
         Find<QToolButton>(button)->click();
-        EXPECT_TRUE(ran);
+        ASSERT_TRUE(held.isActive()) << "the dialog held the window until it was closed";
+        held.stop();
+        ASSERT_TRUE(dialog->isVisible());
+        inside();
+        if (dialog->isVisible()) dialog->reject();
         EXPECT_FALSE(dialog->isVisible());
     }
-
     template <typename T>
     T* In(QDialog* dialog, const char* name) {
         T* found = dialog->findChild<T*>(QString::fromLatin1(name));
@@ -142,6 +144,29 @@ TEST_F(ScheduleDialogs, BrightnessCloseStoresAndLanguagePlacesLabels) {
     });
 }
 
+// Hours and minutes show two digits, as loaded and as typed.
+TEST_F(ScheduleDialogs, TimesShowTwoDigits) {
+    StartPlain();
+    Project.BrightList.Periods[0] = {7, 5, 0};
+    Project.OpenCloseTimes.Days[0].Times[0] = 9;
+    Project.OpenCloseTimes.Days[0].Times[1] = 0;
+    WithDialog("ToolButton5", Formbright, [&] {
+        EXPECT_EQ(Spin(Formbright, 1)->text(), "07");
+        EXPECT_EQ(Spin(Formbright, 2)->text(), "05");
+        QSpinBox* minute = Spin(Formbright, 4);
+        minute->setFocus();
+        minute->selectAll();
+        QTest::keyClicks(minute, "3");
+        QTest::keyClick(minute, Qt::Key_Return);
+        EXPECT_EQ(minute->value(), 3);
+        EXPECT_EQ(minute->text(), "03");
+    });
+    WithDialog("ToolButton7", Formopenclosetime, [&] {
+        EXPECT_EQ(Spin(Formopenclosetime, 1)->text(), "09");
+        EXPECT_EQ(Spin(Formopenclosetime, 2)->text(), "00");
+    });
+}
+
 // A week whose every time differs: day d, time k holds d * 8 + k, bounded by its range.
 int WeekTime(int d, int k) { return k % 2 == 0 ? (d * 3 + k) % 24 : (d * 8 + k) % 60; }
 
@@ -212,32 +237,37 @@ TEST_F(ScheduleDialogs, SwitchingDaysStoresTheDayLeft) {
     });
 }
 
-TEST_F(ScheduleDialogs, OpenCloseCloseLeavesTheRecordForTheNextSave) {
+TEST_F(ScheduleDialogs, OpenCloseCloseKeepsWhatWasTypedForTheNextSave) {
     StartPlain();
-    const QString file = InProgramFolder("week.plst");
-    Main().ProjectFile = file;
-    Project.OpenCloseTimes.Days[0].Times[0] = 9;
-    Project.OpenCloseTimes.DayMask = 1;
-    const OpenCloseTimesRecord before = Project.OpenCloseTimes;
-
-    // Close, and the window's close box: edits that were not set go nowhere.
+    // "Close", and the window's close box.
     for (bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox);
+        const QString file = InProgramFolder(closeBox ? "box.plst" : "close.plst");
+        Main().ProjectFile = file;
+        Project.OpenCloseTimes.Days[0].Times[0] = 9;
+        Project.OpenCloseTimes.DayMask = 1;
+        const OpenCloseTimesRecord before = Project.OpenCloseTimes;
         WithDialog("ToolButton7", Formopenclosetime, [&] {
             Spin(Formopenclosetime, 1)->setValue(21);
-            In<QCheckBox>(Formopenclosetime, "CheckBox8")->setChecked(true);
+            In<QCheckBox>(Formopenclosetime, "CheckBox8")->setChecked(true);  // Friday
             if (closeBox)
                 Formopenclosetime->close();
             else
                 Click(In<TDsFancyButton>(Formopenclosetime, "DsFancyButton2"));
         });
-        EXPECT_EQ(Spin(Formopenclosetime, 1)->value(), 9) << closeBox;
+        EXPECT_EQ(std::memcmp(&Project.OpenCloseTimes, &before, sizeof before), 0) << "closing stores nothing";
+        EXPECT_EQ(Spin(Formopenclosetime, 1)->value(), 21) << "the controls keep what was typed";
+
+        Find<QToolButton>("ToolButton3")->click();
+        QFile saved(file);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        const QByteArray bytes = saved.readAll();
+        ASSERT_EQ(bytes.size(), qsizetype(kProjectFileSize));
+        OpenCloseTimesRecord stored;
+        std::memcpy(&stored, bytes.constData(), sizeof stored);
+        EXPECT_EQ(stored.Days[0].Times[0], 21);
+        EXPECT_EQ(stored.DayMask, 1 | 1 << 5);
     }
-    Main().SavePlayPorject1Click();
-    QFile saved(file);
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    const QByteArray bytes = saved.readAll();
-    ASSERT_EQ(bytes.size(), qsizetype(kProjectFileSize));
-    EXPECT_EQ(std::memcmp(bytes.constData(), &before, sizeof before), 0);
 }
 
 }  // namespace

@@ -6,19 +6,26 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QProgressBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <vector>
 
 #include "controls/controlEvents.h"
 #include "controls/mycheckbox.h"
+#include "editor/UnitPreview.h"
 #include "editor/Unitbright.h"
 #include "editor/Unitopenclosetime.h"
 #include "fakesign/fakeSign.h"
+#include "link/signLink.h"
 #include "mainWindowFixture.h"
 #include "platform/gfx/gfx.h"
 #include "project/filedata.h"
@@ -45,9 +52,10 @@ int FromBcd(uint8_t b) { return (b >> 4) * 10 + (b & 0x0F); }
 class SignOps : public MainWindowFixture {
 protected:
     // The fake sign answers for `receivers`; the window lists its terminal as the only port.
-    void StartWithSign(std::vector<int> receivers) {
+    void StartWithSign(std::vector<int> receivers, int pacedBaud = 0) {
         fakesign::Options options;
         options.Receivers = std::move(receivers);
+        options.PacedBaud = pacedBaud;
         sign = std::make_unique<FakeSign>(std::move(options));
         ASSERT_TRUE(sign->IsValid());
         qputenv("GLIMORA_SERIAL_PORTS", QByteArray::fromStdString(sign->SlavePath()));
@@ -83,10 +91,13 @@ protected:
     // The commands that wait while an operation runs, with their enabled state.
     std::vector<bool> CommandStates() {
         std::vector<bool> states;
-        for (const char* name : {"NewPlayPorject1", "OpenPlayPorject1", "Exit1", "Send1", "SyncTime1", "filename0"})
+        for (const char* name : {"NewPlayPorject1", "OpenPlayPorject1", "SavePlayPorject1", "SavePlayPorjectAs1",
+                                 "Exit1", "Send1", "SyncTime1", "filename0", "Menu1Login"})
             states.push_back(Find<QAction>(name)->isEnabled());
-        for (const char* name : {"ToolButton1", "ToolButton2", "ToolButton4", "ToolButton6"})
+        for (const char* name : {"ToolButton1", "ToolButton2", "ToolButton3", "ToolButton4", "ToolButton6"})
             states.push_back(Find<QToolButton>(name)->isEnabled());
+        // Add, whose file dialog would hold the operation.
+        states.push_back(Find<QWidget>("Addbmp")->isEnabled());
         // The schedule dialogs' "Set".
         for (QWidget* dialog : {static_cast<QWidget*>(Formbright), static_cast<QWidget*>(Formopenclosetime)}) {
             QWidget* set = dialog->findChild<QWidget*>(QStringLiteral("DsFancyButton1"));
@@ -185,11 +196,45 @@ TEST_F(SignOps, SendUploadsTheOneAnimationPlayList) {
     EXPECT_EQ(Result(1), "SUCCEED");
     EXPECT_EQ(Result(2), "SUCCEED");
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].caption, "");
+    EXPECT_EQ(prompts.messages[0].caption, "Glimora") << "the caption of every message box";
     EXPECT_EQ(prompts.messages[0].text, "Info are set");
     EXPECT_EQ(Project.PlayList.Items[0].Counter, 0) << "the entries on screen start again";
     EXPECT_FALSE(Find<QProgressBar>("ProgressBar1")->isVisible());
     EXPECT_EQ(Main().Uploading, 0);
+}
+
+// The finished message, as the Qt dialogs show it, comes once Send, Time and the dialogs' Set
+// are back.
+TEST_F(SignOps, SendAndTimeAreBackWhenTheFinishedMessageShows) {
+    StartWithSign({1});
+    Click(Find<Tmycheckbox>("mycheckbox19"));
+    AddFrames(0, {Solid(gfx::clRed)});
+    Project.AnimationList.Count = 1;
+    Project.PlayList.Count = 1;
+    Project.PlayList.Items[0] = {0, 0};
+
+    SetPrompts(nullptr);
+    QString shown;
+    std::vector<bool> states;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        poll.stop();
+        shown = box->text();
+        states = {Find<QToolButton>("ToolButton4")->isEnabled(), Find<QToolButton>("ToolButton6")->isEnabled()};
+        for (QWidget* dialog : {static_cast<QWidget*>(Formbright), static_cast<QWidget*>(Formopenclosetime)})
+            states.push_back(dialog->findChild<QWidget*>(QStringLiteral("DsFancyButton1"))->isEnabled());
+        box->button(QMessageBox::Ok)->click();
+    });
+    poll.start();
+    Find<QToolButton>("ToolButton4")->click();
+    SetPrompts(&prompts);
+    EXPECT_EQ(shown, "Info are set");
+    EXPECT_EQ(states, std::vector<bool>(4, true)) << "Send, Time and both Set buttons";
+    EXPECT_EQ(Result(1), "SUCCEED");
+    EXPECT_EQ(Main().LinkBusy, 0);
 }
 
 TEST_F(SignOps, CommandsWaitWhileAnUploadRuns) {
@@ -199,7 +244,7 @@ TEST_F(SignOps, CommandsWaitWhileAnUploadRuns) {
     Project.AnimationList.Count = 1;
     Project.PlayList.Count = 1;
     Project.PlayList.Items[0] = {0, 0};
-    const std::vector<bool> allEnabled(12, true);
+    const std::vector<bool> allEnabled(CommandStates().size(), true);
     ASSERT_EQ(CommandStates(), allEnabled);
 
     // Runs at the first pass of the message loop, which is inside the upload's first wait.
@@ -209,13 +254,15 @@ TEST_F(SignOps, CommandsWaitWhileAnUploadRuns) {
         TmainForm& w = Main();
         EXPECT_EQ(w.Uploading, 1);
         EXPECT_EQ(w.LinkBusy, 1);
-        EXPECT_EQ(CommandStates(), std::vector<bool>(12, false));
+        EXPECT_EQ(CommandStates(), std::vector<bool>(allEnabled.size(), false));
         EXPECT_FALSE(w.close());
         EXPECT_TRUE(w.isVisible());
         // Handlers called anyway do nothing.
         w.NewPlayPorject1Click();
         w.SyncTime1Click();
         w.Send1Click();
+        w.SavePlayPorjectAs1Click();
+        w.AddbmpClick();
         EXPECT_EQ(Project.PlayList.Count, 1);
         // A box ticked now counts from the next operation.
         Click(Find<Tmycheckbox>("mycheckbox20"));
@@ -230,11 +277,150 @@ TEST_F(SignOps, CommandsWaitWhileAnUploadRuns) {
     EXPECT_EQ(Result(2), "");
     EXPECT_EQ(prompts.messages.size(), 1u);
     EXPECT_TRUE(prompts.questions.empty());
+    EXPECT_TRUE(prompts.dialogTitles.empty()) << "no file dialog was opened";
     EXPECT_EQ(CommandStates(), allEnabled);
     EXPECT_EQ(Main().Uploading, 0);
     EXPECT_EQ(Main().LinkBusy, 0);
     Main().Modified = 0;
     EXPECT_TRUE(Main().close());
+}
+
+// A window the user opens while an upload sends does not hold the line: opened on the way and
+// left open, it lets the upload end in the time it takes without it, and the schedule dialogs'
+// Set waits until the upload is over.
+TEST_F(SignOps, AWindowOpenedDuringAnUploadDoesNotHoldIt) {
+    // The sign answers each frame when a 9600-baud line would have brought it.
+    StartWithSign({1}, 9600);
+    Click(Find<Tmycheckbox>("mycheckbox19"));
+    AddFrames(0, {Solid(gfx::clRed), Solid(gfx::clLime), Solid(gfx::clYellow), Solid(gfx::clBlack)});
+    Project.AnimationList.Count = 1;
+    Project.PlayList.Count = 1;
+    Project.PlayList.Items[0] = {0, 0};
+    const auto upload = [&] {
+        sign->ClearFrames();
+        const auto start = std::chrono::steady_clock::now();
+        Find<QToolButton>("ToolButton4")->click();
+        return std::chrono::steady_clock::now() - start;
+    };
+    const auto alone = upload();
+    const std::vector<Wire> sent = Recorded();
+    ASSERT_EQ(Result(1), "SUCCEED");
+    // One frame's wait: the time the link gives a frame's acknowledgement.
+    const auto oneWait = std::chrono::milliseconds(Main().Link().AckTimeoutMs());
+
+    struct Window {
+        const char* opener;
+        QDialog* window;
+    };
+    for (const Window& w : {Window{"ToolButton5", Formbright}, Window{"ToolButton7", Formopenclosetime},
+                            Window{"Preview4", FormPreview}}) {
+        SCOPED_TRACE(w.opener);
+        QWidget* set = w.window->findChild<QWidget*>(QStringLiteral("DsFancyButton1"));
+        std::vector<bool> setWhileSending;
+        bool opened = false;
+        bool forced = false;
+        // Opened as the user does, at the first pass of the message loop inside the upload.
+        QTimer::singleShot(0, &Main(), [&] {
+            ::glimora::test::Click(Find<QWidget>(w.opener));
+            opened = Main().Uploading == 1;
+        });
+        QTimer sample;
+        sample.setInterval(10);
+        QObject::connect(&sample, &QTimer::timeout, [&] {
+            if (Main().Uploading == 1 && w.window->isVisible() && set != nullptr)
+                setWhileSending.push_back(set->isEnabled());
+        });
+        sample.start();
+        // A window that held the upload in its own loop is closed after a while, so that the
+        // test ends and reports the time the upload took.
+        QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(alone + 3 * oneWait), w.window, [&] {
+            forced = w.window->isVisible() && Main().Uploading == 1;
+            w.window->close();
+        });
+        const auto withWindow = upload();
+        sample.stop();
+
+        EXPECT_TRUE(opened);
+        EXPECT_FALSE(forced) << "the window held the upload";
+        EXPECT_LE(withWindow, alone + oneWait);
+        EXPECT_TRUE(w.window->isVisible()) << "the window stays open after the upload";
+        EXPECT_EQ(Recorded(), sent);
+        EXPECT_EQ(Result(1), "SUCCEED");
+        if (set != nullptr) {
+            EXPECT_FALSE(setWhileSending.empty());
+            EXPECT_EQ(std::count(setWhileSending.begin(), setWhileSending.end(), true), 0)
+                << "Set waits while the upload sends";
+            EXPECT_TRUE(set->isEnabled()) << "and comes back with the end of the upload";
+        }
+        w.window->close();
+    }
+}
+
+// A message the user brings up while an upload sends (Delete refused for an animation in the
+// play list), as the Qt dialogs show it, waits until the upload has ended: its box, which the
+// user leaves open a while, does not hold the line.
+TEST_F(SignOps, AMessageDuringAnUploadWaitsForItsEnd) {
+    StartWithSign({1}, 9600);
+    Click(Find<Tmycheckbox>("mycheckbox19"));
+    AddFrames(0, {Solid(gfx::clRed), Solid(gfx::clLime), Solid(gfx::clYellow), Solid(gfx::clBlack)});
+    Project.AnimationList.Count = 1;
+    Project.AnimationList.Records[0].FileName.assign("a.gif");
+    Project.AnimationList.Records[0].Select = 1;
+    Project.PlayList.Count = 1;
+    Project.PlayList.Items[0] = {0, 0};
+    Main().RefreshAnimationList();
+    Find<QTableWidget>("StringGrid1")->setCurrentCell(0, 1);
+    // The time the line was busy: from the click to the last byte of the end mark.
+    const auto upload = [&] {
+        sign->ClearFrames();
+        const auto start = std::chrono::steady_clock::now();
+        Find<QToolButton>("ToolButton4")->click();
+        const std::vector<fakesign::Frame> frames = sign->Frames();
+        EXPECT_FALSE(frames.empty());
+        return frames.empty() ? std::chrono::steady_clock::duration{} : frames.back().LastByte - start;
+    };
+    const auto alone = upload();
+    const auto oneWait = std::chrono::milliseconds(Main().Link().AckTimeoutMs());
+
+    SetPrompts(nullptr);
+    struct Box {
+        QString text;
+        bool duringOperation;
+    };
+    std::vector<Box> boxes;
+    QMessageBox* open = nullptr;
+    QElapsedTimer openFor;
+    // The finished message is answered at once; any other box is left open a while.
+    QTimer user;
+    user.setInterval(5);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        if (box != open) {
+            open = box;
+            openFor.start();
+            boxes.push_back({box->text(), Main().LinkBusy == 1});
+        }
+        if (box->text() == "Info are set" || openFor.elapsed() > 2 * oneWait.count())
+            box->button(QMessageBox::Ok)->click();
+    });
+    user.start();
+    bool refused = false;
+    QTimer::singleShot(0, &Main(), [&] {
+        ::glimora::test::Click(Find<QWidget>("Deletebmp"));
+        refused = Main().Uploading == 1 && Project.AnimationList.Count == 1;
+    });
+    const auto withMessage = upload();
+    user.stop();
+    SetPrompts(&prompts);
+
+    EXPECT_TRUE(refused);
+    EXPECT_LE(withMessage, alone + oneWait);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, "Info are set");
+    EXPECT_EQ(boxes[1].text, "The animation can't be delete because it is selected!");
+    EXPECT_FALSE(boxes[1].duringOperation) << "shown once the upload has ended";
+    EXPECT_EQ(Result(1), "SUCCEED");
 }
 
 TEST_F(SignOps, NoReceiverTickedSendsNothing) {
@@ -245,7 +431,7 @@ TEST_F(SignOps, NoReceiverTickedSendsNothing) {
     EXPECT_TRUE(Recorded().empty());
     EXPECT_EQ(Result(1), "");
     EXPECT_TRUE(prompts.messages.empty());
-    EXPECT_EQ(CommandStates(), std::vector<bool>(12, true));
+    EXPECT_EQ(CommandStates(), std::vector<bool>(CommandStates().size(), true));
 }
 
 }  // namespace

@@ -14,14 +14,14 @@ bool GlimoraApplication::notify(QObject* receiver, QEvent* event) {
     } catch (const std::exception& error) {
         ShowException(error);
     } catch (...) {
-        CurrentPrompts().Message(activeWindow(), Prompts::Kind::Error, applicationDisplayName(),
+        CurrentPrompts().Message(activeWindow(), Prompts::Kind::Error, MessageCaption(applicationDisplayName()),
                                  QStringLiteral("Unknown error"));
     }
     return false;
 }
 
 void GlimoraApplication::ShowException(const std::exception& error) {
-    CurrentPrompts().Message(activeWindow(), Prompts::Kind::Error, applicationDisplayName(),
+    CurrentPrompts().Message(activeWindow(), Prompts::Kind::Error, MessageCaption(applicationDisplayName()),
                              QString::fromUtf8(error.what()));
 }
 

@@ -36,9 +36,10 @@ public:
     Answer Ask(QWidget* parent, const QString& caption, const QString& text, bool withCancel) override {
         QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
         if (withCancel) buttons |= QMessageBox::Cancel;
-        const auto answer = QMessageBox::question(parent, caption, text, buttons,
-                                                  withCancel ? QMessageBox::Cancel : QMessageBox::No);
-        switch (answer) {
+        // The program asks only before something could be lost: a warning, not a mere question.
+        QMessageBox box(QMessageBox::Warning, caption, text, buttons, parent);
+        box.setDefaultButton(withCancel ? QMessageBox::Cancel : QMessageBox::No);
+        switch (box.exec()) {
             case QMessageBox::Yes: return Answer::Yes;
             case QMessageBox::No: return Answer::No;
             default: return withCancel ? Answer::Cancel : Answer::No;
@@ -64,12 +65,21 @@ public:
     }
 };
 
+QString& ProgramCaption() {
+    static QString caption;
+    return caption;
+}
+
 Prompts*& Installed() {
     static Prompts* prompts = nullptr;
     return prompts;
 }
 
 }  // namespace
+
+QString MessageCaption(const QString& fallback) { return ProgramCaption().isEmpty() ? fallback : ProgramCaption(); }
+
+void SetMessageCaption(const QString& caption) { ProgramCaption() = caption; }
 
 Prompts& CurrentPrompts() {
     static QtPrompts qtPrompts;
