@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "imaging/animationDecoder.h"
+#include "project/playProjectModel.h"
 #include "imaging/listUnit.h"
 #include "support/aviWriter.h"
 #include "support/gifWriter.h"
@@ -169,10 +170,9 @@ size_t CacheBytes(const Tgifinfo& cache) {
 
 void OpenProjectAnimations(benchmark::State& state) {
     const Project& project = Project::Get();
-    AnimationListRecord animations;
-    PlayListRecord playList;
-    std::memset(&animations, 0, sizeof animations);
-    std::memset(&playList, 0, sizeof playList);
+    PlayProjectModel model;
+    AnimationListRecord& animations = model.Records().AnimationList;
+    PlayListRecord& playList = model.Records().PlayList;
     for (size_t i = 0; i < project.Entries().size(); ++i) {
         animations.Records[i].FileName.assign(project.Entries()[i].name.toStdString());
         playList.Items[i].Code = static_cast<int32_t>(i);
@@ -187,7 +187,7 @@ void OpenProjectAnimations(benchmark::State& state) {
         ResetPeakMemory();
         const size_t before = PeakMemory();
         state.ResumeTiming();
-        LoadPlayListAnimations({project.Folder(), animations, playList, CodePage::Western, *cache, 48});
+        LoadPlayListAnimations({project.Folder(), model, CodePage::Western, *cache, 48});
         state.PauseTiming();
         peak = std::max(peak, PeakMemory() - std::min(PeakMemory(), before));
         frames = 0;

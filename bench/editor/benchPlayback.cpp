@@ -18,6 +18,7 @@
 #include "platform/gfx/font.h"
 #include "platform/programFolder.h"
 #include "platform/ui/errorHandler.h"
+#include "project/playProjectModel.h"
 #include "project/projectRecords.h"
 
 namespace glimora {
@@ -58,29 +59,30 @@ public:
         // Until the window is exposed a repaint draws nothing.
         QCoreApplication::processEvents();
         w.Timer1Timer();  // the first tick
-        Project.AnimationList.Count = 10;
-        Project.PlayList.Count = 10;
+        Project().AnimationList.Count = 10;
+        Project().PlayList.Count = 10;
         for (int n = 0; n < 10; ++n) {
             Fill(*w.FrameCache, n);
-            Project.AnimationList.Records[n].Speed = 1;
-            Project.AnimationList.Records[n].Loop = 1;
-            Project.PlayList.Items[n] = {0, n};
+            Project().AnimationList.Records[n].Speed = 1;
+            Project().AnimationList.Records[n].Loop = 1;
+            Project().PlayList.Items[n] = {0, n};
         }
         Fill(*w.FrameCache, kPreviewSlot);
         w.PreviewAnimation = 1;
         w.PreviewCounter = 0;
-        TextRecord& text = Project.DisplaySettings.Texts[0];
+        TextRecord& text = Project().DisplaySettings.Texts[0];
         text.Text.assign("Glimora 2008 playback");
         text.Speed = 1;
         text.SizeIndex = 4;
         text.OffsetIndex = 16;
-        Project.DisplaySettings.ShowCrosses = 0;
+        Project().DisplaySettings.ShowCrosses = 0;
     }
     ~Window() {
         forms_.reset();
         SetProgramFolder(QString());
     }
     TmainForm& Main() { return forms_->Main(); }
+    PlayProject& Project() { return dynamic_cast<PlayProjectModel&>(Main().Project()).Records(); }
 
 private:
     QTemporaryDir program_;
@@ -110,8 +112,9 @@ BENCHMARK(BM_ThumbnailsAndBigPreviewTick)->Unit(benchmark::kMicrosecond);
 // `first` of the play list onwards.
 void PlayInPreview(benchmark::State& state, int32_t firstCode) {
     TmainForm& w = SharedWindow().Main();
-    const PlayListRecord saved = Project.PlayList;
-    Project.PlayList.Items[0].Code = firstCode;
+    PlayProject& project = SharedWindow().Project();
+    const PlayListRecord saved = project.PlayList;
+    project.PlayList.Items[0].Code = firstCode;
     FormPreview->show();
     QCoreApplication::processEvents();
     FormPreview->Ticks = 0;
@@ -120,7 +123,7 @@ void PlayInPreview(benchmark::State& state, int32_t firstCode) {
     for (auto _ : state) w.Timer1Timer();
     FormPreview->PreviewMode = 0;
     FormPreview->hide();
-    Project.PlayList = saved;
+    project.PlayList = saved;
     w.Timer1->stop();
 }
 

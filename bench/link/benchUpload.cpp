@@ -13,6 +13,7 @@
 #include "imaging/readCrossimage.h"
 #include "link/upload.h"
 #include "project/filedata.h"
+#include "project/playProjectModel.h"
 #include "support/fakePrompts.h"
 
 namespace glimora {
@@ -64,7 +65,8 @@ void BM_Upload300FramesAt9600(benchmark::State& state) {
     BenchHost host;
     host.port = QString::fromStdString(sign.SlavePath());
     test::FakePrompts prompts;
-    auto project = std::make_unique<PlayProject>();
+    PlayProjectModel model;
+    PlayProject* project = &model.Records();
     SetAllDefaults(*project);
     Tgifinfo cache;
     cache.Slot = 0;
@@ -79,7 +81,7 @@ void BM_Upload300FramesAt9600(benchmark::State& state) {
     TreadCrossimage encoder;
     encoder.Col = encoder.Trow = 48;
     SignLink link(host);
-    SignUpload upload(link, host, cache, encoder, kUpload48, *project);
+    SignUpload upload(link, host, cache, encoder, kUpload48, model);
 
     for (auto _ : state) {
         sign.ClearFrames();

@@ -2,9 +2,12 @@
 // The red/green 48 × 48 edition.
 
 #include "editions/editionTraits.h"
+#include "project/playProjectModel.h"
 
 namespace glimora {
 
-inline constexpr EditionTraits kEdition48{kCross48, "CROSSFILE1.DAT", "MENU.LAG", &kUpload48};
+inline std::unique_ptr<ProjectModel> MakeProject48() { return std::make_unique<PlayProjectModel>(); }
+
+inline constexpr EditionTraits kEdition48{kCross48, "CROSSFILE1.DAT", "MENU.LAG", &kUpload48, &MakeProject48};
 
 }  // namespace glimora

@@ -4,6 +4,9 @@
 
 #include "imaging/crossGeometry.h"
 #include "link/linkProfile.h"
+#include "project/projectModel.h"
+
+#include <memory>
 
 namespace glimora {
 
@@ -14,6 +17,8 @@ struct EditionTraits {
     // The upload's limits and the text items' font and size lists, shared by the text editor,
     // the thumbnails, the previews and the upload.
     const UploadProfile* Upload;
+    // The edition's project, all records zero.
+    std::unique_ptr<ProjectModel> (*MakeProject)();
 };
 
 }  // namespace glimora

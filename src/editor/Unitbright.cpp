@@ -10,7 +10,7 @@
 #include "editor/languageTable.h"
 #include "editor/mainUnit.h"
 #include "link/signCommands.h"
-#include "project/projectRecords.h"
+#include "project/projectModel.h"
 #include "ui_Unitbright.h"
 
 namespace glimora {
@@ -47,7 +47,8 @@ void PlaceLabel(QLabel* label, int left, const QWidget* next) {
 
 }  // namespace
 
-TFormbright::TFormbright(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFormbright>()) {
+TFormbright::TFormbright(ProjectModel& project, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TFormbright>()), project_(project) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("Formbright"));
     setFixedSize(491, 265);
@@ -90,20 +91,23 @@ void TFormbright::ApplyLanguage() {
 
 void TFormbright::LoadControls() {
     const auto periods = Periods(*ui);
+    const auto records = project_.BrightPeriods();
+    const int levels = project_.BrightLevels();
     for (size_t i = 0; i < periods.size(); ++i) {
-        const BrightPeriod& record = Project.BrightList.Periods[i];
-        // The spin boxes keep a value from a file in their range; a level outside the four
+        const BrightPeriod& record = records[i];
+        // The spin boxes keep a value from a file in their range; a level outside the edition's
         // shows none and is stored as the first.
         periods[i].hour->setValue(record.Hour);
         periods[i].minute->setValue(record.Minute);
-        periods[i].level->setCurrentIndex(record.Level >= 0 && record.Level <= 3 ? record.Level : -1);
+        periods[i].level->setCurrentIndex(record.Level >= 0 && record.Level < levels ? record.Level : -1);
     }
 }
 
 void TFormbright::StoreControls() {
     const auto periods = Periods(*ui);
+    const auto records = project_.BrightPeriods();
     for (size_t i = 0; i < periods.size(); ++i) {
-        BrightPeriod& record = Project.BrightList.Periods[i];
+        BrightPeriod& record = records[i];
         record.Hour = periods[i].hour->value();
         record.Minute = periods[i].minute->value();
         record.Level = std::max(0, periods[i].level->currentIndex());
@@ -113,7 +117,7 @@ void TFormbright::StoreControls() {
 void TFormbright::DsFancyButton1Click() {
     ui->DsFancyButton1->setEnabled(false);
     StoreControls();
-    const BrightnessPayloadBytes payload = BrightnessPayload(Project.BrightList);
+    const BrightnessPayloadBytes payload = BrightnessPayload(project_.BrightPeriods());
     // However the sending ends, the button comes back.
     struct Reenable {
         QWidget* button;

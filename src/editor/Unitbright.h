@@ -10,11 +10,14 @@ class TFormbright;
 
 namespace glimora {
 
+class ProjectModel;
+
 class TFormbright : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TFormbright(QWidget* parent = nullptr);
+    // Edits the brightness periods of `project`, which outlives the dialog.
+    explicit TFormbright(ProjectModel& project, QWidget* parent = nullptr);
     ~TFormbright() override;
 
     std::unique_ptr<Ui::TFormbright> ui;
@@ -23,16 +26,19 @@ public:
     void FormCreate();
     // Captions and label places for the main window's current language.
     void ApplyLanguage();
-    // BrightList → the dialog's controls. At creation, at each opening, and after a project
+    // The brightness periods → the dialog's controls. At creation, at each opening, and after a project
     // load or reset.
     void LoadControls();
-    // The dialog's controls → BrightList. Before a save.
+    // The dialog's controls → the brightness periods. Before a save.
     void StoreControls();
     // "Set": stores, sends the schedule to the selected signs, and closes. Disabled while it
     // runs, so it cannot start twice.
     void DsFancyButton1Click();
     // "Close": stores and closes.
     void DsFancyButton2Click();
+
+private:
+    ProjectModel& project_;
 };
 
 // The dialog of the running program; nullptr outside CreateForms.

@@ -13,7 +13,7 @@
 #include "editor/languageTable.h"
 #include "editor/mainUnit.h"
 #include "link/signCommands.h"
-#include "project/projectRecords.h"
+#include "project/projectModel.h"
 #include "ui_Unitopenclosetime.h"
 #include "ui_mainUnit.h"
 
@@ -49,8 +49,8 @@ void PlaceLabel(QLabel* label, int left, const QWidget* next) {
 
 }  // namespace
 
-TFormopenclosetime::TFormopenclosetime(QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TFormopenclosetime>()) {
+TFormopenclosetime::TFormopenclosetime(ProjectModel& project, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TFormopenclosetime>()), project_(project) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("Formopenclosetime"));
     setFixedSize(538, 355);
@@ -105,7 +105,7 @@ void TFormopenclosetime::ApplyLanguage() {
 }
 
 void TFormopenclosetime::LoadControls() {
-    const OpenCloseTimesRecord& record = Project.OpenCloseTimes;
+    const OpenCloseTimesRecord& record = project_.OpenCloseTimes();
     const auto times = Times(*ui);
     for (size_t k = 0; k < times.size(); ++k) times[k]->setValue(record.Days[currentDay_].Times[k]);
     ui->CheckBox2->setChecked(record.DisplayWhenClosed == 1);
@@ -116,7 +116,7 @@ void TFormopenclosetime::LoadControls() {
 }
 
 void TFormopenclosetime::StoreControls() {
-    OpenCloseTimesRecord& record = Project.OpenCloseTimes;
+    OpenCloseTimesRecord& record = project_.OpenCloseTimes();
     const auto times = Times(*ui);
     for (size_t k = 0; k < times.size(); ++k) record.Days[currentDay_].Times[k] = times[k]->value();
     record.DisplayWhenClosed = ui->CheckBox2->isChecked() ? 1 : 0;
@@ -138,7 +138,7 @@ void TFormopenclosetime::DsFancyButton1Click() {
     ui->DsFancyButton1->setEnabled(false);
     StoreControls();
     const int correction = mainForm != nullptr ? mainForm->ui->MyspinEdit4->GetValue() : 0;
-    const OpenClosePayloadBytes payload = OpenClosePayload(Project.OpenCloseTimes, correction);
+    const OpenClosePayloadBytes payload = OpenClosePayload(project_.OpenCloseTimes(), correction);
     // However the sending ends, the button comes back.
     struct Reenable {
         QWidget* button;

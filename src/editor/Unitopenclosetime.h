@@ -12,11 +12,14 @@ class TFormopenclosetime;
 
 namespace glimora {
 
+class ProjectModel;
+
 class TFormopenclosetime : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TFormopenclosetime(QWidget* parent = nullptr);
+    // Edits the open/close times of `project`, which outlives the dialog.
+    explicit TFormopenclosetime(ProjectModel& project, QWidget* parent = nullptr);
     ~TFormopenclosetime() override;
 
     std::unique_ptr<Ui::TFormopenclosetime> ui;
@@ -45,6 +48,7 @@ public:
     void DsFancyButton2Click();
 
 private:
+    ProjectModel& project_;
     int32_t currentDay_ = 0;
 };
 

@@ -30,11 +30,9 @@ const QString kAddFilter = QStringLiteral(
     "animation file(*.CRS;*.BMP;*.JPG;*.GIF;*.AVI)|*.CRS;*.BMP;*.JPG;*.GIF;*.AVI|CRS file (*.CRS)|*.crs|"
     "Bitmaps (*.BMP)|*.BMP|JPEG Image File (*.JPG)|*.jpg|GIF Image (*.GIF)|*.GIF|AVI Image (*.AVI)|*.AVI");
 
-int RecordCount() { return std::clamp(Project.AnimationList.Count, 0, kMaxAnimations); }
-
 // The record a grid row (1-based) shows; rows past the usable records edit the last one.
-AnimationRecord& RecordOfRow(int row) {
-    return Project.AnimationList.Records[std::clamp(row - 1, 0, kMaxAnimations - 1)];
+AnimationFields RecordOfRow(const TmainForm& window, int row) {
+    return window.Project().Animation(std::clamp(row - 1, 0, kMaxAnimations - 1));
 }
 
 void StartTimer(QTimer* timer) {
@@ -45,20 +43,21 @@ void StartTimer(QTimer* timer) {
 
 void TmainForm::RefreshAnimationList() {
     QTableWidget* grid = ui->StringGrid1;
-    const int n = RecordCount();
+    ProjectModel& project = Project();
+    const int n = project.Animations();
     const int lines = std::max(n, kGridLines);
     if (grid->rowCount() != lines) grid->setRowCount(lines);
     const int top = TopRow(grid);
-    const auto& records = Project.AnimationList.Records;
     for (int i = 0; i < n; ++i) {
-        SetCell(grid, 1, i + 1, RecordText(*this, records[i].FileName.view()));
-        SetCell(grid, 2, i + 1, QString::number(records[i].Loop));
-        SetCell(grid, 3, i + 1, QString::number(records[i].Speed));
+        const AnimationFields record = project.Animation(i);
+        SetCell(grid, 1, i + 1, RecordText(*this, record.FileName.view()));
+        SetCell(grid, 2, i + 1, QString::number(record.Loop));
+        SetCell(grid, 3, i + 1, QString::number(record.Speed));
         if (i < kSelectBoxes) {
             if (auto* box = ControlAt<Tmycheckbox>(kCheckBoxEntries + i + 1)) {
                 // The box stands on screen line i + 1, which shows record top + i − 1.
                 const int shown = std::min(i + top - 1, kMaxAnimations - 1);
-                box->SetChecked(records[shown].Select != 0);
+                box->SetChecked(project.Animation(shown).Select != 0);
                 box->setVisible(true);
             }
         }
@@ -88,7 +87,7 @@ void TmainForm::PlaceAnimationEditors() {
         if (column == 2) ui->SpinEdit1->show();
     }
 
-    const AnimationRecord& record = RecordOfRow(AnimationRow);
+    const AnimationFields record = RecordOfRow(*this, AnimationRow);
     EditsEnabled = 0;
     ui->ComboBox5->setCurrentIndex(ListIndex(record.Speed - 1, kSpeeds));
     ui->SpinEdit1->setValue(record.Loop);
@@ -109,13 +108,13 @@ void TmainForm::StringGrid1TopLeftChanged() {
 
 void TmainForm::SpinEdit1Change() {
     if (EditsEnabled == 0 || ui->SpinEdit1->cleanText().isEmpty()) return;
-    RecordOfRow(AnimationRow).Loop = ui->SpinEdit1->value();
+    RecordOfRow(*this, AnimationRow).Loop = ui->SpinEdit1->value();
     RefreshAnimationList();
 }
 
 void TmainForm::ComboBox5Change() {
     if (EditsEnabled == 0 || ui->ComboBox5->currentIndex() < 0) return;
-    RecordOfRow(AnimationRow).Speed = ui->ComboBox5->currentIndex() + 1;
+    RecordOfRow(*this, AnimationRow).Speed = ui->ComboBox5->currentIndex() + 1;
     RefreshAnimationList();
 }
 
@@ -125,7 +124,7 @@ void TmainForm::AddbmpClick() {
     const int m = int(chosen.size());
     if (m == 0) return;
 
-    AnimationListRecord& list = Project.AnimationList;
+    ProjectModel& project = Project();
     QStringList refused;
     // The dialog's list from its second file on, its first file last.
     for (int k = 1; k <= m; ++k) {
@@ -138,17 +137,14 @@ void TmainForm::AddbmpClick() {
             refused << name;
             continue;
         }
-        bytes.resize(std::min(bytes.size(), list.Records[0].FileName.Capacity));
+        bytes.resize(std::min(bytes.size(), FixedString<250>::Capacity));
         bool known = false;
-        for (int j = 0; j < kMaxAnimations && !known; ++j) known = list.Records[j].FileName.view() == bytes;
-        if (known || RecordCount() >= kMaxAnimations) continue;
+        for (int j = 0; j < kMaxAnimations && !known; ++j) known = project.Animation(j).FileName.view() == bytes;
+        if (known || project.Animations() >= kMaxAnimations) continue;
 
-        AnimationRecord& record = list.Records[RecordCount()];
-        record.Loop = 1;
-        record.Speed = 4;
-        record.Select = 0;
-        record.FileName.assign(bytes);
-        list.Count = RecordCount() + 1;
+        const int added = project.Animations();
+        project.StartAnimation(added, bytes);
+        project.AnimationCount() = added + 1;
         RefreshAnimationList();
         Modified = 1;
     }
@@ -164,38 +160,39 @@ void TmainForm::AddbmpClick() {
 
 void TmainForm::DeletebmpClick() {
     const int r = CurrentRow(ui->StringGrid1);
-    if (r < 1 || r > RecordCount()) return;
-    if (Project.AnimationList.Records[r - 1].Select != 0) {
+    ProjectModel& project = Project();
+    if (r < 1 || r > project.Animations()) return;
+    if (project.Animation(r - 1).Select != 0) {
         ShowMessage(Prompts::Kind::Warning, QStringLiteral("The animation can't be delete because it is selected!"));
         return;
     }
     // The later records move up one place, and their play-list entries and frames with them.
-    PlayListRecord& playList = Project.PlayList;
-    for (int i = 0; i < std::clamp(playList.Count, 0, kMaxPlayItems); ++i) {
-        int32_t& code = playList.Items[i].Code;
+    for (int i = 0; i < project.PlayItems(); ++i) {
+        int32_t& code = project.PlayCode(i);
         if (code > r - 1 && code < kParkingCode) code -= 1;
     }
     if (FrameCache) FrameCache->ShiftSlots(r - 1);
-    DeleteAnimation(r - 1);
+    project.DeleteAnimation(r - 1);
     RefreshAnimationList();
     Modified = 1;
 }
 
 void TmainForm::mycheckbox2Click(Tmycheckbox* sender) {
     const int k = TopRow(ui->StringGrid1) + sender->Tag() - 2;
-    if (k < 0 || k >= RecordCount()) return;
-    AnimationRecord& record = Project.AnimationList.Records[k];
+    ProjectModel& project = Project();
+    if (k < 0 || k >= project.Animations()) return;
+    const AnimationFields record = project.Animation(k);
 
     if (sender->Checked()) {
-        if (PlayListFull()) {
+        if (project.PlayListFull()) {
             sender->SetChecked(false);
             Modified = 1;
             SetCurrentRow(ui->StringGrid1, k + 1);
             return;
         }
         record.Select = 1;
-        if (FindPlayItem(k) >= 0) return;
-        AppendPlayItem(k);
+        if (project.FindPlayItem(k) >= 0) return;
+        project.AppendPlayItem(k);
         UpdatePlayListScrollBar();
         RefreshPlayListPanel();
         Modified = 1;
@@ -211,13 +208,13 @@ void TmainForm::mycheckbox2Click(Tmycheckbox* sender) {
     }
 
     record.Select = 0;
-    const int entry = FindPlayItem(k);
+    const int entry = project.FindPlayItem(k);
     if (entry < 0) {
         SetCurrentRow(ui->StringGrid1, k + 1);
         return;
     }
     if (FrameCache) FrameCache->ClearSlotChecked(k);
-    DeletePlayItem(entry);
+    project.DeletePlayItem(entry);
     UpdatePlayListScrollBar();
     RefreshPlayListPanel();
     Modified = 1;

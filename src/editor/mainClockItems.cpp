@@ -28,18 +28,19 @@ constexpr int kSpeeds = 8;
 
 // Ticking adds the item's entry, unticking removes it; the play list's limit refuses a tick.
 void ClockBoxClick(TmainForm& w, Tmycheckbox* box, int32_t code) {
+    ProjectModel& project = w.Project();
     if (box->Checked()) {
-        if (PlayListFull()) {
+        if (project.PlayListFull()) {
             box->SetChecked(false);
             w.Modified = 1;
             return;
         }
-        if (FindPlayItem(code) >= 0) return;
-        AppendPlayItem(code);
+        if (project.FindPlayItem(code) >= 0) return;
+        project.AppendPlayItem(code);
     } else {
-        const int entry = FindPlayItem(code);
+        const int entry = project.FindPlayItem(code);
         if (entry < 0) return;
-        DeletePlayItem(entry);
+        project.DeletePlayItem(entry);
     }
     w.UpdatePlayListScrollBar();
     w.RefreshPlayListPanel();
@@ -48,24 +49,25 @@ void ClockBoxClick(TmainForm& w, Tmycheckbox* box, int32_t code) {
 
 void RestartClockItem(TmainForm& w, const Tmycheckbox* box, int32_t code) {
     if (!box->Checked()) return;
-    const int entry = FindPlayItem(code);
+    const int entry = w.Project().FindPlayItem(code);
     if (entry < 0) return;
-    Project.PlayList.Items[entry].Counter = 0;
+    w.Project().PlayCounter(entry) = 0;
     w.RefreshPlayListPanel();
     w.Modified = 1;
 }
 
 // A direction box: the arrows go into the play list in this box's direction, or come out.
 void ArrowBoxClick(TmainForm& w, Tmycheckbox* box, Tmycheckbox* other, int32_t direction) {
-    AnimationListRecord& animations = Project.AnimationList;
+    ProjectModel& project = w.Project();
+    const ParkingFields parking = project.Parking();
     if (!box->Checked()) {
-        animations.Parking.Select = 0;
-        for (int entry = FindPlayItem(kParkingCode); entry >= 0; entry = FindPlayItem(kParkingCode)) {
+        parking.Record.Select = 0;
+        for (int entry = project.FindPlayItem(kParkingCode); entry >= 0; entry = project.FindPlayItem(kParkingCode)) {
             if (w.FrameCache) {
                 w.FrameCache->ClearSlotChecked(kRightArrowSlot);
                 w.FrameCache->ClearSlotChecked(kLeftArrowSlot);
             }
-            DeletePlayItem(entry);
+            project.DeletePlayItem(entry);
             w.UpdatePlayListScrollBar();
             w.RefreshPlayListPanel();
         }
@@ -75,22 +77,22 @@ void ArrowBoxClick(TmainForm& w, Tmycheckbox* box, Tmycheckbox* other, int32_t d
 
     other->SetChecked(false);
     // An arrows entry that is already there only changes direction, also in a full list.
-    if (const int entry = FindPlayItem(kParkingCode); entry >= 0) {
-        animations.Parking.Select = 1;
-        animations.ParkingDirection = direction;
-        Project.PlayList.Items[entry].Counter = 0;
+    if (const int entry = project.FindPlayItem(kParkingCode); entry >= 0) {
+        parking.Record.Select = 1;
+        parking.Direction = direction;
+        project.PlayCounter(entry) = 0;
         w.RefreshPlayListPanel();
         w.Modified = 1;
         return;
     }
-    if (PlayListFull()) {
+    if (project.PlayListFull()) {
         box->SetChecked(false);
         w.Modified = 1;
         return;
     }
-    animations.Parking.Select = 1;
-    animations.ParkingDirection = direction;
-    AppendPlayItem(kParkingCode);
+    parking.Record.Select = 1;
+    parking.Direction = direction;
+    project.AppendPlayItem(kParkingCode);
     w.UpdatePlayListScrollBar();
     w.RefreshPlayListPanel();
     w.Modified = 1;
@@ -142,21 +144,21 @@ void PreviewArrowFile(TmainForm& w, const FixedString<250>& fileName, int32_t ar
 }  // namespace
 
 void TmainForm::ShowClockSettings() {
-    const DisplaySettingsRecord& display = Project.DisplaySettings;
-    const auto colours = uint32_t(display.CrossColours);
-    ui->ComboBox4->setCurrentIndex(ListIndex(display.ShowCrosses, 2));
+    ProjectModel& project = Project();
+    const auto colours = uint32_t(project.CrossColours());
+    ui->ComboBox4->setCurrentIndex(ListIndex(project.ShowCrosses(), 2));
     ui->ComboBox13->setCurrentIndex(ListIndex(int(colours % 16), kCrossColours));
     ui->ComboBox7->setCurrentIndex(ListIndex(int(std::min<uint32_t>(colours / 16, 16)), kCrossColours));
     ShowColourSwatches();
     // Loading raises the spin edits' change events; the boxes are still unticked, so nothing
     // restarts and the project stays unmodified.
-    ui->SpinEdit2->setValue(display.Clock[kClockHour].Seconds);
-    ui->SpinEdit3->setValue(display.Clock[kClockDate].Seconds);
-    ui->SpinEdit4->setValue(display.Clock[kClockTemperature].Seconds);
-    ui->MyspinEdit4->SetValue(display.Clock[kClockTemperature].Extra);
-    if (FindPlayItem(kHourCode) >= 0) ui->mycheckbox14->SetChecked(true);
-    if (FindPlayItem(kDateCode) >= 0) ui->mycheckbox15->SetChecked(true);
-    if (FindPlayItem(kTemperatureCode) >= 0) ui->mycheckbox16->SetChecked(true);
+    ui->SpinEdit2->setValue(project.ClockSeconds(kClockHour));
+    ui->SpinEdit3->setValue(project.ClockSeconds(kClockDate));
+    ui->SpinEdit4->setValue(project.ClockSeconds(kClockTemperature));
+    ui->MyspinEdit4->SetValue(project.ClockExtra(kClockTemperature));
+    if (project.FindPlayItem(kHourCode) >= 0) ui->mycheckbox14->SetChecked(true);
+    if (project.FindPlayItem(kDateCode) >= 0) ui->mycheckbox15->SetChecked(true);
+    if (project.FindPlayItem(kTemperatureCode) >= 0) ui->mycheckbox16->SetChecked(true);
 }
 
 void TmainForm::ShowColourSwatches() {
@@ -174,19 +176,19 @@ void TmainForm::ShowColourSwatches() {
 }
 
 void TmainForm::ComboBox4Change() {
-    Project.DisplaySettings.ShowCrosses = ui->ComboBox4->currentIndex();
+    Project().ShowCrosses() = ui->ComboBox4->currentIndex();
     RefreshPlayListPanel();
 }
 
 void TmainForm::ComboBox13Change() {
-    int32_t& word = Project.DisplaySettings.CrossColours;
+    int32_t& word = Project().CrossColours();
     word = ui->ComboBox13->currentIndex() + (word & 0xF0);
     ShowColourSwatches();
     RefreshPlayListPanel();
 }
 
 void TmainForm::ComboBox7Change() {
-    int32_t& word = Project.DisplaySettings.CrossColours;
+    int32_t& word = Project().CrossColours();
     word = (ui->ComboBox7->currentIndex() << 4) | (word & 0x0F);
     ShowColourSwatches();
     RefreshPlayListPanel();
@@ -201,41 +203,41 @@ void TmainForm::RestartDateItem() { RestartClockItem(*this, ui->mycheckbox15, kD
 void TmainForm::RestartTemperatureItem() { RestartClockItem(*this, ui->mycheckbox16, kTemperatureCode); }
 
 void TmainForm::SpinEdit2Change() {
-    Project.DisplaySettings.Clock[kClockHour].Seconds = ui->SpinEdit2->value();
+    Project().ClockSeconds(kClockHour) = ui->SpinEdit2->value();
     RestartHourItem();
 }
 
 void TmainForm::SpinEdit3Change() {
-    Project.DisplaySettings.Clock[kClockDate].Seconds = ui->SpinEdit3->value();
+    Project().ClockSeconds(kClockDate) = ui->SpinEdit3->value();
     RestartDateItem();
 }
 
 void TmainForm::SpinEdit4Change() {
-    Project.DisplaySettings.Clock[kClockTemperature].Seconds = ui->SpinEdit4->value();
+    Project().ClockSeconds(kClockTemperature) = ui->SpinEdit4->value();
     RestartTemperatureItem();
 }
 
 void TmainForm::MyspinEdit4Change() {
-    Project.DisplaySettings.Clock[kClockTemperature].Extra = ui->MyspinEdit4->GetValue();
+    Project().ClockExtra(kClockTemperature) = ui->MyspinEdit4->GetValue();
     RestartTemperatureItem();
 }
 
 void TmainForm::ShowParkingSettings() {
-    const AnimationListRecord& animations = Project.AnimationList;
-    ui->Edit2->setText(RecordText(*this, animations.Parking.FileName.view()));
-    ui->Edit3->setText(RecordText(*this, animations.LeftArrowName.view()));
-    ui->SpinEdit5->setValue(animations.Parking.Loop);
-    ui->ComboBox6->setCurrentIndex(ListIndex(animations.Parking.Speed - 1, kSpeeds));
+    const ParkingFields parking = Project().Parking();
+    ui->Edit2->setText(RecordText(*this, parking.Record.FileName.view()));
+    ui->Edit3->setText(RecordText(*this, parking.LeftArrowName.view()));
+    ui->SpinEdit5->setValue(parking.Record.Loop);
+    ui->ComboBox6->setCurrentIndex(ListIndex(parking.Record.Speed - 1, kSpeeds));
 }
 
-void TmainForm::SpinEdit5Change() { Project.AnimationList.Parking.Loop = ui->SpinEdit5->value(); }
+void TmainForm::SpinEdit5Change() { Project().Parking().Record.Loop = ui->SpinEdit5->value(); }
 
-void TmainForm::ComboBox6Change() { Project.AnimationList.Parking.Speed = ui->ComboBox6->currentIndex() + 1; }
+void TmainForm::ComboBox6Change() { Project().Parking().Record.Speed = ui->ComboBox6->currentIndex() + 1; }
 
 void TmainForm::mycheckbox9Click() { ArrowBoxClick(*this, ui->mycheckbox9, ui->mycheckbox10, 0); }
 void TmainForm::mycheckbox10Click() { ArrowBoxClick(*this, ui->mycheckbox10, ui->mycheckbox9, 1); }
 
-void TmainForm::Edit2DblClick() { PreviewArrowFile(*this, Project.AnimationList.Parking.FileName, kRightArrowSlot); }
-void TmainForm::Edit3DblClick() { PreviewArrowFile(*this, Project.AnimationList.LeftArrowName, kLeftArrowSlot); }
+void TmainForm::Edit2DblClick() { PreviewArrowFile(*this, Project().Parking().Record.FileName, kRightArrowSlot); }
+void TmainForm::Edit3DblClick() { PreviewArrowFile(*this, Project().Parking().LeftArrowName, kLeftArrowSlot); }
 
 }  // namespace glimora

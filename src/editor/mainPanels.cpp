@@ -20,23 +20,6 @@
 namespace glimora {
 namespace panels {
 
-int FindPlayItem(int32_t code) {
-    const PlayListRecord& list = Project.PlayList;
-    const int count = std::clamp(list.Count, 0, kMaxPlayItems);
-    for (int i = 0; i < count; ++i)
-        if (list.Items[i].Code == code) return i;
-    return -1;
-}
-
-bool PlayListFull() { return Project.PlayList.Count >= kMaxPlayItems; }
-
-void AppendPlayItem(int32_t code) {
-    PlayListRecord& list = Project.PlayList;
-    const int count = std::clamp(list.Count, 0, kMaxPlayItems - 1);
-    list.Items[count] = {0, code};
-    list.Count = count + 1;
-}
-
 int ListIndex(int value, int count) { return value >= 0 && value < count ? value : 0; }
 
 CodePage RecordPage(const TmainForm& window) { return CodePageOfLanguage(window.LanguageIndex); }
@@ -101,8 +84,8 @@ QString CellText(const QTableWidget* grid, int column, int row) {
 }
 
 AnimationSources DecoderSources(TmainForm& window) {
-    return AnimationSources{window.AnimationsFolder, Project.AnimationList, Project.PlayList,
-                            RecordPage(window),      *window.FrameCache,    window.Edition().Cross.Size};
+    return AnimationSources{window.AnimationsFolder, window.Project(), RecordPage(window), *window.FrameCache,
+                            window.Edition().Cross.Size};
 }
 
 void ReportError(TmainForm& window, const std::exception& error) {

@@ -1,6 +1,5 @@
 #pragma once
-// What the main window's panel files share: play-list look-ups, list indexes that never leave
-// their list, grid geometry in the window's terms (row 0 is the header), and the texts of the
+// What the main window's panel files share: list indexes that never leave their list, grid geometry in the window's terms (row 0 is the header), and the texts of the
 // records in the current language's code page.
 
 #include <QRect>
@@ -21,13 +20,6 @@ namespace glimora {
 class TmainForm;
 
 namespace panels {
-
-// Index of the first play-list entry holding `code`, or −1.
-int FindPlayItem(int32_t code);
-// True when the play list holds its 100 entries.
-bool PlayListFull();
-// Appends {Counter 0, code}; the caller has checked that there is room.
-void AppendPlayItem(int32_t code);
 
 // `value` when it lies in 0..count − 1, else 0: the first entry of a list stands in for a value
 // the list does not have.

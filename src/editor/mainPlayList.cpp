@@ -27,29 +27,27 @@ constexpr int kTextHour = 34;
 constexpr int kTextDate = 35;
 constexpr int kTextTemperature = 36;
 
-int EntryCount() { return std::clamp(Project.PlayList.Count, 0, kMaxPlayItems); }
-
 // Clock and text thumbnails stand on the filled crosses of cross colour 1, or on black.
 const gfx::Bitmap& Background(const TmainForm& window) {
-    const DisplaySettingsRecord& display = Project.DisplaySettings;
-    if (display.ShowCrosses == 1) return window.ui->Image8->Picture();
-    const int colour = ListIndex(display.CrossColours & 0x0F, 3);
+    ProjectModel& project = window.Project();
+    if (project.ShowCrosses() == 1) return window.ui->Image8->Picture();
+    const int colour = ListIndex(project.CrossColours() & 0x0F, 3);
     const TImage* picture = window.ControlAt<TImage>(kFilledCrossEntry + colour);
     return picture != nullptr ? picture->Picture() : window.ui->Image8->Picture();
 }
 
 void SetUpClock(const TmainForm& window, TdispCrossimage& thumb, int32_t mode, ClockItem item) {
-    const ClockItemSettings& settings = Project.DisplaySettings.Clock[item];
+    ProjectModel& project = window.Project();
     thumb.Mode = mode;
     thumb.Txt.clear();
     thumb.Font.name = QStringLiteral("Arial");
     thumb.Font.setSize(12);
-    thumb.ColourCode = settings.ColourCode;
+    thumb.ColourCode = project.ClockColour(item);
     thumb.Font.style = 0;
     thumb.BitMap = Background(window);
     if (item == kClockTemperature) {
         thumb.BitMap1 = window.ui->Image11->Picture();
-        thumb.Value = settings.Extra + 12;
+        thumb.Value = project.ClockExtra(item) + 12;
     } else {
         thumb.BitMap1 = window.ui->Image8->Picture();
         thumb.Value = 0;
@@ -97,7 +95,8 @@ void SetUpStill(const TmainForm& window, TdispCrossimage& thumb, const QString& 
 
 void TmainForm::RefreshPlayListPanel() {
     const int rows = edition_.Upload->VisiblePlayRows;
-    const int count = EntryCount();
+    ProjectModel& project = Project();
+    const int count = project.PlayItems();
     QScrollBar* bar = ui->ScrollBar1;
     {
         // The rows are rebuilt below from the bar's final position.
@@ -111,13 +110,13 @@ void TmainForm::RefreshPlayListPanel() {
         }
     }
 
-    const AnimationListRecord& animations = Project.AnimationList;
+    const ParkingFields parking = project.Parking();
     for (int r = 0; r < rows; ++r) {
         auto* button = ControlAt<TDisptranbtn>(kRowButtonEntries + r + 1);
         auto* thumb = ControlAt<TdispCrossimage>(kThumbnailEntries + r + 1);
         if (button == nullptr || thumb == nullptr) continue;
         const int i = bar->value() + r;
-        const int32_t code = i < count ? Project.PlayList.Items[i].Code : -1;
+        const int32_t code = i < count ? project.PlayCode(i) : -1;
         if (code < kFirstAnimationCode || code > kLastTextCode) {
             button->hide();
             continue;
@@ -126,12 +125,11 @@ void TmainForm::RefreshPlayListPanel() {
         QString caption;
         const TImage* icon = ui->Image1;
         if (code <= kLastAnimationCode) {
-            caption = RecordText(*this, animations.Records[code].FileName.view());
+            caption = RecordText(*this, project.Animation(code).FileName.view());
             thumb->Mode = 0;
             thumb->Txt.clear();
         } else if (code == kParkingCode) {
-            const auto& name =
-                animations.ParkingDirection == 0 ? animations.Parking.FileName : animations.LeftArrowName;
+            const auto& name = parking.Direction == 0 ? parking.Record.FileName : parking.LeftArrowName;
             caption = RecordText(*this, name.view());
             thumb->Mode = 0;
             thumb->Txt.clear();
@@ -150,7 +148,7 @@ void TmainForm::RefreshPlayListPanel() {
         } else {
             caption = LanguageText(kTextTexte) + QString::number(code - kFirstTextCode + 1);
             icon = ui->Image5;
-            SetUpText(*this, *thumb, Project.DisplaySettings.Texts[code - kFirstTextCode]);
+            SetUpText(*this, *thumb, project.Texts()[size_t(code - kFirstTextCode)]);
         }
         button->SetCaption(caption);
         button->SetBitMap(icon->Picture());
@@ -167,7 +165,7 @@ void TmainForm::RefreshPlayListPanel() {
 
 void TmainForm::UpdatePlayListScrollBar() {
     const int rows = edition_.Upload->VisiblePlayRows;
-    const int count = EntryCount();
+    const int count = Project().PlayItems();
     QScrollBar* bar = ui->ScrollBar1;
     if (count > rows) {
         bar->setMaximum(count - rows);
@@ -200,8 +198,8 @@ void TmainForm::Panel4Click() {
 void TmainForm::MTranBtn9Click() {
     QScrollBar* bar = ui->ScrollBar1;
     const int i = bar->value() + PlayListRow;
-    if (i <= 0 || i >= EntryCount()) return;
-    SwapPlayItems(i, i - 1);
+    if (i <= 0 || i >= Project().PlayItems()) return;
+    Project().SwapPlayItems(i, i - 1);
     RefreshPlayListPanel();
     if (auto* button = ControlAt<TDisptranbtn>(kRowButtonEntries + PlayListRow + 1)) button->SetBorder(false);
     if (PlayListRow > 0)
@@ -216,8 +214,8 @@ void TmainForm::MTranBtn10Click() {
     QScrollBar* bar = ui->ScrollBar1;
     const int rows = edition_.Upload->VisiblePlayRows;
     const int i = bar->value() + PlayListRow;
-    if (i < 0 || i >= EntryCount() - 1) return;
-    SwapPlayItems(i, i + 1);
+    if (i < 0 || i >= Project().PlayItems() - 1) return;
+    Project().SwapPlayItems(i, i + 1);
     RefreshPlayListPanel();
     if (auto* button = ControlAt<TDisptranbtn>(kRowButtonEntries + PlayListRow + 1)) button->SetBorder(false);
     if (PlayListRow < rows - 1)

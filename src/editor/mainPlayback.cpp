@@ -55,10 +55,10 @@ void ShowFrame(const TmainForm& window, TdispCrossimage& display, int slot, int 
 // The speed at which the big preview plays slot 102. PreviewAnimation - 1 is the slot the
 // previewed file belongs to: 0..99 an animation record, whose speed it takes; 100 and 101 the
 // arrow files, which take the parking record's.
-int32_t BigPreviewSpeed(int32_t previewAnimation) {
+int32_t BigPreviewSpeed(ProjectModel& project, int32_t previewAnimation) {
     const int record = previewAnimation - 1;
-    if (record >= 0 && record < kMaxAnimations) return Project.AnimationList.Records[record].Speed;
-    return Project.AnimationList.Parking.Speed;
+    if (record >= 0 && record < kMaxAnimations) return project.Animation(record).Speed;
+    return project.Parking().Record.Speed;
 }
 
 // The cross pictures of the background; a colour outside the three shows red, the first.
@@ -72,13 +72,14 @@ const gfx::Bitmap& CrossPicture(const TmainForm& window, bool filled, int colour
 // otherwise the filled crosses of colour 1 for a second, then the outline crosses of colour 2
 // for a second. It replaces the picture, so nothing of an earlier entry's frame stays.
 void DrawBackground(const TmainForm& window, TdispCrossimage& display, int32_t t) {
-    const DisplaySettingsRecord& settings = Project.DisplaySettings;
-    if (settings.ShowCrosses == 1) {
+    ProjectModel& project = window.Project();
+    if (project.ShowCrosses() == 1) {
         display.BitMap = BlackOf(window);
         return;
     }
     const bool filled = (t / kCrossBlinkTicks) % 2 == 0;
-    const int colour = filled ? (settings.CrossColours & 0xF) : ((settings.CrossColours >> 4) & 0xF);
+    const int32_t colours = project.CrossColours();
+    const int colour = filled ? (colours & 0xF) : ((colours >> 4) & 0xF);
     display.BitMap = CrossPicture(window, filled, colour);
 }
 
@@ -99,23 +100,23 @@ gfx::Font TextFont(const TmainForm& window, int32_t fontIndex, int32_t sizeIndex
 // ---- Mode 0: the thumbnails and the big preview
 
 // An animation (or the arrows) in a thumbnail: each frame for `speed` ticks, then again.
-void AnimateThumbnail(const TmainForm& window, TdispCrossimage& thumbnail, PlayItem& item, int slot, int32_t speed) {
+void AnimateThumbnail(const TmainForm& window, TdispCrossimage& thumbnail, int32_t& counter, int slot,
+                      int32_t speed) {
     thumbnail.Mode = 0;
     thumbnail.Txt.clear();
-    int32_t frame = item.Counter / AtLeastOne(speed);
+    int32_t frame = counter / AtLeastOne(speed);
     if (frame < 0 || frame >= window.FrameCache->FrameCount(slot)) {
-        item.Counter = 0;
+        counter = 0;
         frame = 0;
     }
     ShowFrame(window, thumbnail, slot, frame);
     thumbnail.Redraw();
-    item.Counter += 1;
+    counter += 1;
 }
 
 void AnimateThumbnails(TmainForm& window) {
-    PlayListRecord& list = Project.PlayList;
-    const AnimationListRecord& animations = Project.AnimationList;
-    const int count = std::clamp<int32_t>(list.Count, 0, kMaxPlayItems);
+    ProjectModel& project = window.Project();
+    const int count = project.PlayItems();
     const int position = window.ui->ScrollBar1->value();
     const int rows = window.Edition().Upload->VisiblePlayRows;
     for (int r = 0; r < rows; ++r) {
@@ -129,18 +130,17 @@ void AnimateThumbnails(TmainForm& window) {
             thumbnail->Redraw();
             continue;
         }
-        PlayItem& item = list.Items[i];
-        const int32_t code = item.Code;
+        const int32_t code = project.PlayCode(i);
         if (code == kHourCode || code == kDateCode) {
-            const ClockItemSettings& clock = Project.DisplaySettings.Clock[code == kHourCode ? kClockHour : kClockDate];
-            thumbnail->ColourCode = clock.ColourCode;
+            thumbnail->ColourCode = project.ClockColour(code == kHourCode ? kClockHour : kClockDate);
             thumbnail->Mode = code == kHourCode ? 1 : 2;
             thumbnail->Redraw();
         } else if (code >= kFirstAnimationCode && code <= kLastAnimationCode) {
-            AnimateThumbnail(window, *thumbnail, item, code, animations.Records[code].Speed);
+            AnimateThumbnail(window, *thumbnail, project.PlayCounter(i), code, project.Animation(code).Speed);
         } else if (code == kParkingCode) {
-            const int slot = animations.ParkingDirection == 0 ? kRightArrowSlot : kLeftArrowSlot;
-            AnimateThumbnail(window, *thumbnail, item, slot, animations.Parking.Speed);
+            const ParkingFields parking = project.Parking();
+            const int slot = parking.Direction == 0 ? kRightArrowSlot : kLeftArrowSlot;
+            AnimateThumbnail(window, *thumbnail, project.PlayCounter(i), slot, parking.Record.Speed);
         }
         // The temperature and the texts stay as the panel drew them.
     }
@@ -149,7 +149,7 @@ void AnimateThumbnails(TmainForm& window) {
 void AnimateBigPreview(TmainForm& window) {
     if (window.PreviewAnimation <= 0) return;
     TdispCrossimage& preview = *window.ui->dispCrossimage11;
-    int32_t frame = window.PreviewCounter / AtLeastOne(BigPreviewSpeed(window.PreviewAnimation));
+    int32_t frame = window.PreviewCounter / AtLeastOne(BigPreviewSpeed(window.Project(), window.PreviewAnimation));
     if (frame < 0 || frame >= window.FrameCache->FrameCount(kPreviewSlot)) {
         window.PreviewCounter = 0;
         frame = 0;
@@ -164,13 +164,14 @@ void AnimateBigPreview(TmainForm& window) {
 // says whether the entry has ended.
 
 bool PlayClockEntry(const TmainForm& window, TdispCrossimage& display, int32_t code, int32_t t) {
-    const ClockItemSettings& clock = Project.DisplaySettings.Clock[code - kHourCode];
+    ProjectModel& project = window.Project();
+    const auto item = ClockItem(code - kHourCode);
     // The sign shows every clock item in green.
     display.ColourCode = 2;
     display.Mode = code - kHourCode + 1;
     display.Txt.clear();
     if (code == kTemperatureCode) {
-        display.Value = Project.DisplaySettings.Clock[kClockTemperature].Extra + kTemperatureReading;
+        display.Value = project.ClockExtra(kClockTemperature) + kTemperatureReading;
         display.BitMap1 = window.ui->Image11->Picture();
     } else {
         display.BitMap1 = BlackOf(window);
@@ -186,12 +187,12 @@ bool PlayClockEntry(const TmainForm& window, TdispCrossimage& display, int32_t c
     DrawBackground(window, display, t);
     display.Redraw();
     // Reached or passed: an entry whose seconds were changed under it still ends.
-    return int64_t(t) + 1 >= int64_t(AtLeastOne(clock.Seconds)) * kTicksPerSecond;
+    return int64_t(t) + 1 >= int64_t(AtLeastOne(project.ClockSeconds(item))) * kTicksPerSecond;
 }
 
 bool PlayTextEntry(const TmainForm& window, const TFormPreview& form, TdispCrossimage& display, int32_t code,
                    int32_t t) {
-    const TextRecord& text = Project.DisplaySettings.Texts[code - kFirstTextCode];
+    const TextRecord& text = window.Project().Texts()[size_t(code - kFirstTextCode)];
     if (t == 0) {
         display.Mode = 0;
         display.TextColourIndex = text.ColourIndex >= kRed && text.ColourIndex <= kYellow ? text.ColourIndex : kRed;
@@ -225,21 +226,20 @@ bool PlayAnimationEntry(const TmainForm& window, TdispCrossimage& display, int s
 }
 
 void PlayPlayList(TmainForm& window, TFormPreview& form) {
-    PlayListRecord& list = Project.PlayList;
+    ProjectModel& project = window.Project();
     // The thumbnails stand still meanwhile and start again from their first frame afterwards.
     const int position = window.ui->ScrollBar1->value();
     for (int r = 0; r < window.Edition().Upload->VisiblePlayRows; ++r)
-        if (position + r >= 0 && position + r < kMaxPlayItems) list.Items[position + r].Counter = 0;
+        if (position + r >= 0 && position + r < kMaxPlayItems) project.PlayCounter(position + r) = 0;
 
-    const int count = std::clamp<int32_t>(list.Count, 0, kMaxPlayItems);
+    const int count = project.PlayItems();
     if (count == 0) return;
     if (form.EntryIndex < 0 || form.EntryIndex >= count) {
         form.EntryIndex = 0;
         form.Ticks = 0;
     }
     TdispCrossimage& display = *form.ui->dispCrossimage1;
-    const AnimationListRecord& animations = Project.AnimationList;
-    const int32_t code = list.Items[form.EntryIndex].Code;
+    const int32_t code = project.PlayCode(form.EntryIndex);
     const int32_t t = std::max<int32_t>(form.Ticks, 0);
     bool ended = true;  // a code no entry has is passed over
     if (code >= kHourCode && code <= kTemperatureCode) {
@@ -249,14 +249,15 @@ void PlayPlayList(TmainForm& window, TFormPreview& form) {
     } else if (code == kParkingCode) {
         display.Mode = 0;
         display.Txt.clear();
-        const int slot = animations.ParkingDirection == 0 ? kRightArrowSlot : kLeftArrowSlot;
-        ended = PlayAnimationEntry(window, display, slot, animations.Parking.Speed, animations.Parking.Loop, t);
+        const ParkingFields parking = project.Parking();
+        const int slot = parking.Direction == 0 ? kRightArrowSlot : kLeftArrowSlot;
+        ended = PlayAnimationEntry(window, display, slot, parking.Record.Speed, parking.Record.Loop, t);
     } else if (code >= kFirstAnimationCode && code <= kLastAnimationCode) {
         display.Mode = 0;
         display.Txt.clear();
         display.BitMap1 = BlackOf(window);
         display.Value = 0;
-        const AnimationRecord& record = animations.Records[code];
+        const AnimationFields record = project.Animation(code);
         ended = PlayAnimationEntry(window, display, code, record.Speed, record.Loop, t);
     }
     if (!ended) {
@@ -364,7 +365,7 @@ void TmainForm::SetDisplayClock(const CrossDisplay::Clock& clock) {
 // ---- The previews
 
 void TmainForm::Preview4Click() {
-    if (FormPreview == nullptr || Project.PlayList.Count <= 0) return;
+    if (FormPreview == nullptr || Project().PlayCount() <= 0) return;
     FormPreview->Ticks = 0;
     FormPreview->EntryIndex = 0;
     FormPreview->PreviewMode = 1;

@@ -17,6 +17,7 @@
 #include "editor/Unitopenclosetime.h"
 #include "editor/imageControl.h"
 #include "editor/languageTable.h"
+#include "editor/mainPanels.h"
 #include "editor/mainUnit.h"
 #include "imaging/animationDecoder.h"
 #include "platform/codePage.h"
@@ -113,9 +114,9 @@ void TmainForm::ResetEditor() {
 
     StopBigPreview(*this);
 
-    ClearPlayList();
-    ClearAnimationSelection();
-    ClearReceiverTable();
+    Project().ClearPlayList();
+    Project().ClearAnimationSelection();
+    Project().ClearReceiverTable();
 
     PlaceAnimationEditors();
     UpdatePlayListScrollBar();
@@ -180,7 +181,7 @@ void TmainForm::OpenProject() {
     if (OpenProjectFile(ProjectFile)) return;
     // Nothing was shown before the first tick's open: start as a first run does.
     ProjectFile.clear();
-    SetAllDefaults();
+    Project().SetAllDefaults();
     ResetEditor();  // shows the animation list, the play list, the receivers and the schedules
     PlaceTextEditors();
     ShowClockSettings();
@@ -193,8 +194,8 @@ bool TmainForm::OpenProjectFile(const QString& path) {
     // Read first, so that a file that is no project file leaves everything as it was. A path
     // that no longer exists gets the defaults on a copy of the records as they are: what the
     // defaults do not set stays.
-    auto staged = std::make_unique<PlayProject>(Project);
-    const LoadResult result = LoadProject(path, *staged);
+    const std::unique_ptr<ProjectModel> staged = Project().Clone();
+    const LoadResult result = staged->Load(path);
     if (result.Outcome == LoadOutcome::Refused) {
         CurrentPrompts().Message(this, Prompts::Kind::Error, LanguageText(kTextProgramName), result.ErrorString);
         return false;
@@ -211,7 +212,7 @@ bool TmainForm::OpenProjectFile(const QString& path) {
     for (Tmycheckbox* box : {ui->mycheckbox14, ui->mycheckbox15, ui->mycheckbox16, ui->mycheckbox13})
         box->SetChecked(false);
 
-    Project = *staged;
+    Project().Assign(*staged);
     // The project now is its file.
     Modified = 0;
 
@@ -220,8 +221,9 @@ bool TmainForm::OpenProjectFile(const QString& path) {
     // The arrow names are fixed before the arrows are decoded, so that an older file's names
     // cannot point the decoder elsewhere.
     const bool arrowFiles = CheckArrowFiles();
-    if (arrowFiles && Project.AnimationList.Parking.Select != 0) {
-        const bool toPlate = Project.AnimationList.ParkingDirection == 0;
+    const ParkingFields parking = Project().Parking();
+    if (arrowFiles && parking.Record.Select != 0) {
+        const bool toPlate = parking.Direction == 0;
         ui->mycheckbox9->SetChecked(toPlate);
         ui->mycheckbox10->SetChecked(!toPlate);
     }
@@ -232,9 +234,7 @@ bool TmainForm::OpenProjectFile(const QString& path) {
 
 void TmainForm::LoadProjectAnimations() {
     if (FrameCache == nullptr) return;
-    const AnimationSources sources{AnimationsFolder, Project.AnimationList,
-                                   Project.PlayList, CodePageOfLanguage(LanguageIndex),
-                                   *FrameCache,      edition_.Cross.Size};
+    const AnimationSources sources = panels::DecoderSources(*this);
     QStringList failures;
     const auto attempt = [&failures](auto&& decode) {
         try {
@@ -244,7 +244,7 @@ void TmainForm::LoadProjectAnimations() {
         }
     };
     attempt([&] { glimora::LoadPlayListAnimations(sources); });
-    if (Project.AnimationList.Parking.Select != 0) {
+    if (Project().Parking().Record.Select != 0) {
         attempt([this] { LoadArrowAnimation(kRightArrowSlot); });
         attempt([this] { LoadArrowAnimation(kLeftArrowSlot); });
     }
@@ -278,7 +278,7 @@ bool TmainForm::StoreAndSave(const QString& path) {
     if (Formbright != nullptr) Formbright->StoreControls();
     if (Formopenclosetime != nullptr) Formopenclosetime->StoreControls();
     QString error;
-    if (SaveProject(path, &error)) return true;
+    if (Project().Save(path, &error)) return true;
     CurrentPrompts().Message(this, Prompts::Kind::Error, LanguageText(kTextProgramName), error);
     return false;
 }
@@ -330,7 +330,7 @@ void TmainForm::UpdateRecentFiles() {
         items[size_t(i)]->setVisible(true);
     }
 
-    if (!RecentFilesPath.isEmpty()) SaveRecentFiles(RecentFilesPath);
+    if (!RecentFilesPath.isEmpty()) SaveRecentFiles(RecentFilesPath, nullptr, RecentFiles);
 }
 
 // ---- Bindings

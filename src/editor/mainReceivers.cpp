@@ -36,7 +36,7 @@ void TmainForm::RefreshReceiverChecks() {
         if (box == nullptr) continue;
         const int receiver = ReceiverBeside(*this, k);
         const bool known = receiver < kReceiverRecords;
-        box->SetChecked(known && Project.ReceiverTable.Receivers[receiver].Send != 0);
+        box->SetChecked(known && Project().Receivers().Receivers[receiver].Send != 0);
         box->setEnabled(known);
     }
 }
@@ -51,7 +51,7 @@ void TmainForm::mycheckbox19Click(Tmycheckbox* sender) {
     const int receiver = ReceiverBeside(*this, k);
     if (receiver >= kReceiverRecords) return;
     // A running operation took its selection when it started; this one counts from the next.
-    Project.ReceiverTable.Receivers[receiver].Send = sender->Checked() ? 1 : 0;
+    Project().Receivers().Receivers[receiver].Send = sender->Checked() ? 1 : 0;
     Modified = 1;
 }
 

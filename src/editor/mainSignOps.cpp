@@ -36,14 +36,14 @@ struct TmainForm::SignOperations final : SignLinkHost, UploadHost {
         if (upload == nullptr || uploadCache != window.FrameCache.get()) {
             const UploadProfile* profile = window.Edition().Upload;
             upload = std::make_unique<SignUpload>(link, *this, *window.FrameCache, *window.readCrossimage1,
-                                                  profile != nullptr ? *profile : kUpload48);
+                                                  profile != nullptr ? *profile : kUpload48, window.Project());
             uploadCache = window.FrameCache.get();
         }
         return *upload;
     }
 
     // ---- SignLinkHost
-    ReceiverSet SelectedReceivers() override { return SelectedInTable(Project.ReceiverTable); }
+    ReceiverSet SelectedReceivers() override { return SelectedInTable(window.Project().Receivers()); }
     void ShowReceiverResult(int id, const QString& text) override { window.ShowReceiverResult(id, text); }
     QStringList PortList() override {
         QStringList ports;

@@ -28,7 +28,9 @@ constexpr int kTextBoxes = 5;  // Tags 41..45, one per visible line
 constexpr int kFirstTextBoxTag = 41;
 
 // The record a grid row (1-based) shows.
-TextRecord& RecordOfRow(int row) { return Project.DisplaySettings.Texts[std::clamp(row - 1, 0, kTextItems - 1)]; }
+TextRecord& RecordOfRow(const TmainForm& w, int row) {
+    return w.Project().Texts()[size_t(std::clamp(row - 1, 0, kTextItems - 1))];
+}
 
 const UploadProfile& Fonts(const TmainForm& w) { return *w.Edition().Upload; }
 
@@ -98,17 +100,17 @@ QValidator* NewRecordTextValidator(const TmainForm& window, QObject* parent) {
 
 void TmainForm::ShowRecordTexts() {
     // setText is not an edit: nothing is stored.
-    ui->Edit1->setText(RecordText(*this, RecordOfRow(TextRow).Text.view()));
-    const AnimationListRecord& animations = Project.AnimationList;
-    ui->Edit2->setText(RecordText(*this, animations.Parking.FileName.view()));
-    ui->Edit3->setText(RecordText(*this, animations.LeftArrowName.view()));
+    ui->Edit1->setText(RecordText(*this, RecordOfRow(*this, TextRow).Text.view()));
+    const ParkingFields parking = Project().Parking();
+    ui->Edit2->setText(RecordText(*this, parking.Record.FileName.view()));
+    ui->Edit3->setText(RecordText(*this, parking.LeftArrowName.view()));
     RefreshAnimationList();
     RefreshTextGrid();
 }
 
 void TmainForm::RefreshTextGrid() {
     QTableWidget* grid = ui->StringGrid3;
-    const auto& texts = Project.DisplaySettings.Texts;
+    const auto texts = Project().Texts();
     for (int k = 0; k < kTextItems; ++k) {
         const TextRecord& text = texts[k];
         SetCell(grid, 1, k + 1, RecordText(*this, text.Text.view()));
@@ -121,7 +123,7 @@ void TmainForm::RefreshTextGrid() {
     const int top = TopRow(grid);
     for (int k = 0; k < kTextBoxes; ++k)
         if (auto* box = ControlAt<Tmycheckbox>(kCheckBoxEntries + kFirstTextBoxTag + k))
-            box->SetChecked(texts[std::min(k + top - 1, kTextItems - 1)].Select != 0);
+            box->SetChecked(texts[size_t(std::min(k + top - 1, kTextItems - 1))].Select != 0);
 }
 
 void TmainForm::PlaceTextEditors() {
@@ -154,7 +156,7 @@ void TmainForm::PlaceTextEditors() {
         w->setVisible(lineShown);
     if (column >= 2 && column <= 6 && CellShown(grid, column, TextRow)) boxes[size_t(column - 2)]->show();
 
-    const TextRecord& text = RecordOfRow(TextRow);
+    const TextRecord& text = RecordOfRow(*this, TextRow);
     EditsEnabled = 0;
     edit->setText(RecordText(*this, text.Text.view()));
     ui->ComboBox1->setCurrentIndex(ListIndex(text.FontIndex, ui->ComboBox1->count()));
@@ -197,9 +199,9 @@ void TmainForm::StringGrid3TopLeftChanged() {
 }
 
 void TmainForm::InvalidateTextItem() {
-    const int entry = FindPlayItem(kFirstTextCode + std::clamp(TextRow - 1, 0, kTextItems - 1));
+    const int entry = Project().FindPlayItem(kFirstTextCode + std::clamp(TextRow - 1, 0, kTextItems - 1));
     if (entry < 0) return;
-    Project.PlayList.Items[entry].Counter = 0;
+    Project().PlayCounter(entry) = 0;
     RefreshPlayListPanel();
     Modified = 1;
 }
@@ -207,7 +209,7 @@ void TmainForm::InvalidateTextItem() {
 void TmainForm::Edit1Change() {
     if (EditsEnabled == 0) return;
     // Stored in the language's code page; FixedString cuts it to its 200 bytes.
-    RecordOfRow(TextRow).Text.assign(RecordBytes(*this, ui->Edit1->text()));
+    RecordOfRow(*this, TextRow).Text.assign(RecordBytes(*this, ui->Edit1->text()));
     RefreshTextGrid();
     InvalidateTextItem();
 }
@@ -218,7 +220,7 @@ void TmainForm::ComboBox1Change() {
     QFont font = ui->Edit1->font();
     font.setFamily(FontName(*this, index));
     ui->Edit1->setFont(font);
-    RecordOfRow(TextRow).FontIndex = index;
+    RecordOfRow(*this, TextRow).FontIndex = index;
     RefreshTextGrid();
     InvalidateTextItem();
 }
@@ -229,7 +231,7 @@ void TmainForm::ComboBox2Change() {
     QFont font = ui->Edit1->font();
     font.setPixelSize(FontSize(*this, index));
     ui->Edit1->setFont(font);
-    RecordOfRow(TextRow).SizeIndex = index;
+    RecordOfRow(*this, TextRow).SizeIndex = index;
     RefreshTextGrid();
     InvalidateTextItem();
 }
@@ -238,28 +240,28 @@ void TmainForm::ComboBox14Change() {
     if (EditsEnabled == 0) return;
     const int index = ui->ComboBox14->currentIndex();
     SetEditColour(ui->Edit1, index);
-    RecordOfRow(TextRow).ColourIndex = index;
+    RecordOfRow(*this, TextRow).ColourIndex = index;
     RefreshTextGrid();
     InvalidateTextItem();
 }
 
 void TmainForm::ComboBox3Change() {
     if (EditsEnabled == 0) return;
-    RecordOfRow(TextRow).OffsetIndex = ui->ComboBox3->currentIndex();
+    RecordOfRow(*this, TextRow).OffsetIndex = ui->ComboBox3->currentIndex();
     RefreshTextGrid();
     InvalidateTextItem();
 }
 
 void TmainForm::MyspinEdit1Change() {
     if (EditsEnabled == 0) return;
-    RecordOfRow(TextRow).Speed = ui->MyspinEdit1->GetValue();
+    RecordOfRow(*this, TextRow).Speed = ui->MyspinEdit1->GetValue();
     RefreshTextGrid();
     InvalidateTextItem();
 }
 
 void TmainForm::MTranBtn1Click() {
     if (EditsEnabled == 0) return;
-    TextRecord& text = RecordOfRow(TextRow);
+    TextRecord& text = RecordOfRow(*this, TextRow);
     const bool bold = ui->MTranBtn1->Pushed();
     SetBold(ui->Edit1, bold);
     // Releasing keeps only the italic bit.
@@ -270,7 +272,7 @@ void TmainForm::MTranBtn1Click() {
 
 void TmainForm::MTranBtn2Click() {
     if (EditsEnabled == 0) return;
-    TextRecord& text = RecordOfRow(TextRow);
+    TextRecord& text = RecordOfRow(*this, TextRow);
     const bool italic = ui->MTranBtn2->Pushed();
     SetItalic(ui->Edit1, italic);
     text.StyleBits = italic ? (text.StyleBits | 2) : (text.StyleBits & 1);
@@ -281,23 +283,24 @@ void TmainForm::MTranBtn2Click() {
 void TmainForm::mycheckbox13Click(Tmycheckbox* sender) {
     const int k = TopRow(ui->StringGrid3) + sender->Tag() - 42;
     if (k < 0 || k >= kTextItems) return;
-    TextRecord& text = Project.DisplaySettings.Texts[k];
+    ProjectModel& project = Project();
+    TextRecord& text = project.Texts()[size_t(k)];
     const int32_t code = kFirstTextCode + k;
 
     if (sender->Checked()) {
-        if (PlayListFull()) {
+        if (project.PlayListFull()) {
             sender->SetChecked(false);
             Modified = 1;
             return;
         }
         text.Select = 1;
-        if (FindPlayItem(code) >= 0) return;
-        AppendPlayItem(code);
+        if (project.FindPlayItem(code) >= 0) return;
+        project.AppendPlayItem(code);
     } else {
         text.Select = 0;
-        const int entry = FindPlayItem(code);
+        const int entry = project.FindPlayItem(code);
         if (entry < 0) return;
-        DeletePlayItem(entry);
+        project.DeletePlayItem(entry);
     }
     UpdatePlayListScrollBar();
     RefreshPlayListPanel();

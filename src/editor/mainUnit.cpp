@@ -60,7 +60,7 @@ QIcon GlyphIcon(const gfx::Bitmap& picture) {
 }  // namespace
 
 TmainForm::TmainForm(const EditionTraits& edition, QWidget* parent)
-    : QMainWindow(parent), ui(std::make_unique<Ui::TmainForm>()), edition_(edition) {
+    : QMainWindow(parent), ui(std::make_unique<Ui::TmainForm>()), edition_(edition), project_(edition.MakeProject()) {
     ui->setupUi(this);
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -201,7 +201,7 @@ void TmainForm::FormCreate() {
 
     AnimationsFolder = ProgramFolder() + QStringLiteral("/Animations/");
     RecentFilesPath = ProgramFile(QString::fromLatin1(edition_.RecentFilesName));
-    LoadRecentFiles(RecentFilesPath);
+    LoadRecentFiles(RecentFilesPath, RecentFiles);
 
     const auto& recent = RecentFiles.Entries[0];
     if (!recent.empty()) {
@@ -209,7 +209,7 @@ void TmainForm::FormCreate() {
         OpenOnFirstTick = 1;
     } else {
         OpenOnFirstTick = 0;
-        SetAllDefaults();
+        Project().SetAllDefaults();
         RefreshProjectViews();
         // The parking item itself stays off until the user ticks a direction.
         CheckArrowFiles();
@@ -225,8 +225,9 @@ bool TmainForm::CheckArrowFiles() {
     const bool present = QFileInfo(AnimationsFolder + QStringLiteral("arrow-left.gif")).isFile() &&
                          QFileInfo(AnimationsFolder + QStringLiteral("arrow-right.gif")).isFile();
     if (present) {
-        Project.AnimationList.Parking.FileName.assign("arrow-right.gif");
-        Project.AnimationList.LeftArrowName.assign("arrow-left.gif");
+        const ParkingFields parking = Project().Parking();
+        parking.Record.FileName.assign("arrow-right.gif");
+        parking.LeftArrowName.assign("arrow-left.gif");
     }
     for (Tmycheckbox* box : {ui->mycheckbox9, ui->mycheckbox10}) {
         box->SetChecked(false);

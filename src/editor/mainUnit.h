@@ -13,6 +13,7 @@
 #include "imaging/listUnit.h"
 #include "imaging/readCrossimage.h"
 #include "platform/ui/prompts.h"
+#include "project/projectModel.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -60,6 +61,9 @@ public:
     ~TmainForm() override;
 
     const EditionTraits& Edition() const { return edition_; }
+    // The project the window shows and edits, made by the edition; it lives as long as the
+    // window, and a project opened later replaces its records, not the object.
+    ProjectModel& Project() const { return *project_; }
 
     // ---- The form's components (generated from mainUnit.ui) and those that are not widgets
     std::unique_ptr<Ui::TmainForm> ui;
@@ -80,6 +84,7 @@ public:
     QString LanguageFilePath;      // program folder + "/MENU.LAG"
     QString AnimationsFolder;      // program folder + "/Animations/", separator included
     QString RecentFilesPath;       // program folder + "/CROSSFILE1.DAT"
+    RecentFilesRecord RecentFiles{};  // entry 0 the most recent project; all empty until loaded
     int32_t LanguageIndex = 0;     // 0 English, 1 French, 2 Italian, 3 Spanish, 4 Greek, 5 Russian
     int32_t ComIndex = 0;          // the chosen entry of ComboBox9
     // The language's font charset (0, 161 Greek, 204 Russian). Qt fonts carry every script, so
@@ -413,6 +418,7 @@ private:
     void ShowEditLanguageItems(bool shown);
 
     const EditionTraits& edition_;
+    std::unique_ptr<ProjectModel> project_;
 };
 
 // The main window of the running program; nullptr outside CreateForms.

@@ -181,15 +181,15 @@ void DecodeAnimationFile(Tgifinfo& cache, int slot, const QString& folder, const
 void LoadAnimation(const AnimationSources& sources, int n) {
     if (n < 0 || n >= kMaxAnimations) return;
     DecodeAnimationFile(sources.FrameCache, n, sources.AnimationsFolder,
-                        RecordName(sources.Animations.Records[n].FileName, sources.NamePage), sources.FrameSize);
+                        RecordName(sources.Project.Animation(n).FileName, sources.NamePage), sources.FrameSize);
 }
 
 void LoadPlayListAnimations(const AnimationSources& sources) {
     QStringList failures;
     std::bitset<kMaxAnimations> decoded;
-    const int count = std::clamp(sources.PlayList.Count, 0, kMaxPlayItems);
+    const int count = sources.Project.PlayItems();
     for (int i = 0; i < count; ++i) {
-        const int code = sources.PlayList.Items[i].Code;
+        const int code = sources.Project.PlayCode(i);
         if (code < 0 || code >= kMaxAnimations || decoded.test(static_cast<size_t>(code))) continue;
         decoded.set(static_cast<size_t>(code));
         try {
@@ -203,15 +203,15 @@ void LoadPlayListAnimations(const AnimationSources& sources) {
 
 void LoadArrowAnimation(const AnimationSources& sources, int i) {
     const bool right = i == kRightArrowSlot;
-    const FixedString<250>& name = right ? sources.Animations.Parking.FileName : sources.Animations.LeftArrowName;
+    const ParkingFields parking = sources.Project.Parking();
+    const FixedString<250>& name = right ? parking.Record.FileName : parking.LeftArrowName;
     DecodeAnimationFile(sources.FrameCache, right ? kRightArrowSlot : kLeftArrowSlot, sources.AnimationsFolder,
                         RecordName(name, sources.NamePage), sources.FrameSize);
 }
 
 std::optional<int32_t> DecodePreviewAnimation(const AnimationSources& sources, int row) {
-    const int count = std::clamp(sources.Animations.Count, 0, kMaxAnimations);
-    if (row < 1 || row > count) return std::nullopt;
-    const QString name = RecordName(sources.Animations.Records[row - 1].FileName, sources.NamePage);
+    if (row < 1 || row > sources.Project.Animations()) return std::nullopt;
+    const QString name = RecordName(sources.Project.Animation(row - 1).FileName, sources.NamePage);
     DecodeAnimationFile(sources.FrameCache, kPreviewSlot, sources.AnimationsFolder, name, sources.FrameSize);
     return AnimationKindOf(name) == AnimationKind::None ? 0 : row;
 }

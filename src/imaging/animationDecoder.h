@@ -13,7 +13,7 @@
 #include "imaging/listUnit.h"
 #include "platform/codePage.h"
 #include "platform/gfx/bitmap.h"
-#include "project/projectRecords.h"
+#include "project/projectModel.h"
 
 namespace glimora {
 
@@ -40,12 +40,11 @@ gfx::Bitmap StretchToSquare(const QImage& picture, int size);
 
 // What the main window's decoders need of its state.
 struct AnimationSources {
-    QString AnimationsFolder;               // the Animations folder, separator included or not
-    const AnimationListRecord& Animations;  // the records naming the files
-    const PlayListRecord& PlayList;         // for LoadPlayListAnimations
-    CodePage NamePage;                      // the code page of the records' file names
-    Tgifinfo& FrameCache;                   // the cache filled
-    int FrameSize;                          // the edition's cross: 48, or 96
+    QString AnimationsFolder;  // the Animations folder, separator included or not
+    ProjectModel& Project;     // the records naming the files, and the play list
+    CodePage NamePage;         // the code page of the records' file names
+    Tgifinfo& FrameCache;      // the cache filled
+    int FrameSize;             // the edition's cross: 48, or 96
 };
 
 // Animation record n into slot n; nothing for n outside 0..99. Throws as DecodeAnimationFile.

@@ -32,13 +32,13 @@ OpenClosePayloadBytes OpenClosePayload(const OpenCloseTimesRecord& times, int te
     return payload;
 }
 
-BrightnessPayloadBytes BrightnessPayload(const BrightListRecord& list) {
+BrightnessPayloadBytes BrightnessPayload(std::span<const BrightPeriod, 4> periods) {
     BrightnessPayloadBytes payload{};
-    for (int k = 0; k < 4; ++k) {
-        const BrightPeriod& period = list.Periods[k];
-        payload[static_cast<size_t>(3 * k)] = LowByte(period.Hour);
-        payload[static_cast<size_t>(3 * k + 1)] = LowByte(period.Minute);
-        payload[static_cast<size_t>(3 * k + 2)] = LowByte(period.Level);
+    for (size_t k = 0; k < periods.size(); ++k) {
+        const BrightPeriod& period = periods[k];
+        payload[3 * k] = LowByte(period.Hour);
+        payload[3 * k + 1] = LowByte(period.Minute);
+        payload[3 * k + 2] = LowByte(period.Level);
     }
     return payload;
 }

@@ -5,11 +5,12 @@
 #include <QDateTime>
 #include <array>
 #include <cstdint>
+#include <span>
 
 namespace glimora {
 
 struct OpenCloseTimesRecord;
-struct BrightListRecord;
+struct BrightPeriod;
 
 using ClockPayloadBytes = std::array<uint8_t, 7>;
 using OpenClosePayloadBytes = std::array<uint8_t, 60>;
@@ -24,6 +25,6 @@ ClockPayloadBytes ClockPayload(const QDateTime& time);
 OpenClosePayloadBytes OpenClosePayload(const OpenCloseTimesRecord& times, int temperatureCorrection);
 
 // Hour, minute and level index of each of the four periods.
-BrightnessPayloadBytes BrightnessPayload(const BrightListRecord& list);
+BrightnessPayloadBytes BrightnessPayload(std::span<const BrightPeriod, 4> periods);
 
 }  // namespace glimora

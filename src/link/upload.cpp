@@ -152,7 +152,7 @@ void UploadHost::EnableSendControls(bool) {}
 // ---- SignUpload
 
 SignUpload::SignUpload(SignLink& link, UploadHost& host, Tgifinfo& frameCache, TreadCrossimage& encoder,
-                       const UploadProfile& profile, PlayProject& project)
+                       const UploadProfile& profile, ProjectModel& project)
     : link_(link),
       host_(host),
       cache_(frameCache),
@@ -188,7 +188,7 @@ LinkOutcome SignUpload::Send1Click() {
 
     const int top = host_.PlayListTop();
     for (int i = std::max(top, 0); i < std::min(top + profile_.VisiblePlayRows, kMaxPlayItems); ++i)
-        project_.PlayList.Items[i].Counter = 0;
+        project_.PlayCounter(i) = 0;
 
     RenderPlayList();
     if (buffer_.FrameCount > profile_.MaxFrames) {
@@ -221,12 +221,12 @@ LinkOutcome SignUpload::Send1Click() {
 }
 
 void SignUpload::RenderPlayList() {
-    const int entries = std::clamp(project_.PlayList.Count, 0, kMaxPlayItems);
+    const int entries = project_.PlayItems();
     host_.ShowProgress(0, entries, true);
     buffer_.Reset();
     for (int i = 0; i < entries; ++i) {
         host_.ShowProgress(i + 1, entries, true);
-        RenderEntry(project_.PlayList.Items[i].Code);
+        RenderEntry(project_.PlayCode(i));
         ++buffer_.HeaderCount;
     }
 }
@@ -242,17 +242,17 @@ AnimationHeader& SignUpload::StartHeader(int code) {
 void SignUpload::RenderEntry(int code) {
     AnimationHeader& header = StartHeader(code);
     if (code >= kFirstAnimationCode && code <= kLastAnimationCode) {
-        const AnimationRecord& record = project_.AnimationList.Records[code];
+        const AnimationFields record = project_.Animation(code);
         header.Speed = LowByte(record.Speed);
         header.Loops = LowByte(record.Loop);
         header.FrameCount = cache_.FrameCount(code);
         RenderSlot(code);
     } else if (code == kParkingCode) {
-        const AnimationListRecord& list = project_.AnimationList;
-        const int first = list.ParkingDirection == 0 ? kRightArrowSlot : kLeftArrowSlot;
+        const ParkingFields parking = project_.Parking();
+        const int first = parking.Direction == 0 ? kRightArrowSlot : kLeftArrowSlot;
         const int second = first == kRightArrowSlot ? kLeftArrowSlot : kRightArrowSlot;
-        header.Speed = LowByte(list.Parking.Speed);
-        header.Loops = LowByte(list.Parking.Loop);
+        header.Speed = LowByte(parking.Record.Speed);
+        header.Loops = LowByte(parking.Record.Loop);
         header.Part = 1;
         header.FrameCount = cache_.FrameCount(first);
         RenderSlot(first);
@@ -264,11 +264,11 @@ void SignUpload::RenderEntry(int code) {
         next.FrameCount = cache_.FrameCount(second);
         RenderSlot(second);
     } else if (code >= kHourCode && code <= kTemperatureCode) {
-        const ClockItemSettings& clock = project_.DisplaySettings.Clock[code - kHourCode];
+        const auto item = ClockItem(code - kHourCode);
         header.FrameCount = 2;
         RenderBackgrounds();
-        header.Speed = LowByte(clock.Seconds);
-        header.Loops = LowByte(clock.Extra);
+        header.Speed = LowByte(project_.ClockSeconds(item));
+        header.Loops = LowByte(project_.ClockExtra(item));
     } else if (code >= kFirstTextCode && code <= kLastTextCode) {
         header.FrameCount = 2;
         RenderBackgrounds();
@@ -291,14 +291,14 @@ void SignUpload::RenderSlot(int slot) {
 }
 
 void SignUpload::RenderBackgrounds() {
-    const DisplaySettingsRecord& display = project_.DisplaySettings;
-    if (display.ShowCrosses == 1) {
+    if (project_.ShowCrosses() == 1) {
         const gfx::Bitmap black = host_.CrossPicture(CrossPictureKind::Black, 0);
         AddPicture(black);
         AddPicture(black);
     } else {
-        AddPicture(host_.CrossPicture(CrossPictureKind::Filled, display.CrossColours & 0xF));
-        AddPicture(host_.CrossPicture(CrossPictureKind::Outline, (display.CrossColours >> 4) & 0xF));
+        const int32_t colours = project_.CrossColours();
+        AddPicture(host_.CrossPicture(CrossPictureKind::Filled, colours & 0xF));
+        AddPicture(host_.CrossPicture(CrossPictureKind::Outline, (colours >> 4) & 0xF));
     }
 }
 
@@ -315,7 +315,7 @@ void SignUpload::AddPicture(const gfx::Bitmap& picture) {
 }
 
 void SignUpload::RenderText(int record, AnimationHeader& header) {
-    const TextRecord& text = project_.DisplaySettings.Texts[record];
+    const TextRecord& text = project_.Texts()[size_t(record)];
     header.Speed = LowByte(text.Speed);
     header.Loops = 1;
 

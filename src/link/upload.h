@@ -13,7 +13,7 @@
 #include "link/signLink.h"
 #include "platform/codePage.h"
 #include "platform/gfx/bitmap.h"
-#include "project/projectRecords.h"
+#include "project/projectModel.h"
 
 namespace glimora {
 
@@ -131,7 +131,7 @@ class SignUpload {
 public:
     // The encoder's geometry sets the frame size; the area holds the profile's MaxFrames.
     SignUpload(SignLink& link, UploadHost& host, Tgifinfo& frameCache, TreadCrossimage& encoder,
-               const UploadProfile& profile = kUpload48, PlayProject& project = Project);
+               const UploadProfile& profile, ProjectModel& project);
 
     // The upload. Refused while another sign operation runs. A play list of more than
     // MaxFrames frames is refused with "Play List too big" and nothing is sent. After the
@@ -160,7 +160,7 @@ private:
     Tgifinfo& cache_;
     TreadCrossimage& encoder_;
     UploadProfile profile_;
-    PlayProject& project_;
+    ProjectModel& project_;
     UploadBuffer buffer_;
     int planeBytes_;
     bool uploading_ = false;

@@ -5,9 +5,6 @@
 
 namespace glimora {
 
-PlayProject Project{};
-RecentFilesRecord RecentFiles{};
-
 void InitDisplaySettings(PlayProject& p) {
     DisplaySettingsRecord& d = p.DisplaySettings;
     d.ShowCrosses = 0;
@@ -86,8 +83,9 @@ void ClearReceiverTable(ReceiverTableRecord& table) {
     }
 }
 
-void SetAllDefaults(PlayProject& p) {
+void SetAllDefaults(PlayProject& p, const PlayProjectRules& rules) {
     InitDisplaySettings(p);
+    if (rules.DisplayDefaults != nullptr) rules.DisplayDefaults(p);
     InitAnimationList(p);
     ClearReceiverTable(p);
     InitBrightList(p);

@@ -8,33 +8,43 @@
 
 namespace glimora {
 
-// ---- Defaults. Each works on the given project, by default the program's one.
+// What an edition adds to the shared defaults and load pass of these records; a null rule adds
+// nothing.
+struct PlayProjectRules {
+    // Runs after the display settings' defaults, as part of every SetAllDefaults.
+    void (*DisplayDefaults)(PlayProject& project) = nullptr;
+    // Runs after the sanitising pass of every load that read a file.
+    void (*AfterLoad)(PlayProject& project) = nullptr;
+};
+
+// ---- Defaults
 
 // ShowCrosses 0, CrossColours 1, the text records from record 0's defaults, the clock items.
-void InitDisplaySettings(PlayProject& p = Project);
+void InitDisplaySettings(PlayProject& p);
 // Count 0, records 0..99 from record 0's defaults (the spare untouched), the parking settings.
-void InitAnimationList(PlayProject& p = Project);
-void ClearAnimationSelection(PlayProject& p = Project);
-void InitBrightList(PlayProject& p = Project);
-void InitOpenCloseTimes(PlayProject& p = Project);
+void InitAnimationList(PlayProject& p);
+void ClearAnimationSelection(PlayProject& p);
+void InitBrightList(PlayProject& p);
+void InitOpenCloseTimes(PlayProject& p);
 // First byte 1, display-when-closed 0, Monday to Saturday open, all times 0; every edition's.
 void InitOpenCloseTimes(OpenCloseTimesRecord& o);
 // Count 0; the entries stay.
-void ClearPlayList(PlayProject& p = Project);
-void ClearReceiverTable(PlayProject& p = Project);
+void ClearPlayList(PlayProject& p);
+void ClearReceiverTable(PlayProject& p);
 // No receiver takes part, every note empty; every edition's.
 void ClearReceiverTable(ReceiverTableRecord& r);
-// All seven defaults in their order.
-void SetAllDefaults(PlayProject& p = Project);
+// All seven defaults in their order, with the edition's display defaults after the display
+// settings'.
+void SetAllDefaults(PlayProject& p, const PlayProjectRules& rules = {});
 
 // ---- List edits, as project/listEdits.h does them on any edition's lists.
 
 // Moves records index+1..100 down one place and counts one fewer (not below 0).
-void DeleteAnimation(int index, PlayProject& p = Project);
+void DeleteAnimation(int index, PlayProject& p);
 // Moves entries index+1..99 down one place and counts one fewer (not below 0).
-void DeletePlayItem(int index, PlayProject& p = Project);
+void DeletePlayItem(int index, PlayProject& p);
 // Exchanges two entries, both words.
-void SwapPlayItems(int a, int b, PlayProject& p = Project);
+void SwapPlayItems(int a, int b, PlayProject& p);
 
 // Repairs what a file may hold out of range (counts, string lengths, play-list codes, indexes,
 // speeds, loops, clock seconds and correction, schedule hours, minutes and levels, flag bytes)
@@ -68,8 +78,9 @@ struct LoadResult {
 // Loads a project file into `p`. A path that is no regular file (a folder, a pipe, a device) is
 // refused without being opened; a file whose size is not exactly 58752 bytes is refused too. A
 // path that does not exist runs the seven defaults on `p` as it is, so what they leave alone
-// (the hour's and date's Extra, bytes past string lengths) stays.
-LoadResult LoadProject(const QString& path, PlayProject& p = Project);
+// (the hour's and date's Extra, bytes past string lengths) stays. The edition's rules run after
+// the sanitising pass, and with the defaults.
+LoadResult LoadProject(const QString& path, PlayProject& p, const PlayProjectRules& rules = {});
 
 // How reading a whole record file went.
 enum class RecordFileRead {
@@ -85,13 +96,13 @@ RecordFileRead ReadRecordFile(const QString& path, qint64 size, void* target, QS
 
 // Writes the project to `path` through a temporary file that replaces the target only when
 // everything was written. On failure returns false with a reason; the old file stays.
-bool SaveProject(const QString& path, QString* errorString = nullptr, const PlayProject& p = Project);
+bool SaveProject(const QString& path, QString* errorString, const PlayProject& p);
 
 // Loads CROSSFILE1.DAT; a missing file, one that is no regular file, or one that is not 2510
 // bytes gives ten empty entries.
-void LoadRecentFiles(const QString& path, RecentFilesRecord& r = RecentFiles);
+void LoadRecentFiles(const QString& path, RecentFilesRecord& r);
 
 // Writes the recent list the same safe way as SaveProject.
-bool SaveRecentFiles(const QString& path, QString* errorString = nullptr, const RecentFilesRecord& r = RecentFiles);
+bool SaveRecentFiles(const QString& path, QString* errorString, const RecentFilesRecord& r);
 
 }  // namespace glimora

@@ -181,13 +181,13 @@ void SanitizeProject(PlayProject& p) {
     SanitizeBrightList(p.BrightList);
 }
 
-LoadResult LoadProject(const QString& path, PlayProject& p) {
+LoadResult LoadProject(const QString& path, PlayProject& p, const PlayProjectRules& rules) {
     // Staged, so that a refused file leaves the current project whole.
     auto staging = std::make_unique<PlayProject>();
     QString error;
     switch (ReadRecordFile(path, qint64(kProjectFileSize), staging.get(), &error)) {
         case RecordFileRead::Missing:
-            SetAllDefaults(p);
+            SetAllDefaults(p, rules);
             return {LoadOutcome::Defaults, {}};
         case RecordFileRead::Refused:
             return {LoadOutcome::Refused, error};
@@ -195,6 +195,7 @@ LoadResult LoadProject(const QString& path, PlayProject& p) {
             break;
     }
     SanitizeProject(*staging);
+    if (rules.AfterLoad != nullptr) rules.AfterLoad(*staging);
     p = *staging;
     return {LoadOutcome::Loaded, {}};
 }

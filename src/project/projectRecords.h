@@ -180,9 +180,4 @@ static_assert(sizeof(RecentFilesRecord) == 2510);
 constexpr size_t kProjectFileSize = sizeof(PlayProject);
 constexpr size_t kRecentFilesSize = sizeof(RecentFilesRecord);
 
-// The one project of the running program and its recent list. They start all zero; every
-// other part reads and edits them in place on the GUI thread.
-extern PlayProject Project;
-extern RecentFilesRecord RecentFiles;
-
 }  // namespace glimora

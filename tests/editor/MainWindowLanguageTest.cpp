@@ -111,7 +111,7 @@ TEST_F(MainWindowLanguage, GreekAndRussianSetTheirCharsets) {
 TEST_F(MainWindowLanguage, TextGridFollowsTheLanguage) {
     WriteLanguageFile();
     Start();
-    Project.DisplaySettings.Texts[1].Text.assign("\xC1\xC2");  // "ΑΒ" in code page 1253
+    Project().DisplaySettings.Texts[1].Text.assign("\xC1\xC2");  // "ΑΒ" in code page 1253
     Main().RefreshTextGrid();
     auto* grid = Find<QTableWidget>("StringGrid3");  // item row 1 is text record 1
     EXPECT_EQ(grid->item(1, 4)->text(), "GREEN");

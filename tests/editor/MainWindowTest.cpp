@@ -75,9 +75,9 @@ TEST_F(MainWindow, FirstRunStartsInEnglishWithADefaultProjectAndOpensNothing) {
         EXPECT_FALSE(spin->Button2()->icon().isNull()) << name;
     }
     // The defaults of a missing project are in place.
-    EXPECT_EQ(Project.DisplaySettings.CrossColours, 1);
-    EXPECT_EQ(Project.AnimationList.Parking.Speed, 4);
-    EXPECT_EQ(Project.PlayList.Count, 0);
+    EXPECT_EQ(Project().DisplaySettings.CrossColours, 1);
+    EXPECT_EQ(Project().AnimationList.Parking.Speed, 4);
+    EXPECT_EQ(Project().PlayList.Count, 0);
     for (int i = 0; i < 10; ++i)
         EXPECT_FALSE(Main().findChild<QAction*>(QStringLiteral("filename%1").arg(i))->isVisible());
 
@@ -111,14 +111,13 @@ TEST_F(MainWindow, ArrowFilesDecideTheDirectionBoxes) {
         animations.remove("arrow-left.gif");
         if (c.right) WriteFileBytes(animations.filePath("arrow-right.gif"), "GIF89a");
         if (c.left) WriteFileBytes(animations.filePath("arrow-left.gif"), "GIF89a");
-        Project = PlayProject{};
         Start();
         for (const char* name : {"mycheckbox9", "mycheckbox10"}) {
             Tmycheckbox* box = Find<Tmycheckbox>(name);
             EXPECT_EQ(box->isEnabled(), c.enabled) << name;
             EXPECT_FALSE(box->Checked()) << name;
         }
-        const auto& a = Project.AnimationList;
+        const auto& a = Project().AnimationList;
         EXPECT_EQ(a.Parking.FileName.str(), c.enabled ? "arrow-right.gif" : "");
         EXPECT_EQ(a.LeftArrowName.str(), c.enabled ? "arrow-left.gif" : "");
         EXPECT_EQ(a.Parking.Select, 0);
@@ -135,13 +134,13 @@ TEST_F(MainWindow, RecentProjectOpensOnTheFirstTickAndNamesTheCaption) {
     EXPECT_EQ(w.ProjectFile, project);
     EXPECT_EQ(w.OpenOnFirstTick, 1);
     EXPECT_EQ(w.windowTitle(), "Glimora V10.0 ");
-    EXPECT_EQ(Project.PlayList.Count, 0);  // nothing read before the tick
+    EXPECT_EQ(Project().PlayList.Count, 0);  // nothing read before the tick
 
     w.Timer1Timer();
     EXPECT_EQ(w.OpenOnFirstTick, 0);
     EXPECT_EQ(w.windowTitle(), "Glimora V10.0 - name.plst");
-    EXPECT_EQ(Project.PlayList.Count, 1);
-    EXPECT_EQ(Project.PlayList.Items[0].Code, kHourCode);
+    EXPECT_EQ(Project().PlayList.Count, 1);
+    EXPECT_EQ(Project().PlayList.Items[0].Code, kHourCode);
     EXPECT_EQ(w.Modified, 0);
     // The recent-file menu shows the project.
     QAction* first = Main().findChild<QAction*>("filename0");

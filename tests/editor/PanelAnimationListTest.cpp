@@ -71,9 +71,9 @@ TEST_F(AnimationListPanel, AddRefusesANameTheLanguageCannotHold) {
     const QString german = QString::fromUtf16(u"Grüße.bmp");
     prompts.fileLists.push_back({"/x/" + german, "/x/" + greek, "/x/plain.gif"});
     Click(Find<QWidget>("Addbmp"));
-    ASSERT_EQ(Project.AnimationList.Count, 2);
-    EXPECT_EQ(Project.AnimationList.Records[0].FileName.str(), "plain.gif");
-    EXPECT_EQ(Project.AnimationList.Records[1].FileName.str(), "Gr\374\337e.bmp");
+    ASSERT_EQ(Project().AnimationList.Count, 2);
+    EXPECT_EQ(Project().AnimationList.Records[0].FileName.str(), "plain.gif");
+    EXPECT_EQ(Project().AnimationList.Records[1].FileName.str(), "Gr\374\337e.bmp");
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].kind, Prompts::Kind::Warning);
     EXPECT_EQ(prompts.messages[0].caption, "Glimora");
@@ -86,8 +86,8 @@ TEST_F(AnimationListPanel, AddRefusesANameTheLanguageCannotHold) {
     w.Modified = 0;
     prompts.fileLists.push_back({"/x/" + german, "/x/" + greek});
     Click(Find<QWidget>("Addbmp"));
-    ASSERT_EQ(Project.AnimationList.Count, 3);
-    EXPECT_EQ(Project.AnimationList.Records[2].FileName.str(), "\xEA\xFD\xEC\xE1.gif");
+    ASSERT_EQ(Project().AnimationList.Count, 3);
+    EXPECT_EQ(Project().AnimationList.Records[2].FileName.str(), "\xEA\xFD\xEC\xE1.gif");
     EXPECT_EQ(Find<QTableWidget>("StringGrid1")->item(2, 1)->text(), greek);
     ASSERT_EQ(prompts.messages.size(), 2u);
     EXPECT_TRUE(prompts.messages[1].text.contains(german));
@@ -130,7 +130,7 @@ TEST_F(AnimationListWithFive, TickingDecodesIntoTheRecordsSlotAndUntickingEmptie
 
     // Unticking a record that is not in the play list only moves the grid's row.
     w.Modified = 0;
-    Project.AnimationList.Records[0].Select = 1;
+    Project().AnimationList.Records[0].Select = 1;
     w.RefreshAnimationList();
     ASSERT_TRUE(SelectBox(w, 1)->Checked());
     Click(SelectBox(w, 1));
@@ -149,7 +149,7 @@ TEST_F(AnimationListWithFive, DeleteShiftsRecordsCodesAndSlotsAndRefusesASelecte
     EXPECT_EQ(prompts.messages[0].kind, Prompts::Kind::Warning);
     EXPECT_EQ(prompts.messages[0].caption, "Glimora");
     EXPECT_EQ(prompts.messages[0].text, "The animation can't be delete because it is selected!");
-    EXPECT_EQ(Project.AnimationList.Count, 5);
+    EXPECT_EQ(Project().AnimationList.Count, 5);
     EXPECT_EQ(w.Modified, 0);
 
     ClickCell(grid, 1, 3);
@@ -173,11 +173,11 @@ TEST_F(AnimationListWithFive, DeleteShiftsRecordsCodesAndSlotsAndRefusesASelecte
 
 TEST_F(AnimationListWithFive, AFullPlayListRefusesATickButMarksTheProject) {
     TmainForm& w = Main();
-    Project.PlayList.Count = kMaxPlayItems;
+    Project().PlayList.Count = kMaxPlayItems;
     Click(SelectBox(w, 1));
     EXPECT_FALSE(SelectBox(w, 1)->Checked());
-    EXPECT_EQ(Project.AnimationList.Records[0].Select, 0);
-    EXPECT_EQ(Project.PlayList.Count, kMaxPlayItems);
+    EXPECT_EQ(Project().AnimationList.Records[0].Select, 0);
+    EXPECT_EQ(Project().PlayList.Count, kMaxPlayItems);
     EXPECT_EQ(w.FrameCache->FrameCount(0), 0);
     EXPECT_EQ(w.Modified, 1);
     EXPECT_EQ(Find<QTableWidget>("StringGrid1")->currentRow(), 0);
@@ -205,7 +205,7 @@ TEST_F(AnimationListPanel, BoxesStandForTheRecordsOnTheirScreenLines) {
     files.move(files.size() - 1, 0);
     prompts.fileLists.push_back(files);
     Click(Find<QWidget>("Addbmp"));
-    Project.AnimationList.Records[6].Select = 1;
+    Project().AnimationList.Records[6].Select = 1;
 
     auto* grid = Find<QTableWidget>("StringGrid1");
     ASSERT_EQ(grid->rowCount(), 15);
@@ -216,7 +216,7 @@ TEST_F(AnimationListPanel, BoxesStandForTheRecordsOnTheirScreenLines) {
     EXPECT_FALSE(SelectBox(w, 1)->Checked());
     Click(SelectBox(w, 1));
     EXPECT_EQ(SavedCodes(), (std::vector<int32_t>{5}));
-    EXPECT_EQ(Project.AnimationList.Records[5].Select, 1);
+    EXPECT_EQ(Project().AnimationList.Records[5].Select, 1);
 }
 
 TEST_F(AnimationListPanel, TheInCellEditorsStandOnTheSelectedCellAndStoreLoopAndSpeed) {
@@ -259,7 +259,7 @@ TEST_F(AnimationListPanel, TheInCellEditorsStandOnTheSelectedCellAndStoreLoopAnd
     // Loading the other row's values into the editors stores nothing.
     ClickCell(grid, 2, 1);
     EXPECT_EQ(loops->value(), 1);
-    EXPECT_EQ(Project.AnimationList.Records[1].Loop, 3);
+    EXPECT_EQ(Project().AnimationList.Records[1].Loop, 3);
 }
 
 TEST_F(AnimationListPanel, DoubleClickPlaysTheRecordInTheBigPreviewAndAnUnknownKindStopsIt) {

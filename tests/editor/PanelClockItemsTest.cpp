@@ -29,10 +29,10 @@ TEST_F(ClockItemsPanel, TickUntickTickLeavesOneEntryAtTheEnd) {
     // A full list springs the box back and marks the project.
     auto* date = Find<Tmycheckbox>("mycheckbox15");
     w.Modified = 0;
-    Project.PlayList.Count = kMaxPlayItems;
+    Project().PlayList.Count = kMaxPlayItems;
     Click(date);
     EXPECT_FALSE(date->Checked());
-    EXPECT_EQ(Project.PlayList.Count, kMaxPlayItems);
+    EXPECT_EQ(Project().PlayList.Count, kMaxPlayItems);
     EXPECT_EQ(w.Modified, 1);
 }
 
@@ -46,7 +46,7 @@ TEST_F(ClockItemsPanel, SecondsChangesRestartATickedItemAndOnlyStoreAnUntickedOn
     EXPECT_EQ(Int32At(SavedProject(), ClockAt(kClockDate) + 4), 4);
 
     Click(Find<QWidget>("mycheckbox15"));
-    Project.PlayList.Items[0].Counter = 57;
+    Project().PlayList.Items[0].Counter = 57;
     w.Modified = 0;
     QTest::keyClick(dateSeconds, Qt::Key_Up);
     const QByteArray bytes = SavedProject();
@@ -56,13 +56,13 @@ TEST_F(ClockItemsPanel, SecondsChangesRestartATickedItemAndOnlyStoreAnUntickedOn
 
     // The correction goes the same way for the temperature.
     Click(Find<QWidget>("mycheckbox16"));
-    Project.PlayList.Items[1].Counter = 9;
+    Project().PlayList.Items[1].Counter = 9;
     w.Modified = 0;
     auto* correction = Find<TMyspinEdit>("MyspinEdit4");
     correction->setFocus();
     QTest::keyClick(correction, Qt::Key_Down);
-    EXPECT_EQ(Project.DisplaySettings.Clock[kClockTemperature].Extra, -1);
-    EXPECT_EQ(Project.PlayList.Items[1].Counter, 0);
+    EXPECT_EQ(Project().DisplaySettings.Clock[kClockTemperature].Extra, -1);
+    EXPECT_EQ(Project().PlayList.Items[1].Counter, 0);
     EXPECT_EQ(w.Modified, 1);
 }
 
@@ -89,12 +89,12 @@ TEST_F(ClockItemsPanel, CrossChoicesSetTheColourWordAndSwatchesWithoutMarkingThe
 TEST_F(ClockItemsPanel, ShowClockSettingsLoadsTheEditorsAndTicksPresentItems) {
     StartWindow();
     TmainForm& w = Main();
-    Project.DisplaySettings.ShowCrosses = 1;
-    Project.DisplaySettings.CrossColours = 0x21;
-    Project.DisplaySettings.Clock[kClockHour].Seconds = 9;
-    Project.DisplaySettings.Clock[kClockTemperature].Extra = 4;
-    Project.PlayList.Count = 1;
-    Project.PlayList.Items[0] = {0, kTemperatureCode};
+    Project().DisplaySettings.ShowCrosses = 1;
+    Project().DisplaySettings.CrossColours = 0x21;
+    Project().DisplaySettings.Clock[kClockHour].Seconds = 9;
+    Project().DisplaySettings.Clock[kClockTemperature].Extra = 4;
+    Project().PlayList.Count = 1;
+    Project().PlayList.Items[0] = {0, kTemperatureCode};
     w.ShowClockSettings();
     EXPECT_EQ(Find<QComboBox>("ComboBox4")->currentIndex(), 1);
     EXPECT_EQ(Find<QComboBox>("ComboBox13")->currentIndex(), 1);
@@ -135,7 +135,7 @@ TEST_F(ParkingPanel, ADirectionBoxAddsTheArrowsOnceAndTheOtherBoxSwitchesDirecti
     EXPECT_EQ(w.Modified, 1);
 
     w.Modified = 0;
-    Project.PlayList.Items[1].Counter = 30;
+    Project().PlayList.Items[1].Counter = 30;
     Click(toOutside);
     EXPECT_FALSE(toPlate->Checked());
     bytes = SavedProject();
@@ -155,26 +155,26 @@ TEST_F(ParkingPanel, ADirectionBoxAddsTheArrowsOnceAndTheOtherBoxSwitchesDirecti
 TEST_F(ParkingPanel, InAFullListTheOtherBoxStillSwitchesAndANewEntryIsRefused) {
     TmainForm& w = Main();
     Click(toPlate);
-    Project.PlayList.Count = kMaxPlayItems;
+    Project().PlayList.Count = kMaxPlayItems;
     w.Modified = 0;
     Click(toOutside);
     EXPECT_TRUE(toOutside->Checked());
-    EXPECT_EQ(Project.AnimationList.ParkingDirection, 1);
-    EXPECT_EQ(Project.PlayList.Count, kMaxPlayItems);
+    EXPECT_EQ(Project().AnimationList.ParkingDirection, 1);
+    EXPECT_EQ(Project().PlayList.Count, kMaxPlayItems);
     EXPECT_EQ(w.Modified, 1);
 
     // Without the arrows in it, a full list springs the box back.
-    Project.PlayList.Items[0].Code = kHourCode;
+    Project().PlayList.Items[0].Code = kHourCode;
     Click(toPlate);
     EXPECT_FALSE(toPlate->Checked());
     EXPECT_FALSE(toOutside->Checked());
-    EXPECT_EQ(Project.PlayList.Count, kMaxPlayItems);
+    EXPECT_EQ(Project().PlayList.Count, kMaxPlayItems);
 }
 
 TEST_F(ParkingPanel, ParkingEditorsLoadAndStoreLoopsAndSpeed) {
     TmainForm& w = Main();
-    Project.AnimationList.Parking.Speed = 4;
-    Project.AnimationList.Parking.Loop = 7;
+    Project().AnimationList.Parking.Speed = 4;
+    Project().AnimationList.Parking.Loop = 7;
     w.ShowParkingSettings();
     auto* speed = Find<QComboBox>("ComboBox6");
     EXPECT_EQ(speed->currentText(), "4");
@@ -201,13 +201,13 @@ TEST_F(ParkingPanel, DoubleClickingAnArrowFileNamePlaysItInTheBigPreview) {
 
     // A still picture shows at once; a missing file is reported and stops the preview.
     WritePicture("still.bmp", qRgb(0, 255, 0), "BMP");
-    Project.AnimationList.Parking.FileName.assign("still.bmp");
+    Project().AnimationList.Parking.FileName.assign("still.bmp");
     QTest::mouseDClick(Find<QWidget>("Edit2"), Qt::LeftButton);
     EXPECT_EQ(w.PreviewAnimation, 0);
     EXPECT_EQ(Find<TdispCrossimage>("dispCrossimage11")->BitMap.pixel(5, 5), gfx::clLime);
     EXPECT_TRUE(prompts.messages.empty());
 
-    Project.AnimationList.Parking.FileName.assign("gone.gif");
+    Project().AnimationList.Parking.FileName.assign("gone.gif");
     QTest::mouseDClick(Find<QWidget>("Edit2"), Qt::LeftButton);
     EXPECT_EQ(w.PreviewAnimation, 0);
     EXPECT_FALSE(Find<QLabel>("Label27")->isVisible());

@@ -108,24 +108,24 @@ TEST_F(PlayListPanel, RowsShowEachKindWithItsCaptionIconAndThumbnail) {
     WritePicture("still.bmp", qRgb(0, 0, 255), "BMP");
     StartWindow();
     TmainForm& w = Main();
-    Project.AnimationList.Count = 1;
-    Project.AnimationList.Records[0].FileName.assign("still.bmp");
-    Project.AnimationList.Parking.FileName.assign("arrow-right.gif");
-    Project.AnimationList.LeftArrowName.assign("arrow-left.gif");
-    Project.AnimationList.ParkingDirection = 1;
-    Project.DisplaySettings.Clock[kClockTemperature].Extra = -3;
-    TextRecord& text = Project.DisplaySettings.Texts[2];
+    Project().AnimationList.Count = 1;
+    Project().AnimationList.Records[0].FileName.assign("still.bmp");
+    Project().AnimationList.Parking.FileName.assign("arrow-right.gif");
+    Project().AnimationList.LeftArrowName.assign("arrow-left.gif");
+    Project().AnimationList.ParkingDirection = 1;
+    Project().DisplaySettings.Clock[kClockTemperature].Extra = -3;
+    TextRecord& text = Project().DisplaySettings.Texts[2];
     text.Text.assign("Hi");
     text.FontIndex = 1;
     text.SizeIndex = 6;
     text.StyleBits = 3;
     text.ColourIndex = 2;
     text.OffsetIndex = 14;
-    Project.PlayList.Count = 6;
+    Project().PlayList.Count = 6;
     const int32_t codes[] = {0, kParkingCode, kHourCode, kDateCode, kTemperatureCode, kFirstTextCode + 2};
-    for (int i = 0; i < 6; ++i) Project.PlayList.Items[i] = {0, codes[i]};
-    Project.DisplaySettings.ShowCrosses = 0;
-    Project.DisplaySettings.CrossColours = 0x02;  // filled crosses yellow
+    for (int i = 0; i < 6; ++i) Project().PlayList.Items[i] = {0, codes[i]};
+    Project().DisplaySettings.ShowCrosses = 0;
+    Project().DisplaySettings.CrossColours = 0x02;  // filled crosses yellow
     w.RefreshPlayListPanel();
 
     const char* captions[] = {"still.bmp", "arrow-left.gif", "Hour", "Date", "Temperature", "Texte3"};
@@ -160,13 +160,13 @@ TEST_F(PlayListPanel, RowsShowEachKindWithItsCaptionIconAndThumbnail) {
 TEST_F(PlayListPanel, ValuesOutsideTheirListsTakeTheFirstEntryAndTheRefreshGoesOn) {
     StartWindow();
     TmainForm& w = Main();
-    TextRecord& text = Project.DisplaySettings.Texts[0];
+    TextRecord& text = Project().DisplaySettings.Texts[0];
     text.Text.assign("x");
     text.FontIndex = 7;
     text.SizeIndex = -1;
     text.ColourIndex = 9;
-    Project.DisplaySettings.ShowCrosses = 0;
-    Project.DisplaySettings.CrossColours = 0x0F;
+    Project().DisplaySettings.ShowCrosses = 0;
+    Project().DisplaySettings.CrossColours = 0x0F;
     FillPlayList(2, kFirstTextCode);
     const TdispCrossimage& t = *Thumbnail(w, 0);
     EXPECT_EQ(t.Font.name, "Verdana");

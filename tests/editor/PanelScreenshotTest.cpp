@@ -68,7 +68,7 @@ TEST_F(PanelScreenshot, EveryKindOfItemShowsItsPictureAndCaption) {
     Click(Find<QWidget>("MTranBtn1"));
     Click(w.ControlAt<Tmycheckbox>(42));
     ClickCell(texts, 3, 2);  // the size box on line 2
-    ASSERT_EQ(Project.PlayList.Count, 8);
+    ASSERT_EQ(Project().PlayList.Count, 8);
 
     for (int tick = 0; tick < 9; ++tick) w.PlaybackTick();
     w.Timer1->stop();

@@ -21,9 +21,9 @@ void TypeText(QWidget* w, const QString& text) {
 TEST_F(TextItemsPanel, SelectingACellPlacesItsEditorOnTheLineAndLoadsTheRecord) {
     StartWindow();
     TmainForm& w = Main();
-    Project.DisplaySettings.Texts[2].SizeIndex = 7;
-    Project.DisplaySettings.Texts[2].Text.assign("line three");
-    Project.DisplaySettings.Texts[2].FontIndex = 2;
+    Project().DisplaySettings.Texts[2].SizeIndex = 7;
+    Project().DisplaySettings.Texts[2].Text.assign("line three");
+    Project().DisplaySettings.Texts[2].FontIndex = 2;
     auto* grid = Find<QTableWidget>("StringGrid3");
     auto* edit = Find<QLineEdit>("Edit1");
     auto* size = Find<QComboBox>("ComboBox2");
@@ -86,7 +86,7 @@ TEST_F(TextItemsPanel, TypingInAPlayedTextRestartsItsEntryAndMarksTheProject) {
 
     Click(TextBox(w, 1));
     EXPECT_EQ(SavedCodes(), (std::vector<int32_t>{kFirstTextCode}));
-    Project.PlayList.Items[0].Counter = 40;
+    Project().PlayList.Items[0].Counter = 40;
     w.Modified = 0;
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_End);
@@ -100,8 +100,8 @@ TEST_F(TextItemsPanel, TypingInAPlayedTextRestartsItsEntryAndMarksTheProject) {
     Click(TextBox(w, 1));
     EXPECT_EQ(SavedCodes(), (std::vector<int32_t>{}));
     EXPECT_EQ(SavedProject()[TextAt(0)], 0);
-    Project.PlayList.Count = 1;
-    Project.PlayList.Items[0] = {0, kFirstTextCode};
+    Project().PlayList.Count = 1;
+    Project().PlayList.Items[0] = {0, kFirstTextCode};
     Click(TextBox(w, 1));
     EXPECT_EQ(SavedCodes(), (std::vector<int32_t>{kFirstTextCode}));
     EXPECT_EQ(SavedProject()[TextAt(0)], 1);
@@ -128,16 +128,16 @@ TEST_F(TextItemsPanel, AGreekTextIsStoredInItsCodePage) {
 TEST_F(TextItemsPanel, ALanguageSwitchKeepsTheStoredBytes) {
     StartWindow();
     TmainForm& w = Main();
-    Project.AnimationList.Count = 1;
-    Project.AnimationList.Records[0].FileName.assign("\xC1.gif");
-    Project.AnimationList.Parking.FileName.assign("\xC2.gif");
+    Project().AnimationList.Count = 1;
+    Project().AnimationList.Records[0].FileName.assign("\xC1.gif");
+    Project().AnimationList.Parking.FileName.assign("\xC2.gif");
     w.ShowParkingSettings();
     w.RefreshAnimationList();
     auto* texts = Find<QTableWidget>("StringGrid3");
     auto* animations = Find<QTableWidget>("StringGrid1");
     ASSERT_EQ(animations->item(0, 1)->text(), QString::fromUtf16(u"Á.gif"));
     auto* edit = Find<QLineEdit>("Edit1");
-    const auto stored = [] { return Project.DisplaySettings.Texts[1].Text.str(); };
+    const auto stored = [this] { return Project().DisplaySettings.Texts[1].Text.str(); };
 
     Find<QAction>("Greece1")->trigger();
     ClickCell(texts, 1, 2);
@@ -174,20 +174,20 @@ TEST_F(TextItemsPanel, ALanguageSwitchKeepsTheStoredBytes) {
         EXPECT_EQ(animations->item(0, 1)->text(), QString::fromUtf16(step.name));
         EXPECT_EQ(Find<QLineEdit>("Edit2")->text(), QString::fromUtf16(step.arrow));
     }
-    EXPECT_EQ(Project.AnimationList.Records[0].FileName.str(), "\xC1.gif");
+    EXPECT_EQ(Project().AnimationList.Records[0].FileName.str(), "\xC1.gif");
 }
 
 TEST_F(TextItemsPanel, TheFiveBoxesFollowTheGridsScrollPosition) {
     StartWindow();
     TmainForm& w = Main();
-    Project.DisplaySettings.Texts[3].Select = 1;
+    Project().DisplaySettings.Texts[3].Select = 1;
     auto* grid = Find<QTableWidget>("StringGrid3");
     grid->verticalScrollBar()->setValue(2);
     EXPECT_TRUE(TextBox(w, 2)->Checked());  // line 2 shows record 3
     EXPECT_FALSE(TextBox(w, 1)->Checked());
     Click(TextBox(w, 1));
     EXPECT_EQ(SavedCodes(), (std::vector<int32_t>{kFirstTextCode + 2}));
-    EXPECT_EQ(Project.DisplaySettings.Texts[2].Select, 1);
+    EXPECT_EQ(Project().DisplaySettings.Texts[2].Select, 1);
     EXPECT_EQ(w.Modified, 1);
 
     // The editors edit the record of the line they stand on.
@@ -207,18 +207,18 @@ TEST_F(TextItemsPanel, AFullPlayListRefusesATextAndTheRemoverUpdatesTheScrollBar
     w.Modified = 0;
     Click(TextBox(w, 1));
     EXPECT_FALSE(TextBox(w, 1)->Checked());
-    EXPECT_EQ(Project.DisplaySettings.Texts[0].Select, 0);
+    EXPECT_EQ(Project().DisplaySettings.Texts[0].Select, 0);
     EXPECT_EQ(w.Modified, 1);
 
     FillPlayList(11, kFirstTextCode);
     auto* bar = Find<QScrollBar>("ScrollBar1");
     ASSERT_TRUE(bar->isVisible());
-    Project.DisplaySettings.Texts[0].Select = 1;
+    Project().DisplaySettings.Texts[0].Select = 1;
     w.RefreshTextGrid();
     Click(TextBox(w, 1));
     EXPECT_FALSE(bar->isVisible());
     EXPECT_EQ(bar->value(), 0);
-    EXPECT_EQ(Project.PlayList.Count, 10);
+    EXPECT_EQ(Project().PlayList.Count, 10);
 }
 
 }  // namespace

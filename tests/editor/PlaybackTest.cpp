@@ -78,16 +78,16 @@ protected:
         }
     }
     void SetPlayList(const std::vector<int32_t>& codes) {
-        Project.PlayList.Count = int32_t(codes.size());
-        for (size_t i = 0; i < codes.size(); ++i) Project.PlayList.Items[i] = {0, codes[i]};
+        Project().PlayList.Count = int32_t(codes.size());
+        for (size_t i = 0; i < codes.size(); ++i) Project().PlayList.Items[i] = {0, codes[i]};
     }
     void SetAnimation(int record, int32_t speed, int32_t loop) {
-        Project.AnimationList.Count = std::max(Project.AnimationList.Count, record + 1);
-        Project.AnimationList.Records[record].Speed = speed;
-        Project.AnimationList.Records[record].Loop = loop;
+        Project().AnimationList.Count = std::max(Project().AnimationList.Count, record + 1);
+        Project().AnimationList.Records[record].Speed = speed;
+        Project().AnimationList.Records[record].Loop = loop;
     }
     void SetText(int record, const char* text, int32_t speed) {
-        TextRecord& r = Project.DisplaySettings.Texts[record];
+        TextRecord& r = Project().DisplaySettings.Texts[record];
         r.Text.assign(text);
         r.Speed = speed;
         r.FontIndex = 0;
@@ -127,7 +127,7 @@ TEST_F(Playback, AnimationFramesInThePreviewAndTheThumbnail) {
     AddAnimation(0, 10);
     SetAnimation(0, 4, 2);
     SetPlayList({0, kHourCode});
-    Project.DisplaySettings.Clock[kClockHour].Seconds = 3;
+    Project().DisplaySettings.Clock[kClockHour].Seconds = 3;
 
     // The thumbnail shows each frame for 4 ticks and starts again every 40.
     std::vector<int> thumbnail;
@@ -147,7 +147,7 @@ TEST_F(Playback, AnimationFramesInThePreviewAndTheThumbnail) {
     }
     ASSERT_EQ(preview.size(), 80u);
     for (int t = 0; t < 80; ++t) EXPECT_EQ(preview[size_t(t)], (t / 4) % 10) << "tick " << t;
-    EXPECT_EQ(Project.PlayList.Items[0].Counter, 0) << "the thumbnails stand still meanwhile";
+    EXPECT_EQ(Project().PlayList.Items[0].Counter, 0) << "the thumbnails stand still meanwhile";
     EXPECT_EQ(ShownFrame(Thumbnail(0)), thumbnail.back()) << "and keep their frame";
 
     // The hour with Seconds 3: 120 ticks, then the list starts again.
@@ -161,7 +161,7 @@ TEST_F(Playback, AnimationFramesInThePreviewAndTheThumbnail) {
     Preview().FormClose();
     Tick();
     EXPECT_EQ(ShownFrame(Thumbnail(0)), 0);
-    EXPECT_EQ(Project.PlayList.Items[0].Counter, 1);
+    EXPECT_EQ(Project().PlayList.Items[0].Counter, 1);
 }
 
 TEST_F(Playback, ThumbnailsFollowTheScrollBarAndTheBigPreviewPlays) {
@@ -180,10 +180,10 @@ TEST_F(Playback, ThumbnailsFollowTheScrollBarAndTheBigPreviewPlays) {
     Tick(6);
     // Entry i + 1 in row i, at speed i + 2: after 6 ticks its counter is 6.
     for (int row = 0; row < 10; ++row) {
-        EXPECT_EQ(Project.PlayList.Items[row + 1].Counter, 6) << row;
+        EXPECT_EQ(Project().PlayList.Items[row + 1].Counter, 6) << row;
         EXPECT_EQ(ShownFrame(Thumbnail(row)), (5 / (row + 2)) % 3) << row;
     }
-    EXPECT_EQ(Project.PlayList.Items[0].Counter, 0) << "entry 0 is scrolled away";
+    EXPECT_EQ(Project().PlayList.Items[0].Counter, 0) << "entry 0 is scrolled away";
 
     // The big preview plays slot 102 at its record's speed and stops on a double click.
     AddAnimation(kPreviewSlot, 4);
@@ -217,7 +217,7 @@ TEST_F(Playback, TextEntryEndsWhenItHasScrolledOut) {
     StartClock();
     SetText(0, "Glimora 2008", 2);
     SetPlayList({kFirstTextCode, kHourCode});
-    Project.DisplaySettings.Clock[kClockHour].Seconds = 1;
+    Project().DisplaySettings.Clock[kClockHour].Seconds = 1;
     PlayPlayList();
     Tick();
     TdispCrossimage& display = PreviewDisplay();
@@ -244,9 +244,9 @@ TEST_F(Playback, TextEntryEndsWhenItHasScrolledOut) {
 TEST_F(Playback, CrossesAlternateEverySecondBehindClockItems) {
     StartClock();
     SetPlayList({kHourCode});
-    Project.DisplaySettings.Clock[kClockHour].Seconds = 10;
-    Project.DisplaySettings.ShowCrosses = 0;                     // "YES"
-    Project.DisplaySettings.CrossColours = kRed | kYellow << 4;  // filled red, outline yellow
+    Project().DisplaySettings.Clock[kClockHour].Seconds = 10;
+    Project().DisplaySettings.ShowCrosses = 0;                     // "YES"
+    Project().DisplaySettings.CrossColours = kRed | kYellow << 4;  // filled red, outline yellow
     PlayPlayList();
     for (int t = 0; t < 200; ++t) {
         Tick();
@@ -254,7 +254,7 @@ TEST_F(Playback, CrossesAlternateEverySecondBehindClockItems) {
         const int entry = filled ? kFilledCrossEntry + kRed : kOutlineCrossEntry + kYellow;
         ASSERT_EQ(PreviewDisplay().BitMap, Picture(entry)) << "tick " << t;
     }
-    Project.DisplaySettings.ShowCrosses = 1;  // "NO"
+    Project().DisplaySettings.ShowCrosses = 1;  // "NO"
     Tick();
     EXPECT_TRUE(IsBlack(PreviewDisplay().BitMap));
 }
@@ -288,11 +288,11 @@ TEST_F(Playback, TimerIsReArmedForTheRestOfThePeriod) {
     Main().Uploading = 1;
     step = 3;
     Tick(3);
-    EXPECT_EQ(Project.PlayList.Items[0].Counter, 0);
+    EXPECT_EQ(Project().PlayList.Items[0].Counter, 0);
     EXPECT_EQ(Main().Timer1->interval(), 22);
     Main().Uploading = 0;
     Tick();
-    EXPECT_EQ(Project.PlayList.Items[0].Counter, 1);
+    EXPECT_EQ(Project().PlayList.Items[0].Counter, 1);
 }
 
 TEST_F(Playback, BadValuesAndEmptySlotsKeepTheClockGoing) {
@@ -302,9 +302,9 @@ TEST_F(Playback, BadValuesAndEmptySlotsKeepTheClockGoing) {
     SetAnimation(0, 0, 1);
     SetAnimation(1, 4, 5);
     SetPlayList({0, 1, kHourCode, kParkingCode});
-    Project.DisplaySettings.Clock[kClockHour].Seconds = 0;
-    Project.AnimationList.Parking.Speed = -3;
-    Project.AnimationList.Parking.Loop = 1;
+    Project().DisplaySettings.Clock[kClockHour].Seconds = 0;
+    Project().AnimationList.Parking.Speed = -3;
+    Project().AnimationList.Parking.Loop = 1;
 
     Tick(4);
     EXPECT_EQ(ShownFrame(Thumbnail(0)), 0) << "speed 0 counts as 1: frames 0, 1, 2, 0";
@@ -320,11 +320,11 @@ TEST_F(Playback, BadValuesAndEmptySlotsKeepTheClockGoing) {
     EXPECT_EQ(Preview().EntryIndex, 0);
 
     // An entry whose time was shortened under it still ends.
-    Project.DisplaySettings.Clock[kClockHour].Seconds = 2;
+    Project().DisplaySettings.Clock[kClockHour].Seconds = 2;
     Preview().EntryIndex = 2;
     Preview().Ticks = 0;
     Tick(50);
-    Project.DisplaySettings.Clock[kClockHour].Seconds = 1;
+    Project().DisplaySettings.Clock[kClockHour].Seconds = 1;
     Tick();
     EXPECT_EQ(Preview().EntryIndex, 3);
     EXPECT_TRUE(prompts.messages.empty());
@@ -334,7 +334,7 @@ TEST_F(Playback, BadValuesAndEmptySlotsKeepTheClockGoing) {
 TEST_F(Playback, FailingTickIsReportedOnceAndTheClockGoesOn) {
     StartClock();
     SetPlayList({kHourCode});
-    Project.DisplaySettings.Clock[kClockHour].Seconds = 1;
+    Project().DisplaySettings.Clock[kClockHour].Seconds = 1;
     PlayPlayList();
     bool failing = true;
     Main().SetDisplayClock([&failing] {
@@ -413,9 +413,9 @@ TEST_F(Playback, PreviewWindowPlaysWhileOpenAndGivesTheThumbnailsBack) {
 TEST_F(Playback, PreviewScreenshot) {
     StartClock();
     SetText(0, "Glimora", 1);
-    Project.DisplaySettings.Texts[0].ColourIndex = kYellow;
-    Project.DisplaySettings.ShowCrosses = 0;
-    Project.DisplaySettings.CrossColours = kGreen | kRed << 4;
+    Project().DisplaySettings.Texts[0].ColourIndex = kYellow;
+    Project().DisplaySettings.ShowCrosses = 0;
+    Project().DisplaySettings.CrossColours = kGreen | kRed << 4;
     SetPlayList({kFirstTextCode});
     PlayPlayList();
     QTimer::singleShot(0, &Main(), [&] {

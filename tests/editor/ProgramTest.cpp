@@ -62,8 +62,6 @@ TEST_F(Program, FirstSaveOfAFirstStartWritesTheDefaults) {
         // Each start is a first one: no recent list, no settings.
         QFile::remove(InProgramFolder("CROSSFILE1.DAT"));
         QFile::remove(SettingsPath());
-        Project = PlayProject{};
-        RecentFiles = RecentFilesRecord{};
         forms = std::make_unique<FormSet>(kEdition48);
         TmainForm& w = Main();
         w.show();

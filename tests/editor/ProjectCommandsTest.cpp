@@ -167,14 +167,14 @@ TEST_F(ProjectCommands, NewWithAPathAndNoChangesAsksNothing) {
     WriteRecentFile({P("p.plst")});
     StartAndTick();
     TmainForm& w = Main();
-    ASSERT_EQ(Project.PlayList.Count, 3);
+    ASSERT_EQ(Project().PlayList.Count, 3);
     ASSERT_TRUE(Find<Tmycheckbox>("mycheckbox24")->Checked()) << "the box beside receiver 7";
     // What New keeps.
-    Project.AnimationList.Count = 2;
-    Project.AnimationList.Records[1].FileName.assign("b.gif");
-    Project.BrightList.Periods[2].Hour = 21;
-    Project.OpenCloseTimes.Days[3].Times[0] = 9;
-    Project.DisplaySettings.Texts[4].Speed = 5;
+    Project().AnimationList.Count = 2;
+    Project().AnimationList.Records[1].FileName.assign("b.gif");
+    Project().BrightList.Periods[2].Hour = 21;
+    Project().OpenCloseTimes.Days[3].Times[0] = 9;
+    Project().DisplaySettings.Texts[4].Speed = 5;
     Find<QComboBox>("ComboBox3")->setCurrentIndex(3);
     Find<QComboBox>("ComboBox4")->setCurrentIndex(0);
 
@@ -183,14 +183,14 @@ TEST_F(ProjectCommands, NewWithAPathAndNoChangesAsksNothing) {
     EXPECT_EQ(w.ProjectFile, InProgramFolder("NEW.PLST"));
     EXPECT_TRUE(w.windowTitle().endsWith("NEW.PLST")) << w.windowTitle().toStdString();
     EXPECT_EQ(w.Modified, 0);
-    EXPECT_EQ(Project.PlayList.Count, 0);
-    for (int id = 1; id < kReceiverRecords; ++id) EXPECT_EQ(Project.ReceiverTable.Receivers[id].Send, 0) << id;
+    EXPECT_EQ(Project().PlayList.Count, 0);
+    for (int id = 1; id < kReceiverRecords; ++id) EXPECT_EQ(Project().ReceiverTable.Receivers[id].Send, 0) << id;
     EXPECT_FALSE(Find<Tmycheckbox>("mycheckbox24")->Checked());
-    EXPECT_EQ(Project.AnimationList.Count, 2);
-    EXPECT_EQ(Project.AnimationList.Records[1].FileName.str(), "b.gif");
-    EXPECT_EQ(Project.BrightList.Periods[2].Hour, 21);
-    EXPECT_EQ(Project.OpenCloseTimes.Days[3].Times[0], 9);
-    EXPECT_EQ(Project.DisplaySettings.Texts[4].Speed, 5);
+    EXPECT_EQ(Project().AnimationList.Count, 2);
+    EXPECT_EQ(Project().AnimationList.Records[1].FileName.str(), "b.gif");
+    EXPECT_EQ(Project().BrightList.Periods[2].Hour, 21);
+    EXPECT_EQ(Project().OpenCloseTimes.Days[3].Times[0], 9);
+    EXPECT_EQ(Project().DisplaySettings.Texts[4].Speed, 5);
     // The editors are back at their starting choices.
     EXPECT_EQ(Find<QComboBox>("ComboBox3")->currentIndex(), 16);
     EXPECT_EQ(Find<QComboBox>("ComboBox4")->currentIndex(), 1);
@@ -212,7 +212,7 @@ TEST_F(ProjectCommands, NewWithChangesAsksFirst) {
         WriteRecentFile({P("p.plst")});
         StartAndTick();
         TmainForm& w = Main();
-        Project.PlayList.Count = 1;
+        Project().PlayList.Count = 1;
         w.Modified = 1;
         prompts.questions.clear();
         prompts.answers = {c.answer};
@@ -221,7 +221,7 @@ TEST_F(ProjectCommands, NewWithChangesAsksFirst) {
         ASSERT_EQ(prompts.questions.size(), 1u);
         EXPECT_EQ(prompts.questions[0].text, "Do you want to save the changes before closing?");
         EXPECT_EQ(w.ProjectFile, c.replaced ? InProgramFolder("NEW.PLST") : InProgramFolder("p.plst"));
-        EXPECT_EQ(Project.PlayList.Count, c.replaced ? 0 : 1);
+        EXPECT_EQ(Project().PlayList.Count, c.replaced ? 0 : 1);
         EXPECT_EQ(w.Modified, c.replaced ? 0 : 1);
         PlayProject onDisk{};
         ASSERT_EQ(LoadProject(InProgramFolder("p.plst"), onDisk).Outcome, LoadOutcome::Loaded);
@@ -236,8 +236,8 @@ TEST_F(ProjectCommands, OpenWithUnsavedChanges) {
     WriteRecentFile({P("p.plst")});
     StartAndTick();
     TmainForm& w = Main();
-    Project.PlayList.Count = 1;
-    Project.ReceiverTable.Receivers[4].Send = 1;
+    Project().PlayList.Count = 1;
+    Project().ReceiverTable.Receivers[4].Send = 1;
     w.Modified = 1;
     const QByteArray before = ReadFileBytes(InProgramFolder("p.plst"));
 
@@ -248,8 +248,8 @@ TEST_F(ProjectCommands, OpenWithUnsavedChanges) {
     EXPECT_EQ(prompts.questions.size(), 1u);
     EXPECT_EQ(prompts.dialogTitles.size(), 1u);
     EXPECT_EQ(w.ProjectFile, InProgramFolder("p.plst"));
-    EXPECT_EQ(Project.PlayList.Count, 1);
-    EXPECT_EQ(Project.ReceiverTable.Receivers[4].Send, 1);
+    EXPECT_EQ(Project().PlayList.Count, 1);
+    EXPECT_EQ(Project().ReceiverTable.Receivers[4].Send, 1);
     EXPECT_EQ(w.Modified, 1);
     EXPECT_EQ(ReadFileBytes(InProgramFolder("p.plst")), before);
 
@@ -270,9 +270,9 @@ TEST_F(ProjectCommands, OpenWithUnsavedChanges) {
     EXPECT_EQ(saved.ReceiverTable.Receivers[4].Send, 1);
     EXPECT_EQ(w.ProjectFile, InProgramFolder("q.plst"));
     EXPECT_EQ(w.windowTitle(), "Glimora V10.0 - q.plst");
-    EXPECT_EQ(Project.PlayList.Count, 5);
-    EXPECT_EQ(Project.ReceiverTable.Receivers[4].Send, 0);
-    EXPECT_EQ(Project.ReceiverTable.Receivers[9].Send, 1);
+    EXPECT_EQ(Project().PlayList.Count, 5);
+    EXPECT_EQ(Project().ReceiverTable.Receivers[4].Send, 0);
+    EXPECT_EQ(Project().ReceiverTable.Receivers[9].Send, 1);
     EXPECT_EQ(w.Modified, 0);
     EXPECT_EQ(RecentFileEntries(), Padded({P("q.plst"), P("p.plst")}));
     EXPECT_TRUE(prompts.messages.empty());
@@ -283,13 +283,13 @@ TEST_F(ProjectCommands, RecentItemAsksFirstAndNoDropsTheChanges) {
     WriteProjectFile(P("q.plst"), 4);
     WriteRecentFile({P("p.plst"), P("q.plst")});
     StartAndTick();
-    Project.PlayList.Count = 1;
+    Project().PlayList.Count = 1;
     Main().Modified = 1;
     prompts.answers = {Prompts::Answer::No};
     Trigger("filename1");
     EXPECT_EQ(prompts.questions.size(), 1u);
     EXPECT_EQ(Main().ProjectFile, InProgramFolder("q.plst"));
-    EXPECT_EQ(Project.PlayList.Count, 4);
+    EXPECT_EQ(Project().PlayList.Count, 4);
     EXPECT_EQ(Main().Modified, 0);
     PlayProject onDisk{};
     ASSERT_EQ(LoadProject(InProgramFolder("p.plst"), onDisk).Outcome, LoadOutcome::Loaded);
@@ -300,8 +300,8 @@ TEST_F(ProjectCommands, SaveWithoutAPathIsSaveAs) {
     Start();
     TmainForm& w = Main();
     ASSERT_TRUE(w.ProjectFile.isEmpty());
-    Project.PlayList.Count = 1;
-    Project.PlayList.Items[0] = {0, kDateCode};
+    Project().PlayList.Count = 1;
+    Project().PlayList.Items[0] = {0, kDateCode};
     w.Modified = 1;
 
     // A cancelled dialog changes nothing.
@@ -359,7 +359,7 @@ TEST_F(ProjectCommands, FailedSaveShowsWhyAndKeepsTheChanges) {
     Trigger("NewPlayPorject1");
     EXPECT_EQ(prompts.messages.size(), 3u);
     EXPECT_EQ(w.ProjectFile, unwritable);
-    EXPECT_EQ(Project.PlayList.Count, 2);
+    EXPECT_EQ(Project().PlayList.Count, 2);
     EXPECT_EQ(w.Modified, 1);
 }
 
@@ -377,8 +377,8 @@ TEST_F(ProjectCommands, RefusedFileLeavesTheCurrentProject) {
     EXPECT_TRUE(prompts.messages[0].text.contains("is not a project file")) << prompts.messages[0].text.toStdString();
     EXPECT_EQ(w.ProjectFile, InProgramFolder("p.plst"));
     EXPECT_EQ(w.windowTitle(), "Glimora V10.0 - p.plst");
-    EXPECT_EQ(Project.PlayList.Count, 2);
-    EXPECT_EQ(Project.ReceiverTable.Receivers[5].Send, 1);
+    EXPECT_EQ(Project().PlayList.Count, 2);
+    EXPECT_EQ(Project().ReceiverTable.Receivers[5].Send, 1);
     EXPECT_EQ(ReadFileBytes(InProgramFolder("CROSSFILE1.DAT")), recent);
 }
 
@@ -389,8 +389,8 @@ TEST_F(ProjectCommands, RefusedRecentProjectAtStartGivesAFreshProject) {
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_TRUE(Main().ProjectFile.isEmpty());
     EXPECT_EQ(Main().windowTitle(), "Glimora V10.0 ");
-    EXPECT_EQ(Project.DisplaySettings.CrossColours, 1) << "the defaults are in place";
-    EXPECT_EQ(Project.PlayList.Count, 0);
+    EXPECT_EQ(Project().DisplaySettings.CrossColours, 1) << "the defaults are in place";
+    EXPECT_EQ(Project().PlayList.Count, 0);
 }
 
 // A project file whose two schedules differ from the defaults and from those of other seeds.
@@ -450,7 +450,7 @@ TEST_F(ProjectCommands, MissingProjectOpensAsDefaultsUnderItsName) {
     Trigger("OpenPlayPorject1");
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_EQ(Main().ProjectFile, InProgramFolder("gone.plst"));
-    EXPECT_EQ(Project.AnimationList.Parking.Speed, 4);
+    EXPECT_EQ(Project().AnimationList.Parking.Speed, 4);
     EXPECT_EQ(RecentFileEntries(), Padded({P("gone.plst"), P("p.plst")}));
 }
 
@@ -475,7 +475,7 @@ TEST_F(ProjectCommands, BrokenAnimationIsReportedAndTheRestStillOpens) {
 
     StartAndTick();
     EXPECT_EQ(Main().ProjectFile, InProgramFolder("p.plst"));
-    EXPECT_EQ(Project.PlayList.Count, 3);
+    EXPECT_EQ(Project().PlayList.Count, 3);
     EXPECT_EQ(Main().FrameCache->FrameCount(0), 1);
     EXPECT_EQ(Main().FrameCache->FrameCount(1), 0);
     EXPECT_EQ(Main().FrameCache->FrameCount(2), 1);

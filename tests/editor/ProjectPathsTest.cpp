@@ -47,8 +47,8 @@ protected:
         TmainForm& w = Main();
         EXPECT_EQ(w.ProjectFile, InProgramFolder("p.plst"));
         EXPECT_EQ(w.windowTitle(), "Glimora V10.0 - p.plst");
-        EXPECT_EQ(Project.PlayList.Count, 2);
-        EXPECT_EQ(Project.ReceiverTable.Receivers[5].Send, 1);
+        EXPECT_EQ(Project().PlayList.Count, 2);
+        EXPECT_EQ(Project().ReceiverTable.Receivers[5].Send, 1);
         EXPECT_EQ(ReadFileBytes(InProgramFolder("CROSSFILE1.DAT")), recentBefore);
     }
 };
@@ -113,7 +113,7 @@ TEST_F(ProjectPaths, PipeAsTheRecentProjectIsRefusedAtTheFirstTick) {
     EXPECT_FALSE(fifo.ReaderSeen()) << "the pipe was opened";
     // The program goes on as on a first start.
     EXPECT_TRUE(Main().ProjectFile.isEmpty());
-    EXPECT_EQ(Project.OpenCloseTimes.DayMask, 0x7E);
+    EXPECT_EQ(Project().OpenCloseTimes.DayMask, 0x7E);
     EXPECT_TRUE(QTest::qWaitFor([this] { return Main().Timer1->isActive(); }, 1000));
 }
 
@@ -132,14 +132,14 @@ TEST_F(ProjectPaths, MissingPathKeepsWhatTheDefaultsLeaveAlone) {
     ASSERT_TRUE(SaveProject(InProgramFolder("p.plst"), nullptr, *project));
     WriteRecentFile({InProgramFolder("p.plst")});
     StartAndWaitForTheFirstTick();
-    ASSERT_EQ(Project.DisplaySettings.Clock[kClockHour].Extra, 1234);
+    ASSERT_EQ(Project().DisplaySettings.Clock[kClockHour].Extra, 1234);
 
     prompts.fileLists = {{InProgramFolder("gone.plst")}};
     Find<QAction>("OpenPlayPorject1")->trigger();
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_EQ(Main().ProjectFile, InProgramFolder("gone.plst"));
-    EXPECT_EQ(Project.PlayList.Count, 0);
-    EXPECT_EQ(Project.DisplaySettings.Clock[kClockHour].Seconds, 3);
+    EXPECT_EQ(Project().PlayList.Count, 0);
+    EXPECT_EQ(Project().DisplaySettings.Clock[kClockHour].Seconds, 3);
 
     Find<QAction>("SavePlayPorject1")->trigger();
     const QByteArray saved = ReadFileBytes(InProgramFolder("gone.plst"));

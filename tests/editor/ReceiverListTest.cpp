@@ -34,7 +34,7 @@ TEST_F(ReceiverList, BoxesFollowTheVisibleRowsAndSetTheSendFlags) {
             if (Find<Tmycheckbox>(kBoxes[k])->Checked()) rows.push_back(int(k) + 1);
         return rows;
     };
-    for (int id : {1, 17, 30, 255}) Project.ReceiverTable.Receivers[id].Send = 1;
+    for (int id : {1, 17, 30, 255}) Project().ReceiverTable.Receivers[id].Send = 1;
     w.RefreshReceiverChecks();
     EXPECT_EQ(checkedRows(), (std::vector<int>{1}));
 
@@ -45,11 +45,11 @@ TEST_F(ReceiverList, BoxesFollowTheVisibleRowsAndSetTheSendFlags) {
     // The second box now stands beside receiver 18.
     ASSERT_EQ(w.Modified, 0);
     Click(Find<Tmycheckbox>(kBoxes[1]));
-    EXPECT_EQ(Project.ReceiverTable.Receivers[18].Send, 1);
-    EXPECT_EQ(Project.ReceiverTable.Receivers[2].Send, 0);
+    EXPECT_EQ(Project().ReceiverTable.Receivers[18].Send, 1);
+    EXPECT_EQ(Project().ReceiverTable.Receivers[2].Send, 0);
     EXPECT_EQ(w.Modified, 1);
     Click(Find<Tmycheckbox>(kBoxes[0]));
-    EXPECT_EQ(Project.ReceiverTable.Receivers[17].Send, 0);
+    EXPECT_EQ(Project().ReceiverTable.Receivers[17].Send, 0);
 
     grid->verticalScrollBar()->setValue(0);
     EXPECT_EQ(checkedRows(), (std::vector<int>{1}));

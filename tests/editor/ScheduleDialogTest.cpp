@@ -42,7 +42,7 @@ protected:
         qputenv("GLIMORA_SERIAL_PORTS", QByteArray::fromStdString(sign->SlavePath()));
         Start();
         Main().Timer1Timer();
-        Project.ReceiverTable.Receivers[1].Send = 1;
+        Project().ReceiverTable.Receivers[1].Send = 1;
     }
     void StartPlain() {
         Start();
@@ -99,8 +99,8 @@ protected:
 
 TEST_F(ScheduleDialogs, BrightnessSetSendsTheFourPeriods) {
     StartWithSign();
-    Project.BrightList.Periods[2] = {18, 45, 3};
-    Project.BrightList.Periods[3] = {23, 59, 0};
+    Project().BrightList.Periods[2] = {18, 45, 3};
+    Project().BrightList.Periods[3] = {23, 59, 0};
     WithDialog("ToolButton5", Formbright, [&] {
         // Opening shows the record.
         EXPECT_EQ(Spin(Formbright, 5)->value(), 18);
@@ -119,7 +119,7 @@ TEST_F(ScheduleDialogs, BrightnessSetSendsTheFourPeriods) {
     const std::vector<Bytes> sent = Sent(3);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], (Bytes{6, 0x1E, 2, 23, 0, 0, 18, 45, 3, 23, 59, 0}));
-    EXPECT_EQ(Project.BrightList.Periods[0].Level, 2);
+    EXPECT_EQ(Project().BrightList.Periods[0].Level, 2);
     EXPECT_EQ(Main().Modified, 1) << "opening the dialog marks the project";
     EXPECT_TRUE(In<TDsFancyButton>(Formbright, "DsFancyButton1")->isEnabled());
 }
@@ -136,7 +136,7 @@ TEST_F(ScheduleDialogs, BrightnessCloseStoresAndLanguagePlacesLabels) {
         Spin(Formbright, 8)->setValue(17);
         Click(In<TDsFancyButton>(Formbright, "DsFancyButton2"));
     });
-    EXPECT_EQ(Project.BrightList.Periods[3].Minute, 17);
+    EXPECT_EQ(Project().BrightList.Periods[3].Minute, 17);
     Main().Spanish1Click();
     WithDialog("ToolButton5", Formbright, [&] {
         EXPECT_EQ(In<QLabel>(Formbright, "Label1")->x(), 63);
@@ -147,9 +147,9 @@ TEST_F(ScheduleDialogs, BrightnessCloseStoresAndLanguagePlacesLabels) {
 // Hours and minutes show two digits, as loaded and as typed.
 TEST_F(ScheduleDialogs, TimesShowTwoDigits) {
     StartPlain();
-    Project.BrightList.Periods[0] = {7, 5, 0};
-    Project.OpenCloseTimes.Days[0].Times[0] = 9;
-    Project.OpenCloseTimes.Days[0].Times[1] = 0;
+    Project().BrightList.Periods[0] = {7, 5, 0};
+    Project().OpenCloseTimes.Days[0].Times[0] = 9;
+    Project().OpenCloseTimes.Days[0].Times[1] = 0;
     WithDialog("ToolButton5", Formbright, [&] {
         EXPECT_EQ(Spin(Formbright, 1)->text(), "07");
         EXPECT_EQ(Spin(Formbright, 2)->text(), "05");
@@ -172,7 +172,7 @@ int WeekTime(int d, int k) { return k % 2 == 0 ? (d * 3 + k) % 24 : (d * 8 + k) 
 
 TEST_F(ScheduleDialogs, OpenCloseSetSendsTheWholeWeek) {
     StartWithSign();
-    OpenCloseTimesRecord& times = Project.OpenCloseTimes;
+    OpenCloseTimesRecord& times = Project().OpenCloseTimes;
     for (int d = 0; d < 7; ++d)
         for (int k = 0; k < 8; ++k) times.Days[d].Times[k] = WeekTime(d, k);
     times.DayMask = 0b0100101;  // Sunday, Tuesday, Friday
@@ -210,18 +210,18 @@ TEST_F(ScheduleDialogs, SwitchingDaysStoresTheDayLeft) {
         const std::vector<int> sunday{8, 0, 12, 30, 14, 0, 20, 15};
         for (int k = 0; k < 8; ++k) Spin(Formopenclosetime, k + 1)->setValue(sunday[size_t(k)]);
         In<QCheckBox>(Formopenclosetime, "CheckBox10")->setChecked(true);  // Sunday
-        const OpenCloseDay mondayBefore = Project.OpenCloseTimes.Days[1];
+        const OpenCloseDay mondayBefore = Project().OpenCloseTimes.Days[1];
 
         ChooseDay(1);
-        for (int k = 0; k < 8; ++k) EXPECT_EQ(Project.OpenCloseTimes.Days[0].Times[k], sunday[size_t(k)]) << k;
+        for (int k = 0; k < 8; ++k) EXPECT_EQ(Project().OpenCloseTimes.Days[0].Times[k], sunday[size_t(k)]) << k;
         for (int k = 0; k < 8; ++k) EXPECT_EQ(Spin(Formopenclosetime, k + 1)->value(), mondayBefore.Times[k]) << k;
         EXPECT_TRUE(In<QCheckBox>(Formopenclosetime, "CheckBox10")->isChecked()) << "the days are the same on Monday";
-        EXPECT_EQ(Project.OpenCloseTimes.DayMask, 0x7F);
+        EXPECT_EQ(Project().OpenCloseTimes.DayMask, 0x7F);
 
         // Choosing the day shown stores nothing.
         Spin(Formopenclosetime, 2)->setValue(42);
         ChooseDay(1);
-        EXPECT_NE(Project.OpenCloseTimes.Days[1].Times[1], 42);
+        EXPECT_NE(Project().OpenCloseTimes.Days[1].Times[1], 42);
 
         // A language switch in between keeps Thursday chosen.
         ChooseDay(4);
@@ -244,9 +244,9 @@ TEST_F(ScheduleDialogs, OpenCloseCloseKeepsWhatWasTypedForTheNextSave) {
         SCOPED_TRACE(closeBox);
         const QString file = InProgramFolder(closeBox ? "box.plst" : "close.plst");
         Main().ProjectFile = file;
-        Project.OpenCloseTimes.Days[0].Times[0] = 9;
-        Project.OpenCloseTimes.DayMask = 1;
-        const OpenCloseTimesRecord before = Project.OpenCloseTimes;
+        Project().OpenCloseTimes.Days[0].Times[0] = 9;
+        Project().OpenCloseTimes.DayMask = 1;
+        const OpenCloseTimesRecord before = Project().OpenCloseTimes;
         WithDialog("ToolButton7", Formopenclosetime, [&] {
             Spin(Formopenclosetime, 1)->setValue(21);
             In<QCheckBox>(Formopenclosetime, "CheckBox8")->setChecked(true);  // Friday
@@ -255,7 +255,7 @@ TEST_F(ScheduleDialogs, OpenCloseCloseKeepsWhatWasTypedForTheNextSave) {
             else
                 Click(In<TDsFancyButton>(Formopenclosetime, "DsFancyButton2"));
         });
-        EXPECT_EQ(std::memcmp(&Project.OpenCloseTimes, &before, sizeof before), 0) << "closing stores nothing";
+        EXPECT_EQ(std::memcmp(&Project().OpenCloseTimes, &before, sizeof before), 0) << "closing stores nothing";
         EXPECT_EQ(Spin(Formopenclosetime, 1)->value(), 21) << "the controls keep what was typed";
 
         Find<QToolButton>("ToolButton3")->click();

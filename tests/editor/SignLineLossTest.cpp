@@ -50,8 +50,8 @@ TEST_F(SignLineLoss, UnpluggedAdapterIsNamedWithItsReasonAndTheNextOperationWork
     Main().Timer1Timer();
     QTest::mouseClick(Find<Tmycheckbox>("mycheckbox19"), Qt::LeftButton);
     QTest::mouseClick(Find<Tmycheckbox>("mycheckbox20"), Qt::LeftButton);
-    ASSERT_EQ(Project.ReceiverTable.Receivers[1].Send, 1);
-    ASSERT_EQ(Project.ReceiverTable.Receivers[2].Send, 1);
+    ASSERT_EQ(Project().ReceiverTable.Receivers[1].Send, 1);
+    ASSERT_EQ(Project().ReceiverTable.Receivers[2].Send, 1);
 
     ClickTime();
     EXPECT_TRUE(sign->Unplugged());

@@ -70,8 +70,8 @@ protected:
     void TickFirstTwoReceivers() {
         Click(Find<Tmycheckbox>("mycheckbox19"));
         Click(Find<Tmycheckbox>("mycheckbox20"));
-        ASSERT_EQ(Project.ReceiverTable.Receivers[1].Send, 1);
-        ASSERT_EQ(Project.ReceiverTable.Receivers[2].Send, 1);
+        ASSERT_EQ(Project().ReceiverTable.Receivers[1].Send, 1);
+        ASSERT_EQ(Project().ReceiverTable.Receivers[2].Send, 1);
     }
     // The distinct frames the sign took, once its thread has settled.
     std::vector<Wire> Recorded() {
@@ -167,11 +167,11 @@ TEST_F(SignOps, SendUploadsTheOneAnimationPlayList) {
     StartWithSign({1, 2});
     TickFirstTwoReceivers();
     AddFrames(0, {Solid(gfx::clLime), Solid(gfx::clBlack)});
-    Project.AnimationList.Count = 1;
-    Project.AnimationList.Records[0].Speed = 3;
-    Project.AnimationList.Records[0].Loop = 2;
-    Project.PlayList.Count = 1;
-    Project.PlayList.Items[0] = {7, 0};
+    Project().AnimationList.Count = 1;
+    Project().AnimationList.Records[0].Speed = 3;
+    Project().AnimationList.Records[0].Loop = 2;
+    Project().PlayList.Count = 1;
+    Project().PlayList.Items[0] = {7, 0};
 
     Find<QToolButton>("ToolButton4")->click();
 
@@ -198,7 +198,7 @@ TEST_F(SignOps, SendUploadsTheOneAnimationPlayList) {
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].caption, "Glimora") << "the caption of every message box";
     EXPECT_EQ(prompts.messages[0].text, "Info are set");
-    EXPECT_EQ(Project.PlayList.Items[0].Counter, 0) << "the entries on screen start again";
+    EXPECT_EQ(Project().PlayList.Items[0].Counter, 0) << "the entries on screen start again";
     EXPECT_FALSE(Find<QProgressBar>("ProgressBar1")->isVisible());
     EXPECT_EQ(Main().Uploading, 0);
 }
@@ -209,9 +209,9 @@ TEST_F(SignOps, SendAndTimeAreBackWhenTheFinishedMessageShows) {
     StartWithSign({1});
     Click(Find<Tmycheckbox>("mycheckbox19"));
     AddFrames(0, {Solid(gfx::clRed)});
-    Project.AnimationList.Count = 1;
-    Project.PlayList.Count = 1;
-    Project.PlayList.Items[0] = {0, 0};
+    Project().AnimationList.Count = 1;
+    Project().PlayList.Count = 1;
+    Project().PlayList.Items[0] = {0, 0};
 
     SetPrompts(nullptr);
     QString shown;
@@ -241,9 +241,9 @@ TEST_F(SignOps, CommandsWaitWhileAnUploadRuns) {
     StartWithSign({1});
     Click(Find<Tmycheckbox>("mycheckbox19"));
     AddFrames(0, {Solid(gfx::clRed)});
-    Project.AnimationList.Count = 1;
-    Project.PlayList.Count = 1;
-    Project.PlayList.Items[0] = {0, 0};
+    Project().AnimationList.Count = 1;
+    Project().PlayList.Count = 1;
+    Project().PlayList.Items[0] = {0, 0};
     const std::vector<bool> allEnabled(CommandStates().size(), true);
     ASSERT_EQ(CommandStates(), allEnabled);
 
@@ -263,10 +263,10 @@ TEST_F(SignOps, CommandsWaitWhileAnUploadRuns) {
         w.Send1Click();
         w.SavePlayPorjectAs1Click();
         w.AddbmpClick();
-        EXPECT_EQ(Project.PlayList.Count, 1);
+        EXPECT_EQ(Project().PlayList.Count, 1);
         // A box ticked now counts from the next operation.
         Click(Find<Tmycheckbox>("mycheckbox20"));
-        EXPECT_EQ(Project.ReceiverTable.Receivers[2].Send, 1);
+        EXPECT_EQ(Project().ReceiverTable.Receivers[2].Send, 1);
     });
     Main().Send1Click();
     ASSERT_TRUE(ran);
@@ -293,9 +293,9 @@ TEST_F(SignOps, AWindowOpenedDuringAnUploadDoesNotHoldIt) {
     StartWithSign({1}, 9600);
     Click(Find<Tmycheckbox>("mycheckbox19"));
     AddFrames(0, {Solid(gfx::clRed), Solid(gfx::clLime), Solid(gfx::clYellow), Solid(gfx::clBlack)});
-    Project.AnimationList.Count = 1;
-    Project.PlayList.Count = 1;
-    Project.PlayList.Items[0] = {0, 0};
+    Project().AnimationList.Count = 1;
+    Project().PlayList.Count = 1;
+    Project().PlayList.Items[0] = {0, 0};
     const auto upload = [&] {
         sign->ClearFrames();
         const auto start = std::chrono::steady_clock::now();
@@ -363,11 +363,11 @@ TEST_F(SignOps, AMessageDuringAnUploadWaitsForItsEnd) {
     StartWithSign({1}, 9600);
     Click(Find<Tmycheckbox>("mycheckbox19"));
     AddFrames(0, {Solid(gfx::clRed), Solid(gfx::clLime), Solid(gfx::clYellow), Solid(gfx::clBlack)});
-    Project.AnimationList.Count = 1;
-    Project.AnimationList.Records[0].FileName.assign("a.gif");
-    Project.AnimationList.Records[0].Select = 1;
-    Project.PlayList.Count = 1;
-    Project.PlayList.Items[0] = {0, 0};
+    Project().AnimationList.Count = 1;
+    Project().AnimationList.Records[0].FileName.assign("a.gif");
+    Project().AnimationList.Records[0].Select = 1;
+    Project().PlayList.Count = 1;
+    Project().PlayList.Items[0] = {0, 0};
     Main().RefreshAnimationList();
     Find<QTableWidget>("StringGrid1")->setCurrentCell(0, 1);
     // The time the line was busy: from the click to the last byte of the end mark.
@@ -408,7 +408,7 @@ TEST_F(SignOps, AMessageDuringAnUploadWaitsForItsEnd) {
     bool refused = false;
     QTimer::singleShot(0, &Main(), [&] {
         ::glimora::test::Click(Find<QWidget>("Deletebmp"));
-        refused = Main().Uploading == 1 && Project.AnimationList.Count == 1;
+        refused = Main().Uploading == 1 && Project().AnimationList.Count == 1;
     });
     const auto withMessage = upload();
     user.stop();

@@ -7,6 +7,7 @@
 #include "editor/programMain.h"
 #include "platform/programFolder.h"
 #include "platform/settingsStore.h"
+#include "project/playProjectModel.h"
 #include "project/projectRecords.h"
 #include "support/fakePrompts.h"
 
@@ -29,8 +30,6 @@ protected:
         qputenv("XDG_CONFIG_HOME", configDir.path().toUtf8());
         qputenv("GLIMORA_SERIAL_PORTS", "");
         ASSERT_TRUE(QDir(programDir.path()).mkdir(QStringLiteral("Animations")));
-        Project = PlayProject{};
-        RecentFiles = RecentFilesRecord{};
         QApplication::setQuitOnLastWindowClosed(false);
     }
 
@@ -47,6 +46,8 @@ protected:
         Main().show();
     }
     TmainForm& Main() { return forms->Main(); }
+    // The window's project records.
+    PlayProject& Project() { return dynamic_cast<PlayProjectModel&>(Main().Project()).Records(); }
 
     template <typename T>
     T* Find(const char* name) {

@@ -85,7 +85,7 @@ protected:
     QByteArray SavedProject() {
         const QString path = programDir.filePath(QStringLiteral("saved.plst"));
         QString error;
-        EXPECT_TRUE(SaveProject(path, &error)) << error.toStdString();
+        EXPECT_TRUE(Main().Project().Save(path, &error)) << error.toStdString();
         return ReadFileBytes(path);
     }
 
@@ -120,8 +120,8 @@ protected:
 
     // Fills the play list with `count` entries, codes from `first` on, and shows it.
     void FillPlayList(int count, int32_t first) {
-        Project.PlayList.Count = count;
-        for (int i = 0; i < count; ++i) Project.PlayList.Items[i] = {0, first + i};
+        Project().PlayList.Count = count;
+        for (int i = 0; i < count; ++i) Project().PlayList.Items[i] = {0, first + i};
         Main().UpdatePlayListScrollBar();
         Main().RefreshPlayListPanel();
     }

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "imaging/animationDecoder.h"
+#include "project/playProjectModel.h"
 #include "imaging/animationTestFiles.h"
 #include "imaging/listUnit.h"
 #include "platform/codePage.h"
@@ -327,11 +328,12 @@ protected:
         for (int code : codes) playList.Items[playList.Count++].Code = code;
     }
     AnimationSources Sources(CodePage page = CodePage::Western) {
-        return AnimationSources{Folder(), animations, playList, page, cache, 48};
+        return AnimationSources{Folder(), project, page, cache, 48};
     }
 
-    AnimationListRecord animations;
-    PlayListRecord playList;
+    PlayProjectModel project;
+    AnimationListRecord& animations = project.Records().AnimationList;
+    PlayListRecord& playList = project.Records().PlayList;
 };
 
 TEST_F(WindowDecoders, PlayListDecodesEveryAnimationAndReportsTheFailuresTogether) {

@@ -44,7 +44,7 @@ TEST(SignFrame, FramesMatchTheBytesWorkedOutByHand) {
     bright.Periods[1] = {8, 0, 3};
     bright.Periods[2] = {20, 0, 1};
     bright.Periods[3] = {23, 0, 0};
-    const auto brightness = BrightnessPayload(bright);
+    const auto brightness = BrightnessPayload(bright.Periods);
     EXPECT_EQ(Frame(0x02, 3, Bytes(brightness.begin(), brightness.end())),
               (Bytes{0x55, 0xAA, 0x00, 0x0E, 0x02, 0x03, 0x06, 0x1E, 0x02, 0x08, 0x00, 0x03, 0x14, 0x00, 0x01, 0x17,
                      0x00, 0x00, 0xE3}));

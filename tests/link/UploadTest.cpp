@@ -13,6 +13,7 @@
 #include "imaging/readCrossimage.h"
 #include "link/upload.h"
 #include "project/filedata.h"
+#include "project/playProjectModel.h"
 #include "support/fakePrompts.h"
 
 namespace glimora::test {
@@ -260,13 +261,14 @@ protected:
         return r;
     }
 
-    std::unique_ptr<PlayProject> project = std::make_unique<PlayProject>();
+    PlayProjectModel model;
+    PlayProject* project = &model.Records();
     SignTestHost host;
     FakePrompts prompts;
     Tgifinfo cache;
     TreadCrossimage encoder;
     SignLink link{host};
-    SignUpload upload{link, host, cache, encoder, kUpload48, *project};
+    SignUpload upload{link, host, cache, encoder, kUpload48, model};
     std::unique_ptr<FakeSign> sign;
 };
 
@@ -572,7 +574,7 @@ TEST_F(UploadTest, TickCountersOfTheVisibleEntriesRestart) {
         int PlayListTop() override { return 95; }
     } topHost;
     SignLink topLink(topHost);
-    SignUpload topUpload(topLink, topHost, cache, encoder, kUpload48, *project);
+    SignUpload topUpload(topLink, topHost, cache, encoder, kUpload48, model);
     EXPECT_EQ(topUpload.Send1Click(), LinkOutcome::NothingSelected);
     for (int i = 0; i < kMaxPlayItems; ++i) EXPECT_EQ(project->PlayList.Items[i].Counter, i >= 95 ? 0 : 7) << i;
     EXPECT_FALSE(topUpload.Uploading());
