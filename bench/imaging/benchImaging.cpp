@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <vector>
 
+#include "editions/edition48.h"
+#include "editions/edition96.h"
 #include "editions/colour/greyEncoder.h"
 #include "imaging/readCrossimage.h"
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 
+#include "editions/edition48.h"
 #include "fakesign/fakeSign.h"
 #include "imaging/listUnit.h"
 #include "imaging/readCrossimage.h"
@@ -78,10 +79,10 @@ void BM_Upload300FramesAt9600(benchmark::State& state) {
     }
     project->PlayList.Count = 1;
     project->PlayList.Items[0].Code = 0;
-    TreadCrossimage encoder;
+    TreadCrossimage encoder{kCross48};
     encoder.Col = encoder.Trow = 48;
-    SignLink link(host);
-    SignUpload upload(link, host, cache, encoder, kUpload48, model);
+    SignLink link(host, kLink48);
+    SignUpload upload(link, host, cache, encoder, kUpload48, kTextFonts48, kPanel48.VisiblePlayRows, model);
 
     for (auto _ : state) {
         sign.ClearFrames();

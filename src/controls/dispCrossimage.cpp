@@ -8,7 +8,11 @@
 namespace glimora {
 
 TdispCrossimage::TdispCrossimage(QWidget* parent, const CrossGeometry& geometry, const CrossDisplayStyle& style)
-    : QWidget(parent), CrossDisplay(geometry, style) {
+    : TdispCrossimage(parent) {
+    Configure(geometry, style);
+}
+
+TdispCrossimage::TdispCrossimage(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The display keeps its own font rather than following its parent's.
     settingFont_ = true;

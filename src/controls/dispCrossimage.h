@@ -24,8 +24,10 @@ class TdispCrossimage : public QWidget, public CrossDisplay {
 public:
     // 256 × 256 until Col, Trow, Scale or Grid is written; the geometry sets the corner size,
     // the text band and the glyph places, the style what the modes and the text line draw.
-    explicit TdispCrossimage(QWidget* parent = nullptr, const CrossGeometry& geometry = kCross48,
-                             const CrossDisplayStyle& style = kDisplay48);
+    TdispCrossimage(QWidget* parent, const CrossGeometry& geometry, const CrossDisplayStyle& style);
+    // A display as a form description makes it: black until its window configures it with the
+    // edition's cross and style.
+    explicit TdispCrossimage(QWidget* parent = nullptr);
 
     // The "Tag" dynamic property, as the main window's control table reads it.
     int Tag() const;

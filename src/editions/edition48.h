@@ -1,13 +1,80 @@
 #pragma once
-// The red/green 48 × 48 edition.
+// The red/green 48 × 48 edition: its values, and the traits its program runs with.
 
-#include "editions/editionTraits.h"
-#include "project/playProjectModel.h"
+#include "editor/editionTraits.h"
+#include "imaging/crossDisplay.h"
+#include "imaging/ledColours.h"
 
 namespace glimora {
 
-inline std::unique_ptr<ProjectModel> MakeProject48() { return std::make_unique<PlayProjectModel>(); }
+// A square of 48 × 48 LEDs without its 16 × 16 corners: 1280 LEDs, 16 rows of 10 picture bytes,
+// a 1024 × 16 text strip of 128 byte columns, a red or green channel lit above 32.
+inline constexpr CrossGeometry kCross48{48, 16, 32, 1024, 128, 16};
+static_assert(kCross48.IsValid());
+static_assert(kCross48.LedCount() == 1280);
+static_assert(kCross48.PictureRowBytes() == 10);
+static_assert(kCross48.TextColumns() == 128);
 
-inline constexpr EditionTraits kEdition48{kCross48, "CROSSFILE1.DAT", "MENU.LAG", &kUpload48, &MakeProject48};
+// Clock modes with the 16 × 16 degree and percent glyphs; a text line in its colour index.
+inline constexpr CrossDisplayStyle kDisplay48{
+    .ClockModes = true,
+    .Mode3Glyph = DegreeGlyph,
+    .Mode4Glyph = PercentGlyph,
+    .TextColour = TextColourRule::ByIndex,
+};
+
+// A text's or a cross's colour index: 0 red, 1 green, 2 yellow.
+inline constexpr std::span<const gfx::Color> kColours48{LedColourTable.data() + 8, 3};
+
+inline constexpr LinkProfile kLink48{
+    "9600,N,8,1",  // PortSettings
+    9600,          // BaudRate
+    true,          // HasTarget
+    0xFF,          // SelectTarget
+    0x02,          // CommandTarget
+    5,             // AckSize
+    5,             // Attempts
+    160,           // WaitPerReceiverMs
+    1000,          // WaitBaseMs
+    true,          // SkipAfterSilence
+    1,             // SelectCommand
+    0,             // ClockCommand
+    2,             // OpenCloseCommand
+    3,             // BrightnessCommand
+};
+
+inline constexpr UploadProfile kUpload48{
+    3000,  // MaxFrames
+    200,   // MaxHeaders
+    true,  // StreamRedPlane
+    256,   // PacketDataBytes
+    16,    // PacketsPerGroup
+    1,     // BlockNumberBytes
+    0x02,  // FirstBlockByte
+    10,    // FirstDataCommand
+    0x80,  // GroupEndCommand
+    true,  // ClosingHasBlock
+    5,     // HeaderCommand
+    29,    // HeadersPerPacket
+    4,     // EndCommand
+    'd',   // EndMark
+};
+
+inline constexpr const char* kFontNames48[] = {"Verdana", "Tahoma", "Arial Narrow"};
+// The sizes "12".."32".
+inline constexpr TextFonts kTextFonts48{kFontNames48, 12, 21};
+
+inline constexpr PanelShape kPanel48{
+    10,                                              // VisiblePlayRows
+    1,                                               // ThumbnailScale
+    {80, 130, 180, 230, 280, 330, 380, 430, 480, 530},  // ThumbnailTops
+    2,                                               // BigPreviewScale
+    0,                                               // BigPreviewGrid
+    6,                                               // PreviewScale
+    1,                                               // PreviewGrid
+    8,                                               // TextGridColumns
+};
+
+extern const EditionTraits kEdition48;
 
 }  // namespace glimora

@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 
+#include "controls/dispCrossimage.h"
+#include "editor/editionTraits.h"
 #include "editor/formPictures.h"
 #include "editor/mainUnit.h"
 #include "platform/codePage.h"
@@ -11,14 +13,16 @@ namespace glimora {
 
 TFormPreview* FormPreview = nullptr;
 
-TFormPreview::TFormPreview(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFormPreview>()) {
+TFormPreview::TFormPreview(const EditionTraits& edition, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TFormPreview>()) {
     ui->setupUi(this);
+    const CrossGeometry& cross = edition.Cross;
+    ui->dispCrossimage1->Configure(cross, edition.Display);
     setFixedSize(357, 362);
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     ui->dispCrossimage1->Color = gfx::clBlack;
     ui->dispCrossimage1->Font.color = gfx::clRed;
-    const CrossGeometry& cross = mainForm != nullptr ? mainForm->Edition().Cross : kCross48;
     // The picture a text preview starts from.
     ui->Image1->SetPicture(BlackPicture(cross));
     ui->dispCrossimage1->BitMap = BlackPicture(cross);

@@ -12,11 +12,14 @@ class TFormPreview;
 
 namespace glimora {
 
+struct EditionTraits;
+
 class TFormPreview : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TFormPreview(QWidget* parent = nullptr);
+    // The preview of the edition's cross.
+    explicit TFormPreview(const EditionTraits& edition, QWidget* parent = nullptr);
     ~TFormPreview() override;
 
     std::unique_ptr<Ui::TFormPreview> ui;

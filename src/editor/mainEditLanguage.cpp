@@ -32,9 +32,11 @@ void TmainForm::Menu1Click() {
 void TmainForm::ShowEditLanguageItems(bool shown) {
     for (QAction* item : EditItems(*this)) item->setVisible(shown);
     // The menu bar holds the menu only while it has items to show, the Login item otherwise:
-    // a menu popped up with nothing in it does not open again on some X servers.
-    ui->Menu1->menuAction()->setVisible(shown);
-    ui->Menu1Login->setVisible(!shown);
+    // a menu popped up with nothing in it does not open again on some X servers. An edition
+    // without the translation editor shows neither.
+    const bool editor = edition_.Dialogs.TranslationEditor;
+    ui->Menu1->menuAction()->setVisible(editor && shown);
+    ui->Menu1Login->setVisible(editor && !shown);
 }
 
 void TmainForm::EditLanguage(int language, const QString& name) {

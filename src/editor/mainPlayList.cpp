@@ -56,7 +56,7 @@ void SetUpClock(const TmainForm& window, TdispCrossimage& thumb, int32_t mode, C
 }
 
 void SetUpText(const TmainForm& window, TdispCrossimage& thumb, const TextRecord& text) {
-    const UploadProfile& fonts = *window.Edition().Upload;
+    const TextFonts& fonts = window.Edition().Fonts;
     thumb.Mode = 0;
     thumb.TextColourIndex = ListIndex(text.ColourIndex, 3);
     thumb.Txt = RecordText(window, text.Text.view());
@@ -64,8 +64,8 @@ void SetUpText(const TmainForm& window, TdispCrossimage& thumb, const TextRecord
     thumb.Txtpos = thumb.Col();
     thumb.Txtoffpos = text.OffsetIndex;
     thumb.Font.name =
-        QString::fromLatin1(fonts.FontNames[size_t(ListIndex(text.FontIndex, int(fonts.FontNames.size())))]);
-    thumb.Font.height = -(fonts.FirstFontSize + ListIndex(text.SizeIndex, fonts.FontSizeCount));
+        QString::fromLatin1(fonts.Names[size_t(ListIndex(text.FontIndex, int(fonts.Names.size())))]);
+    thumb.Font.height = -(fonts.FirstSize + ListIndex(text.SizeIndex, fonts.SizeCount));
     thumb.Font.style = 0;
     if ((text.StyleBits & 1) != 0) thumb.Font.style |= gfx::fsBold;
     if ((text.StyleBits & 2) != 0) thumb.Font.style |= gfx::fsItalic;
@@ -94,7 +94,7 @@ void SetUpStill(const TmainForm& window, TdispCrossimage& thumb, const QString& 
 }  // namespace
 
 void TmainForm::RefreshPlayListPanel() {
-    const int rows = edition_.Upload->VisiblePlayRows;
+    const int rows = edition_.Panel.VisiblePlayRows;
     ProjectModel& project = Project();
     const int count = project.PlayItems();
     QScrollBar* bar = ui->ScrollBar1;
@@ -164,7 +164,7 @@ void TmainForm::RefreshPlayListPanel() {
 }
 
 void TmainForm::UpdatePlayListScrollBar() {
-    const int rows = edition_.Upload->VisiblePlayRows;
+    const int rows = edition_.Panel.VisiblePlayRows;
     const int count = Project().PlayItems();
     QScrollBar* bar = ui->ScrollBar1;
     if (count > rows) {
@@ -212,7 +212,7 @@ void TmainForm::MTranBtn9Click() {
 
 void TmainForm::MTranBtn10Click() {
     QScrollBar* bar = ui->ScrollBar1;
-    const int rows = edition_.Upload->VisiblePlayRows;
+    const int rows = edition_.Panel.VisiblePlayRows;
     const int i = bar->value() + PlayListRow;
     if (i < 0 || i >= Project().PlayItems() - 1) return;
     Project().SwapPlayItems(i, i + 1);

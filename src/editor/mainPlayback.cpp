@@ -87,12 +87,12 @@ void DrawBackground(const TmainForm& window, TdispCrossimage& display, int32_t t
 // an index outside its list takes the list's first entry.
 gfx::Font TextFont(const TmainForm& window, int32_t fontIndex, int32_t sizeIndex, bool bold, bool italic,
                    const gfx::Font& base) {
-    const UploadProfile& lists = *window.Edition().Upload;
-    if (fontIndex < 0 || fontIndex >= int32_t(lists.FontNames.size())) fontIndex = 0;
-    if (sizeIndex < 0 || sizeIndex >= lists.FontSizeCount) sizeIndex = 0;
+    const TextFonts& lists = window.Edition().Fonts;
+    if (fontIndex < 0 || fontIndex >= int32_t(lists.Names.size())) fontIndex = 0;
+    if (sizeIndex < 0 || sizeIndex >= lists.SizeCount) sizeIndex = 0;
     gfx::Font font = base;
-    font.name = QString::fromLatin1(lists.FontNames[size_t(fontIndex)]);
-    font.height = -(lists.FirstFontSize + sizeIndex);
+    font.name = QString::fromLatin1(lists.Names[size_t(fontIndex)]);
+    font.height = -(lists.FirstSize + sizeIndex);
     font.style = (bold ? gfx::fsBold : 0u) | (italic ? gfx::fsItalic : 0u);
     return font;
 }
@@ -118,7 +118,7 @@ void AnimateThumbnails(TmainForm& window) {
     ProjectModel& project = window.Project();
     const int count = project.PlayItems();
     const int position = window.ui->ScrollBar1->value();
-    const int rows = window.Edition().Upload->VisiblePlayRows;
+    const int rows = window.Edition().Panel.VisiblePlayRows;
     for (int r = 0; r < rows; ++r) {
         TdispCrossimage* thumbnail = window.ControlAt<TdispCrossimage>(kThumbnailEntries + 1 + r);
         if (thumbnail == nullptr) continue;
@@ -229,7 +229,7 @@ void PlayPlayList(TmainForm& window, TFormPreview& form) {
     ProjectModel& project = window.Project();
     // The thumbnails stand still meanwhile and start again from their first frame afterwards.
     const int position = window.ui->ScrollBar1->value();
-    for (int r = 0; r < window.Edition().Upload->VisiblePlayRows; ++r)
+    for (int r = 0; r < window.Edition().Panel.VisiblePlayRows; ++r)
         if (position + r >= 0 && position + r < kMaxPlayItems) project.PlayCounter(position + r) = 0;
 
     const int count = project.PlayItems();

@@ -95,7 +95,7 @@ void TmainForm::ResetEditor() {
     ui->ComboBox1->setCurrentIndex(ui->ComboBox1->count() - 1);
     ui->ComboBox2->setCurrentIndex(0);
     ui->ComboBox3->setCurrentIndex(16);  // offset 0
-    ui->ComboBox14->setCurrentIndex(0);
+    if (edition_.Reset.TextColourItem >= 0) ui->ComboBox14->setCurrentIndex(edition_.Reset.TextColourItem);
     ui->MTranBtn1->SetPushed(false);
     ui->MTranBtn2->SetPushed(false);
 
@@ -108,7 +108,7 @@ void TmainForm::ResetEditor() {
     if (auto* spare = findChild<Tmycheckbox*>(QStringLiteral("mycheckbox35"))) spare->SetChecked(false);
 
     ui->ComboBox4->setCurrentIndex(1);  // crosses not shown
-    ui->ComboBox13->setCurrentIndex(0);
+    if (edition_.Reset.CrossColourBoxes) ui->ComboBox13->setCurrentIndex(0);
     ui->MTranBtn1->Redraw();
     ui->MTranBtn2->Redraw();
 

@@ -29,14 +29,15 @@ namespace glimora {
 
 // The window's side of the link and of the upload.
 struct TmainForm::SignOperations final : SignLinkHost, UploadHost {
-    explicit SignOperations(TmainForm& w) : window(w), link(*this, kLink48) {}
+    explicit SignOperations(TmainForm& w) : window(w), link(*this, w.Edition().Link) {}
 
     // The upload works on the window's frame cache, which lives from FormCreate to FormClose.
     SignUpload& Upload() {
         if (upload == nullptr || uploadCache != window.FrameCache.get()) {
-            const UploadProfile* profile = window.Edition().Upload;
+            const EditionTraits& edition = window.Edition();
             upload = std::make_unique<SignUpload>(link, *this, *window.FrameCache, *window.readCrossimage1,
-                                                  profile != nullptr ? *profile : kUpload48, window.Project());
+                                                  edition.Upload, edition.Fonts, edition.Panel.VisiblePlayRows,
+                                                  window.Project());
             uploadCache = window.FrameCache.get();
         }
         return *upload;

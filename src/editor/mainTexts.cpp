@@ -32,16 +32,14 @@ TextRecord& RecordOfRow(const TmainForm& w, int row) {
     return w.Project().Texts()[size_t(std::clamp(row - 1, 0, kTextItems - 1))];
 }
 
-const UploadProfile& Fonts(const TmainForm& w) { return *w.Edition().Upload; }
+const TextFonts& Fonts(const TmainForm& w) { return w.Edition().Fonts; }
 
 QString FontName(const TmainForm& w, int fontIndex) {
-    const auto& names = Fonts(w).FontNames;
+    const auto& names = Fonts(w).Names;
     return QString::fromLatin1(names[size_t(ListIndex(fontIndex, int(names.size())))]);
 }
 
-int FontSize(const TmainForm& w, int sizeIndex) {
-    return Fonts(w).FirstFontSize + ListIndex(sizeIndex, Fonts(w).FontSizeCount);
-}
+int FontSize(const TmainForm& w, int sizeIndex) { return Fonts(w).FirstSize + ListIndex(sizeIndex, Fonts(w).SizeCount); }
 
 void SetEditColour(QLineEdit* edit, int colourIndex) {
     QPalette palette = edit->palette();

@@ -60,8 +60,10 @@ QIcon GlyphIcon(const gfx::Bitmap& picture) {
 }  // namespace
 
 TmainForm::TmainForm(const EditionTraits& edition, QWidget* parent)
-    : QMainWindow(parent), ui(std::make_unique<Ui::TmainForm>()), edition_(edition), project_(edition.MakeProject()) {
+    : QMainWindow(parent), ui(std::make_unique<Ui::TmainForm>()), edition_(edition), project_(edition.Hooks.MakeProject()) {
     ui->setupUi(this);
+    // The form's displays learn the edition's cross before anything draws on them.
+    for (TdispCrossimage* display : findChildren<TdispCrossimage*>()) display->Configure(edition_.Cross, edition_.Display);
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(kTickInterval);
@@ -131,12 +133,13 @@ void TmainForm::CompleteForm() {
 
 void TmainForm::DrawFormPictures() {
     const CrossGeometry& cross = edition_.Cross;
-    ui->Image21->SetPicture(FilledCrossPicture(cross, CrossColour(0)));
-    ui->Image17->SetPicture(FilledCrossPicture(cross, CrossColour(1)));
-    ui->Image22->SetPicture(FilledCrossPicture(cross, CrossColour(2)));
-    ui->Image6->SetPicture(OutlineCrossPicture(cross, CrossColour(0)));
-    ui->Image7->SetPicture(OutlineCrossPicture(cross, CrossColour(1)));
-    ui->Image12->SetPicture(OutlineCrossPicture(cross, CrossColour(2)));
+    const std::span<const gfx::Color> colours = edition_.Colours;
+    const std::array<std::pair<TImage*, TImage*>, 3> crosses = {
+        {{ui->Image21, ui->Image6}, {ui->Image17, ui->Image7}, {ui->Image22, ui->Image12}}};
+    for (size_t i = 0; i < crosses.size() && i < colours.size(); ++i) {
+        crosses[i].first->SetPicture(FilledCrossPicture(cross, colours[i]));
+        crosses[i].second->SetPicture(OutlineCrossPicture(cross, colours[i]));
+    }
     ui->Image8->SetPicture(BlackPicture(cross));
     ui->Image10->SetPicture(SpinGlyph(true));
     ui->Image9->SetPicture(SpinGlyph(false));
@@ -168,7 +171,9 @@ void TmainForm::FormCreate() {
     ListComPorts();
     BuildControlTable();
     ReadSettings();
-    LanguageFilePath = ProgramFile(QString::fromLatin1(edition_.LanguageFileName));
+    // Without a language file (no path) the built-in English texts stand.
+    if (edition_.Files.LanguageFile != nullptr)
+        LanguageFilePath = ProgramFile(QString::fromLatin1(edition_.Files.LanguageFile));
     LoadLanguageFile(LanguageFilePath);
     ApplyLanguage();
 
@@ -200,7 +205,7 @@ void TmainForm::FormCreate() {
     ui->ComboBox1->setCurrentIndex(ui->ComboBox1->count() - 1);
 
     AnimationsFolder = ProgramFolder() + QStringLiteral("/Animations/");
-    RecentFilesPath = ProgramFile(QString::fromLatin1(edition_.RecentFilesName));
+    RecentFilesPath = ProgramFile(QString::fromLatin1(edition_.Files.RecentFiles));
     LoadRecentFiles(RecentFilesPath, RecentFiles);
 
     const auto& recent = RecentFiles.Entries[0];

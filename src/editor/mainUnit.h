@@ -8,7 +8,7 @@
 // playback clock (mainPlayback.cpp). Event bindings are made in BindEvents() and the files add
 // their own through the Bind… routine of their section.
 
-#include "editions/editionTraits.h"
+#include "editor/editionTraits.h"
 #include "imaging/crossDisplay.h"
 #include "imaging/listUnit.h"
 #include "imaging/readCrossimage.h"

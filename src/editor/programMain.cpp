@@ -22,12 +22,14 @@ FormSet::FormSet(const EditionTraits& edition) {
     Formbright = bright_.get();
     openClose_ = std::make_unique<TFormopenclosetime>(main_->Project());
     Formopenclosetime = openClose_.get();
-    preview_ = std::make_unique<TFormPreview>();
+    preview_ = std::make_unique<TFormPreview>(edition);
     FormPreview = preview_.get();
-    language_ = std::make_unique<TLanguageForm>();
-    LanguageForm = language_.get();
-    decode_ = std::make_unique<TdecodeForm>();
-    decodeForm = decode_.get();
+    if (edition.Dialogs.TranslationEditor) {
+        language_ = std::make_unique<TLanguageForm>();
+        LanguageForm = language_.get();
+        decode_ = std::make_unique<TdecodeForm>();
+        decodeForm = decode_.get();
+    }
 }
 
 FormSet::~FormSet() {

@@ -1,7 +1,7 @@
 #pragma once
 // The program's main block: the application object, the forms in their order, the message loop.
 
-#include "editions/editionTraits.h"
+#include "editor/editionTraits.h"
 
 #include <memory>
 

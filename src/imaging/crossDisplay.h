@@ -23,10 +23,30 @@ struct CrossGlyph {
 };
 
 // The 16 × 16 glyphs of the clock modes 3 and 4.
-extern const CrossGlyph DegreeGlyph;
-extern const CrossGlyph PercentGlyph;
-// The 32 × 32 degree glyph of the large cross.
-extern const CrossGlyph DegreeGlyph32;
+inline constexpr uint8_t kDegreeBits[32] = {
+    0x00, 0x00, 0x30, 0x49, 0x4B, 0x36, 0x06, 0x0C, 0x0C, 0x0C, 0x06, 0x06, 0x03, 0x01, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0xFC, 0x0E, 0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0x06, 0x0E, 0xFC, 0x00, 0x00,
+};
+inline constexpr uint8_t kPercentBits[32] = {
+    0x00, 0x18, 0x24, 0x24, 0x24, 0x18, 0x00, 0x00, 0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x00, 0x00,
+    0x00, 0x00, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80, 0x00, 0x00, 0x18, 0x24, 0x24, 0x24, 0x18, 0x00,
+};
+// The 32 × 32 degree glyph of the large cross; byte 32k + r is byte column k of row r.
+// clang-format off
+inline constexpr uint8_t kDegree32Bits[128] = {
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x1E, 0x3F, 0x33, 0x33, 0x3F, 0x1E, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0x07, 0x0F, 0x1E, 0x3C, 0x38, 0x78, 0x70, 0x70, 0x70, 0x70,
+    0x70, 0x70, 0x70, 0x70, 0x70, 0x78, 0x38, 0x3C, 0x1E, 0x0F, 0x07, 0x01, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0xFF, 0xFC, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0xC0, 0xE0, 0xE0, 0x60, 0x20, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x60, 0xC0, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+};
+// clang-format on
+inline constexpr CrossGlyph DegreeGlyph{16, kDegreeBits};
+inline constexpr CrossGlyph PercentGlyph{16, kPercentBits};
+inline constexpr CrossGlyph DegreeGlyph32{32, kDegree32Bits};
 
 // Where the text line of mode 0 takes its colour from.
 enum class TextColourRule {
@@ -52,11 +72,6 @@ struct CrossDisplayStyle {
     gfx::Rect IconBox{};
 };
 
-// The red/green 48 × 48 display: clock modes with the 16 × 16 glyphs, text in its ColourIndex.
-extern const CrossDisplayStyle kDisplay48;
-// The green 96 × 96 display: the 32 × 32 degree glyph, no percent glyph, text always green.
-extern const CrossDisplayStyle kDisplay96;
-
 class CrossDisplay {
 public:
     // The source of the local time of modes 1 and 2.
@@ -66,7 +81,10 @@ public:
     // size 12, mode 0 and empty text and pictures. The geometry gives the size of the corners,
     // the text band and the glyph places, the style what the modes and the text line draw; a
     // geometry that does not fit together throws std::invalid_argument.
-    explicit CrossDisplay(const CrossGeometry& geometry = kCross48, const CrossDisplayStyle& style = kDisplay48);
+    CrossDisplay(const CrossGeometry& geometry, const CrossDisplayStyle& style);
+    // The same without a cross: it paints its screen black until Configure gives it one, as a
+    // display made from a form description is until its window knows the edition.
+    CrossDisplay();
     virtual ~CrossDisplay() = default;
 
     CrossDisplay(const CrossDisplay&) = delete;
@@ -122,6 +140,8 @@ public:
     void SetClock(Clock clock);
     const CrossGeometry& Geometry() const { return geometry_; }
     const CrossDisplayStyle& Style() const { return style_; }
+    // True once the display has a cross to draw.
+    bool Configured() const { return geometry_.IsValid(); }
     // Takes an edition's cross and style, for a display made before the edition was known; a
     // geometry that does not fit together throws std::invalid_argument and changes nothing.
     void Configure(const CrossGeometry& geometry, const CrossDisplayStyle& style);
@@ -142,8 +162,8 @@ private:
     void DrawGrid();
     int CharWidth() const { return geometry_.Arm / 2; }
 
-    CrossGeometry geometry_;
-    CrossDisplayStyle style_;
+    CrossGeometry geometry_{};
+    CrossDisplayStyle style_{};
     int32_t col_ = 100;
     int32_t trow_ = 100;
     int32_t scale_ = 3;

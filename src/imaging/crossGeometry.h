@@ -1,6 +1,6 @@
 #pragma once
-// The LED cross an edition drives and the numbers its frame encoder works with. A plain value,
-// so that each edition's traits can carry its own.
+// The LED cross an edition drives and the numbers its frame encoder works with. A plain value:
+// each edition's traits carry their own.
 
 namespace glimora {
 
@@ -32,23 +32,5 @@ struct CrossGeometry {
                PictureRowBytes() <= PlaneRowBytes && TextColumns() <= PlaneRowBytes;
     }
 };
-
-// The 48 × 48 cross: 1280 LEDs, 16 rows of 10 picture bytes, a 1024 × 16 text strip of 128
-// byte columns, lit above 32.
-inline constexpr CrossGeometry kCross48{48, 16, 32, 1024, 128, 16};
-
-static_assert(kCross48.IsValid());
-static_assert(kCross48.LedCount() == 1280);
-static_assert(kCross48.PictureRowBytes() == 10);
-static_assert(kCross48.TextColumns() == 128);
-
-// The 96 × 96 cross: 5120 LEDs, 32 rows of 20 picture bytes in rows of 256, a 1024 × 32 text
-// strip of 128 byte columns, lit above 64.
-inline constexpr CrossGeometry kCross96{96, 32, 64, 1024, 256, 16};
-
-static_assert(kCross96.IsValid());
-static_assert(kCross96.LedCount() == 5120);
-static_assert(kCross96.PictureRowBytes() == 20);
-static_assert(kCross96.PlaneBytes() == 32 * 256);
 
 }  // namespace glimora

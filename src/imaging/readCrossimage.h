@@ -22,7 +22,7 @@ class TreadCrossimage {
 public:
     // All plane bytes 0, Col = Trow = 100, an empty text and picture, the default font at size
     // 12. A geometry that does not fit together throws std::invalid_argument.
-    explicit TreadCrossimage(const CrossGeometry& geometry = kCross48);
+    explicit TreadCrossimage(const CrossGeometry& geometry);
 
     TreadCrossimage(const TreadCrossimage&) = delete;
     TreadCrossimage& operator=(const TreadCrossimage&) = delete;

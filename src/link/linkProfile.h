@@ -2,7 +2,6 @@
 // What differs on the wire between the editions' sign links and uploads: plain values, so that
 // each edition's traits carry their own and the frame layer and the upload stay one code.
 
-#include <array>
 #include <cstdint>
 
 namespace glimora {
@@ -26,30 +25,11 @@ struct LinkProfile {
     uint8_t BrightnessCommand;
 };
 
-// The 48 × 48 red/green signs.
-inline constexpr LinkProfile kLink48{
-    "9600,N,8,1",  // PortSettings
-    9600,          // BaudRate
-    true,          // HasTarget
-    0xFF,          // SelectTarget
-    0x02,          // CommandTarget
-    5,             // AckSize
-    5,             // Attempts
-    160,           // WaitPerReceiverMs
-    1000,          // WaitBaseMs
-    true,          // SkipAfterSilence
-    1,             // SelectCommand
-    0,             // ClockCommand
-    2,             // OpenCloseCommand
-    3,             // BrightnessCommand
-};
-
-// The play-list upload: limits, what of a frame goes on the line, packet numbering and the
-// commands of the data, header and end frames, and the text editor's font lists it reads.
+// The play-list upload on the wire: limits, what of a frame goes on the line, packet numbering
+// and the commands of the data, header and end frames.
 struct UploadProfile {
     int MaxFrames;             // frames one upload may hold; one more is refused
     int MaxHeaders;            // room of the header table: two per play-list entry at most
-    int VisiblePlayRows;       // play-list entries on screen, whose tick counters restart
     bool StreamRedPlane;       // each frame streams its red plane before its green one
     int PacketDataBytes;       // stream bytes of a full data packet
     int PacketsPerGroup;       // data packets per block number
@@ -61,32 +41,7 @@ struct UploadProfile {
     uint8_t HeaderCommand;
     int HeadersPerPacket;
     uint8_t EndCommand;
-    uint8_t EndMark;                       // first byte of the end frame, then the header count
-    std::array<const char*, 3> FontNames;  // the text editor's font list, by FontIndex
-    int FirstFontSize;                     // the size list runs FirstFontSize, FirstFontSize + 1, ...
-    int FontSizeCount;
-};
-
-// The 48 × 48 red/green signs.
-inline constexpr UploadProfile kUpload48{
-    3000,                                   // MaxFrames
-    200,                                    // MaxHeaders
-    10,                                     // VisiblePlayRows
-    true,                                   // StreamRedPlane
-    256,                                    // PacketDataBytes
-    16,                                     // PacketsPerGroup
-    1,                                      // BlockNumberBytes
-    0x02,                                   // FirstBlockByte
-    10,                                     // FirstDataCommand
-    0x80,                                   // GroupEndCommand
-    true,                                   // ClosingHasBlock
-    5,                                      // HeaderCommand
-    29,                                     // HeadersPerPacket
-    4,                                      // EndCommand
-    'd',                                    // EndMark
-    {"Verdana", "Tahoma", "Arial Narrow"},  // FontNames
-    12,                                     // FirstFontSize
-    21,                                     // FontSizeCount
+    uint8_t EndMark;  // first byte of the end frame, then the header count
 };
 
 }  // namespace glimora

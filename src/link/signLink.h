@@ -56,7 +56,7 @@ inline constexpr const char* kResultError = "ERROR";
 
 class SignLink {
 public:
-    explicit SignLink(SignLinkHost& host, const LinkProfile& profile = kLink48);
+    SignLink(SignLinkHost& host, const LinkProfile& profile);
     ~SignLink();
     SignLink(const SignLink&) = delete;
     SignLink& operator=(const SignLink&) = delete;

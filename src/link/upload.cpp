@@ -152,12 +152,14 @@ void UploadHost::EnableSendControls(bool) {}
 // ---- SignUpload
 
 SignUpload::SignUpload(SignLink& link, UploadHost& host, Tgifinfo& frameCache, TreadCrossimage& encoder,
-                       const UploadProfile& profile, ProjectModel& project)
+                       const UploadProfile& profile, const TextFonts& fonts, int visibleRows, ProjectModel& project)
     : link_(link),
       host_(host),
       cache_(frameCache),
       encoder_(encoder),
       profile_(profile),
+      fonts_(fonts),
+      visibleRows_(visibleRows),
       project_(project),
       buffer_(profile.MaxFrames, profile.MaxHeaders,
               2 * encoder.Geometry().PlaneRows() * encoder.Geometry().PictureRowBytes()),
@@ -187,7 +189,7 @@ LinkOutcome SignUpload::Send1Click() {
     } controls{host_};
 
     const int top = host_.PlayListTop();
-    for (int i = std::max(top, 0); i < std::min(top + profile_.VisiblePlayRows, kMaxPlayItems); ++i)
+    for (int i = std::max(top, 0); i < std::min(top + visibleRows_, kMaxPlayItems); ++i)
         project_.PlayCounter(i) = 0;
 
     RenderPlayList();
@@ -321,11 +323,11 @@ void SignUpload::RenderText(int record, AnimationHeader& header) {
 
     encoder_.Txtoffpos = text.OffsetIndex;
     gfx::Font font = encoder_.Font;
-    const bool knownFont = text.FontIndex >= 0 && text.FontIndex < static_cast<int>(profile_.FontNames.size());
-    font.name = knownFont ? QString::fromLatin1(profile_.FontNames[static_cast<size_t>(text.FontIndex)]) : QString();
+    const bool knownFont = text.FontIndex >= 0 && text.FontIndex < static_cast<int>(fonts_.Names.size());
+    font.name = knownFont ? QString::fromLatin1(fonts_.Names[static_cast<size_t>(text.FontIndex)]) : QString();
     // An index past the size list names no size; a height of 0 is the default size.
-    const bool knownSize = text.SizeIndex >= 0 && text.SizeIndex < profile_.FontSizeCount;
-    font.height = knownSize ? -(profile_.FirstFontSize + text.SizeIndex) : 0;
+    const bool knownSize = text.SizeIndex >= 0 && text.SizeIndex < fonts_.SizeCount;
+    font.height = knownSize ? -(fonts_.FirstSize + text.SizeIndex) : 0;
     // An index outside the list keeps the previous colour.
     if (text.ColourIndex >= kRed && text.ColourIndex <= kYellow) font.color = LedTextColour(text.ColourIndex);
     font.style = 0;

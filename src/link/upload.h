@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "imaging/textFonts.h"
 #include "link/linkProfile.h"
 #include "link/signLink.h"
 #include "platform/codePage.h"
@@ -129,9 +130,11 @@ inline constexpr const char* kErrorCaption = "error";
 
 class SignUpload {
 public:
-    // The encoder's geometry sets the frame size; the area holds the profile's MaxFrames.
+    // The encoder's geometry sets the frame size; the area holds the profile's MaxFrames. Texts
+    // are drawn in the fonts and sizes their records choose; the tick counters of `visibleRows`
+    // entries from the host's PlayListTop() restart.
     SignUpload(SignLink& link, UploadHost& host, Tgifinfo& frameCache, TreadCrossimage& encoder,
-               const UploadProfile& profile, ProjectModel& project);
+               const UploadProfile& profile, const TextFonts& fonts, int visibleRows, ProjectModel& project);
 
     // The upload. Refused while another sign operation runs. A play list of more than
     // MaxFrames frames is refused with "Play List too big" and nothing is sent. After the
@@ -160,6 +163,8 @@ private:
     Tgifinfo& cache_;
     TreadCrossimage& encoder_;
     UploadProfile profile_;
+    TextFonts fonts_;
+    int visibleRows_;
     ProjectModel& project_;
     UploadBuffer buffer_;
     int planeBytes_;

@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 
+#include "editions/colour/greyEncoder.h"
 #include "editions/colour/colourDisplay.h"
 #include "editions/colour/colourTable.h"
 
@@ -47,7 +48,7 @@ protected:
         display.Txtoffpos = 16;
     }
 
-    CrossDisplay display{kCross48, kDisplay48c};
+    CrossDisplay display{kCrossRgb, kDisplay48c};
 };
 
 TEST_F(ColourDisplayTest, TheIconBelongsToTheTextLine) {

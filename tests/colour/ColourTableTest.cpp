@@ -3,6 +3,7 @@
 #include <climits>
 #include <string>
 
+#include "editions/colour/greyEncoder.h"
 #include "editions/colour/colourDisplay.h"
 #include "editions/colour/colourTable.h"
 #include "imaging/crossPictures.h"
@@ -53,16 +54,16 @@ TEST(ColourTable, CrossPicturesLightTheCrossInEachColour) {
     constexpr int kOutlineLeds = 1280 - 912;
     for (const LedColour& c : ColourTable) {
         SCOPED_TRACE(c.Name);
-        const gfx::Bitmap filled = FilledCrossPicture(kCross48, c.Colour);
+        const gfx::Bitmap filled = FilledCrossPicture(kCrossRgb, c.Colour);
         ASSERT_EQ(filled.width(), 48);
         ASSERT_EQ(filled.height(), 48);
         EXPECT_EQ(LitPixels(filled, c.Colour, InCross48), 1280);
-        const gfx::Bitmap outline = OutlineCrossPicture(kCross48, c.Colour);
+        const gfx::Bitmap outline = OutlineCrossPicture(kCrossRgb, c.Colour);
         EXPECT_EQ(LitPixels(outline, c.Colour, InCross48), kOutlineLeds);
         EXPECT_EQ(outline.pixel(24, 24), gfx::clBlack);
         EXPECT_EQ(outline.pixel(17, 17), c.Colour);
     }
-    EXPECT_EQ(LitPixels(BlackPicture(kCross48), gfx::clBlack, InCross48), 0);
+    EXPECT_EQ(LitPixels(BlackPicture(kCrossRgb), gfx::clBlack, InCross48), 0);
 }
 
 TEST(TemperatureOverlay, IsTheDegreeSignOnBlack) {

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "editions/edition48.h"
 #include "controls/Disptranbtn.h"
 #include "controls/MyspinEdit.h"
 #include "controls/Tranbtn.h"
@@ -31,7 +32,7 @@ TEST(DispCrossimageWidget, SizeFollowsThePropertiesAFormSets) {
 
 TEST(DispCrossimageWidget, ShowsTheRenderedScreen) {
     QWidget window;
-    auto* display = new TdispCrossimage(&window);
+    auto* display = new TdispCrossimage(&window, kCross48, kDisplay48);
     display->SetCol(48);
     display->SetTrow(48);
     display->SetScale(2);
@@ -78,7 +79,7 @@ TEST(ControlTags, EveryControlReadsItsTag) {
     QWidget form;
     auto* box = new Tmycheckbox(&form);
     auto* row = new TDisptranbtn(&form);
-    auto* display = new TdispCrossimage(&form);
+    auto* display = new TdispCrossimage(&form, kCross48, kDisplay48);
     auto* picture = new QLabel(&form);
     auto* untagged = new TMTranBtn(&form);
     box->setProperty("Tag", 21);

@@ -1,3 +1,4 @@
+#include "editions/edition48.h"
 #include "editor/formPictures.h"
 
 #include <gtest/gtest.h>
@@ -5,7 +6,8 @@
 namespace glimora {
 namespace {
 
-constexpr CrossGeometry kCross96{96, 32, 64, 2048, 256, 32};
+// A large cross of another strip than the 96 × 96 edition's: the pictures care only for its size.
+constexpr CrossGeometry kLargeCross{96, 32, 64, 2048, 256, 32};
 
 TEST(FormPictures, FilledCrossLightsEveryLedOfTheCross) {
     for (int c = 0; c < 3; ++c) {
@@ -45,7 +47,7 @@ TEST(FormPictures, OutlineCrossIsTheBorderTwoLedsWide) {
         EXPECT_EQ(picture.pixel(c.x, c.y) == red, c.lit) << c.x << "," << c.y;
     }
     // The 96 × 96 cross has a border 4 LEDs wide.
-    const gfx::Bitmap big = OutlineCrossPicture(kCross96, red);
+    const gfx::Bitmap big = OutlineCrossPicture(kLargeCross, red);
     EXPECT_EQ(big.pixel(35, 10), red);
     EXPECT_EQ(big.pixel(36, 10), gfx::clBlack);
 }

@@ -4,6 +4,8 @@
 #include "controls/mycheckbox.h"
 #include "editor/formPictures.h"
 #include "editor/imageControl.h"
+#include "editor/LanguageUnit.h"
+#include "editor/decodeunit.h"
 #include "editor/languageTable.h"
 #include "mainWindowFixture.h"
 #include "project/filedata.h"
@@ -341,6 +343,37 @@ TEST_F(MainWindow, SaveQuestionWarns) {
     EXPECT_TRUE(seen.cancel);
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.Modified, 1);
+    w.Modified = 0;
+}
+
+// What an edition leaves out, the window leaves out: without a translation editor there is no
+// Edit Language menu and no access-code dialog, without a language file none is read, and the
+// editor reset leaves alone the boxes the edition does not reset.
+TEST_F(MainWindow, AnEditionWithoutTheTranslationEditor) {
+    auto table = std::make_unique<LanguageTableRecord>();
+    InitLanguageTable(*table);
+    SetLanguageString(0, 0, QStringLiteral("Datei"), *table);
+    ASSERT_TRUE(SaveLanguageFile(InProgramFolder("MENU.LAG"), nullptr, *table));
+    EditionTraits edition = kEdition48;
+    edition.Files.LanguageFile = nullptr;
+    edition.Dialogs.TranslationEditor = false;
+    edition.Reset = {.TextColourItem = -1, .CrossColourBoxes = false};
+    Start(edition);
+    TmainForm& w = Main();
+    EXPECT_FALSE(Find<QMenu>("Menu1")->menuAction()->isVisible());
+    EXPECT_FALSE(Find<QAction>("Menu1Login")->isVisible());
+    EXPECT_EQ(LanguageForm, nullptr);
+    EXPECT_EQ(decodeForm, nullptr);
+    EXPECT_TRUE(w.LanguageFilePath.isEmpty());
+    EXPECT_EQ(Find<QMenu>("File1")->title(), "File") << "the file beside the program was not read";
+
+    auto* colour = Find<QComboBox>("ComboBox14");
+    auto* crosses = Find<QComboBox>("ComboBox13");
+    colour->setCurrentIndex(2);
+    crosses->setCurrentIndex(1);
+    w.NewPlayPorject1Click();
+    EXPECT_EQ(colour->currentIndex(), 2);
+    EXPECT_EQ(crosses->currentIndex(), 1);
     w.Modified = 0;
 }
 

@@ -41,8 +41,8 @@ protected:
     }
 
     // Creates the forms as the program does; the main window runs its start-up.
-    void Start() {
-        forms = std::make_unique<FormSet>(kEdition48);
+    void Start(const EditionTraits& edition = kEdition48) {
+        forms = std::make_unique<FormSet>(edition);
         Main().show();
     }
     TmainForm& Main() { return forms->Main(); }

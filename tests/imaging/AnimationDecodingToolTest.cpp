@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 
+#include "editions/edition48.h"
 #include "imaging/animationDecoder.h"
 #include "imaging/animationTestFiles.h"
 #include "imaging/listUnit.h"

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <cstring>
 
+#include "editions/edition48.h"
+#include "editions/edition96.h"
 #include "imaging/animationDecoder.h"
 #include "imaging/animationTestFiles.h"
 #include "imaging/listUnit.h"

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QFontDatabase>
+#include <QPoint>
 #include <climits>
 
+#include "editions/edition48.h"
+#include "editions/edition96.h"
 #include "imaging/crossDisplay.h"
 
 namespace glimora {
@@ -48,11 +51,33 @@ protected:
         display.SetClock([date, time] { return QDateTime(date, time); });
     }
 
-    CrossDisplay display;
+    CrossDisplay display{kCross48, kDisplay48};
 };
 
-TEST(CrossDisplaySize, FollowsColScaleAndGrid) {
+// A display made before its edition is known (as a form makes it) draws nothing of a cross:
+// neither corners of some other cross nor the picture, until it is configured.
+TEST(CrossDisplaySize, UnconfiguredIsBlackUntilConfigured) {
     CrossDisplay display;
+    EXPECT_FALSE(display.Configured());
+    display.SetCol(48);
+    display.SetTrow(48);
+    display.SetScale(1);
+    display.SetGrid(0);
+    display.BitMap = gfx::Bitmap(48, 48);
+    gfx::Canvas(display.BitMap).fillRect(gfx::Rect{0, 0, 48, 48}, gfx::clWhite);
+    display.Paint();
+    ASSERT_EQ(display.ScreenImage.width(), 48);
+    for (const QPoint p : {QPoint(0, 0), QPoint(24, 24), QPoint(47, 47)})
+        EXPECT_EQ(display.ScreenImage.pixel(p.x(), p.y()), gfx::clBlack) << p.x() << "," << p.y();
+
+    display.Configure(kCross48, kDisplay48);
+    display.Paint();
+    EXPECT_EQ(display.ScreenImage.pixel(0, 0), gfx::clRed) << "a corner";
+    EXPECT_EQ(display.ScreenImage.pixel(24, 24), gfx::clWhite) << "the picture";
+}
+
+TEST(CrossDisplaySize, FollowsColScaleAndGrid) {
+    CrossDisplay display{kCross48, kDisplay48};
     EXPECT_EQ(display.Width(), 256);
     EXPECT_EQ(display.Height(), 256);
     EXPECT_EQ(display.Col(), 100);
@@ -366,7 +391,7 @@ protected:
         display.Font.height = -32;
     }
 
-    CrossDisplay display;
+    CrossDisplay display{kCross48, kDisplay48};
 };
 
 // The 32 × 32 degree glyph row by row, byte columns 0..3, bit 7 the leftmost pixel.

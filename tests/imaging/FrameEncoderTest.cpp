@@ -1,3 +1,5 @@
+#include "editions/edition48.h"
+#include "editions/edition96.h"
 #include "imaging/readCrossimage.h"
 
 #include <QFontDatabase>
@@ -29,7 +31,7 @@ protected:
         encoder.Col = 48;
         encoder.Trow = 48;
     }
-    TreadCrossimage encoder;
+    TreadCrossimage encoder{kCross48};
 };
 
 TEST_F(PictureEncoding, PixelsInEachArmAndTheBarGiveTheHandMadeFrame) {
@@ -139,7 +141,7 @@ TEST_F(PictureEncoding, AWorkAreaSmallerThanTheCrossReadsDark) {
 }
 
 TEST(FrameSlices, SliceBytesRunColumnByColumnAndStopAtColumnCount) {
-    TreadCrossimage encoder;
+    TreadCrossimage encoder{kCross48};
     for (int r = 0; r < 16; ++r)
         for (int c = 0; c < kRow; ++c) {
             encoder.RedPlane()[r * kRow + c] = uint8_t(1 + (r * 7 + c * 3) % 250);

@@ -1,3 +1,5 @@
+#include "editions/edition48.h"
+#include "editions/edition96.h"
 #include "imaging/readCrossimage.h"
 
 #include <QFontDatabase>
@@ -54,7 +56,7 @@ protected:
         return b;
     }
 
-    TreadCrossimage encoder;
+    TreadCrossimage encoder{kCross48};
 };
 
 TEST_F(TextEncoding, ColumnCountCoversTheShrunkTextAndTheCrossWidth) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "editions/edition48.h"
 #include "link/signCommands.h"
 #include "link/signFrame.h"
 #include "link/signLink.h"

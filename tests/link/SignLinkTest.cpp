@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "editions/edition48.h"
 #include "SignTestHost.h"
 #include "link/signCommands.h"
 
@@ -41,7 +42,7 @@ protected:
 
     SignTestHost host;
     std::unique_ptr<FakeSign> sign;
-    SignLink link{host};
+    SignLink link{host, kLink48};
 };
 
 TEST_F(SignLinkTest, ClockCommandReachesEverySelectedReceiver) {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "editions/edition48.h"
 #include "SignTestHost.h"
 #include "imaging/listUnit.h"
 #include "imaging/readCrossimage.h"
@@ -266,9 +267,9 @@ protected:
     SignTestHost host;
     FakePrompts prompts;
     Tgifinfo cache;
-    TreadCrossimage encoder;
-    SignLink link{host};
-    SignUpload upload{link, host, cache, encoder, kUpload48, model};
+    TreadCrossimage encoder{kCross48};
+    SignLink link{host, kLink48};
+    SignUpload upload{link, host, cache, encoder, kUpload48, kTextFonts48, kPanel48.VisiblePlayRows, model};
     std::unique_ptr<FakeSign> sign;
 };
 
@@ -343,7 +344,7 @@ TEST_F(UploadTest, ClockItemsTextAndParkingArrowsByteForByte) {
     SetPlayList({kHourCode, kDateCode, kTemperatureCode, kFirstTextCode, kParkingCode});
 
     // The text as the encoder gives it for Verdana 14 bold green, no offset.
-    TreadCrossimage oracle;
+    TreadCrossimage oracle{kCross48};
     oracle.Col = oracle.Trow = 48;
     oracle.Font = gfx::Font{QStringLiteral("Verdana"), -14, gfx::fsBold, gfx::Color(0x00FF00)};
     oracle.Txtoffpos = 16;
@@ -573,8 +574,8 @@ TEST_F(UploadTest, TickCountersOfTheVisibleEntriesRestart) {
     struct TopHost : SignTestHost {
         int PlayListTop() override { return 95; }
     } topHost;
-    SignLink topLink(topHost);
-    SignUpload topUpload(topLink, topHost, cache, encoder, kUpload48, model);
+    SignLink topLink(topHost, kLink48);
+    SignUpload topUpload(topLink, topHost, cache, encoder, kUpload48, kTextFonts48, kPanel48.VisiblePlayRows, model);
     EXPECT_EQ(topUpload.Send1Click(), LinkOutcome::NothingSelected);
     for (int i = 0; i < kMaxPlayItems; ++i) EXPECT_EQ(project->PlayList.Items[i].Counter, i >= 95 ? 0 : 7) << i;
     EXPECT_FALSE(topUpload.Uploading());

@@ -19,6 +19,8 @@
 #include <span>
 #include <vector>
 
+#include "editions/edition48.h"
+#include "editions/edition96.h"
 #include "editions/colour/greyEncoder.h"
 #include "imaging/animationDecoder.h"
 #include "imaging/listUnit.h"

@@ -76,7 +76,7 @@ std::span<const uint8_t> TreadCrossimageRgb::GreyPlanes(int colour, int bitPlane
 }
 
 void TreadCrossimageRgb::Store(int row, int byte, const PlaneBits& bits) {
-    const size_t at = static_cast<size_t>(row) * kCross48.PlaneRowBytes + static_cast<size_t>(byte);
+    const size_t at = static_cast<size_t>(row) * kCrossRgb.PlaneRowBytes + static_cast<size_t>(byte);
     for (int c = 0; c < kColours; ++c)
         for (int b = 0; b < kBitPlanes; ++b)
             planes_[static_cast<size_t>(c * kBitPlanes + b) * PlaneSize() + at] = bits[c][b];
@@ -85,7 +85,7 @@ void TreadCrossimageRgb::Store(int row, int byte, const PlaneBits& bits) {
 void TreadCrossimageRgb::EncodePicture() {
     StretchIntoWork(WorkBitmap, Col, Trow, BitMap);
     const bool grey = Gray != 0;
-    WalkCrossPicture(kCross48, WorkBitmap, [this, grey](int row, int byte, const PixelOctet& octet) {
+    WalkCrossPicture(kCrossRgb, WorkBitmap, [this, grey](int row, int byte, const PixelOctet& octet) {
         // Without grey mode a lit channel is the intensity 0x80: bit plane 0 alone.
         std::array<std::array<uint8_t, 8>, kColours> intensities{};
         for (size_t k = 0; k < 8; ++k) {
@@ -104,9 +104,9 @@ void TreadCrossimageRgb::EncodePicture() {
 }
 
 void TreadCrossimageRgb::EncodeText() {
-    ColumnCount = DrawTextStrip(WorkBitmap, kCross48, Font, Txt, Txtoffpos, Col);
-    const int threshold = kCross48.Threshold;
-    WalkTextStrip(kCross48, WorkBitmap, ColumnCount, [this, threshold](int row, int column, const PixelOctet& octet) {
+    ColumnCount = DrawTextStrip(WorkBitmap, kCrossRgb, Font, Txt, Txtoffpos, Col);
+    const int threshold = kCrossRgb.Threshold;
+    WalkTextStrip(kCrossRgb, WorkBitmap, ColumnCount, [this, threshold](int row, int column, const PixelOctet& octet) {
         PlaneBits bits{};
         for (int c = 0; c < kColours; ++c)
             bits[c][0] = OctetByte(octet, [c, threshold](QRgb p) { return Channels(p)[c] > threshold; });

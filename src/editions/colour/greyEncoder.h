@@ -15,6 +15,11 @@
 
 namespace glimora {
 
+// The colour signs' cross: 48 × 48 LEDs in 16 rows of 10 picture bytes, a 1024 × 16 text strip
+// whose channels light above 32, as on the red/green signs.
+inline constexpr CrossGeometry kCrossRgb{48, 16, 32, 1024, 128, 16};
+static_assert(kCrossRgb.IsValid() && kCrossRgb.PictureRowBytes() == 10);
+
 // The intensity a channel value 0..255 shows in grey mode: its eight bits fill the eight bit
 // planes, the most significant in plane 0.
 extern const std::array<uint8_t, 256> GreyCurve;
@@ -65,10 +70,10 @@ public:
     // throws std::out_of_range.
     std::span<uint8_t> GreyPlanes(int colour, int bitPlane);
     std::span<const uint8_t> GreyPlanes(int colour, int bitPlane) const;
-    const CrossGeometry& Geometry() const { return kCross48; }
+    const CrossGeometry& Geometry() const { return kCrossRgb; }
 
 private:
-    size_t PlaneSize() const { return static_cast<size_t>(kCross48.PlaneBytes()); }
+    size_t PlaneSize() const { return static_cast<size_t>(kCrossRgb.PlaneBytes()); }
     size_t PlaneOffset(int colour, int bitPlane) const;
     // Writes byte `byte` of row `row` of all 24 planes: bits[c][b] into bit plane b of colour c.
     void Store(int row, int byte, const std::array<std::array<uint8_t, kBitPlanes>, kColours>& bits);

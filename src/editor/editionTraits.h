@@ -1,0 +1,73 @@
+#pragma once
+// Everything in which the programs built from this tree differ, as one plain value that each
+// program's main hands to the editor: the cross, what its displays draw, the link and upload on
+// the wire, the text items' fonts, the shape of the window's panels, the files beside the
+// program, and the few places where an edition brings code of its own (its project records,
+// with their defaults and load rules). Nothing in the editor or below it defaults to one
+// edition's values.
+
+#include "imaging/crossDisplay.h"
+#include "imaging/crossGeometry.h"
+#include "imaging/textFonts.h"
+#include "link/linkProfile.h"
+#include "platform/gfx/color.h"
+#include "project/projectModel.h"
+
+#include <array>
+#include <memory>
+#include <span>
+
+namespace glimora {
+
+// How the main window's panels and the preview window are laid out for the edition's cross.
+struct PanelShape {
+    int VisiblePlayRows;  // play-list rows on screen, each a row button and a thumbnail
+    // The thumbnails' scale and their tops in the play-list panel, one per visible row.
+    int ThumbnailScale;
+    std::array<int, 10> ThumbnailTops;
+    int BigPreviewScale;  // the animation list's preview
+    int BigPreviewGrid;
+    int PreviewScale;  // the preview window's display
+    int PreviewGrid;
+    int TextGridColumns;  // columns of the text items' grid
+};
+
+// The files beside the program.
+struct EditionFiles {
+    const char* RecentFiles;   // the recent-projects list
+    const char* LanguageFile;  // the language table, or nullptr when the texts are built in
+};
+
+// What New and Open do to the editors beyond the shared steps.
+struct EditorReset {
+    int TextColourItem;     // the item the text-colour box goes back to; −1: the edition has none
+    bool CrossColourBoxes;  // the filled crosses' colour box goes back to its first item
+};
+
+// The menus and dialogs that not every edition has.
+struct EditionDialogs {
+    bool TranslationEditor;  // "Edit Language", its access-code dialog and the translation editor
+};
+
+// Where the edition brings code of its own.
+struct EditionHooks {
+    // The edition's project, all records zero; its defaults and after-load rules come with it.
+    std::unique_ptr<ProjectModel> (*MakeProject)();
+};
+
+struct EditionTraits {
+    CrossGeometry Cross;        // the sign's LED cross
+    CrossDisplayStyle Display;  // what the on-screen displays draw beyond the cross
+    // The colours a text's or a cross's colour index names, in index order.
+    std::span<const gfx::Color> Colours;
+    LinkProfile Link;
+    UploadProfile Upload;
+    TextFonts Fonts;
+    PanelShape Panel;
+    EditionFiles Files;
+    EditorReset Reset;
+    EditionDialogs Dialogs;
+    EditionHooks Hooks;
+};
+
+}  // namespace glimora
