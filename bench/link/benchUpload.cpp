@@ -11,11 +11,12 @@
 #include "editions/edition48.h"
 #include "fakesign/fakeSign.h"
 #include "imaging/listUnit.h"
-#include "imaging/readCrossimage.h"
+#include "imaging/crossPictures.h"
+#include "imaging/frameEncoder.h"
+#include "link/playListUpload.h"
 #include "link/upload.h"
 #include "project/filedata.h"
 #include "project/playProjectModel.h"
-#include "support/fakePrompts.h"
 
 namespace glimora {
 namespace {
@@ -45,8 +46,6 @@ public:
     void ShowReceiverResult(int, const QString&) override {}
     QStringList PortList() override { return {port}; }
     int ComIndex() override { return 0; }
-    gfx::Bitmap CrossPicture(CrossPictureKind, int) override { return gfx::Bitmap(48, 48); }
-    QString FinishedText() override { return QStringLiteral("Info are set"); }
 };
 
 // Elapsed time of the whole upload over the time its bytes need on a 9600-baud line (10 bits a
@@ -65,7 +64,6 @@ void BM_Upload300FramesAt9600(benchmark::State& state) {
     }
     BenchHost host;
     host.port = QString::fromStdString(sign.SlavePath());
-    test::FakePrompts prompts;
     PlayProjectModel model;
     PlayProject* project = &model.Records();
     SetAllDefaults(*project);
@@ -79,10 +77,12 @@ void BM_Upload300FramesAt9600(benchmark::State& state) {
     }
     project->PlayList.Count = 1;
     project->PlayList.Items[0].Code = 0;
-    TreadCrossimage encoder{kCross48};
-    encoder.Col = encoder.Trow = 48;
+    PlaneFrameEncoder encoder(kCross48, PlaneFrameEncoder::Wire::RedAndGreen);
+    CrossBackgrounds backgrounds(kCross48, kColours48);
+    PlayListUpload content(model, cache, encoder, backgrounds, kUpload48, kTextFonts48, kColours48,
+                           kPanel48.VisiblePlayRows);
     SignLink link(host, kLink48);
-    SignUpload upload(link, host, cache, encoder, kUpload48, kTextFonts48, kPanel48.VisiblePlayRows, model);
+    SignUpload upload(link, host, kUpload48, content);
 
     for (auto _ : state) {
         sign.ClearFrames();

@@ -1,5 +1,6 @@
 #include "editions/edition48.h"
 
+#include "link/playListUpload.h"
 #include "project/playProjectModel.h"
 
 namespace glimora {
@@ -7,6 +8,17 @@ namespace {
 
 // The shared records with their shared defaults and load pass.
 std::unique_ptr<ProjectModel> MakeProject() { return std::make_unique<PlayProjectModel>(); }
+
+// Both planes of every frame go on the line.
+std::unique_ptr<FrameEncoder> MakeEncoder() {
+    return std::make_unique<PlaneFrameEncoder>(kCross48, PlaneFrameEncoder::Wire::RedAndGreen);
+}
+
+std::unique_ptr<UploadContent> MakeUpload(const UploadSources& sources, const EditionTraits& edition) {
+    return std::make_unique<PlayListUpload>(sources.Project, sources.FrameCache, sources.Encoder, sources.Backgrounds,
+                                            edition.Upload, edition.Fonts, edition.Colours,
+                                            edition.Panel.VisiblePlayRows);
+}
 
 }  // namespace
 
@@ -21,7 +33,7 @@ constinit const EditionTraits kEdition48{
     .Files = {.RecentFiles = "CROSSFILE1.DAT", .LanguageFile = "MENU.LAG"},
     .Reset = {.TextColourItem = 0, .CrossColourBoxes = true},
     .Dialogs = {.TranslationEditor = true},
-    .Hooks = {.MakeProject = &MakeProject},
+    .Hooks = {.MakeProject = &MakeProject, .MakeEncoder = &MakeEncoder, .MakeUpload = &MakeUpload},
 };
 
 }  // namespace glimora

@@ -46,7 +46,6 @@ inline constexpr LinkProfile kLink48{
 inline constexpr UploadProfile kUpload48{
     3000,  // MaxFrames
     200,   // MaxHeaders
-    true,  // StreamRedPlane
     256,   // PacketDataBytes
     16,    // PacketsPerGroup
     1,     // BlockNumberBytes

@@ -3,13 +3,17 @@
 // program's main hands to the editor: the cross, what its displays draw, the link and upload on
 // the wire, the text items' fonts, the shape of the window's panels, the files beside the
 // program, and the few places where an edition brings code of its own (its project records,
-// with their defaults and load rules). Nothing in the editor or below it defaults to one
+// with their defaults and load rules, its frame encoder, its part of the upload). Nothing in the editor or below it defaults to one
 // edition's values.
 
 #include "imaging/crossDisplay.h"
 #include "imaging/crossGeometry.h"
+#include "imaging/crossPictures.h"
+#include "imaging/frameEncoder.h"
+#include "imaging/listUnit.h"
 #include "imaging/textFonts.h"
 #include "link/linkProfile.h"
+#include "link/upload.h"
 #include "platform/gfx/color.h"
 #include "project/projectModel.h"
 
@@ -49,10 +53,25 @@ struct EditionDialogs {
     bool TranslationEditor;  // "Edit Language", its access-code dialog and the translation editor
 };
 
+struct EditionTraits;
+
+// What an edition's upload renders from: the window's project, frame cache, encoder and
+// backgrounds.
+struct UploadSources {
+    ProjectModel& Project;
+    Tgifinfo& FrameCache;
+    FrameEncoder& Encoder;
+    const CrossBackgrounds& Backgrounds;
+};
+
 // Where the edition brings code of its own.
 struct EditionHooks {
     // The edition's project, all records zero; its defaults and after-load rules come with it.
     std::unique_ptr<ProjectModel> (*MakeProject)();
+    // The edition's frame encoder: what its frames hold and what of them goes on the line.
+    std::unique_ptr<FrameEncoder> (*MakeEncoder)();
+    // The edition's part of an upload: what it renders, its entries and its end mark.
+    std::unique_ptr<UploadContent> (*MakeUpload)(const UploadSources& sources, const EditionTraits& edition);
 };
 
 struct EditionTraits {

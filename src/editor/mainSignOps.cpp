@@ -27,6 +27,16 @@
 
 namespace glimora {
 
+namespace {
+
+// The upload's messages: fixed texts, but for the finished one.
+constexpr const char* kPlayListTooBig = "Play List too big";
+constexpr const char* kNoReceiverAnswered = "No receiver answered";
+// Their caption while the program has set none (MessageCaption).
+constexpr const char* kErrorCaption = "error";
+
+}  // namespace
+
 // The window's side of the link and of the upload.
 struct TmainForm::SignOperations final : SignLinkHost, UploadHost {
     explicit SignOperations(TmainForm& w) : window(w), link(*this, w.Edition().Link) {}
@@ -35,9 +45,11 @@ struct TmainForm::SignOperations final : SignLinkHost, UploadHost {
     SignUpload& Upload() {
         if (upload == nullptr || uploadCache != window.FrameCache.get()) {
             const EditionTraits& edition = window.Edition();
-            upload = std::make_unique<SignUpload>(link, *this, *window.FrameCache, *window.readCrossimage1,
-                                                  edition.Upload, edition.Fonts, edition.Panel.VisiblePlayRows,
-                                                  window.Project());
+            upload.reset();
+            content = edition.Hooks.MakeUpload(
+                UploadSources{window.Project(), *window.FrameCache, *window.readCrossimage1, *window.Backgrounds},
+                edition);
+            upload = std::make_unique<SignUpload>(link, *this, edition.Upload, *content);
             uploadCache = window.FrameCache.get();
         }
         return *upload;
@@ -54,16 +66,6 @@ struct TmainForm::SignOperations final : SignLinkHost, UploadHost {
     int ComIndex() override { return window.ComIndex; }
 
     // ---- UploadHost
-    gfx::Bitmap CrossPicture(CrossPictureKind kind, int colour) override {
-        const int base = kind == CrossPictureKind::Filled ? kFilledCrossEntry : kOutlineCrossEntry;
-        const TImage* picture = nullptr;
-        // Only colours 0..2 have pictures; anything else a file may hold shows black.
-        if (kind != CrossPictureKind::Black && colour >= 0 && colour <= 2)
-            picture = window.ControlAt<TImage>(base + colour);
-        if (picture == nullptr) picture = window.ui->Image8;
-        return picture->Picture();
-    }
-    QString FinishedText() override { return window.LanguageText(kTextInfoAreSet); }
     CodePage TextCodePage() override { return CodePageOfLanguage(window.LanguageIndex); }
     int PlayListTop() override { return window.ui->ScrollBar1->value(); }
     void ShowProgress(int position, int maximum, bool visible) override {
@@ -78,9 +80,30 @@ struct TmainForm::SignOperations final : SignLinkHost, UploadHost {
         // window has disabled them for the whole operation and gives back the rest at its end.
         if (enabled) window.EnableSendControls();
     }
+    // Shown while the upload still holds the link, as the operation's last step.
+    void UploadFinished(const UploadResult& result) override {
+        const QString error = MessageCaption(QString::fromLatin1(kErrorCaption));
+        switch (result.Outcome) {
+            case LinkOutcome::TooBig:
+                CurrentPrompts().Message(nullptr, Prompts::Kind::Error, error, QString::fromLatin1(kPlayListTooBig));
+                break;
+            case LinkOutcome::Sent:
+                if (result.Succeeded > 0)
+                    CurrentPrompts().Message(nullptr, Prompts::Kind::Information, MessageCaption(),
+                                             window.LanguageText(kTextInfoAreSet));
+                else
+                    CurrentPrompts().Message(nullptr, Prompts::Kind::Error, error,
+                                             QString::fromLatin1(kNoReceiverAnswered));
+                break;
+            case LinkOutcome::NothingSelected:
+            case LinkOutcome::Refused:
+                break;
+        }
+    }
 
     TmainForm& window;
     SignLink link;
+    std::unique_ptr<UploadContent> content;
     std::unique_ptr<SignUpload> upload;
     const Tgifinfo* uploadCache = nullptr;
 };

@@ -69,9 +69,8 @@ TmainForm::TmainForm(const EditionTraits& edition, QWidget* parent)
     Timer1->setInterval(kTickInterval);
     mycomm1 = std::make_unique<TComPort>(this);
     mycomm1->setObjectName(QStringLiteral("mycomm1"));
-    readCrossimage1 = std::make_unique<TreadCrossimage>(edition_.Cross);
-    readCrossimage1->Col = edition_.Cross.Size;
-    readCrossimage1->Trow = edition_.Cross.Size;
+    readCrossimage1 = edition_.Hooks.MakeEncoder();
+    Backgrounds = std::make_unique<CrossBackgrounds>(edition_.Cross, edition_.Colours);
     CompleteForm();
     DrawFormPictures();
     BindEvents();

@@ -11,7 +11,8 @@
 #include "editor/editionTraits.h"
 #include "imaging/crossDisplay.h"
 #include "imaging/listUnit.h"
-#include "imaging/readCrossimage.h"
+#include "imaging/crossPictures.h"
+#include "imaging/frameEncoder.h"
 #include "platform/ui/prompts.h"
 #include "project/projectModel.h"
 
@@ -68,8 +69,9 @@ public:
     // ---- The form's components (generated from mainUnit.ui) and those that are not widgets
     std::unique_ptr<Ui::TmainForm> ui;
     QTimer* Timer1 = nullptr;                          // the playback clock, 25 ms, off until FormCreate ends
-    std::unique_ptr<TComPort> mycomm1;                 // the serial line to the signs
-    std::unique_ptr<TreadCrossimage> readCrossimage1;  // the frame encoder of the upload
+    std::unique_ptr<TComPort> mycomm1;               // the serial line to the signs
+    std::unique_ptr<FrameEncoder> readCrossimage1;   // the frame encoder of the upload, the edition's
+    std::unique_ptr<CrossBackgrounds> Backgrounds;  // what clock and text items stand on
 
     // ---- State shared by the window's routines (flags are 0 or 1)
     uint8_t OpenOnFirstTick = 0;   // open ProjectFile on the next tick

@@ -41,4 +41,29 @@ gfx::Bitmap OutlineCrossPicture(const CrossGeometry& cross, gfx::Color colour) {
 
 gfx::Bitmap BlackPicture(const CrossGeometry& cross) { return gfx::Bitmap(cross.Size, cross.Size); }
 
+CrossBackgrounds::CrossBackgrounds(const CrossGeometry& cross, std::span<const gfx::Color> colours)
+    : black_(BlackPicture(cross)) {
+    for (const gfx::Color colour : colours) {
+        filled_.push_back(FilledCrossPicture(cross, colour));
+        outline_.push_back(OutlineCrossPicture(cross, colour));
+    }
+}
+
+size_t CrossBackgrounds::Nearest(int colour) const {
+    return size_t(std::clamp(colour, 0, std::max(0, int(filled_.size()) - 1)));
+}
+
+const gfx::Bitmap& CrossBackgrounds::Filled(int colour) const {
+    return filled_.empty() ? black_ : filled_[Nearest(colour)];
+}
+
+const gfx::Bitmap& CrossBackgrounds::Outline(int colour) const {
+    return outline_.empty() ? black_ : outline_[Nearest(colour)];
+}
+
+const gfx::Bitmap& CrossBackgrounds::Background(int32_t showCrosses, int32_t crossColours, bool filled) const {
+    if (showCrosses == 1) return black_;
+    return filled ? Filled(crossColours & 0xF) : Outline((crossColours >> 4) & 0xF);
+}
+
 }  // namespace glimora

@@ -1,5 +1,9 @@
 #pragma once
-// The fonts and sizes a text item's record chooses from: an edition's lists, by index.
+// The fonts and sizes a text item's record chooses from, an edition's lists by index, and the
+// one rule that turns a record into the font its text is drawn in.
+
+#include "platform/gfx/gfx.h"
+#include "project/projectRecords.h"
 
 #include <span>
 
@@ -10,5 +14,14 @@ struct TextFonts {
     int FirstSize;                       // SizeIndex 0 is this many pixels, each next one a pixel more
     int SizeCount;
 };
+
+// The font of a text record: its font and size from the lists, bold and italic from its style
+// bits, and the colour its colour index names in `colours`; an index outside its list takes the
+// list's first entry. Everything else comes from `base`.
+gfx::Font TextRecordFont(const TextRecord& record, const TextFonts& fonts, std::span<const gfx::Color> colours,
+                         gfx::Font base);
+
+// `index` when it names an entry of a list of `count`, else 0, the first.
+int IndexInList(int index, int count);
 
 }  // namespace glimora

@@ -30,7 +30,6 @@ struct LinkProfile {
 struct UploadProfile {
     int MaxFrames;             // frames one upload may hold; one more is refused
     int MaxHeaders;            // room of the header table: two per play-list entry at most
-    bool StreamRedPlane;       // each frame streams its red plane before its green one
     int PacketDataBytes;       // stream bytes of a full data packet
     int PacketsPerGroup;       // data packets per block number
     int BlockNumberBytes;      // bytes of the block number, high byte first

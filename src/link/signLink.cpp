@@ -69,10 +69,12 @@ SignLink::OperationScope::~OperationScope() {
     link_.running_ = false;
 }
 
-void SignLink::SelectReceivers() {
+void SignLink::SelectReceivers() { SelectReceivers(host_.SelectedReceivers()); }
+
+void SignLink::SelectReceivers(const ReceiverSet& selection) {
     nobodyAnswered_ = false;
     selectedCount_ = 0;
-    selected_ = host_.SelectedReceivers();
+    selected_ = selection;
     selected_.reset(0);
     ackExpected_ = selected_;
     for (int id = 1; id < 256; ++id) host_.ShowReceiverResult(id, QString());

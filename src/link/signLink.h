@@ -90,8 +90,9 @@ public:
 
     // ---- The frame layer, for the operations.
 
-    // Starts an operation: takes the selection from the host, clears every result, and sends
-    // the selection frame when at least one receiver is selected.
+    // Starts an operation: takes the selection, clears every result, and sends the selection
+    // frame when at least one receiver is selected. Without one, the host's selection.
+    void SelectReceivers(const ReceiverSet& selection);
     void SelectReceivers();
     // Writes one frame with FrameTarget and FrameCommand: up to Attempts writes, each followed
     // by a wait for every expected receiver. Receivers silent through all attempts are dropped;

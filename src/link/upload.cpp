@@ -1,62 +1,8 @@
 #include "link/upload.h"
 
 #include <algorithm>
-#include <stdexcept>
-
-#include "imaging/ledColours.h"
-#include "imaging/listUnit.h"
-#include "imaging/readCrossimage.h"
-#include "platform/ui/prompts.h"
 
 namespace glimora {
-namespace {
-
-uint8_t LowByte(int32_t value) { return static_cast<uint8_t>(value & 0xFF); }
-
-// The frame's bytes on the line: both planes, or the green one only.
-std::span<const uint8_t> StreamPart(std::span<const uint8_t> frame, bool withRed) {
-    return withRed ? frame : frame.subspan(frame.size() / 2);
-}
-
-}  // namespace
-
-std::array<uint8_t, kHeaderWireBytes> HeaderBytes(const AnimationHeader& header) {
-    return {header.Code,
-            header.Speed,
-            header.Loops,
-            LowByte(header.Part),
-            header.TextWidth,
-            static_cast<uint8_t>((header.FirstFrame >> 8) & 0xFF),
-            LowByte(header.FirstFrame),
-            static_cast<uint8_t>((header.FrameCount >> 8) & 0xFF),
-            LowByte(header.FrameCount)};
-}
-
-// ---- UploadBuffer
-
-UploadBuffer::UploadBuffer(int frameCapacity, int headerCapacity, int frameBytes)
-    : frameCapacity_(std::max(frameCapacity, 0)),
-      frameBytes_(std::max(frameBytes, 0)),
-      headers_(static_cast<size_t>(std::max(headerCapacity, 0))),
-      frames_(static_cast<size_t>(frameCapacity_) * static_cast<size_t>(frameBytes_)) {}
-
-AnimationHeader& UploadBuffer::Header(int k) {
-    if (k < 0 || k >= HeaderCapacity()) throw std::out_of_range("Header index out of range");
-    return headers_[static_cast<size_t>(k)];
-}
-
-std::span<const AnimationHeader> UploadBuffer::Headers() const {
-    const size_t count = static_cast<size_t>(std::clamp(HeaderCount, 0, HeaderCapacity()));
-    return {headers_.data(), count};
-}
-
-std::span<uint8_t> UploadBuffer::Frame(int i) {
-    if (i < 0 || i >= frameCapacity_) throw std::out_of_range("Frame index out of range");
-    return {frames_.data() + static_cast<size_t>(i) * static_cast<size_t>(frameBytes_),
-            static_cast<size_t>(frameBytes_)};
-}
-
-std::span<const uint8_t> UploadBuffer::Frame(int i) const { return const_cast<UploadBuffer*>(this)->Frame(i); }
 
 // ---- Packets
 
@@ -118,56 +64,20 @@ void DataPacketizer::Finish() {
     Send(profile_.GroupEndCommand);
 }
 
-std::vector<std::vector<uint8_t>> HeaderPackets(std::span<const AnimationHeader> headers,
-                                                const UploadProfile& profile) {
-    std::vector<std::vector<uint8_t>> packets;
-    std::vector<uint8_t> packet{0x00, 0x01};
-    int inPacket = 0;
-    for (size_t k = 0; k < headers.size(); ++k) {
-        const auto bytes = HeaderBytes(headers[k]);
-        packet.insert(packet.end(), bytes.begin(), bytes.end());
-        if (++inPacket == profile.HeadersPerPacket) {
-            packet[1] = static_cast<uint8_t>(k + 1);
-            packets.push_back(std::move(packet));
-            packet = {static_cast<uint8_t>(k + 1), 0x01};
-            inPacket = 0;
-        }
-    }
-    if (inPacket > 0) {
-        packet[1] = static_cast<uint8_t>(headers.size());
-        packets.push_back(std::move(packet));
-    }
-    return packets;
-}
-
-std::vector<uint8_t> EndMarkPayload(const UploadProfile& profile, int headerCount) {
-    return {profile.EndMark, LowByte(headerCount)};
-}
-
 // ---- UploadHost
 
 void UploadHost::ShowProgress(int, int, bool) {}
 void UploadHost::EnableSendControls(bool) {}
+void UploadHost::UploadFinished(const UploadResult&) {}
 
 // ---- SignUpload
 
-SignUpload::SignUpload(SignLink& link, UploadHost& host, Tgifinfo& frameCache, TreadCrossimage& encoder,
-                       const UploadProfile& profile, const TextFonts& fonts, int visibleRows, ProjectModel& project)
-    : link_(link),
-      host_(host),
-      cache_(frameCache),
-      encoder_(encoder),
-      profile_(profile),
-      fonts_(fonts),
-      visibleRows_(visibleRows),
-      project_(project),
-      buffer_(profile.MaxFrames, profile.MaxHeaders,
-              2 * encoder.Geometry().PlaneRows() * encoder.Geometry().PictureRowBytes()),
-      planeBytes_(encoder.Geometry().PlaneRows() * encoder.Geometry().PictureRowBytes()) {}
+SignUpload::SignUpload(SignLink& link, UploadHost& host, const UploadProfile& profile, UploadContent& content)
+    : link_(link), host_(host), profile_(profile), content_(content) {}
 
-LinkOutcome SignUpload::Send1Click() {
+UploadResult SignUpload::Send1Click() {
     SignLink::OperationScope operation(link_);
-    if (!operation.Started()) return LinkOutcome::Refused;
+    if (!operation.Started()) return {LinkOutcome::Refused, 0};
 
     // Every way out clears the flag, and an exception also gives the controls back.
     struct Flag {
@@ -188,188 +98,53 @@ LinkOutcome SignUpload::Send1Click() {
         }
     } controls{host_};
 
-    const int top = host_.PlayListTop();
-    for (int i = std::max(top, 0); i < std::min(top + visibleRows_, kMaxPlayItems); ++i)
-        project_.PlayCounter(i) = 0;
-
-    RenderPlayList();
-    if (buffer_.FrameCount > profile_.MaxFrames) {
-        CurrentPrompts().Message(nullptr, Prompts::Kind::Error, MessageCaption(QString::fromLatin1(kErrorCaption)),
-                                 QString::fromLatin1(kPlayListTooBig));
-        return LinkOutcome::TooBig;
+    content_.Render(host_);
+    if (content_.TooBig()) {
+        const UploadResult result{LinkOutcome::TooBig, 0};
+        host_.UploadFinished(result);
+        return result;
     }
 
-    link_.SelectReceivers();
-    if (link_.SelectedCount() == 0) return LinkOutcome::NothingSelected;
+    link_.SelectReceivers(content_.Receivers());
+    if (link_.SelectedCount() == 0) return {LinkOutcome::NothingSelected, 0};
 
     link_.FrameTarget = link_.Profile().CommandTarget;
     host_.EnableSendControls(false);
     controls.disabled = true;
     SendStream();
-    SendHeaders();
+    SendEntries();
     link_.FrameCommand = profile_.EndCommand;
-    link_.SendFrame(EndMarkPayload(profile_, buffer_.HeaderCount));
+    link_.SendFrame(content_.EndMark());
 
-    host_.ShowProgress(buffer_.FrameCount + 1, buffer_.FrameCount + 1, false);
+    const int frames = content_.FrameCount();
+    host_.ShowProgress(frames + 1, frames + 1, false);
     controls.disabled = false;
     host_.EnableSendControls(true);
     link_.ShowSendResults();
-    if (link_.SucceededCount() > 0)
-        CurrentPrompts().Message(nullptr, Prompts::Kind::Information, MessageCaption(), host_.FinishedText());
-    else
-        CurrentPrompts().Message(nullptr, Prompts::Kind::Error, MessageCaption(QString::fromLatin1(kErrorCaption)),
-                                 QString::fromLatin1(kNoReceiverAnswered));
-    return LinkOutcome::Sent;
-}
-
-void SignUpload::RenderPlayList() {
-    const int entries = project_.PlayItems();
-    host_.ShowProgress(0, entries, true);
-    buffer_.Reset();
-    for (int i = 0; i < entries; ++i) {
-        host_.ShowProgress(i + 1, entries, true);
-        RenderEntry(project_.PlayCode(i));
-        ++buffer_.HeaderCount;
-    }
-}
-
-AnimationHeader& SignUpload::StartHeader(int code) {
-    AnimationHeader& header = buffer_.Header(buffer_.HeaderCount);
-    header = AnimationHeader{};
-    header.Code = code > kParkingCode ? LowByte(code) : 0;
-    header.FirstFrame = buffer_.FrameCount;
-    return header;
-}
-
-void SignUpload::RenderEntry(int code) {
-    AnimationHeader& header = StartHeader(code);
-    if (code >= kFirstAnimationCode && code <= kLastAnimationCode) {
-        const AnimationFields record = project_.Animation(code);
-        header.Speed = LowByte(record.Speed);
-        header.Loops = LowByte(record.Loop);
-        header.FrameCount = cache_.FrameCount(code);
-        RenderSlot(code);
-    } else if (code == kParkingCode) {
-        const ParkingFields parking = project_.Parking();
-        const int first = parking.Direction == 0 ? kRightArrowSlot : kLeftArrowSlot;
-        const int second = first == kRightArrowSlot ? kLeftArrowSlot : kRightArrowSlot;
-        header.Speed = LowByte(parking.Record.Speed);
-        header.Loops = LowByte(parking.Record.Loop);
-        header.Part = 1;
-        header.FrameCount = cache_.FrameCount(first);
-        RenderSlot(first);
-        ++buffer_.HeaderCount;
-        AnimationHeader& next = StartHeader(code);
-        next.Speed = header.Speed;
-        next.Loops = header.Loops;
-        next.Part = 2;
-        next.FrameCount = cache_.FrameCount(second);
-        RenderSlot(second);
-    } else if (code >= kHourCode && code <= kTemperatureCode) {
-        const auto item = ClockItem(code - kHourCode);
-        header.FrameCount = 2;
-        RenderBackgrounds();
-        header.Speed = LowByte(project_.ClockSeconds(item));
-        header.Loops = LowByte(project_.ClockExtra(item));
-    } else if (code >= kFirstTextCode && code <= kLastTextCode) {
-        header.FrameCount = 2;
-        RenderBackgrounds();
-        RenderText(code - kFirstTextCode, header);
-    }
-    // Any other code is no item: its header announces no frame.
-}
-
-void SignUpload::RenderSlot(int slot) {
-    const int frames = cache_.FrameCount(slot);
-    for (int i = 0; i < frames; ++i) {
-        if (buffer_.FrameCount >= buffer_.FrameCapacity()) {
-            // Past the limit nothing is sent: count the frame, do not encode it.
-            ++buffer_.FrameCount;
-            continue;
-        }
-        cache_.SelectFrame(slot, i);
-        AddPicture(cache_.Current().Bitmap);
-    }
-}
-
-void SignUpload::RenderBackgrounds() {
-    if (project_.ShowCrosses() == 1) {
-        const gfx::Bitmap black = host_.CrossPicture(CrossPictureKind::Black, 0);
-        AddPicture(black);
-        AddPicture(black);
-    } else {
-        const int32_t colours = project_.CrossColours();
-        AddPicture(host_.CrossPicture(CrossPictureKind::Filled, colours & 0xF));
-        AddPicture(host_.CrossPicture(CrossPictureKind::Outline, (colours >> 4) & 0xF));
-    }
-}
-
-void SignUpload::AddPicture(const gfx::Bitmap& picture) {
-    if (buffer_.FrameCount < buffer_.FrameCapacity()) {
-        encoder_.SetBitMap(picture);
-        encoder_.EncodePicture();
-        const std::span<uint8_t> frame = buffer_.Frame(buffer_.FrameCount);
-        const size_t plane = static_cast<size_t>(planeBytes_);
-        PackPicturePlane(encoder_.RedPlane(), encoder_.Geometry(), frame.first(plane));
-        PackPicturePlane(encoder_.GreenPlane(), encoder_.Geometry(), frame.subspan(plane, plane));
-    }
-    ++buffer_.FrameCount;
-}
-
-void SignUpload::RenderText(int record, AnimationHeader& header) {
-    const TextRecord& text = project_.Texts()[size_t(record)];
-    header.Speed = LowByte(text.Speed);
-    header.Loops = 1;
-
-    encoder_.Txtoffpos = text.OffsetIndex;
-    gfx::Font font = encoder_.Font;
-    const bool knownFont = text.FontIndex >= 0 && text.FontIndex < static_cast<int>(fonts_.Names.size());
-    font.name = knownFont ? QString::fromLatin1(fonts_.Names[static_cast<size_t>(text.FontIndex)]) : QString();
-    // An index past the size list names no size; a height of 0 is the default size.
-    const bool knownSize = text.SizeIndex >= 0 && text.SizeIndex < fonts_.SizeCount;
-    font.height = knownSize ? -(fonts_.FirstSize + text.SizeIndex) : 0;
-    // An index outside the list keeps the previous colour.
-    if (text.ColourIndex >= kRed && text.ColourIndex <= kYellow) font.color = LedTextColour(text.ColourIndex);
-    font.style = 0;
-    if (text.StyleBits & 1) font.style |= gfx::fsBold;
-    if (text.StyleBits & 2) font.style |= gfx::fsItalic;
-    encoder_.Font = font;
-    encoder_.Txt = DecodeText(text.Text.view(), host_.TextCodePage());
-    encoder_.EncodeText();
-
-    const int columns = encoder_.ColumnCount;
-    const int sliceColumns = encoder_.Geometry().PictureRowBytes();
-    const int slices = (columns + sliceColumns - 1) / sliceColumns;
-    header.TextWidth = LowByte(columns);
-    header.FrameCount = slices + 2;
-    const size_t plane = static_cast<size_t>(planeBytes_);
-    for (int s = 0; s < slices; ++s) {
-        if (buffer_.FrameCount < buffer_.FrameCapacity()) {
-            const std::span<uint8_t> frame = buffer_.Frame(buffer_.FrameCount);
-            PackTextSlicePlane(encoder_.RedPlane(), encoder_.Geometry(), columns, s, frame.first(plane));
-            PackTextSlicePlane(encoder_.GreenPlane(), encoder_.Geometry(), columns, s, frame.subspan(plane, plane));
-        }
-        ++buffer_.FrameCount;
-    }
+    const UploadResult result{LinkOutcome::Sent, link_.SucceededCount()};
+    host_.UploadFinished(result);
+    return result;
 }
 
 void SignUpload::SendStream() {
-    const int frames = buffer_.FrameCount;
+    const int frames = content_.FrameCount();
     host_.ShowProgress(0, frames + 1, true);
     DataPacketizer packets(profile_, [this](uint8_t command, std::span<const uint8_t> payload) {
         link_.FrameCommand = command;
         link_.SendFrame(payload);
     });
+    std::vector<uint8_t> wire;
     for (int f = 0; f < frames; ++f) {
-        packets.Append(StreamPart(buffer_.Frame(f), profile_.StreamRedPlane));
+        content_.WireFrame(f, wire);
+        packets.Append(wire);
         host_.ShowProgress(f + 1, frames + 1, true);
     }
     packets.Finish();
 }
 
-void SignUpload::SendHeaders() {
+void SignUpload::SendEntries() {
     link_.FrameCommand = profile_.HeaderCommand;
-    for (const std::vector<uint8_t>& packet : HeaderPackets(buffer_.Headers(), profile_)) link_.SendFrame(packet);
+    for (const std::vector<uint8_t>& packet : content_.EntryPackets()) link_.SendFrame(packet);
 }
 
 }  // namespace glimora

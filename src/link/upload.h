@@ -1,72 +1,20 @@
 #pragma once
-// The play-list upload: every play-list entry rendered into sign frames and headers, then sent
-// to the selected receivers as data packets, header packets and an end mark.
+// The play-list upload: the play list rendered into sign frames and entries, then sent to the
+// selected receivers as data packets, entry packets and an end mark. SignUpload runs the steps
+// every edition's upload shares; an edition's UploadContent says what is rendered and how its
+// frames, entries and end mark look on the line.
 
 #include <QString>
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <vector>
 
-#include "imaging/textFonts.h"
 #include "link/linkProfile.h"
 #include "link/signLink.h"
 #include "platform/codePage.h"
-#include "platform/gfx/bitmap.h"
-#include "project/projectModel.h"
 
 namespace glimora {
-
-class Tgifinfo;
-class TreadCrossimage;
-
-// One header per rendered entry (two for the parking arrows).
-struct AnimationHeader {
-    uint8_t TextWidth;   // text items: byte columns of the encoded line; 0 otherwise
-    uint8_t Code;        // the item code when above 100, else 0
-    uint8_t Speed;       // animations and arrows: ticks per frame; clock items: seconds; texts: text speed
-    uint8_t Loops;       // animations and arrows: loops; clock items: the extra value; texts: 1
-    int32_t Part;        // 0; the parking arrows' two headers: 1 and 2
-    int32_t FirstFrame;  // index of the entry's first frame
-    int32_t FrameCount;  // frames of the entry
-};
-static_assert(sizeof(AnimationHeader) == 16);
-
-inline constexpr int kHeaderWireBytes = 9;
-
-// A header on the line: Code, Speed, Loops, Part's low byte, TextWidth, FirstFrame and
-// FrameCount as 16 bits each, high byte first.
-std::array<uint8_t, kHeaderWireBytes> HeaderBytes(const AnimationHeader& header);
-
-// The upload's work area, reused by every upload: the header table and the frames. Frames are
-// counted past the area's room but not stored; such an upload is refused anyway.
-class UploadBuffer {
-public:
-    UploadBuffer(int frameCapacity, int headerCapacity, int frameBytes);
-
-    int32_t HeaderCount = 0;
-    int32_t FrameCount = 0;
-
-    // Both counters to 0.
-    void Reset() { HeaderCount = FrameCount = 0; }
-    int FrameCapacity() const { return frameCapacity_; }
-    int HeaderCapacity() const { return static_cast<int>(headers_.size()); }
-    int FrameBytes() const { return frameBytes_; }
-    // Header k, 0..HeaderCapacity()−1, else std::out_of_range.
-    AnimationHeader& Header(int k);
-    // The first HeaderCount headers.
-    std::span<const AnimationHeader> Headers() const;
-    // Frame i, 0..FrameCapacity()−1, else std::out_of_range: the red plane, then the green.
-    std::span<uint8_t> Frame(int i);
-    std::span<const uint8_t> Frame(int i) const;
-
-private:
-    int frameCapacity_;
-    int frameBytes_;
-    std::vector<AnimationHeader> headers_;
-    std::vector<uint8_t> frames_;
-};
 
 // Cuts the frame stream into data packets: a block number, then up to PacketDataBytes stream
 // bytes, each packet handed to the sink with its command.
@@ -94,26 +42,19 @@ private:
     uint8_t lastCommand_ = 0;
 };
 
-// The header packets: the index of the first header, the index one past the last, then
-// HeadersPerPacket headers at most. No headers, no packet.
-std::vector<std::vector<uint8_t>> HeaderPackets(std::span<const AnimationHeader> headers, const UploadProfile& profile);
+// How an upload ended.
+struct UploadResult {
+    LinkOutcome Outcome = LinkOutcome::Refused;
+    // Selected receivers that took everything ("SUCCEED"), once the frames were sent.
+    int Succeeded = 0;
+    friend bool operator==(const UploadResult&, const UploadResult&) = default;
+};
 
-// The end mark: EndMark, then the header count as one byte.
-std::vector<uint8_t> EndMarkPayload(const UploadProfile& profile, int headerCount);
-
-enum class CrossPictureKind { Black, Filled, Outline };
-
-// What the upload needs of the window besides the frame layer.
+// What an upload needs of the window besides the frame layer.
 class UploadHost {
 public:
     virtual ~UploadHost() = default;
 
-    // The background pictures of clock and text items: the black picture, or the filled-cross
-    // or outline-cross picture of a cross colour (0 red, 1 green, 2 yellow, as the project's
-    // cross-colour word holds it).
-    virtual gfx::Bitmap CrossPicture(CrossPictureKind kind, int colour) = 0;
-    // The finished message: text 59 of the current language.
-    virtual QString FinishedText() = 0;
     // The code page of the project's texts: that of the interface language.
     virtual CodePage TextCodePage() { return CodePage::Western; }
     // The first play-list entry on screen.
@@ -121,53 +62,52 @@ public:
     virtual void ShowProgress(int position, int maximum, bool visible);
     // Enables or disables the Send and Time buttons and the schedule dialogs' Set buttons.
     virtual void EnableSendControls(bool enabled);
+    // The upload has ended as `result` says (not when it was refused), while it still holds the
+    // link: the window shows its message here.
+    virtual void UploadFinished(const UploadResult& result);
 };
 
-inline constexpr const char* kPlayListTooBig = "Play List too big";
-inline constexpr const char* kNoReceiverAnswered = "No receiver answered";
-// The caption of the upload's messages while the program has set none (MessageCaption).
-inline constexpr const char* kErrorCaption = "error";
+// An edition's part of an upload.
+class UploadContent {
+public:
+    virtual ~UploadContent() = default;
+
+    // Renders the play list into frames and entries. Frames past the room are counted, not
+    // stored: such a play list is refused anyway.
+    virtual void Render(UploadHost& host) = 0;
+    // True when the rendered play list cannot go to the signs.
+    virtual bool TooBig() const = 0;
+    // The receivers of the project being sent.
+    virtual ReceiverSet Receivers() = 0;
+    // Rendered frames, and frame f as it goes on the line (its bytes replace `out`'s).
+    virtual int FrameCount() const = 0;
+    virtual void WireFrame(int f, std::vector<uint8_t>& out) const = 0;
+    // The entry packets and the end mark that follow the frames.
+    virtual std::vector<std::vector<uint8_t>> EntryPackets() const = 0;
+    virtual std::vector<uint8_t> EndMark() const = 0;
+};
 
 class SignUpload {
 public:
-    // The encoder's geometry sets the frame size; the area holds the profile's MaxFrames. Texts
-    // are drawn in the fonts and sizes their records choose; the tick counters of `visibleRows`
-    // entries from the host's PlayListTop() restart.
-    SignUpload(SignLink& link, UploadHost& host, Tgifinfo& frameCache, TreadCrossimage& encoder,
-               const UploadProfile& profile, const TextFonts& fonts, int visibleRows, ProjectModel& project);
+    // Sends what `content` renders, as `profile` packs it.
+    SignUpload(SignLink& link, UploadHost& host, const UploadProfile& profile, UploadContent& content);
 
-    // The upload. Refused while another sign operation runs. A play list of more than
-    // MaxFrames frames is refused with "Play List too big" and nothing is sent. After the
-    // sending the finished message is shown, or "No receiver answered" when no receiver ended
-    // with "SUCCEED". Uploading() is true from the start to the end, on every way out.
-    LinkOutcome Send1Click();
+    // The upload: refused while another sign operation runs; a play list the content finds too
+    // big is refused and nothing is sent; otherwise the selection, the frame stream, the entry
+    // packets and the end mark, and the results. The host hears how it ended before the link
+    // is given back. Uploading() is true from the start to the end, on every way out.
+    UploadResult Send1Click();
     // True while Send1Click runs; the playback clock draws nothing then.
     bool Uploading() const { return uploading_; }
 
-    // Renders every play-list entry into the buffer (the first phase of Send1Click).
-    void RenderPlayList();
-    const UploadBuffer& Buffer() const { return buffer_; }
-
 private:
-    void RenderEntry(int code);
-    void RenderSlot(int slot);
-    void RenderBackgrounds();
-    void RenderText(int record, AnimationHeader& header);
-    void AddPicture(const gfx::Bitmap& picture);
-    AnimationHeader& StartHeader(int code);
     void SendStream();
-    void SendHeaders();
+    void SendEntries();
 
     SignLink& link_;
     UploadHost& host_;
-    Tgifinfo& cache_;
-    TreadCrossimage& encoder_;
     UploadProfile profile_;
-    TextFonts fonts_;
-    int visibleRows_;
-    ProjectModel& project_;
-    UploadBuffer buffer_;
-    int planeBytes_;
+    UploadContent& content_;
     bool uploading_ = false;
 };
 

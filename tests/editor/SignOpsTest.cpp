@@ -203,6 +203,38 @@ TEST_F(SignOps, SendUploadsTheOneAnimationPlayList) {
     EXPECT_EQ(Main().Uploading, 0);
 }
 
+// The upload tells how it ended and the window says it: a play list over the limit is refused
+// before anything is sent, and an upload that no receiver took says so instead of the finished
+// text.
+TEST_F(SignOps, TheWindowSaysWhyAnUploadDidNotGetThrough) {
+    StartWithSign({1});
+    Click(Find<Tmycheckbox>("mycheckbox19"));
+    AddFrames(0, std::vector<gfx::Bitmap>(3001, Solid(gfx::clLime)));
+    Project().AnimationList.Count = 1;
+    Project().PlayList.Count = 1;
+    Project().PlayList.Items[0] = {0, 0};
+    Find<QToolButton>("ToolButton4")->click();
+    EXPECT_TRUE(Recorded().empty());
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].kind, Prompts::Kind::Error);
+    EXPECT_EQ(prompts.messages[0].caption, "Glimora");
+    EXPECT_EQ(prompts.messages[0].text, "Play List too big");
+    EXPECT_EQ(Result(1), "") << "the receiver column is left alone";
+
+    // A port that is not there: every frame goes unanswered at once.
+    prompts.messages.clear();
+    Main().Timer1->stop();
+    Project().PlayList.Count = 0;
+    Main().ComIndex = 7;
+    Find<QToolButton>("ToolButton4")->click();
+    EXPECT_TRUE(Recorded().empty());
+    EXPECT_EQ(Result(1), "ERROR");
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].kind, Prompts::Kind::Error);
+    EXPECT_EQ(prompts.messages[0].text, "No receiver answered");
+    EXPECT_EQ(CommandStates(), std::vector<bool>(CommandStates().size(), true));
+}
+
 // The finished message, as the Qt dialogs show it, comes once Send, Time and the dialogs' Set
 // are back.
 TEST_F(SignOps, SendAndTimeAreBackWhenTheFinishedMessageShows) {

@@ -1,5 +1,6 @@
 #include "editions/edition48.h"
 #include "editions/edition96.h"
+#include "imaging/frameEncoder.h"
 #include "imaging/readCrossimage.h"
 
 #include <QFontDatabase>
@@ -289,6 +290,74 @@ TEST(FrameEncoder, RefusesAGeometryThatDoesNotFit) {
     bad.PlaneRowBytes = 64;  // 128 strip columns would not fit
     EXPECT_THROW(TreadCrossimage{bad}, std::invalid_argument);
 }
+
+}  // namespace
+}  // namespace glimora
+
+namespace glimora {
+namespace {
+
+// The red/green and green signs' encoder behind the frame encoder interface: a frame is the
+// red plane then the green one, as the plane encoder cuts it; the line takes both planes or,
+// on the green signs, the green one alone.
+struct WireCase {
+    const char* Name;
+    CrossGeometry Cross;
+    PlaneFrameEncoder::Wire Wire;
+    int FrameBytes;
+    int WireBytes;
+};
+
+class PlaneFrames : public ::testing::TestWithParam<WireCase> {};
+
+TEST_P(PlaneFrames, PictureAndTextFramesAndTheirBytesOnTheLine) {
+    const WireCase& c = GetParam();
+    PlaneFrameEncoder encoder(c.Cross, c.Wire);
+    ASSERT_EQ(encoder.FrameBytes(), c.FrameBytes);
+    ASSERT_EQ(encoder.WireBytes(), c.WireBytes);
+
+    // A red top arm and a green bar: the planes differ, so the line shows which went out.
+    const int size = c.Cross.Size;
+    const int arm = c.Cross.Arm;
+    gfx::Bitmap picture(size, size);
+    gfx::Canvas(picture).fillRect(gfx::Rect{arm, 0, 2 * arm, arm}, gfx::clRed);
+    gfx::Canvas(picture).fillRect(gfx::Rect{0, arm, size, 2 * arm}, gfx::clLime);
+    EXPECT_EQ(encoder.EncodePicture(picture, true), 1) << "no grey levels on these signs";
+    std::vector<uint8_t> frame(size_t(encoder.FrameBytes()));
+    encoder.PictureFrame(0, frame);
+
+    TreadCrossimage planes(c.Cross);
+    planes.Col = planes.Trow = size;
+    planes.SetBitMap(picture);
+    planes.EncodePicture();
+    const size_t plane = frame.size() / 2;
+    std::vector<uint8_t> red(plane), green(plane);
+    PackPicturePlane(planes.RedPlane(), c.Cross, red);
+    PackPicturePlane(planes.GreenPlane(), c.Cross, green);
+    EXPECT_TRUE(std::equal(red.begin(), red.end(), frame.begin()));
+    EXPECT_TRUE(std::equal(green.begin(), green.end(), frame.begin() + ptrdiff_t(plane)));
+    EXPECT_NE(red, green);
+
+    std::vector<uint8_t> wire(size_t(encoder.WireBytes()));
+    encoder.WireFrame(frame, wire);
+    const std::vector<uint8_t> expected =
+        c.Wire == PlaneFrameEncoder::Wire::RedAndGreen ? frame : green;
+    EXPECT_EQ(wire, expected);
+
+    // A text of 30 byte columns: as many slices as a frame row holds columns.
+    const int columns = encoder.EncodeText(QStringLiteral("Glimora glimora"), gfx::Font{}, 16);
+    ASSERT_GT(columns, 0);
+    EXPECT_EQ(encoder.TextSlices(), (columns + c.Cross.PictureRowBytes() - 1) / c.Cross.PictureRowBytes());
+    encoder.TextSlice(encoder.TextSlices() - 1, frame);
+    EXPECT_THROW(encoder.PictureFrame(1, frame), std::invalid_argument);
+    std::vector<uint8_t> small(3);
+    EXPECT_THROW(encoder.WireFrame(small, wire), std::invalid_argument);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, PlaneFrames,
+                         ::testing::Values(WireCase{"Cross48", kCross48, PlaneFrameEncoder::Wire::RedAndGreen, 320, 320},
+                                           WireCase{"Cross96", kCross96, PlaneFrameEncoder::Wire::GreenOnly, 1280, 640}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
 }  // namespace glimora

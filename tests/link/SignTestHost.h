@@ -1,7 +1,7 @@
 #pragma once
 // The window's side of the sign link as the link and upload tests play it: a receiver
 // selection, a result column, a clock that can run faster than the wall clock or be stepped by
-// hand, hooks into the waits, and plain test pictures for the crosses.
+// hand, hooks into the waits, and a record of how uploads ended.
 
 #include <gtest/gtest.h>
 
@@ -41,6 +41,7 @@ public:
     QDateTime localTime = QDateTime(QDate(2008, 3, 5), QTime(14, 7, 9));
 
     // Upload side.
+    std::vector<UploadResult> finished;  // what each upload told at its end
     std::vector<std::tuple<int, int, bool>> progress;
     std::vector<bool> sendControls;
     std::function<void(int, int, bool)> onProgress;
@@ -77,17 +78,7 @@ public:
     }
     QDateTime LocalTime() override { return localTime; }
 
-    // Filled crosses: the whole picture in the colour. Outline crosses: only the top arm lit.
-    gfx::Bitmap CrossPicture(CrossPictureKind kind, int colour) override {
-        gfx::Bitmap picture(48, 48);
-        gfx::Canvas canvas(picture);
-        canvas.fillRect(gfx::Rect{0, 0, 48, 48}, gfx::clBlack);
-        const gfx::Color ink = ColourOf(colour);
-        if (kind == CrossPictureKind::Filled) canvas.fillRect(gfx::Rect{0, 0, 48, 48}, ink);
-        if (kind == CrossPictureKind::Outline) canvas.fillRect(gfx::Rect{16, 0, 32, 16}, ink);
-        return picture;
-    }
-    QString FinishedText() override { return QStringLiteral("Info are set"); }
+    void UploadFinished(const UploadResult& result) override { finished.push_back(result); }
     void ShowProgress(int position, int maximum, bool visible) override {
         progress.emplace_back(position, maximum, visible);
         if (onProgress) onProgress(position, maximum, visible);
@@ -96,18 +87,6 @@ public:
 
 private:
     uint32_t clockBase_ = SignLinkHost::TickCount();
-
-public:
-    static gfx::Color ColourOf(int colour) {
-        switch (colour) {
-            case 0:
-                return gfx::clRed;
-            case 1:
-                return gfx::clLime;
-            default:
-                return gfx::clYellow;
-        }
-    }
 };
 
 // The fake sign's record as (target, command, payload) triples, easy to compare.

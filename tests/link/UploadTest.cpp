@@ -12,10 +12,12 @@
 #include "SignTestHost.h"
 #include "imaging/listUnit.h"
 #include "imaging/readCrossimage.h"
+#include "imaging/crossPictures.h"
+#include "imaging/frameEncoder.h"
+#include "link/playListUpload.h"
 #include "link/upload.h"
 #include "project/filedata.h"
 #include "project/playProjectModel.h"
-#include "support/fakePrompts.h"
 
 namespace glimora::test {
 namespace {
@@ -162,13 +164,21 @@ Frame Solid(bool red, bool green) {
     return f;
 }
 
-Frame TopArm(bool red, bool green) {
+// A 48 × 48 picture as the signs take it, sampled by hand: byte b of row r holds the top arm's
+// row r (b 0..1, x 16..31), the bar's row 16 + r (b 2..7, x 0..47) or the bottom arm's row 32 + r
+// (b 8..9, x 16..31), bit 7 the leftmost LED; a channel above 32 lights it.
+Frame Sampled(const Bitmap& picture) {
     Frame f{};
     for (int r = 0; r < 16; ++r)
-        for (int b = 0; b < 2; ++b) {
-            if (red) f[static_cast<size_t>(r * 10 + b)] = 0xFF;
-            if (green) f[static_cast<size_t>(160 + r * 10 + b)] = 0xFF;
-        }
+        for (int b = 0; b < 10; ++b)
+            for (int k = 0; k < 8; ++k) {
+                const int x = b < 2 ? 16 + 8 * b + k : b < 8 ? 8 * (b - 2) + k : 16 + 8 * (b - 8) + k;
+                const int y = b < 2 ? r : b < 8 ? 16 + r : 32 + r;
+                const gfx::Color c = picture.pixel(x, y);
+                const auto bit = static_cast<uint8_t>(0x80 >> k);
+                if (c.red() > 32) f[static_cast<size_t>(r * 10 + b)] |= bit;
+                if (c.green() > 32) f[static_cast<size_t>(160 + r * 10 + b)] |= bit;
+            }
     return f;
 }
 
@@ -211,10 +221,7 @@ struct Recorded {
 
 class UploadTest : public ::testing::Test {
 protected:
-    UploadTest() {
-        SetAllDefaults(*project);
-        encoder.Col = encoder.Trow = 48;
-    }
+    UploadTest() { SetAllDefaults(*project); }
 
     void Open(fakesign::Options options) {
         sign = std::make_unique<FakeSign>(std::move(options));
@@ -234,13 +241,18 @@ protected:
             cache.AddFrame();
         }
     }
+    // The receivers ticked in the project: the upload sends to those of the project it renders.
+    void Select(std::initializer_list<int> ids) {
+        ClearReceiverTable(project->ReceiverTable);
+        for (int id : ids) project->ReceiverTable.Receivers[id].Send = 1;
+    }
     void SetPlayList(std::initializer_list<int> codes) {
         project->PlayList.Count = 0;
         for (int code : codes) project->PlayList.Items[project->PlayList.Count++].Code = code;
     }
     Frame StoredFrame(int i) const {
         Frame f{};
-        const auto bytes = upload.Buffer().Frame(i);
+        const auto bytes = content.Buffer().Frame(i);
         std::copy(bytes.begin(), bytes.end(), f.begin());
         return f;
     }
@@ -265,11 +277,12 @@ protected:
     PlayProjectModel model;
     PlayProject* project = &model.Records();
     SignTestHost host;
-    FakePrompts prompts;
     Tgifinfo cache;
-    TreadCrossimage encoder{kCross48};
+    PlaneFrameEncoder encoder{kCross48, PlaneFrameEncoder::Wire::RedAndGreen};
+    CrossBackgrounds backgrounds{kCross48, kColours48};
+    PlayListUpload content{model, cache, encoder, backgrounds, kUpload48, kTextFonts48, kColours48, 10};
     SignLink link{host, kLink48};
-    SignUpload upload{link, host, cache, encoder, kUpload48, kTextFonts48, kPanel48.VisiblePlayRows, model};
+    SignUpload upload{link, host, kUpload48, content};
     std::unique_ptr<FakeSign> sign;
 };
 
@@ -281,13 +294,13 @@ Bytes Concat(std::initializer_list<Frame> frames) {
 
 TEST_F(UploadTest, OneAnimationOfTwoFramesByteForByte) {
     OpenFor({4});
-    host.Select({4});
+    Select({4});
     AddFrames(0, {SolidPicture(gfx::clRed), TwoLedPicture()});
     project->AnimationList.Records[0].Speed = 4;
     project->AnimationList.Records[0].Loop = 0x101;  // only the low byte goes out
     SetPlayList({0});
 
-    EXPECT_EQ(upload.Send1Click(), LinkOutcome::Sent);
+    EXPECT_EQ(upload.Send1Click(), (UploadResult{LinkOutcome::Sent, 1}));
     const Recorded r = Record();
     ASSERT_TRUE(AllFramesValid(*sign));
 
@@ -308,9 +321,7 @@ TEST_F(UploadTest, OneAnimationOfTwoFramesByteForByte) {
                             {0x02, 4, {'d', 0x01}},
                         }));
     EXPECT_EQ(host.Result(4), "SUCCEED");
-    ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].caption, "");
-    EXPECT_EQ(prompts.messages[0].text, "Info are set");
+    EXPECT_EQ(host.finished, (std::vector<UploadResult>{{LinkOutcome::Sent, 1}})) << "told once, at the end";
     EXPECT_FALSE(upload.Uploading());
     EXPECT_EQ(host.sendControls, (std::vector<bool>{false, true}));
     // Rendering shows one step per entry, sending one per frame and one for the end.
@@ -319,7 +330,7 @@ TEST_F(UploadTest, OneAnimationOfTwoFramesByteForByte) {
 
 TEST_F(UploadTest, ClockItemsTextAndParkingArrowsByteForByte) {
     OpenFor({1, 2});
-    host.Select({1, 2});
+    Select({1, 2});
     DisplaySettingsRecord& display = project->DisplaySettings;
     display.ShowCrosses = 0;
     display.CrossColours = 0x02;  // filled crosses yellow, outline crosses red
@@ -354,12 +365,15 @@ TEST_F(UploadTest, ClockItemsTextAndParkingArrowsByteForByte) {
     const int slices = (columns + 9) / 10;
     ASSERT_GT(slices, 1);
 
-    EXPECT_EQ(upload.Send1Click(), LinkOutcome::Sent);
+    EXPECT_EQ(upload.Send1Click().Outcome, LinkOutcome::Sent);
     const Recorded r = Record();
     ASSERT_TRUE(AllFramesValid(*sign));
 
+    // The backgrounds are the cross pictures of the edition's colours: filled yellow, red outline.
     const Frame filled = Solid(true, true);
-    const Frame outline = TopArm(true, false);
+    const Frame outline = Sampled(OutlineCrossPicture(kCross48, gfx::clRed));
+    ASSERT_NE(outline, Frame{});
+    ASSERT_NE(outline, Solid(true, false));
     Bytes stream = Concat({filled, outline, filled, outline, filled, outline, filled, outline});
     for (int s = 0; s < slices; ++s) {
         const Frame slice = SliceOf(oracle, s);
@@ -388,9 +402,9 @@ TEST_F(UploadTest, ClockItemsTextAndParkingArrowsByteForByte) {
 
 TEST_F(UploadTest, EmptyPlayListSendsOnlyTheClosingPacketAndTheEndMark) {
     OpenFor({9});
-    host.Select({9});
+    Select({9});
     SetPlayList({});
-    EXPECT_EQ(upload.Send1Click(), LinkOutcome::Sent);
+    EXPECT_EQ(upload.Send1Click().Outcome, LinkOutcome::Sent);
     EXPECT_EQ(Record().frames, (std::vector<WireFrame>{
                                    {0xFF, 1, {0x01, 0x09}},
                                    {0x02, 0x80, {0x00}},
@@ -401,17 +415,15 @@ TEST_F(UploadTest, EmptyPlayListSendsOnlyTheClosingPacketAndTheEndMark) {
 
 TEST_F(UploadTest, ThreeThousandFramesAreAcceptedOneMoreIsRefused) {
     OpenFor({1});
-    host.Select({1});
+    Select({1});
     AddFrames(0, std::vector<Bitmap>(1500, SolidPicture(gfx::clRed)));
     AddFrames(1, {SolidPicture(gfx::clLime)});
 
     SetPlayList({0, 0, 1});
     host.results[1] = "SUCCEED";  // from an earlier operation
-    EXPECT_EQ(upload.Send1Click(), LinkOutcome::TooBig);
-    EXPECT_EQ(upload.Buffer().FrameCount, 3001);
-    ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].caption, "error");
-    EXPECT_EQ(prompts.messages[0].text, "Play List too big");
+    EXPECT_EQ(upload.Send1Click(), (UploadResult{LinkOutcome::TooBig, 0}));
+    EXPECT_EQ(content.Buffer().FrameCount, 3001);
+    EXPECT_EQ(host.finished, (std::vector<UploadResult>{{LinkOutcome::TooBig, 0}}));
     EXPECT_TRUE(Record().frames.empty());
     EXPECT_EQ(host.resultWrites, 0) << "the receiver column is left alone";
     EXPECT_TRUE(host.sendControls.empty());
@@ -419,39 +431,36 @@ TEST_F(UploadTest, ThreeThousandFramesAreAcceptedOneMoreIsRefused) {
     EXPECT_FALSE(link.OperationRunning());
 
     // Exactly 3000 go on to the sending; without a port nobody answers, quickly.
-    prompts.messages.clear();
+    host.finished.clear();
     host.ports = QStringList{};
     SetPlayList({0, 0});
-    EXPECT_EQ(upload.Send1Click(), LinkOutcome::Sent);
-    EXPECT_EQ(upload.Buffer().FrameCount, 3000);
+    EXPECT_EQ(upload.Send1Click().Outcome, LinkOutcome::Sent);
+    EXPECT_EQ(content.Buffer().FrameCount, 3000);
     EXPECT_EQ(StoredFrame(2999), Solid(true, false));
     EXPECT_EQ(host.Result(1), "ERROR");
-    ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].text, "No receiver answered");
-    EXPECT_EQ(prompts.messages[0].caption, "error");
+    EXPECT_EQ(host.finished, (std::vector<UploadResult>{{LinkOutcome::Sent, 0}})) << "nobody took it";
 }
 
 TEST_F(UploadTest, FrameNobodyAcknowledgesSkipsTheRestButTheUploadEnds) {
     OpenFor({3});
     sign->AddSilence(Silence{-1, std::numeric_limits<int>::max(), 2});  // the second data packet
-    host.Select({3});
+    Select({3});
     AddFrames(0, {SolidPicture(gfx::clRed), SolidPicture(gfx::clLime), SolidPicture(gfx::clYellow)});
     SetPlayList({0});
-    EXPECT_EQ(upload.Send1Click(), LinkOutcome::Sent);
+    EXPECT_EQ(upload.Send1Click().Outcome, LinkOutcome::Sent);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::vector<std::pair<int, int>> writes;
     for (const auto& f : sign->Frames()) writes.emplace_back(f.Number, f.Attempt);
     EXPECT_EQ(writes, (std::vector<std::pair<int, int>>{{0, 1}, {1, 1}, {2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}}));
     EXPECT_EQ(host.Result(3), "ERROR");
-    ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].text, "No receiver answered");
+    EXPECT_EQ(host.finished, (std::vector<UploadResult>{{LinkOutcome::Sent, 0}}));
     EXPECT_EQ(host.sendControls, (std::vector<bool>{false, true}));
     EXPECT_FALSE(upload.Uploading());
 }
 
 TEST_F(UploadTest, ExceptionMidUploadClearsTheFlagAndShowsErrors) {
     OpenFor({6});
-    host.Select({6});
+    Select({6});
     AddFrames(0, {SolidPicture(gfx::clRed), SolidPicture(gfx::clLime)});
     SetPlayList({0});
     bool sawUploading = false;
@@ -467,31 +476,31 @@ TEST_F(UploadTest, ExceptionMidUploadClearsTheFlagAndShowsErrors) {
     EXPECT_FALSE(link.Port().Connected());
     EXPECT_EQ(host.Result(6), "ERROR");
     EXPECT_EQ(host.sendControls, (std::vector<bool>{false, true}));
-    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_TRUE(host.finished.empty()) << "an upload that failed tells no outcome";
 
-    EXPECT_EQ(upload.Send1Click(), LinkOutcome::Sent) << "the next upload runs";
+    EXPECT_EQ(upload.Send1Click().Outcome, LinkOutcome::Sent) << "the next upload runs";
     EXPECT_EQ(host.Result(6), "SUCCEED");
 }
 
 TEST_F(UploadTest, OtherOperationsAreRefusedWhileUploading) {
     OpenFor({1});
-    host.Select({1});
+    Select({1});
     AddFrames(0, {SolidPicture(gfx::clRed)});
     SetPlayList({0});
     std::vector<LinkOutcome> nested;
     host.onWaitPass = [&] {
         EXPECT_TRUE(upload.Uploading());
         if (nested.empty()) {
-            nested.push_back(upload.Send1Click());
+            nested.push_back(upload.Send1Click().Outcome);
             nested.push_back(link.SyncTime1Click());
         }
     };
-    EXPECT_EQ(upload.Send1Click(), LinkOutcome::Sent);
+    EXPECT_EQ(upload.Send1Click().Outcome, LinkOutcome::Sent);
     host.onWaitPass = nullptr;
     EXPECT_EQ(nested, (std::vector<LinkOutcome>{LinkOutcome::Refused, LinkOutcome::Refused}));
     const Recorded r = Record();
     EXPECT_EQ(r.frames.size(), 6u) << "selection, 2 data packets, closing, headers, end mark";
-    EXPECT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(host.finished.size(), 1u);
 }
 
 // ---- Rendering alone
@@ -501,11 +510,11 @@ TEST_F(UploadTest, BackgroundsAreBlackWhenCrossesAreHidden) {
     project->DisplaySettings.Clock[0].Seconds = 9;
     project->DisplaySettings.Clock[0].Extra = 0x1FF;
     SetPlayList({kHourCode});
-    upload.RenderPlayList();
-    ASSERT_EQ(upload.Buffer().FrameCount, 2);
+    content.Render(host);
+    ASSERT_EQ(content.Buffer().FrameCount, 2);
     EXPECT_EQ(StoredFrame(0), Frame{});
     EXPECT_EQ(StoredFrame(1), Frame{});
-    const AnimationHeader& h = upload.Buffer().Headers()[0];
+    const AnimationHeader& h = content.Buffer().Headers()[0];
     EXPECT_EQ(h.Code, 101);
     EXPECT_EQ(h.Speed, 9);
     EXPECT_EQ(h.Loops, 0xFF);
@@ -515,8 +524,8 @@ TEST_F(UploadTest, BackgroundsAreBlackWhenCrossesAreHidden) {
 TEST_F(UploadTest, EmptyCacheSlotGivesAHeaderWithoutFrames) {
     AddFrames(5, {SolidPicture(gfx::clRed)});
     SetPlayList({3, 5});
-    upload.RenderPlayList();
-    const auto headers = upload.Buffer().Headers();
+    content.Render(host);
+    const auto headers = content.Buffer().Headers();
     ASSERT_EQ(headers.size(), 2u);
     EXPECT_EQ(headers[0].FrameCount, 0);
     EXPECT_EQ(headers[1].FirstFrame, 0);
@@ -527,11 +536,11 @@ TEST_F(UploadTest, HundredEntriesWithTheArrowsMakeHundredAndOneHeaders) {
     AddFrames(kRightArrowSlot, {SolidPicture(gfx::clRed)});
     project->PlayList.Count = 100;
     for (int i = 0; i < 100; ++i) project->PlayList.Items[i].Code = i == 50 ? kParkingCode : (i % 100);
-    upload.RenderPlayList();
-    EXPECT_EQ(upload.Buffer().HeaderCount, 101);
-    EXPECT_EQ(upload.Buffer().Headers()[50].Part, 1);
-    EXPECT_EQ(upload.Buffer().Headers()[51].Part, 2);
-    EXPECT_EQ(HeaderPackets(upload.Buffer().Headers(), kUpload48).size(), 4u);
+    content.Render(host);
+    EXPECT_EQ(content.Buffer().HeaderCount, 101);
+    EXPECT_EQ(content.Buffer().Headers()[50].Part, 1);
+    EXPECT_EQ(content.Buffer().Headers()[51].Part, 2);
+    EXPECT_EQ(HeaderPackets(content.Buffer().Headers(), kUpload48).size(), 4u);
 }
 
 TEST_F(UploadTest, TextSlicesStopAtTheEncodedWidth) {
@@ -548,10 +557,10 @@ TEST_F(UploadTest, TextSlicesStopAtTheEncodedWidth) {
     shorter.ColourIndex = kRed;
     shorter.OffsetIndex = 16;
     SetPlayList({kFirstTextCode, kFirstTextCode + 1});
-    upload.RenderPlayList();
+    content.Render(host);
 
-    ASSERT_GT(upload.Buffer().Headers()[0].TextWidth, 20);
-    const AnimationHeader& h = upload.Buffer().Headers()[1];
+    ASSERT_GT(content.Buffer().Headers()[0].TextWidth, 20);
+    const AnimationHeader& h = content.Buffer().Headers()[1];
     const int columns = h.TextWidth;
     ASSERT_GT(columns, 10);
     ASSERT_LT(columns, 20) << "two slices, the second partly past the text";
@@ -575,10 +584,81 @@ TEST_F(UploadTest, TickCountersOfTheVisibleEntriesRestart) {
         int PlayListTop() override { return 95; }
     } topHost;
     SignLink topLink(topHost, kLink48);
-    SignUpload topUpload(topLink, topHost, cache, encoder, kUpload48, kTextFonts48, kPanel48.VisiblePlayRows, model);
-    EXPECT_EQ(topUpload.Send1Click(), LinkOutcome::NothingSelected);
+    SignUpload topUpload(topLink, topHost, kUpload48, content);
+    EXPECT_EQ(topUpload.Send1Click().Outcome, LinkOutcome::NothingSelected);
     for (int i = 0; i < kMaxPlayItems; ++i) EXPECT_EQ(project->PlayList.Items[i].Counter, i >= 95 ? 0 : 7) << i;
     EXPECT_FALSE(topUpload.Uploading());
+}
+
+}  // namespace
+}  // namespace glimora::test
+
+namespace glimora::test {
+namespace {
+
+// An edition's own content on the shared steps: whatever it renders, the skeleton streams its
+// frames as it puts them on the line, then its entries and its end mark, and says how it went.
+class MadeUpContent : public UploadContent {
+public:
+    int renders = 0;
+    bool tooBig = false;
+    void Render(UploadHost& host) override {
+        ++renders;
+        host.ShowProgress(0, 0, true);
+    }
+    bool TooBig() const override { return tooBig; }
+    ReceiverSet Receivers() override {
+        ReceiverSet s;
+        s.set(5);
+        return s;
+    }
+    int FrameCount() const override { return 3; }
+    // Four bytes of the frame's number and a check byte over them.
+    void WireFrame(int f, std::vector<uint8_t>& out) const override {
+        out.assign(4, static_cast<uint8_t>(f + 1));
+        out.push_back(static_cast<uint8_t>(out[0] ^ out[1] ^ out[2] ^ out[3]));
+    }
+    // One animation of the three frames, in a packet the signs take.
+    std::vector<std::vector<uint8_t>> EntryPackets() const override { return {{0, 1, 0, 4, 1, 0, 0, 0, 0, 0, 3}}; }
+    std::vector<uint8_t> EndMark() const override { return {'d', 1}; }
+};
+
+TEST(UploadSkeleton, StreamsWhatAnEditionsContentGives) {
+    fakesign::Options options;
+    options.Receivers = {5};
+    FakeSign sign(options);
+    ASSERT_TRUE(sign.IsValid());
+    SignTestHost host;
+    host.ports = QStringList{QString::fromStdString(sign.SlavePath())};
+    host.Select({1});  // the content's receivers count, not the host's
+    MadeUpContent content;
+    SignLink link{host, kLink48};
+    SignUpload upload{link, host, kUpload48, content};
+
+    EXPECT_EQ(upload.Send1Click(), (UploadResult{LinkOutcome::Sent, 1}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const Bytes stream{1, 1, 1, 1, 0, 2, 2, 2, 2, 0, 3, 3, 3, 3, 0};
+    Bytes data{0x02};
+    data.insert(data.end(), stream.begin(), stream.end());
+    EXPECT_EQ(Wire(sign.DistinctFrames()), (std::vector<WireFrame>{
+                                                {0xFF, 1, {0x01, 0x05}},
+                                                {0x02, 10, data},
+                                                {0x02, 0x80, {0x00}},
+                                                {0x02, 5, {0, 1, 0, 4, 1, 0, 0, 0, 0, 0, 3}},
+                                                {0x02, 4, {'d', 1}},
+                                            }));
+    EXPECT_EQ(host.finished, (std::vector<UploadResult>{{LinkOutcome::Sent, 1}}));
+    EXPECT_EQ(host.sendControls, (std::vector<bool>{false, true}));
+    EXPECT_EQ(host.Result(5), "SUCCEED");
+
+    // Refused by the content: nothing goes out, and the window hears why.
+    sign.ClearFrames();
+    content.tooBig = true;
+    EXPECT_EQ(upload.Send1Click(), (UploadResult{LinkOutcome::TooBig, 0}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(sign.Frames().empty());
+    EXPECT_EQ(host.finished.back(), (UploadResult{LinkOutcome::TooBig, 0}));
+    EXPECT_EQ(content.renders, 2);
 }
 
 }  // namespace

@@ -1,0 +1,222 @@
+#include "link/playListUpload.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "imaging/crossPictures.h"
+#include "imaging/frameEncoder.h"
+#include "imaging/listUnit.h"
+#include "project/projectModel.h"
+
+namespace glimora {
+namespace {
+
+uint8_t LowByte(int32_t value) { return static_cast<uint8_t>(value & 0xFF); }
+
+}  // namespace
+
+std::array<uint8_t, kHeaderWireBytes> HeaderBytes(const AnimationHeader& header) {
+    return {header.Code,
+            header.Speed,
+            header.Loops,
+            LowByte(header.Part),
+            header.TextWidth,
+            static_cast<uint8_t>((header.FirstFrame >> 8) & 0xFF),
+            LowByte(header.FirstFrame),
+            static_cast<uint8_t>((header.FrameCount >> 8) & 0xFF),
+            LowByte(header.FrameCount)};
+}
+
+// ---- UploadBuffer
+
+UploadBuffer::UploadBuffer(int frameCapacity, int headerCapacity, int frameBytes)
+    : frameCapacity_(std::max(frameCapacity, 0)),
+      frameBytes_(std::max(frameBytes, 0)),
+      headers_(static_cast<size_t>(std::max(headerCapacity, 0))),
+      frames_(static_cast<size_t>(frameCapacity_) * static_cast<size_t>(frameBytes_)) {}
+
+AnimationHeader& UploadBuffer::Header(int k) {
+    if (k < 0 || k >= HeaderCapacity()) throw std::out_of_range("Header index out of range");
+    return headers_[static_cast<size_t>(k)];
+}
+
+std::span<const AnimationHeader> UploadBuffer::Headers() const {
+    const size_t count = static_cast<size_t>(std::clamp(HeaderCount, 0, HeaderCapacity()));
+    return {headers_.data(), count};
+}
+
+std::span<uint8_t> UploadBuffer::Frame(int i) {
+    if (i < 0 || i >= frameCapacity_) throw std::out_of_range("Frame index out of range");
+    return {frames_.data() + static_cast<size_t>(i) * static_cast<size_t>(frameBytes_),
+            static_cast<size_t>(frameBytes_)};
+}
+
+std::span<const uint8_t> UploadBuffer::Frame(int i) const { return const_cast<UploadBuffer*>(this)->Frame(i); }
+
+// ---- Header packets and the end mark
+
+std::vector<std::vector<uint8_t>> HeaderPackets(std::span<const AnimationHeader> headers,
+                                                const UploadProfile& profile) {
+    std::vector<std::vector<uint8_t>> packets;
+    std::vector<uint8_t> packet{0x00, 0x01};
+    int inPacket = 0;
+    for (size_t k = 0; k < headers.size(); ++k) {
+        const auto bytes = HeaderBytes(headers[k]);
+        packet.insert(packet.end(), bytes.begin(), bytes.end());
+        if (++inPacket == profile.HeadersPerPacket) {
+            packet[1] = static_cast<uint8_t>(k + 1);
+            packets.push_back(std::move(packet));
+            packet = {static_cast<uint8_t>(k + 1), 0x01};
+            inPacket = 0;
+        }
+    }
+    if (inPacket > 0) {
+        packet[1] = static_cast<uint8_t>(headers.size());
+        packets.push_back(std::move(packet));
+    }
+    return packets;
+}
+
+std::vector<uint8_t> EndMarkPayload(const UploadProfile& profile, int headerCount) {
+    return {profile.EndMark, LowByte(headerCount)};
+}
+
+// ---- PlayListUpload
+
+PlayListUpload::PlayListUpload(ProjectModel& project, Tgifinfo& cache, FrameEncoder& encoder,
+                               const CrossBackgrounds& backgrounds, const UploadProfile& profile,
+                               const TextFonts& fonts, std::span<const gfx::Color> colours, int visibleRows)
+    : project_(project),
+      cache_(cache),
+      encoder_(encoder),
+      backgrounds_(backgrounds),
+      profile_(profile),
+      fonts_(fonts),
+      colours_(colours),
+      visibleRows_(visibleRows),
+      buffer_(profile.MaxFrames, profile.MaxHeaders, encoder.FrameBytes()) {}
+
+ReceiverSet PlayListUpload::Receivers() { return SelectedInTable(project_.Receivers()); }
+
+void PlayListUpload::Render(UploadHost& host) {
+    // The thumbnails on screen start again from their first frame.
+    const int top = host.PlayListTop();
+    for (int i = std::max(top, 0); i < std::min(top + visibleRows_, kMaxPlayItems); ++i) project_.PlayCounter(i) = 0;
+
+    const CodePage page = host.TextCodePage();
+    const int entries = project_.PlayItems();
+    host.ShowProgress(0, entries, true);
+    buffer_.Reset();
+    for (int i = 0; i < entries; ++i) {
+        host.ShowProgress(i + 1, entries, true);
+        RenderEntry(project_.PlayCode(i), page);
+        ++buffer_.HeaderCount;
+    }
+}
+
+void PlayListUpload::WireFrame(int f, std::vector<uint8_t>& out) const {
+    out.resize(size_t(encoder_.WireBytes()));
+    encoder_.WireFrame(buffer_.Frame(f), out);
+}
+
+std::vector<std::vector<uint8_t>> PlayListUpload::EntryPackets() const {
+    return HeaderPackets(buffer_.Headers(), profile_);
+}
+
+std::vector<uint8_t> PlayListUpload::EndMark() const { return EndMarkPayload(profile_, buffer_.HeaderCount); }
+
+AnimationHeader& PlayListUpload::StartHeader(int code) {
+    AnimationHeader& header = buffer_.Header(buffer_.HeaderCount);
+    header = AnimationHeader{};
+    header.Code = code > kParkingCode ? LowByte(code) : 0;
+    header.FirstFrame = buffer_.FrameCount;
+    return header;
+}
+
+void PlayListUpload::RenderEntry(int code, CodePage page) {
+    AnimationHeader& header = StartHeader(code);
+    if (code >= kFirstAnimationCode && code <= kLastAnimationCode) {
+        const AnimationFields record = project_.Animation(code);
+        header.Speed = LowByte(record.Speed);
+        header.Loops = LowByte(record.Loop);
+        header.FrameCount = cache_.FrameCount(code);
+        RenderSlot(code);
+    } else if (code == kParkingCode) {
+        const ParkingFields parking = project_.Parking();
+        const int first = parking.Direction == 0 ? kRightArrowSlot : kLeftArrowSlot;
+        const int second = first == kRightArrowSlot ? kLeftArrowSlot : kRightArrowSlot;
+        header.Speed = LowByte(parking.Record.Speed);
+        header.Loops = LowByte(parking.Record.Loop);
+        header.Part = 1;
+        header.FrameCount = cache_.FrameCount(first);
+        RenderSlot(first);
+        ++buffer_.HeaderCount;
+        AnimationHeader& next = StartHeader(code);
+        next.Speed = header.Speed;
+        next.Loops = header.Loops;
+        next.Part = 2;
+        next.FrameCount = cache_.FrameCount(second);
+        RenderSlot(second);
+    } else if (code >= kHourCode && code <= kTemperatureCode) {
+        const auto item = ClockItem(code - kHourCode);
+        header.FrameCount = 2;
+        RenderBackgrounds();
+        header.Speed = LowByte(project_.ClockSeconds(item));
+        header.Loops = LowByte(project_.ClockExtra(item));
+    } else if (code >= kFirstTextCode && code <= kLastTextCode) {
+        header.FrameCount = 2;
+        RenderBackgrounds();
+        RenderText(code - kFirstTextCode, header, page);
+    }
+    // Any other code is no item: its header announces no frame.
+}
+
+void PlayListUpload::RenderSlot(int slot) {
+    const int frames = cache_.FrameCount(slot);
+    for (int i = 0; i < frames; ++i) {
+        if (buffer_.FrameCount >= buffer_.FrameCapacity()) {
+            // Past the limit nothing is sent: count the frame, do not encode it.
+            ++buffer_.FrameCount;
+            continue;
+        }
+        cache_.SelectFrame(slot, i);
+        AddPicture(cache_.Current().Bitmap);
+    }
+}
+
+void PlayListUpload::RenderBackgrounds() {
+    const int32_t show = project_.ShowCrosses();
+    const int32_t colours = project_.CrossColours();
+    AddPicture(backgrounds_.Background(show, colours, true));
+    AddPicture(backgrounds_.Background(show, colours, false));
+}
+
+void PlayListUpload::AddPicture(const gfx::Bitmap& picture) {
+    if (buffer_.FrameCount >= buffer_.FrameCapacity()) {
+        ++buffer_.FrameCount;
+        return;
+    }
+    const int frames = encoder_.EncodePicture(picture, false);
+    for (int k = 0; k < frames; ++k) {
+        if (buffer_.FrameCount < buffer_.FrameCapacity()) encoder_.PictureFrame(k, buffer_.Frame(buffer_.FrameCount));
+        ++buffer_.FrameCount;
+    }
+}
+
+void PlayListUpload::RenderText(int record, AnimationHeader& header, CodePage page) {
+    const TextRecord& text = project_.Texts()[size_t(record)];
+    header.Speed = LowByte(text.Speed);
+    header.Loops = 1;
+
+    const int columns = encoder_.EncodeText(DecodeText(text.Text.view(), page),
+                                            TextRecordFont(text, fonts_, colours_, gfx::Font{}), text.OffsetIndex);
+    const int slices = encoder_.TextSlices();
+    header.TextWidth = LowByte(columns);
+    header.FrameCount = slices + 2;
+    for (int s = 0; s < slices; ++s) {
+        if (buffer_.FrameCount < buffer_.FrameCapacity()) encoder_.TextSlice(s, buffer_.Frame(buffer_.FrameCount));
+        ++buffer_.FrameCount;
+    }
+}
+
+}  // namespace glimora
