@@ -44,7 +44,6 @@ public:
         return s;
     }
     void ShowReceiverResult(int, const QString&) override {}
-    QStringList PortList() override { return {port}; }
     int ComIndex() override { return 0; }
 };
 
@@ -82,6 +81,7 @@ void BM_Upload300FramesAt9600(benchmark::State& state) {
     PlayListUpload content(model, cache, encoder, backgrounds, kUpload48, kTextFonts48, kColours48,
                            kPanel48.VisiblePlayRows);
     SignLink link(host, kLink48);
+    link.SetPorts({host.port});
     SignUpload upload(link, host, kUpload48, content);
 
     for (auto _ : state) {

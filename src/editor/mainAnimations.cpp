@@ -119,7 +119,7 @@ void TmainForm::ComboBox5Change() {
 }
 
 void TmainForm::AddbmpClick() {
-    if (LinkBusy != 0) return;
+    if (SignsBusy()) return;
     const QStringList chosen = CurrentPrompts().OpenFileNames(this, QString(), AnimationsFolder, kAddFilter);
     const int m = int(chosen.size());
     if (m == 0) return;

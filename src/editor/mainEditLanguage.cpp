@@ -23,7 +23,7 @@ std::array<QAction*, 5> EditItems(const TmainForm& window) {
 }  // namespace
 
 void TmainForm::Menu1Click() {
-    if (ui->French2->isVisible() || decodeForm == nullptr || LinkBusy != 0) return;
+    if (ui->French2->isVisible() || decodeForm == nullptr || SignsBusy()) return;
     decodeForm->Reset();
     decodeForm->exec();
     if (decodeForm->Granted == 1) ShowEditLanguageItems(true);
@@ -40,7 +40,7 @@ void TmainForm::ShowEditLanguageItems(bool shown) {
 }
 
 void TmainForm::EditLanguage(int language, const QString& name) {
-    if (LinkBusy != 0) return;
+    if (SignsBusy()) return;
     if (LanguageForm != nullptr) {
         LanguageForm->SetLanguageName(name);
         LanguageForm->LoadLanguage(language);

@@ -342,7 +342,7 @@ void TmainForm::PlaybackTick() {
     std::optional<QString> failure;
     try {
         // An upload runs its own message loop in which ticks keep coming; they draw nothing.
-        if (Uploading == 0) PlayTick(*this);
+        if (!Link().Uploading()) PlayTick(*this);
         tickFailed_ = false;
     } catch (const std::exception& error) {
         if (!tickFailed_) failure = QString::fromUtf8(error.what());

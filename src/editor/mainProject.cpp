@@ -63,7 +63,7 @@ void TmainForm::LoadScheduleDialogs() {
 // ---- New
 
 void TmainForm::NewPlayPorject1Click() {
-    if (LinkBusy != 0) return;
+    if (SignsBusy()) return;
     if (ProjectFile.isEmpty()) {
         ProjectFile = DefaultProjectFile();
         SetCaption();
@@ -152,7 +152,7 @@ bool TmainForm::ConfirmSaveChanges() {
 // ---- Open
 
 void TmainForm::OpenPlayPorject1Click() {
-    if (LinkBusy != 0 || !ConfirmSaveChanges()) return;
+    if (SignsBusy() || !ConfirmSaveChanges()) return;
     const QStringList chosen =
         CurrentPrompts().OpenFileNames(this, QString(), ProgramFolder() + QLatin1Char('/'), kProjectFilter);
     // The dialog allows several files; the first is taken.
@@ -161,7 +161,7 @@ void TmainForm::OpenPlayPorject1Click() {
 }
 
 void TmainForm::filenameClick(int entry) {
-    if (LinkBusy != 0 || entry < 0 || entry >= kRecentFiles) return;
+    if (SignsBusy() || entry < 0 || entry >= kRecentFiles) return;
     const auto& name = RecentFiles.Entries[size_t(entry)];
     if (name.empty() || !ConfirmSaveChanges()) return;
     OpenProjectFile(QFile::decodeName(QByteArray(name.view().data(), qsizetype(name.size()))));
@@ -257,7 +257,7 @@ void TmainForm::LoadProjectAnimations() {
 // ---- Save
 
 void TmainForm::SavePlayPorject1Click() {
-    if (LinkBusy != 0) return;
+    if (SignsBusy()) return;
     if (ProjectFile.isEmpty()) {
         SavePlayPorjectAs1Click();
         return;
@@ -271,7 +271,7 @@ void TmainForm::SavePlayPorject1Click() {
 }
 
 void TmainForm::SavePlayPorjectAs1Click() {
-    if (LinkBusy == 0) SaveProjectAs();
+    if (!SignsBusy()) SaveProjectAs();
 }
 
 bool TmainForm::StoreAndSave(const QString& path) {
@@ -298,7 +298,7 @@ bool TmainForm::SaveProjectAs() {
 }
 
 void TmainForm::Exit1Click() {
-    if (LinkBusy != 0) return;
+    if (SignsBusy()) return;
     close();
 }
 

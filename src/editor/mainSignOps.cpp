@@ -58,11 +58,6 @@ struct TmainForm::SignOperations final : SignLinkHost, UploadHost {
     // ---- SignLinkHost
     ReceiverSet SelectedReceivers() override { return SelectedInTable(window.Project().Receivers()); }
     void ShowReceiverResult(int id, const QString& text) override { window.ShowReceiverResult(id, text); }
-    QStringList PortList() override {
-        QStringList ports;
-        for (int i = 0; i < window.ui->ComboBox9->count(); ++i) ports << window.ui->ComboBox9->itemText(i);
-        return ports;
-    }
     int ComIndex() override { return window.ComIndex; }
 
     // ---- UploadHost
@@ -132,20 +127,15 @@ void EnableSignCommands(TmainForm& window, bool enabled) {
         if (set != nullptr) set->setEnabled(enabled);
 }
 
-// The window's side of one operation: LinkBusy (and Uploading for the upload) and the disabled
+// The window's side of one operation: the disabled
 // commands, given back however the operation ends.
 class WindowOperation {
 public:
-    WindowOperation(TmainForm& window, bool upload) : window_(window), started_(window.LinkBusy == 0) {
-        if (!started_) return;
-        window_.LinkBusy = 1;
-        if (upload) window_.Uploading = 1;
-        EnableSignCommands(window_, false);
+    explicit WindowOperation(TmainForm& window) : window_(window), started_(!window.SignsBusy()) {
+        if (started_) EnableSignCommands(window_, false);
     }
     ~WindowOperation() {
         if (!started_) return;
-        window_.Uploading = 0;
-        window_.LinkBusy = 0;
         EnableSignCommands(window_, true);
         if (failure_) {
             try {
@@ -191,24 +181,26 @@ TmainForm::SignOperations& TmainForm::SignOps() {
 
 SignLink& TmainForm::Link() { return SignOps().link; }
 
+bool TmainForm::SignsBusy() { return Link().OperationRunning(); }
+
 void TmainForm::SyncTime1Click() {
-    WindowOperation operation(*this, false);
+    WindowOperation operation(*this);
     operation.Run([this] { SignOps().link.SyncTime1Click(); });
 }
 
 void TmainForm::SendOpenCloseTimes(std::span<const uint8_t> payload) {
-    WindowOperation operation(*this, false);
+    WindowOperation operation(*this);
     operation.Run([this, payload] { SignOps().link.SendOpenCloseTimes(payload); });
 }
 
 void TmainForm::SendBrightness(std::span<const uint8_t> payload) {
-    WindowOperation operation(*this, false);
+    WindowOperation operation(*this);
     operation.Run([this, payload] { SignOps().link.SendBrightness(payload); });
 }
 
 void TmainForm::Send1Click() {
     if (FrameCache == nullptr) return;
-    WindowOperation operation(*this, true);
+    WindowOperation operation(*this);
     operation.Run([this] { SignOps().Upload().Send1Click(); });
 }
 
@@ -220,7 +212,7 @@ void TmainForm::EnableSendControls() {
 }
 
 void TmainForm::ShowMessage(Prompts::Kind kind, const QString& text) {
-    if (LinkBusy != 0) {
+    if (SignsBusy()) {
         heldMessages_.emplace_back(kind, text);
         return;
     }

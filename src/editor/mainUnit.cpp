@@ -10,9 +10,8 @@
 #include "editor/formPictures.h"
 #include "editor/imageControl.h"
 #include "editor/languageTable.h"
-#include "link/CPort.h"
+#include "link/signLink.h"
 #include "platform/programFolder.h"
-#include "platform/serial/serialPorts.h"
 #include "platform/settingsStore.h"
 #include "platform/ui/prompts.h"
 #include "project/filedata.h"
@@ -67,8 +66,6 @@ TmainForm::TmainForm(const EditionTraits& edition, QWidget* parent)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(kTickInterval);
-    mycomm1 = std::make_unique<TComPort>(this);
-    mycomm1->setObjectName(QStringLiteral("mycomm1"));
     readCrossimage1 = edition_.Hooks.MakeEncoder();
     Backgrounds = std::make_unique<CrossBackgrounds>(edition_.Cross, edition_.Colours);
     CompleteForm();
@@ -220,7 +217,6 @@ void TmainForm::FormCreate() {
     }
 
     FirstTick = 1;
-    Uploading = 0;
     Modified = 0;
     Timer1->start(kTickInterval);
 }
@@ -260,12 +256,8 @@ void TmainForm::WriteSettings() {
 void TmainForm::ListComPorts() {
     const QSignalBlocker blocker(ui->ComboBox9);
     ui->ComboBox9->clear();
-    QStringList ports;
-    for (const QString& port : ListSerialPorts())
-        if (mycomm1->PortAvailable(port)) ports.append(port);
-    // The list is sorted as text, and ComIndex counts in that order.
-    std::sort(ports.begin(), ports.end());
-    ui->ComboBox9->addItems(ports);
+    // ComIndex counts in the link's list.
+    ui->ComboBox9->addItems(Link().ListPorts());
 }
 
 void TmainForm::BuildControlTable() {
@@ -332,7 +324,7 @@ void TmainForm::closeEvent(QCloseEvent* event) {
 
 void TmainForm::FormCloseQuery(bool& canClose) {
     // The port and the upload area belong to the running operation until it ends.
-    if (Uploading != 0 || LinkBusy != 0) {
+    if (SignsBusy()) {
         canClose = false;
         return;
     }

@@ -36,7 +36,6 @@ class TmainForm;
 namespace glimora {
 
 class SignLink;
-class TComPort;
 class Tmycheckbox;
 
 // Entries of the table of tagged controls.
@@ -69,7 +68,6 @@ public:
     // ---- The form's components (generated from mainUnit.ui) and those that are not widgets
     std::unique_ptr<Ui::TmainForm> ui;
     QTimer* Timer1 = nullptr;                          // the playback clock, 25 ms, off until FormCreate ends
-    std::unique_ptr<TComPort> mycomm1;               // the serial line to the signs
     std::unique_ptr<FrameEncoder> readCrossimage1;   // the frame encoder of the upload, the edition's
     std::unique_ptr<CrossBackgrounds> Backgrounds;  // what clock and text items stand on
 
@@ -79,8 +77,6 @@ public:
     uint8_t Modified = 0;          // the project differs from its file
     uint8_t AddToRecentFiles = 0;  // the next UpdateRecentFiles moves ProjectFile to the head
     uint8_t EditsEnabled = 0;      // the in-cell editors store their values only while set
-    uint8_t Uploading = 0;         // a play-list upload runs; the clock draws nothing
-    uint8_t LinkBusy = 0;          // an operation on the signs runs; closing is refused
     QString ProjectFile;           // empty until a project is named
     QString TitlePrefix;           // text 91 + " V10.0 - "
     QString LanguageFilePath;      // program folder + "/MENU.LAG"
@@ -121,7 +117,7 @@ public:
     // The port index and the language from the settings file; a language outside 0..5 reads 0.
     void ReadSettings();
     void WriteSettings();
-    // Refills ComboBox9 with the ports that can be opened now, sorted as text.
+    // Refills ComboBox9 with the link's ports: those that can be opened now, sorted as text.
     void ListComPorts();
     // Fills ControlTable from the Tags of the window's controls.
     void BuildControlTable();
@@ -197,12 +193,12 @@ public:
     void ShowReceiverResult(int id, const QString& text);
 
     // ---- Sign operations (mainSignOps.cpp)
-    // One operation on the signs at a time: while one runs, LinkBusy is set, another is refused,
-    // and the project commands, Send, the clock command and the dialogs' Set buttons are
-    // disabled. The receiver selection is taken once, when an operation starts.
+    // One operation on the signs at a time: while one runs (the link's state says so), another
+    // is refused, and the project commands, Send, the clock command and the dialogs' Set buttons
+    // are disabled. The receiver selection is taken once, when an operation starts.
     // The clock command: the PC's local time to the selected receivers.
     void SyncTime1Click();
-    // The play-list upload; Uploading is set while it runs.
+    // The play-list upload; the link's state is Upload while it runs.
     void Send1Click();
     // The schedule dialogs' "Set".
     void SendOpenCloseTimes(std::span<const uint8_t> payload);
@@ -215,8 +211,10 @@ public:
     void ShowMessage(Prompts::Kind kind, const QString& text);
     // Shows the messages held during an operation, in their order.
     void ShowHeldMessages();
-    // The frame layer the operations run on.
+    // The frame layer the operations run on; its state is the one busy state of the window.
     SignLink& Link();
+    // True while an operation on the signs runs.
+    bool SignsBusy();
 
     // ---- Panels (mainPanels.cpp and, by panel, mainAnimations.cpp, mainPlayList.cpp,
     // mainClockItems.cpp, mainTexts.cpp). Every edit goes straight into the project records;

@@ -63,9 +63,7 @@ LinkOutcome SignLink::RunCommand(uint8_t command, std::span<const uint8_t> paylo
         clockPayload = ClockPayload(host_.LocalTime());
         payload = clockPayload;
     }
-    FrameTarget = profile_.CommandTarget;
-    FrameCommand = command;
-    SendFrame(payload);
+    SendFrame(profile_.CommandTarget, command, payload);
     ShowSendResults();
     return LinkOutcome::Sent;
 }

@@ -13,8 +13,6 @@
 
 namespace glimora {
 
-QStringList SignLinkHost::PortList() { return ListSerialPorts(); }
-
 void SignLinkHost::ProcessEvents() {
     // A short nested loop rather than a bare processEvents(): the port's events still run as
     // soon as they come, but the wait does not spin the processor.
@@ -45,10 +43,10 @@ SignLink::SignLink(SignLinkHost& host, const LinkProfile& profile) : host_(host)
 
 SignLink::~SignLink() { ClosePortQuietly(); }
 
-SignLink::OperationScope::OperationScope(SignLink& link)
-    : link_(link), started_(!link.running_), exceptions_(std::uncaught_exceptions()) {
+SignLink::OperationScope::OperationScope(SignLink& link, LinkState kind)
+    : link_(link), started_(!link.OperationRunning()), exceptions_(std::uncaught_exceptions()) {
     if (started_) {
-        link_.running_ = true;
+        link_.state_ = kind == LinkState::Idle ? LinkState::Operation : kind;
         link_.selectedCount_ = 0;
         link_.selected_.reset();
     }
@@ -66,7 +64,16 @@ SignLink::OperationScope::~OperationScope() {
         } catch (...) {
         }
     }
-    link_.running_ = false;
+    link_.state_ = LinkState::Idle;
+}
+
+const QStringList& SignLink::ListPorts() {
+    QStringList ports;
+    for (const QString& port : ListSerialPorts())
+        if (mycomm1_.PortAvailable(port)) ports.append(port);
+    std::sort(ports.begin(), ports.end());
+    ports_ = std::move(ports);
+    return ports_;
 }
 
 void SignLink::SelectReceivers() { SelectReceivers(host_.SelectedReceivers()); }
@@ -81,16 +88,15 @@ void SignLink::SelectReceivers(const ReceiverSet& selection) {
     const std::vector<uint8_t> payload = SelectionPayload(selected_);
     selectedCount_ = static_cast<int32_t>(selected_.count());
     if (selectedCount_ == 0) return;
-    FrameCommand = profile_.SelectCommand;
-    FrameTarget = profile_.SelectTarget;
-    SendFrame(payload);
+    SendFrame(profile_.SelectTarget, profile_.SelectCommand, payload);
 }
 
-void SignLink::SendFrame(std::span<const uint8_t> payload) {
+void SignLink::SendFrame(uint8_t target, uint8_t command, std::span<const uint8_t> payload) {
     if (profile_.SkipAfterSilence && nobodyAnswered_) return;
+    frameTarget_ = target;
+    frameCommand_ = command;
     ackReceived_ &= ~selected_;
-    const std::vector<uint8_t> frame =
-        SignFrame{static_cast<uint8_t>(FrameTarget), static_cast<uint8_t>(FrameCommand), payload}.Encode(profile_);
+    const std::vector<uint8_t> frame = SignFrame{target, command, payload}.Encode(profile_);
     parser_.Clear();
 
     allAcked_ = false;
@@ -118,11 +124,10 @@ void SignLink::SendFrame(std::span<const uint8_t> payload) {
 }
 
 bool SignLink::OpenForFrame() {
-    const QStringList ports = host_.PortList();
     const int index = host_.ComIndex();
-    if (index < 0 || index >= ports.size() || ports[index].isEmpty()) return false;
+    if (index < 0 || index >= ports_.size() || ports_[index].isEmpty()) return false;
     try {
-        mycomm1_.SetPort(ports[index]);
+        mycomm1_.SetPort(ports_[index]);
         if (!mycomm1_.OpenWithSettings(QString::fromLatin1(profile_.PortSettings))) return false;
     } catch (const EComPort&) {
         // A port that opens but refuses its settings is as good as missing.
@@ -186,7 +191,7 @@ void SignLink::mycomm1RxChar(QObject*, int32_t count) {
 }
 
 void SignLink::ParseAcks(std::span<const uint8_t> bytes) {
-    parser_.Feed(bytes, FrameTarget, FrameCommand, ackReceived_);
+    parser_.Feed(bytes, frameTarget_, frameCommand_, ackReceived_);
 }
 
 }  // namespace glimora

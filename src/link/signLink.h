@@ -28,8 +28,7 @@ public:
     virtual ReceiverSet SelectedReceivers() = 0;
     // Shows `text` ("SUCCEED", "ERROR", or empty to clear) as receiver id's result.
     virtual void ShowReceiverResult(int id, const QString& text) = 0;
-    // The port list and the chosen index in it; an index outside the list names no port.
-    virtual QStringList PortList();
+    // The chosen index in the link's port list; an index outside the list names no port.
     virtual int ComIndex() = 0;
     // Lets the GUI run while the link waits: handles what is pending and returns soon (the
     // default runs a nested event loop for a millisecond). The port's events arrive here.
@@ -54,6 +53,9 @@ enum class LinkOutcome {
 inline constexpr const char* kResultSucceed = "SUCCEED";
 inline constexpr const char* kResultError = "ERROR";
 
+// What the link is doing: nothing, an operation on the signs, or an upload (an operation too).
+enum class LinkState { Idle, Operation, Upload };
+
 class SignLink {
 public:
     SignLink(SignLinkHost& host, const LinkProfile& profile);
@@ -61,12 +63,13 @@ public:
     SignLink(const SignLink&) = delete;
     SignLink& operator=(const SignLink&) = delete;
 
-    // One operation at a time. An OperationScope that Started() owns the link until it ends;
-    // however it ends, exceptions included, the port is closed, and when an exception ends it
-    // after the selection, every selected receiver shows "ERROR".
+    // One operation at a time. An OperationScope that Started() owns the link until it ends,
+    // and the link's state says what runs; however it ends, exceptions included, the port is
+    // closed, the state goes back to Idle, and when an exception ends it after the selection,
+    // every selected receiver shows "ERROR".
     class OperationScope {
     public:
-        explicit OperationScope(SignLink& link);
+        explicit OperationScope(SignLink& link, LinkState kind = LinkState::Operation);
         ~OperationScope();
         OperationScope(const OperationScope&) = delete;
         OperationScope& operator=(const OperationScope&) = delete;
@@ -79,8 +82,19 @@ public:
         int exceptions_ = 0;
     };
 
-    // True while an operation runs; the window refuses its project commands and closing then.
-    bool OperationRunning() const { return running_; }
+    // The one busy state of the link and its window. While an operation runs the window refuses
+    // its project commands and closing; while an upload runs its clock draws nothing.
+    LinkState State() const { return state_; }
+    bool OperationRunning() const { return state_ != LinkState::Idle; }
+    bool Uploading() const { return state_ == LinkState::Upload; }
+
+    // The ports the link may open, sorted as text; ComIndex counts in this list.
+    const QStringList& Ports() const { return ports_; }
+    // Lists the system's ports that can be opened now (each probed without touching its line,
+    // through the link's own port), sorted as text, as the link's ports.
+    const QStringList& ListPorts();
+    // Takes a list as it is, for a set-up that knows its ports.
+    void SetPorts(QStringList ports) { ports_ = std::move(ports); }
 
     // The three commands: selection, the command frame, the results. The clock payload is made
     // from the host's LocalTime() after the selection.
@@ -94,23 +108,20 @@ public:
     // frame when at least one receiver is selected. Without one, the host's selection.
     void SelectReceivers(const ReceiverSet& selection);
     void SelectReceivers();
-    // Writes one frame with FrameTarget and FrameCommand: up to Attempts writes, each followed
-    // by a wait for every expected receiver. Receivers silent through all attempts are dropped;
-    // when nobody answered, the operation's later frames are skipped (when the profile says so).
-    // A port that cannot be opened writes nothing and waits for nothing: the frame counts as
-    // unanswered by everyone.
-    void SendFrame(std::span<const uint8_t> payload);
+    // Writes one frame to `target` with `command` and `payload`: up to Attempts writes, each
+    // followed by a wait for every expected receiver. Receivers silent through all attempts are
+    // dropped; when nobody answered, the operation's later frames are skipped (when the profile
+    // says so). A port that cannot be opened writes nothing and waits for nothing: the frame
+    // counts as unanswered by everyone.
+    void SendFrame(uint8_t target, uint8_t command, std::span<const uint8_t> payload);
     // Returns when every expected receiver acknowledged, timeoutMs passed, or the tick wrapped.
     void WaitForAcks(int timeoutMs);
     // "SUCCEED" or "ERROR" for every selected receiver.
     void ShowSendResults();
     // The port's OnRxChar handler: reads the waiting bytes and parses them.
     void mycomm1RxChar(QObject* sender, int32_t count);
-    // Parses bytes that came in against the current frame.
+    // Parses bytes that came in against the frame last sent.
     void ParseAcks(std::span<const uint8_t> bytes);
-
-    int32_t FrameCommand = 0;
-    int32_t FrameTarget = 0;
 
     int32_t SelectedCount() const { return selectedCount_; }
     const ReceiverSet& Selected() const { return selected_; }
@@ -141,7 +152,10 @@ private:
     TComPort mycomm1_;
     AckParser parser_;
 
-    bool running_ = false;
+    LinkState state_ = LinkState::Idle;
+    QStringList ports_;
+    uint8_t frameTarget_ = 0;
+    uint8_t frameCommand_ = 0;
     ReceiverSet selected_;
     ReceiverSet ackReceived_;
     ReceiverSet ackExpected_;

@@ -76,15 +76,10 @@ SignUpload::SignUpload(SignLink& link, UploadHost& host, const UploadProfile& pr
     : link_(link), host_(host), profile_(profile), content_(content) {}
 
 UploadResult SignUpload::Send1Click() {
-    SignLink::OperationScope operation(link_);
+    SignLink::OperationScope operation(link_, LinkState::Upload);
     if (!operation.Started()) return {LinkOutcome::Refused, 0};
 
-    // Every way out clears the flag, and an exception also gives the controls back.
-    struct Flag {
-        bool& flag;
-        explicit Flag(bool& f) : flag(f) { flag = true; }
-        ~Flag() { flag = false; }
-    } flag(uploading_);
+    // An exception gives the controls back too.
     struct Controls {
         UploadHost& host;
         bool disabled = false;
@@ -108,13 +103,11 @@ UploadResult SignUpload::Send1Click() {
     link_.SelectReceivers(content_.Receivers());
     if (link_.SelectedCount() == 0) return {LinkOutcome::NothingSelected, 0};
 
-    link_.FrameTarget = link_.Profile().CommandTarget;
     host_.EnableSendControls(false);
     controls.disabled = true;
     SendStream();
     SendEntries();
-    link_.FrameCommand = profile_.EndCommand;
-    link_.SendFrame(content_.EndMark());
+    link_.SendFrame(link_.Profile().CommandTarget, profile_.EndCommand, content_.EndMark());
 
     const int frames = content_.FrameCount();
     host_.ShowProgress(frames + 1, frames + 1, false);
@@ -129,9 +122,9 @@ UploadResult SignUpload::Send1Click() {
 void SignUpload::SendStream() {
     const int frames = content_.FrameCount();
     host_.ShowProgress(0, frames + 1, true);
-    DataPacketizer packets(profile_, [this](uint8_t command, std::span<const uint8_t> payload) {
-        link_.FrameCommand = command;
-        link_.SendFrame(payload);
+    const uint8_t target = link_.Profile().CommandTarget;
+    DataPacketizer packets(profile_, [this, target](uint8_t command, std::span<const uint8_t> payload) {
+        link_.SendFrame(target, command, payload);
     });
     std::vector<uint8_t> wire;
     for (int f = 0; f < frames; ++f) {
@@ -143,8 +136,8 @@ void SignUpload::SendStream() {
 }
 
 void SignUpload::SendEntries() {
-    link_.FrameCommand = profile_.HeaderCommand;
-    for (const std::vector<uint8_t>& packet : content_.EntryPackets()) link_.SendFrame(packet);
+    for (const std::vector<uint8_t>& packet : content_.EntryPackets())
+        link_.SendFrame(link_.Profile().CommandTarget, profile_.HeaderCommand, packet);
 }
 
 }  // namespace glimora

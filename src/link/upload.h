@@ -95,10 +95,8 @@ public:
     // The upload: refused while another sign operation runs; a play list the content finds too
     // big is refused and nothing is sent; otherwise the selection, the frame stream, the entry
     // packets and the end mark, and the results. The host hears how it ended before the link
-    // is given back. Uploading() is true from the start to the end, on every way out.
+    // is given back. The link's state is Upload from the start to the end, on every way out.
     UploadResult Send1Click();
-    // True while Send1Click runs; the playback clock draws nothing then.
-    bool Uploading() const { return uploading_; }
 
 private:
     void SendStream();
@@ -108,7 +106,6 @@ private:
     UploadHost& host_;
     UploadProfile profile_;
     UploadContent& content_;
-    bool uploading_ = false;
 };
 
 }  // namespace glimora

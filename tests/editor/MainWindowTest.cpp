@@ -380,12 +380,12 @@ TEST_F(MainWindow, AnEditionWithoutTheTranslationEditor) {
 TEST_F(MainWindow, ClosingIsRefusedWhileTheSignsAreBusy) {
     Start();
     TmainForm& w = Main();
-    for (uint8_t TmainForm::*flag : {&TmainForm::Uploading, &TmainForm::LinkBusy}) {
-        w.*flag = 1;
+    for (LinkState busy : {LinkState::Upload, LinkState::Operation}) {
+        SignLink::OperationScope operation(w.Link(), busy);
+        ASSERT_TRUE(operation.Started());
         EXPECT_FALSE(w.close());
         EXPECT_TRUE(w.isVisible());
         EXPECT_NE(w.FrameCache, nullptr);
-        w.*flag = 0;
     }
     EXPECT_TRUE(prompts.questions.empty());
     EXPECT_TRUE(w.close());

@@ -285,12 +285,13 @@ TEST_F(Playback, TimerIsReArmedForTheRestOfThePeriod) {
     AddAnimation(0, 5);
     SetAnimation(0, 1, 1);
     SetPlayList({0});
-    Main().Uploading = 1;
-    step = 3;
-    Tick(3);
-    EXPECT_EQ(Project().PlayList.Items[0].Counter, 0);
-    EXPECT_EQ(Main().Timer1->interval(), 22);
-    Main().Uploading = 0;
+    {
+        SignLink::OperationScope upload(Main().Link(), LinkState::Upload);
+        step = 3;
+        Tick(3);
+        EXPECT_EQ(Project().PlayList.Items[0].Counter, 0);
+        EXPECT_EQ(Main().Timer1->interval(), 22);
+    }
     Tick();
     EXPECT_EQ(Project().PlayList.Items[0].Counter, 1);
 }

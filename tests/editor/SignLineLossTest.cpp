@@ -60,7 +60,7 @@ TEST_F(SignLineLoss, UnpluggedAdapterIsNamedWithItsReasonAndTheNextOperationWork
     EXPECT_EQ(prompts.messages[0].text, "PurgeComm function failed\n" + PortPath() + ": Input/output error");
     EXPECT_EQ(Result(1), "ERROR");
     EXPECT_EQ(Result(2), "ERROR");
-    EXPECT_EQ(Main().LinkBusy, 0);
+    EXPECT_FALSE(Main().Link().OperationRunning());
     EXPECT_TRUE(Find<QToolButton>("ToolButton6")->isEnabled());
     EXPECT_TRUE(Find<QToolButton>("ToolButton4")->isEnabled());
 

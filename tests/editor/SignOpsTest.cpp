@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -128,6 +129,9 @@ gfx::Bitmap Solid(gfx::Color colour) {
 TEST_F(SignOps, ClockCommandReachesTheTickedReceivers) {
     StartWithSign({1, 2});
     TickFirstTwoReceivers();
+    // The link opens its own list's port; what the box shows plays no part.
+    ASSERT_EQ(Main().Link().Ports(), QStringList{QString::fromStdString(sign->SlavePath())});
+    Find<QComboBox>("ComboBox9")->setItemText(0, QStringLiteral("/dev/null"));
 
     const QDateTime before = QDateTime::currentDateTime().addMSecs(-999);
     Find<QToolButton>("ToolButton6")->click();
@@ -149,7 +153,7 @@ TEST_F(SignOps, ClockCommandReachesTheTickedReceivers) {
     EXPECT_EQ(Result(1), "SUCCEED");
     EXPECT_EQ(Result(2), "SUCCEED");
     EXPECT_EQ(Result(3), "");
-    EXPECT_EQ(Main().LinkBusy, 0);
+    EXPECT_FALSE(Main().Link().OperationRunning());
     EXPECT_TRUE(prompts.messages.empty());
 
     // Receiver 2 stays silent: it is dropped after five writes of the selection.
@@ -200,7 +204,7 @@ TEST_F(SignOps, SendUploadsTheOneAnimationPlayList) {
     EXPECT_EQ(prompts.messages[0].text, "Info are set");
     EXPECT_EQ(Project().PlayList.Items[0].Counter, 0) << "the entries on screen start again";
     EXPECT_FALSE(Find<QProgressBar>("ProgressBar1")->isVisible());
-    EXPECT_EQ(Main().Uploading, 0);
+    EXPECT_FALSE(Main().Link().Uploading());
 }
 
 // The upload tells how it ended and the window says it: a play list over the limit is refused
@@ -266,7 +270,7 @@ TEST_F(SignOps, SendAndTimeAreBackWhenTheFinishedMessageShows) {
     EXPECT_EQ(shown, "Info are set");
     EXPECT_EQ(states, std::vector<bool>(4, true)) << "Send, Time and both Set buttons";
     EXPECT_EQ(Result(1), "SUCCEED");
-    EXPECT_EQ(Main().LinkBusy, 0);
+    EXPECT_FALSE(Main().Link().OperationRunning());
 }
 
 TEST_F(SignOps, CommandsWaitWhileAnUploadRuns) {
@@ -284,8 +288,8 @@ TEST_F(SignOps, CommandsWaitWhileAnUploadRuns) {
     QTimer::singleShot(0, &Main(), [&] {
         ran = true;
         TmainForm& w = Main();
-        EXPECT_EQ(w.Uploading, 1);
-        EXPECT_EQ(w.LinkBusy, 1);
+        EXPECT_TRUE(w.Link().Uploading());
+        EXPECT_TRUE(w.Link().OperationRunning());
         EXPECT_EQ(CommandStates(), std::vector<bool>(allEnabled.size(), false));
         EXPECT_FALSE(w.close());
         EXPECT_TRUE(w.isVisible());
@@ -311,8 +315,8 @@ TEST_F(SignOps, CommandsWaitWhileAnUploadRuns) {
     EXPECT_TRUE(prompts.questions.empty());
     EXPECT_TRUE(prompts.dialogTitles.empty()) << "no file dialog was opened";
     EXPECT_EQ(CommandStates(), allEnabled);
-    EXPECT_EQ(Main().Uploading, 0);
-    EXPECT_EQ(Main().LinkBusy, 0);
+    EXPECT_FALSE(Main().Link().Uploading());
+    EXPECT_FALSE(Main().Link().OperationRunning());
     Main().Modified = 0;
     EXPECT_TRUE(Main().close());
 }
@@ -354,19 +358,19 @@ TEST_F(SignOps, AWindowOpenedDuringAnUploadDoesNotHoldIt) {
         // Opened as the user does, at the first pass of the message loop inside the upload.
         QTimer::singleShot(0, &Main(), [&] {
             ::glimora::test::Click(Find<QWidget>(w.opener));
-            opened = Main().Uploading == 1;
+            opened = Main().Link().Uploading();
         });
         QTimer sample;
         sample.setInterval(10);
         QObject::connect(&sample, &QTimer::timeout, [&] {
-            if (Main().Uploading == 1 && w.window->isVisible() && set != nullptr)
+            if (Main().Link().Uploading() && w.window->isVisible() && set != nullptr)
                 setWhileSending.push_back(set->isEnabled());
         });
         sample.start();
         // A window that held the upload in its own loop is closed after a while, so that the
         // test ends and reports the time the upload took.
         QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(alone + 3 * oneWait), w.window, [&] {
-            forced = w.window->isVisible() && Main().Uploading == 1;
+            forced = w.window->isVisible() && Main().Link().Uploading();
             w.window->close();
         });
         const auto withWindow = upload();
@@ -431,7 +435,7 @@ TEST_F(SignOps, AMessageDuringAnUploadWaitsForItsEnd) {
         if (box != open) {
             open = box;
             openFor.start();
-            boxes.push_back({box->text(), Main().LinkBusy == 1});
+            boxes.push_back({box->text(), Main().Link().OperationRunning()});
         }
         if (box->text() == "Info are set" || openFor.elapsed() > 2 * oneWait.count())
             box->button(QMessageBox::Ok)->click();
@@ -440,7 +444,7 @@ TEST_F(SignOps, AMessageDuringAnUploadWaitsForItsEnd) {
     bool refused = false;
     QTimer::singleShot(0, &Main(), [&] {
         ::glimora::test::Click(Find<QWidget>("Deletebmp"));
-        refused = Main().Uploading == 1 && Project().AnimationList.Count == 1;
+        refused = Main().Link().Uploading() && Project().AnimationList.Count == 1;
     });
     const auto withMessage = upload();
     user.stop();

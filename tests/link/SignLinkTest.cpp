@@ -32,7 +32,7 @@ protected:
     void Open(Options options) {
         sign = std::make_unique<FakeSign>(std::move(options));
         ASSERT_TRUE(sign->IsValid());
-        host.ports = QStringList{QString::fromStdString(sign->SlavePath())};
+        link.SetPorts({QString::fromStdString(sign->SlavePath())});
     }
     // The frames of the record, settled: the sign's thread may still be recording.
     std::vector<fakesign::Frame> Settled() {
@@ -113,8 +113,7 @@ TEST_F(SignLinkTest, FrameNobodyAcknowledgesEndsTheSending) {
 
     // A later frame of the same operation is not written at all.
     sign->ClearFrames();
-    link.FrameCommand = 4;
-    link.SendFrame(Bytes{'d', 0});
+    link.SendFrame(0x02, 4, Bytes{'d', 0});
     EXPECT_TRUE(Settled().empty());
 }
 
@@ -125,7 +124,7 @@ TEST_F(SignLinkTest, UnpluggedAdapterNamesTheDeviceAndTheNextOperationWorks) {
     Options options = Receivers({3, 7});
     options.UnplugAtCommand = 0;
     Open(options);
-    const QString path = host.ports->first();
+    const QString path = link.Ports().first();
     host.Select({3, 7});
     try {
         link.SyncTime1Click();
@@ -171,7 +170,7 @@ TEST_F(SignLinkTest, MissingPortEndsInErrorsWithoutWaiting) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        host.ports = c.ports;
+        link.SetPorts(c.ports);
         host.comIndex = c.comIndex;
         host.Select({4, 6});
         host.waitPasses = 0;

@@ -28,7 +28,6 @@ public:
     std::map<int, QString> results;  // receiver → last result written, "" when cleared
     int resultWrites = 0;
     int comIndex = 0;
-    std::optional<QStringList> ports;  // unset: the system's list (GLIMORA_SERIAL_PORTS)
 
     // The clock: wall-clock milliseconds times `clockScale`, or, with `steppedClock`, a value
     // that every wait pass moves on by one millisecond.
@@ -60,7 +59,6 @@ public:
         results[id] = text;
         ++resultWrites;
     }
-    QStringList PortList() override { return ports ? *ports : SignLinkHost::PortList(); }
     int ComIndex() override { return comIndex; }
     void ProcessEvents() override {
         ++waitPasses;

@@ -226,7 +226,7 @@ protected:
     void Open(fakesign::Options options) {
         sign = std::make_unique<FakeSign>(std::move(options));
         ASSERT_TRUE(sign->IsValid());
-        host.ports = QStringList{QString::fromStdString(sign->SlavePath())};
+        link.SetPorts({QString::fromStdString(sign->SlavePath())});
     }
     void OpenFor(std::vector<int> receivers) {
         fakesign::Options options;
@@ -322,7 +322,7 @@ TEST_F(UploadTest, OneAnimationOfTwoFramesByteForByte) {
                         }));
     EXPECT_EQ(host.Result(4), "SUCCEED");
     EXPECT_EQ(host.finished, (std::vector<UploadResult>{{LinkOutcome::Sent, 1}})) << "told once, at the end";
-    EXPECT_FALSE(upload.Uploading());
+    EXPECT_FALSE(link.Uploading());
     EXPECT_EQ(host.sendControls, (std::vector<bool>{false, true}));
     // Rendering shows one step per entry, sending one per frame and one for the end.
     EXPECT_EQ(host.progress.back(), std::make_tuple(3, 3, false));
@@ -427,12 +427,12 @@ TEST_F(UploadTest, ThreeThousandFramesAreAcceptedOneMoreIsRefused) {
     EXPECT_TRUE(Record().frames.empty());
     EXPECT_EQ(host.resultWrites, 0) << "the receiver column is left alone";
     EXPECT_TRUE(host.sendControls.empty());
-    EXPECT_FALSE(upload.Uploading());
+    EXPECT_FALSE(link.Uploading());
     EXPECT_FALSE(link.OperationRunning());
 
     // Exactly 3000 go on to the sending; without a port nobody answers, quickly.
     host.finished.clear();
-    host.ports = QStringList{};
+    link.SetPorts({});
     SetPlayList({0, 0});
     EXPECT_EQ(upload.Send1Click().Outcome, LinkOutcome::Sent);
     EXPECT_EQ(content.Buffer().FrameCount, 3000);
@@ -455,7 +455,7 @@ TEST_F(UploadTest, FrameNobodyAcknowledgesSkipsTheRestButTheUploadEnds) {
     EXPECT_EQ(host.Result(3), "ERROR");
     EXPECT_EQ(host.finished, (std::vector<UploadResult>{{LinkOutcome::Sent, 0}}));
     EXPECT_EQ(host.sendControls, (std::vector<bool>{false, true}));
-    EXPECT_FALSE(upload.Uploading());
+    EXPECT_FALSE(link.Uploading());
 }
 
 TEST_F(UploadTest, ExceptionMidUploadClearsTheFlagAndShowsErrors) {
@@ -465,13 +465,13 @@ TEST_F(UploadTest, ExceptionMidUploadClearsTheFlagAndShowsErrors) {
     SetPlayList({0});
     bool sawUploading = false;
     host.onProgress = [&](int position, int maximum, bool) {
-        sawUploading = upload.Uploading();
+        sawUploading = link.Uploading();
         if (maximum == 3 && position == 1) throw std::runtime_error("progress bar gone");
     };
     EXPECT_THROW(upload.Send1Click(), std::runtime_error);
     host.onProgress = nullptr;
     EXPECT_TRUE(sawUploading);
-    EXPECT_FALSE(upload.Uploading());
+    EXPECT_FALSE(link.Uploading());
     EXPECT_FALSE(link.OperationRunning());
     EXPECT_FALSE(link.Port().Connected());
     EXPECT_EQ(host.Result(6), "ERROR");
@@ -489,7 +489,7 @@ TEST_F(UploadTest, OtherOperationsAreRefusedWhileUploading) {
     SetPlayList({0});
     std::vector<LinkOutcome> nested;
     host.onWaitPass = [&] {
-        EXPECT_TRUE(upload.Uploading());
+        EXPECT_TRUE(link.Uploading());
         if (nested.empty()) {
             nested.push_back(upload.Send1Click().Outcome);
             nested.push_back(link.SyncTime1Click());
@@ -587,7 +587,7 @@ TEST_F(UploadTest, TickCountersOfTheVisibleEntriesRestart) {
     SignUpload topUpload(topLink, topHost, kUpload48, content);
     EXPECT_EQ(topUpload.Send1Click().Outcome, LinkOutcome::NothingSelected);
     for (int i = 0; i < kMaxPlayItems; ++i) EXPECT_EQ(project->PlayList.Items[i].Counter, i >= 95 ? 0 : 7) << i;
-    EXPECT_FALSE(topUpload.Uploading());
+    EXPECT_FALSE(topLink.Uploading());
 }
 
 }  // namespace
@@ -629,10 +629,10 @@ TEST(UploadSkeleton, StreamsWhatAnEditionsContentGives) {
     FakeSign sign(options);
     ASSERT_TRUE(sign.IsValid());
     SignTestHost host;
-    host.ports = QStringList{QString::fromStdString(sign.SlavePath())};
     host.Select({1});  // the content's receivers count, not the host's
     MadeUpContent content;
     SignLink link{host, kLink48};
+    link.SetPorts({QString::fromStdString(sign.SlavePath())});
     SignUpload upload{link, host, kUpload48, content};
 
     EXPECT_EQ(upload.Send1Click(), (UploadResult{LinkOutcome::Sent, 1}));
