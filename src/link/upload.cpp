@@ -118,26 +118,32 @@ void DataPacketizer::Finish() {
     Send(profile_.GroupEndCommand);
 }
 
-std::vector<std::vector<uint8_t>> HeaderPackets(std::span<const AnimationHeader> headers,
-                                                const UploadProfile& profile) {
+std::vector<std::vector<uint8_t>> TablePackets(std::span<const uint8_t> wireBytes, size_t entryBytes, int perPacket) {
+    if (entryBytes == 0 || perPacket <= 0 || wireBytes.size() % entryBytes != 0)
+        throw std::invalid_argument("Table bytes are not whole entries");
+    const size_t entries = wireBytes.size() / entryBytes;
+    const size_t each = static_cast<size_t>(perPacket);
     std::vector<std::vector<uint8_t>> packets;
-    std::vector<uint8_t> packet{0x00, 0x01};
-    int inPacket = 0;
-    for (size_t k = 0; k < headers.size(); ++k) {
-        const auto bytes = HeaderBytes(headers[k]);
+    for (size_t first = 0; first < entries; first += each) {
+        const size_t end = std::min(first + each, entries);
+        // The indexes go out as their low bytes; a table holds far fewer than 256 entries.
+        std::vector<uint8_t> packet{static_cast<uint8_t>(first), static_cast<uint8_t>(end)};
+        const auto bytes = wireBytes.subspan(first * entryBytes, (end - first) * entryBytes);
         packet.insert(packet.end(), bytes.begin(), bytes.end());
-        if (++inPacket == profile.HeadersPerPacket) {
-            packet[1] = static_cast<uint8_t>(k + 1);
-            packets.push_back(std::move(packet));
-            packet = {static_cast<uint8_t>(k + 1), 0x01};
-            inPacket = 0;
-        }
-    }
-    if (inPacket > 0) {
-        packet[1] = static_cast<uint8_t>(headers.size());
         packets.push_back(std::move(packet));
     }
     return packets;
+}
+
+std::vector<std::vector<uint8_t>> HeaderPackets(std::span<const AnimationHeader> headers,
+                                                const UploadProfile& profile) {
+    std::vector<uint8_t> wire;
+    wire.reserve(headers.size() * kHeaderWireBytes);
+    for (const AnimationHeader& header : headers) {
+        const auto bytes = HeaderBytes(header);
+        wire.insert(wire.end(), bytes.begin(), bytes.end());
+    }
+    return TablePackets(wire, kHeaderWireBytes, profile.HeadersPerPacket);
 }
 
 std::vector<uint8_t> EndMarkPayload(const UploadProfile& profile, int headerCount) {

@@ -93,6 +93,12 @@ private:
     uint8_t lastCommand_ = 0;
 };
 
+// The packets of a table of fixed-size entries (the headers, or another edition's entries),
+// given as the entries' wire bytes back to back: each packet holds the index of its first entry,
+// the index one past its last, then `perPacket` entries at most. No entries, no packet. A
+// `wireBytes` that is not a whole number of entries throws std::invalid_argument.
+std::vector<std::vector<uint8_t>> TablePackets(std::span<const uint8_t> wireBytes, size_t entryBytes, int perPacket);
+
 // The header packets: the index of the first header, the index one past the last, then
 // HeadersPerPacket headers at most. No headers, no packet.
 std::vector<std::vector<uint8_t>> HeaderPackets(std::span<const AnimationHeader> headers, const UploadProfile& profile);
