@@ -93,29 +93,8 @@ protected:
     bool endReached_ = false;
 };
 
-// A stream over its own growable memory.
-class MemoryStream : public ByteStream {
-public:
-    MemoryStream() = default;
-    explicit MemoryStream(std::vector<uint8_t> bytes) : data_(std::move(bytes)) {}
-    // A stream holding the file's bytes. A file that cannot be read throws std::runtime_error
-    // "Cannot open file "<name>". <reason>".
-    static MemoryStream FromFile(const QString& fileName);
-
-    size_t Read(void* buffer, size_t count) override;
-    void Write(const void* buffer, size_t count) override;
-    int64_t Position() const override { return position_; }
-    void Seek(int64_t position) override;
-    int64_t Size() const override { return static_cast<int64_t>(data_.size()); }
-
-    const std::vector<uint8_t>& Bytes() const { return data_; }
-
-private:
-    std::vector<uint8_t> data_;
-    int64_t position_ = 0;
-};
-
-// A read-only stream over bytes it does not own, which must outlive it.
+// The one reader of the unit: a bounded reader over bytes it does not own, which must outlive
+// it. Every read is checked against the end; it cannot be written.
 class SpanStream : public ByteStream {
 public:
     explicit SpanStream(std::span<const uint8_t> bytes) : data_(bytes) {}
@@ -126,9 +105,35 @@ public:
     void Seek(int64_t position) override;
     int64_t Size() const override { return static_cast<int64_t>(data_.size()); }
 
+protected:
+    // Points the reader at other bytes, keeping the position (clamped to their size).
+    void Rebind(std::span<const uint8_t> bytes);
+
+    int64_t position_ = 0;
+
 private:
     std::span<const uint8_t> data_;
-    int64_t position_ = 0;
+};
+
+// A stream over its own growable memory: read through the span reader, written by growing.
+class MemoryStream : public SpanStream {
+public:
+    MemoryStream() : SpanStream({}) {}
+    explicit MemoryStream(std::vector<uint8_t> bytes) : SpanStream({}), bytes_(std::move(bytes)) { Rebind(bytes_); }
+    MemoryStream(MemoryStream&& other) noexcept;
+    MemoryStream& operator=(MemoryStream&& other) noexcept;
+    MemoryStream(const MemoryStream&) = delete;
+    MemoryStream& operator=(const MemoryStream&) = delete;
+    // A stream holding the file's bytes. A file that cannot be read throws std::runtime_error
+    // "Cannot open file "<name>". <reason>".
+    static MemoryStream FromFile(const QString& fileName);
+
+    void Write(const void* buffer, size_t count) override;
+
+    const std::vector<uint8_t>& Bytes() const { return bytes_; }
+
+private:
+    std::vector<uint8_t> bytes_;
 };
 
 // Writes one byte.
