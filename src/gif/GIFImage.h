@@ -64,7 +64,8 @@ public:
 [[noreturn]] void RaiseGIFError(const std::string& message);
 
 // Largest frame the unit decodes or allocates: each side at most kMaxGIFSide, at most
-// kMaxGIFPixels pixels. Larger frames raise "Image too large".
+// kMaxGIFPixels pixels. Larger frames raise "Image too large". The frames read from one stream
+// hold at most kMaxGIFPixels pixels in all, after each was cut to the logical screen.
 inline constexpr int kMaxGIFSide = 16384;
 inline constexpr size_t kMaxGIFPixels = size_t(64) << 20;
 // Raises "Image too large" when a width × height frame is past the limits above.
@@ -873,7 +874,9 @@ public:
     TGIFGraphicControlExtension* GraphicControlExtension = nullptr;
 
 private:
-    void Decompress(ByteStream& stream);
+    // Decodes the data of a frame declared at `declared` into the pixels of the frame's own
+    // (visible) rectangle.
+    void Decompress(ByteStream& stream, const gfx::Rect& declared);
     void ApplyMask(const gfx::Bitmap& mask);
     std::unique_ptr<gfx::Bitmap> RenderPlain();
     std::unique_ptr<gfx::Bitmap> RenderDithered();
@@ -1056,6 +1059,9 @@ public:
     TNotifyEvent OnPlayBegin, OnFrameBegin, OnFrameDone, OnPlayLoop, OnPlayEnd;
     // Set when a palette change dropped a bitmap.
     bool PaletteModified = false;
+    // Pixels the frames read since the last Clear hold; a frame that would pass kMaxGIFPixels
+    // is refused before its pixels are allocated.
+    size_t LoadedPixels = 0;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -57,12 +57,53 @@ bool LzwDecoder::NextBlock() {
     return true;
 }
 
-size_t LzwDecoder::Decode(uint8_t* out, size_t count) {
+namespace {
+
+// The output of one frame: a fixed buffer, or one that grows as the data goes on.
+struct FixedOutput {
+    uint8_t* data;
+    size_t size;
+    bool Reserve(size_t) { return false; }
+};
+
+struct GrowingOutput {
+    std::vector<uint8_t>& bytes;
+    size_t limit;
+    uint8_t* data;
+    size_t size;
+    // Grows to hold at least `need` pixels, or as many as the limit allows; false when no room
+    // could be added.
+    bool Reserve(size_t need) {
+        if (size >= limit) return false;
+        const size_t grown = std::min(limit, std::max({need, size * 2, size_t{1} << 16}));
+        bytes.resize(grown);
+        data = bytes.data();
+        size = grown;
+        return true;
+    }
+};
+
+}  // namespace
+
+size_t LzwDecoder::Decode(std::span<uint8_t> out) {
+    FixedOutput output{out.data(), out.size()};
+    return Run(output);
+}
+
+size_t LzwDecoder::Decode(std::vector<uint8_t>& out, size_t limit) {
+    if (out.size() > limit) out.resize(limit);
+    GrowingOutput output{out, limit, out.data(), out.size()};
+    return Run(output);
+}
+
+template <class Output>
+size_t LzwDecoder::Run(Output& out) {
     size_t pos = 0;
     if (finished_) return 0;
     uint64_t acc = acc_;
     int bits = bits_;
-    while (pos < count) {
+    for (;;) {
+        if (pos >= out.size && !out.Reserve(pos + 1)) break;
         // Refill until a whole code is held; sub-blocks may be as short as one byte.
         while (bits < width_) {
             if (blockPos_ >= blockLen_ && !NextBlock()) {
@@ -92,7 +133,7 @@ size_t LzwDecoder::Decode(uint8_t* out, size_t count) {
                 finished_ = true;
                 break;
             }
-            out[pos] = static_cast<uint8_t>(code);
+            out.data[pos] = static_cast<uint8_t>(code);
             prevPos_ = pos;
             prevLen_ = 1;
             ++pos;
@@ -108,28 +149,34 @@ size_t LzwDecoder::Decode(uint8_t* out, size_t count) {
 
         size_t length;
         if (code < clear_) {
-            out[pos] = static_cast<uint8_t>(code);
             length = 1;
         } else if (code < next_) {
             length = length_[static_cast<size_t>(code)];
-            const size_t n = std::min(length, count - pos);
-            const uint8_t* src = out + offset_[static_cast<size_t>(code)];
-            uint8_t* dst = out + pos;
+        } else if (code == next_) {
+            // The string of the previous code followed by its own first pixel.
+            length = prevLen_ + 1;
+        } else {
+            Warning("Invalid GIF data");
+            finished_ = true;
+            break;
+        }
+        if (pos + length > out.size) out.Reserve(pos + length);
+        // A string longer than the room left is cut there: the frame is full.
+        const size_t n = std::min(length, out.size - pos);
+        uint8_t* dst = out.data + pos;
+        if (code < clear_) {
+            *dst = static_cast<uint8_t>(code);
+        } else if (code < next_) {
+            const uint8_t* src = out.data + offset_[static_cast<size_t>(code)];
             // The string ends before pos, so source and destination never overlap.
             if (n <= 16)
                 for (size_t i = 0; i < n; ++i) dst[i] = src[i];
             else
                 std::memcpy(dst, src, n);
-        } else if (code == next_) {
-            // The string of the previous code followed by its own first pixel.
-            length = prevLen_ + 1;
-            const size_t n = std::min(prevLen_, count - pos);
-            std::memmove(out + pos, out + prevPos_, n);
-            if (pos + prevLen_ < count) out[pos + prevLen_] = out[prevPos_];
         } else {
-            Warning("Invalid GIF data");
-            finished_ = true;
-            break;
+            const size_t head = std::min(prevLen_, n);
+            std::memmove(dst, out.data + prevPos_, head);
+            if (n > prevLen_) dst[prevLen_] = out.data[prevPos_];
         }
         if (next_ < 4096) {
             offset_[static_cast<size_t>(next_)] = static_cast<uint32_t>(prevPos_);
@@ -139,7 +186,11 @@ size_t LzwDecoder::Decode(uint8_t* out, size_t count) {
         }
         prevPos_ = pos;
         prevLen_ = length;
-        pos += std::min(length, count - pos);
+        pos += n;
+        if (n < length) {
+            finished_ = true;
+            break;
+        }
     }
     acc_ = acc;
     bits_ = bits;

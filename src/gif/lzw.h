@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "gif/GIFImage.h"
 
@@ -17,15 +19,19 @@ public:
     using Warn = void (*)(void* context, const char* message);
     LzwDecoder(ByteStream& stream, Warn warn, void* context) : stream_(stream), warn_(warn), context_(context) {}
 
-    // Reads the minimum code size. False when there is none, or when it is out of range (the
-    // data sub-blocks are then passed over).
+    // Reads the minimum code size. False when there is none, or when it is out of range.
     bool Start();
-    // Decodes up to count pixels into out, in stream order; gives how many were written.
-    size_t Decode(uint8_t* out, size_t count);
+    // Decodes up to out.size() pixels into out, in stream order; gives how many were written.
+    size_t Decode(std::span<uint8_t> out);
+    // Decodes into out, which grows as the data goes on, up to limit pixels; gives how many
+    // were written. Memory follows what the data holds, not what a descriptor claims.
+    size_t Decode(std::vector<uint8_t>& out, size_t limit);
     // Passes over what is left of the data up to and including the terminator.
     void SkipRest();
 
 private:
+    template <class Output>
+    size_t Run(Output& out);
     bool NextBlock();
     void Reset();
     void Warning(const char* message) { warn_(context_, message); }
