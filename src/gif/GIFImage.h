@@ -1095,6 +1095,12 @@ private:
     void PaintDirect(TGIFSubImage& frame);
     void PaintBuffered(TGIFSubImage& frame);
     void RestoreBackground(TGIFSubImage& frame);
+    // Copies an area of the frame buffer to the same place of the target rectangle.
+    void ShowBuffer(const gfx::Rect& area);
+
+    // Where the target may differ from the frame buffer: all of it until the first buffered
+    // frame, then the area of the last frame when it was disposed of.
+    gfx::Rect Stale;
 };
 
 // The disposal method a painter uses for a frame: that of its last graphic control extension,
