@@ -1108,6 +1108,49 @@ private:
 uint8_t FrameDisposal(const TGIFSubImage& frame);
 
 // ---------------------------------------------------------------------------------------------
+// Composition for the animation decoders
+
+// The pictures an image shows after each of its frames, painted in order from the first: what
+// the frame painter shows on a black target that covers the logical screen, with the default
+// options and without dithering. They are kept on a grid of width × height points of the
+// screen, the points a stretch of the screen to that size reads (the one nearest-source rule),
+// so a picture needed at a small size is never made at the screen's size; at the screen's own
+// size every pixel is kept. Each frame costs the part of the grid it covers.
+class TGIFComposer {
+public:
+    // A composer for the image's frames, which must stay as they are while it is used. A grid
+    // of no points, or an image whose logical screen has none, composes nothing.
+    TGIFComposer(TGIFImage& image, int width, int height);
+
+    // Composes frame index on the pictures of the frames before it. Gives false when the
+    // picture stayed as it was: the frame is empty or has no colour table to be shown with.
+    bool PaintFrame(int index);
+    // The picture after the last frame painted (black before the first), width × height RGB.
+    const gfx::Bitmap& Picture() const { return picture_; }
+
+private:
+    struct Span {
+        int first = 0, end = 0;
+        bool empty() const { return first >= end; }
+    };
+    // The grid columns (rows) whose screen points lie in [from, to).
+    Span Columns(int from, int to) const;
+    Span Rows(int from, int to) const;
+    void Restore();
+
+    TGIFImage& image_;
+    gfx::Bitmap picture_;
+    bool identity_ = false;
+    std::vector<int> columns_;  // the screen column of each grid column
+    std::vector<int> rows_;     // the screen row of each grid row
+    // What the next frame finds once the last one is disposed of: its area cleared (2), or
+    // given back what it covered (3).
+    uint8_t pendingDisposal_ = 0;
+    Span pendingColumns_, pendingRows_;
+    std::vector<uint32_t> covered_;
+};
+
+// ---------------------------------------------------------------------------------------------
 // Writing: data sub-blocks and the frame encoders
 
 // A write-only stream into another stream. Its reads, seeks, position and size, and a write on
