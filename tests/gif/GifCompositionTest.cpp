@@ -12,23 +12,8 @@ namespace glimora {
 namespace {
 
 using test::Bytes;
+using test::PainterFrames;
 using test::QtFrames;  // Qt's frames flattened onto black
-
-// What the animation decoders do: a black target of the screen size, frame 0's rectangle,
-// DrawFrames, then PaintFrame for each frame, copying the target after each.
-std::vector<gfx::Bitmap> PainterFrames(const Bytes& file) {
-    TGIFImage image;
-    test::LoadGif(image, file);
-    gfx::Bitmap target(image.GetWidth(), image.GetHeight());
-    gfx::Canvas canvas(target);
-    image.DrawFrames(canvas, image.Images.Items(0).FrameRect());
-    std::vector<gfx::Bitmap> frames;
-    for (int i = 0; i < image.Images.Count(); ++i) {
-        image.PaintFrame(i);
-        frames.push_back(target);
-    }
-    return frames;
-}
 
 struct Animation {
     std::string name;
@@ -138,20 +123,6 @@ Bytes RandomAnimation(unsigned seed) {
     return builder.Trailer().Build();
 }
 
-// The frame painter's target after each frame, painted as the decoders paint: a black target of
-// the screen's size, the whole screen as rectangle.
-std::vector<gfx::Bitmap> ScreenPictures(TGIFImage& image) {
-    gfx::Bitmap target(image.GetWidth(), image.GetHeight());
-    gfx::Canvas canvas(target);
-    image.DrawFrames(canvas, gfx::Rect{0, 0, image.GetWidth(), image.GetHeight()});
-    std::vector<gfx::Bitmap> pictures;
-    for (int i = 0; i < image.Images.Count(); ++i) {
-        image.PaintFrame(i);
-        pictures.push_back(target);
-    }
-    return pictures;
-}
-
 TEST(GifComposer, ShowsWhatThePainterShowsAtAnySize) {
     for (unsigned seed = 0; seed < 400; ++seed) {
         SCOPED_TRACE(seed);
@@ -160,7 +131,9 @@ TEST(GifComposer, ShowsWhatThePainterShowsAtAnySize) {
         painted.WarningEvent = [](GIFPersistent*, int, const std::string&) {};
         test::LoadGif(painted, file);
         ASSERT_GT(painted.Images.Count(), 0);
-        const std::vector<gfx::Bitmap> expected = ScreenPictures(painted);
+        // The painter's pictures over the whole screen, as the composer keeps them.
+        const std::vector<gfx::Bitmap> expected =
+            test::PaintedFrames(painted, gfx::Rect{0, 0, painted.GetWidth(), painted.GetHeight()});
         const int width = painted.GetWidth(), height = painted.GetHeight();
         // The screen's own size, smaller, larger, and thinner than it in one direction.
         for (auto [w, h] : {std::pair{width, height}, std::pair{7, 5}, std::pair{48, 48}, std::pair{1, height}}) {
