@@ -189,9 +189,11 @@ void TGIFSubImage::LoadFromStream(ByteStream& stream) {
 }
 
 void TGIFSubImage::Decompress(ByteStream& stream, const gfx::Rect& declared) {
-    AllocData();
+    // Pixels the data does not reach keep the fill: the transparent index, or 0.
     const uint8_t fill = Transparent ? TransparentIndex() : 0;
-    if (fill != 0) std::fill(Data.begin(), Data.end(), fill);
+    ReleaseData();
+    DataSize = static_cast<size_t>(Width()) * static_cast<size_t>(Height());
+    Data.assign(DataSize, fill);
 
     LzwDecoder decoder(
         stream, [](void* self, const char* message) { static_cast<TGIFSubImage*>(self)->ReportWarning(1, message); },
