@@ -1188,30 +1188,30 @@ public:
     bool PendingData() const { return FillCount > 1; }
 };
 
-// The LZW encoder's string table: 8009 cells of {key << 12 | code}, all ones when empty. Keys
-// are prefix << 8 | pixel.
+// The LZW encoder's string table: open addressing over a power-of-two number of cells of
+// {key << 12 | code}, all ones when empty, probed linearly from a multiplicative hash. Keys are
+// prefix << 8 | pixel. The table never holds more than half of its cells in use by the
+// encoder, so a search takes a probe or two.
 class THashTable {
 public:
-    static constexpr int kSize = 8009;
+    static constexpr int kSize = 8192;
     THashTable();
     void Reset();
-    // Stores the code in the first empty cell of the key's probe sequence.
+    // Stores the code in the first empty cell of the key's probe sequence; a full table throws
+    // std::length_error.
     void Store(uint32_t key, int16_t code);
     // The code stored for the key, −1 when absent.
     int16_t Find(uint32_t key) const;
+    // The code stored for the key, or −1 and the empty cell where the key would be stored
+    // (StoreAt), −1 too when the table is full.
+    int16_t Find(uint32_t key, int32_t& emptyCell) const;
+    void StoreAt(int32_t cell, uint32_t key, int16_t code) {
+        cells_[static_cast<size_t>(cell)] = (key << 12) | (static_cast<uint32_t>(code) & 0xFFF);
+    }
 
 private:
     std::vector<uint32_t> cells_;
-    // Where the last failed search ended, for the store that follows it.
-    mutable uint32_t missKey_ = 0;
-    mutable int32_t missSlot_ = -1;
 };
-// The first cell probed for a key.
-int32_t HashOf(uint32_t key);
-// The next cell probed after slot. The step is taken once from the first cell of a search
-// (ProbeStep), so that a search visits every cell before it comes back.
-int16_t ProbeStep(int16_t firstSlot);
-int16_t NextProbe(int16_t slot, int16_t step);
 
 // What both encoders share: the pixel walk (interlaced rows included), code packing and the
 // sub-block writer.
@@ -1269,6 +1269,9 @@ protected:
     void EncodePixels() override;
 
 private:
+    // EmitCode without the virtual call, for the pixel loop.
+    void PutCode(int code);
+
     int32_t Prefix = 0;
     int32_t NextFreeCode = 0;
     std::unique_ptr<THashTable> HashTable;
