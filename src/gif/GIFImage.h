@@ -877,6 +877,9 @@ private:
     // Decodes the data of a frame declared at `declared` into the pixels of the frame's own
     // (visible) rectangle.
     void Decompress(ByteStream& stream, const gfx::Rect& declared);
+    // Puts the rows of an interlaced frame, decoded in file order (rows[k] arriving k-th), at
+    // their places.
+    void PutRowsInPlace(const std::vector<int>& rows);
     void ApplyMask(const gfx::Bitmap& mask);
     std::unique_ptr<gfx::Bitmap> RenderPlain();
     std::unique_ptr<gfx::Bitmap> RenderDithered();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "gif/GIFImage.h"
 #include "gif/lzw.h"
@@ -199,37 +200,40 @@ void TGIFSubImage::Decompress(ByteStream& stream, const gfx::Rect& declared) {
         stream, [](void* self, const char* message) { static_cast<TGIFSubImage*>(self)->ReportWarning(1, message); },
         this);
     if (decoder.Start() && !Data.empty()) {
-        const bool whole = BoundsRect() == declared;
-        if (whole && !Interlaced()) {
+        const size_t width = static_cast<size_t>(declared.width());
+        const int height = declared.height();
+        // Rows arrive in file order; an interlaced frame's in four passes: 0, 8, 16, …; 4, 12, …;
+        // 2, 6, …; 1, 3, …. rows[k] is the frame row that arrives k-th.
+        std::vector<int> rows;
+        if (Interlaced()) {
+            static constexpr int kStart[4] = {0, 4, 2, 1};
+            static constexpr int kStep[4] = {8, 8, 4, 2};
+            rows.reserve(static_cast<size_t>(height));
+            for (int pass = 0; pass < 4; ++pass)
+                for (int row = kStart[pass]; row < height; row += kStep[pass]) rows.push_back(row);
+        }
+        if (BoundsRect() == declared) {
             decoder.Decode(std::span<uint8_t>(Data));
+            if (Interlaced()) PutRowsInPlace(rows);
         } else {
-            // Rows arrive in file order (for an interlaced frame in four passes: 0, 8, 16, …;
-            // 4, 12, …; 2, 6, …; 1, 3, …) and only the visible part of each is kept.
-            const size_t width = static_cast<size_t>(declared.width());
-            const int height = declared.height();
+            // Only the visible part of each row is kept. The data is decoded into a buffer of
+            // the declared size whose pages are only touched as far as the data reaches, so a
+            // descriptor's claim costs nothing by itself.
             const size_t skipLeft = static_cast<size_t>(Left() - declared.left);
             const size_t keep = static_cast<size_t>(Width());
             const int firstRow = Top() - declared.top, endRow = firstRow + Height();
-            std::vector<int> rows;
-            if (Interlaced()) {
-                static constexpr int kStart[4] = {0, 4, 2, 1};
-                static constexpr int kStep[4] = {8, 8, 4, 2};
-                rows.reserve(static_cast<size_t>(height));
-                for (int pass = 0; pass < 4; ++pass)
-                    for (int row = kStart[pass]; row < height; row += kStep[pass]) rows.push_back(row);
-            }
             // Nothing past the last visible pixel in file order is needed.
             size_t needed = width * static_cast<size_t>(height);
             if (!Interlaced()) needed = (static_cast<size_t>(endRow) - 1) * width + skipLeft + keep;
-            std::vector<uint8_t> decoded;
-            const size_t got = decoder.Decode(decoded, needed);
+            const auto decoded = std::make_unique_for_overwrite<uint8_t[]>(needed);
+            const size_t got = decoder.Decode(std::span<uint8_t>(decoded.get(), needed));
             for (size_t k = 0; k * width < got; ++k) {
                 const int row = Interlaced() ? rows[k] : static_cast<int>(k);
                 if (row < firstRow || row >= endRow) continue;
                 const size_t start = k * width + skipLeft;
                 if (start >= got) continue;
                 const size_t n = std::min(keep, got - start);
-                std::copy_n(decoded.begin() + static_cast<ptrdiff_t>(start), n,
+                std::copy_n(decoded.get() + start, n,
                             Data.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(row - firstRow) * keep));
             }
         }
@@ -237,6 +241,33 @@ void TGIFSubImage::Decompress(ByteStream& stream, const gfx::Rect& declared) {
     // Codes past the last pixel and the rest of the sub-blocks are passed over, so that the next
     // block is read where it starts.
     decoder.SkipRest();
+}
+
+void TGIFSubImage::PutRowsInPlace(const std::vector<int>& rows) {
+    // Row k of the buffer holds frame row rows[k]: each row moves once, along the cycles of
+    // that permutation, through one spare row.
+    const size_t width = static_cast<size_t>(Width());
+    const size_t height = rows.size();
+    std::vector<uint32_t> holder(height);  // holder[r]: the buffer row that holds frame row r
+    for (size_t k = 0; k < height; ++k) holder[static_cast<size_t>(rows[k])] = static_cast<uint32_t>(k);
+    std::vector<bool> placed(height, false);
+    std::vector<uint8_t> spare(width);
+    auto row = [&](size_t r) { return Data.begin() + static_cast<ptrdiff_t>(r * width); };
+    for (size_t first = 0; first < height; ++first) {
+        if (placed[first] || holder[first] == first) continue;
+        std::copy_n(row(first), width, spare.begin());
+        size_t at = first;
+        for (;;) {
+            placed[at] = true;
+            const size_t from = holder[at];
+            if (from == first) {
+                std::copy(spare.begin(), spare.end(), row(at));
+                break;
+            }
+            std::copy_n(row(from), width, row(at));
+            at = from;
+        }
+    }
 }
 
 // ----- Rendering

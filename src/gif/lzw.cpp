@@ -57,53 +57,15 @@ bool LzwDecoder::NextBlock() {
     return true;
 }
 
-namespace {
-
-// The output of one frame: a fixed buffer, or one that grows as the data goes on.
-struct FixedOutput {
-    uint8_t* data;
-    size_t size;
-    bool Reserve(size_t) { return false; }
-};
-
-struct GrowingOutput {
-    std::vector<uint8_t>& bytes;
-    size_t limit;
-    uint8_t* data;
-    size_t size;
-    // Grows to hold at least `need` pixels, or as many as the limit allows; false when no room
-    // could be added.
-    bool Reserve(size_t need) {
-        if (size >= limit) return false;
-        const size_t grown = std::min(limit, std::max({need, size * 2, size_t{1} << 16}));
-        bytes.resize(grown);
-        data = bytes.data();
-        size = grown;
-        return true;
-    }
-};
-
-}  // namespace
-
-size_t LzwDecoder::Decode(std::span<uint8_t> out) {
-    FixedOutput output{out.data(), out.size()};
-    return Run(output);
-}
-
-size_t LzwDecoder::Decode(std::vector<uint8_t>& out, size_t limit) {
-    if (out.size() > limit) out.resize(limit);
-    GrowingOutput output{out, limit, out.data(), out.size()};
-    return Run(output);
-}
-
-template <class Output>
-size_t LzwDecoder::Run(Output& out) {
+size_t LzwDecoder::Decode(std::span<uint8_t> output) {
+    uint8_t* const out = output.data();
+    const size_t count = output.size();
     size_t pos = 0;
     if (finished_) return 0;
     uint64_t acc = acc_;
     int bits = bits_;
     for (;;) {
-        if (pos >= out.size && !out.Reserve(pos + 1)) break;
+        if (pos >= count) break;
         // Refill until a whole code is held; sub-blocks may be as short as one byte.
         while (bits < width_) {
             if (blockPos_ >= blockLen_ && !NextBlock()) {
@@ -133,7 +95,7 @@ size_t LzwDecoder::Run(Output& out) {
                 finished_ = true;
                 break;
             }
-            out.data[pos] = static_cast<uint8_t>(code);
+            out[pos] = static_cast<uint8_t>(code);
             prevPos_ = pos;
             prevLen_ = 1;
             ++pos;
@@ -160,14 +122,13 @@ size_t LzwDecoder::Run(Output& out) {
             finished_ = true;
             break;
         }
-        if (pos + length > out.size) out.Reserve(pos + length);
         // A string longer than the room left is cut there: the frame is full.
-        const size_t n = std::min(length, out.size - pos);
-        uint8_t* dst = out.data + pos;
+        const size_t n = std::min(length, count - pos);
+        uint8_t* dst = out + pos;
         if (code < clear_) {
             *dst = static_cast<uint8_t>(code);
         } else if (code < next_) {
-            const uint8_t* src = out.data + offset_[static_cast<size_t>(code)];
+            const uint8_t* src = out + offset_[static_cast<size_t>(code)];
             // The string ends before pos, so source and destination never overlap.
             if (n <= 16)
                 for (size_t i = 0; i < n; ++i) dst[i] = src[i];
@@ -175,8 +136,8 @@ size_t LzwDecoder::Run(Output& out) {
                 std::memcpy(dst, src, n);
         } else {
             const size_t head = std::min(prevLen_, n);
-            std::memmove(dst, out.data + prevPos_, head);
-            if (n > prevLen_) dst[prevLen_] = out.data[prevPos_];
+            std::memmove(dst, out + prevPos_, head);
+            if (n > prevLen_) dst[prevLen_] = out[prevPos_];
         }
         if (next_ < 4096) {
             offset_[static_cast<size_t>(next_)] = static_cast<uint32_t>(prevPos_);

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <span>
-#include <vector>
 
 #include "gif/GIFImage.h"
 
@@ -23,15 +22,10 @@ public:
     bool Start();
     // Decodes up to out.size() pixels into out, in stream order; gives how many were written.
     size_t Decode(std::span<uint8_t> out);
-    // Decodes into out, which grows as the data goes on, up to limit pixels; gives how many
-    // were written. Memory follows what the data holds, not what a descriptor claims.
-    size_t Decode(std::vector<uint8_t>& out, size_t limit);
     // Passes over what is left of the data up to and including the terminator.
     void SkipRest();
 
 private:
-    template <class Output>
-    size_t Run(Output& out);
     bool NextBlock();
     void Reset();
     void Warning(const char* message) { warn_(context_, message); }
