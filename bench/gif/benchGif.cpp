@@ -50,7 +50,7 @@ int ReadFromMemory(GifFileType* gif, GifByteType* buffer, int count) {
 
 // ----- The animation set
 
-struct Spec {
+struct Recipe {
     const char* name;
     int width, height, frames;
     int colors;           // of the global table; the last index is the transparent one
@@ -62,7 +62,7 @@ struct Spec {
     int spriteSize;
 };
 
-const Spec kSet[] = {
+const Recipe kSet[] = {
     {"sprites 64x64 x48", 64, 64, 48, 16, 0, 0, true, 0, 3, 12},
     {"banner 320x80 x60", 320, 80, 60, 32, 0, 0, true, 2, 6, 18},
     {"clip 480x270 x40", 480, 270, 40, 256, 0, 10, true, 24, 5, 70},
@@ -72,7 +72,7 @@ const Spec kSet[] = {
 constexpr int kSetSize = static_cast<int>(std::size(kSet));
 
 // The full picture of frame k: a textured gradient with objects moving over it.
-std::vector<uint8_t> Scene(const Spec& s, int k, std::mt19937& rng) {
+std::vector<uint8_t> Scene(const Recipe& s, int k, std::mt19937& rng) {
     const int usable = s.colors - 1;
     std::vector<uint8_t> scene(static_cast<size_t>(s.width) * static_cast<size_t>(s.height));
     for (int y = 0; y < s.height; ++y)
@@ -97,7 +97,7 @@ std::vector<uint8_t> Scene(const Spec& s, int k, std::mt19937& rng) {
     return scene;
 }
 
-Bytes MakeFile(const Spec& s) {
+Bytes MakeFile(const Recipe& s) {
     std::vector<GifColorType> colors(static_cast<size_t>(s.colors));
     for (int i = 0; i < s.colors; ++i)
         colors[static_cast<size_t>(i)] = {uint8_t(i * 255 / s.colors), uint8_t((i * 97) & 0xFF),
@@ -160,7 +160,7 @@ Bytes MakeFile(const Spec& s) {
 const Bytes& File(int which) {
     static const std::vector<Bytes> files = [] {
         std::vector<Bytes> made;
-        for (const Spec& s : kSet) made.push_back(MakeFile(s));
+        for (const Recipe& s : kSet) made.push_back(MakeFile(s));
         return made;
     }();
     return files[static_cast<size_t>(which)];
