@@ -62,6 +62,8 @@ fuzz_run() {
     rm -rf build/fuzz/seeds
     QT_QPA_PLATFORM=offscreen build/fuzz/fuzz/fuzz_seeds build/fuzz/seeds
     local failed=()
+    # The targets that read files write each input to a temporary folder: in memory when possible.
+    if [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
     for t in "$@"; do
         mkdir -p "build/fuzz/corpus/$t" "build/fuzz/findings/$t"
         echo "== fuzz $t for ${seconds} s"
