@@ -1206,13 +1206,31 @@ public:
     // The code stored for the key, −1 when absent.
     int16_t Find(uint32_t key) const;
     // The code stored for the key, or −1 and the empty cell where the key would be stored
-    // (StoreAt), −1 too when the table is full.
-    int16_t Find(uint32_t key, int32_t& emptyCell) const;
+    // (StoreAt), −1 too when the table is full. Inline: the encoder calls it for every pixel.
+    int16_t Find(uint32_t key, int32_t& emptyCell) const {
+        uint32_t cell = FirstCell(key);
+        for (int probes = 0; probes < kSize; ++probes) {
+            const uint32_t entry = cells_[cell];
+            if (entry == kEmpty) {
+                emptyCell = static_cast<int32_t>(cell);
+                return -1;
+            }
+            if ((entry >> 12) == (key & 0xFFFFF)) return static_cast<int16_t>(entry & 0xFFF);
+            cell = (cell + 1) & (kSize - 1);
+        }
+        emptyCell = -1;
+        return -1;
+    }
     void StoreAt(int32_t cell, uint32_t key, int16_t code) {
         cells_[static_cast<size_t>(cell)] = (key << 12) | (static_cast<uint32_t>(code) & 0xFFF);
     }
 
 private:
+    static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
+    // The key's first cell: the top 13 bits of a multiplicative hash.
+    static uint32_t FirstCell(uint32_t key) { return (key * 2654435761u) >> 19; }
+    static_assert(kSize == 1 << 13, "FirstCell gives 13 bits");
+
     std::vector<uint32_t> cells_;
 };
 

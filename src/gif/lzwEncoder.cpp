@@ -67,33 +67,9 @@ void TGIFWriter::FlushBlock() {
 
 // ----- Hash table
 
-namespace {
-
-constexpr uint32_t kCellMask = THashTable::kSize - 1;
-
-inline uint32_t FirstCell(uint32_t key) { return (key * 2654435761u) >> 19; }
-static_assert(THashTable::kSize == 1 << 13, "FirstCell gives 13 bits");
-
-}  // namespace
-
 THashTable::THashTable() : cells_(kSize, kEmptyCell) {}
 
 void THashTable::Reset() { std::fill(cells_.begin(), cells_.end(), kEmptyCell); }
-
-int16_t THashTable::Find(uint32_t key, int32_t& emptyCell) const {
-    uint32_t cell = FirstCell(key);
-    for (int probes = 0; probes < kSize; ++probes) {
-        const uint32_t entry = cells_[cell];
-        if (entry == kEmptyCell) {
-            emptyCell = static_cast<int32_t>(cell);
-            return -1;
-        }
-        if ((entry >> 12) == (key & 0xFFFFF)) return static_cast<int16_t>(entry & 0xFFF);
-        cell = (cell + 1) & kCellMask;
-    }
-    emptyCell = -1;
-    return -1;
-}
 
 int16_t THashTable::Find(uint32_t key) const {
     int32_t cell = 0;
@@ -103,11 +79,11 @@ int16_t THashTable::Find(uint32_t key) const {
 void THashTable::Store(uint32_t key, int16_t code) {
     uint32_t cell = FirstCell(key);
     for (int probes = 0; probes < kSize; ++probes) {
-        if (cells_[cell] == kEmptyCell) {
+        if (cells_[cell] == kEmpty) {
             StoreAt(static_cast<int32_t>(cell), key, code);
             return;
         }
-        cell = (cell + 1) & kCellMask;
+        cell = (cell + 1) & (kSize - 1);
     }
     throw std::length_error("LZW hash table full");
 }
