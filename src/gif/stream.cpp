@@ -71,12 +71,17 @@ MemoryStream& MemoryStream::operator=(MemoryStream&& other) noexcept {
 
 void MemoryStream::Write(const void* buffer, size_t count) {
     if (count == 0) return;
-    const size_t end = static_cast<size_t>(position_) + count;
-    if (end > bytes_.size()) bytes_.resize(end);
     const auto* bytes = static_cast<const uint8_t*>(buffer);
-    std::copy(bytes, bytes + count, bytes_.begin() + static_cast<ptrdiff_t>(position_));
+    const size_t at = static_cast<size_t>(position_);
+    if (at == bytes_.size()) {
+        // Writers append: the new bytes are not cleared first.
+        bytes_.insert(bytes_.end(), bytes, bytes + count);
+    } else {
+        if (at + count > bytes_.size()) bytes_.resize(at + count);
+        std::copy(bytes, bytes + count, bytes_.begin() + static_cast<ptrdiff_t>(at));
+    }
     Rebind(bytes_);
-    position_ = static_cast<int64_t>(end);
+    position_ = static_cast<int64_t>(at + count);
 }
 
 void PutByte(ByteStream& stream, uint8_t value) { stream.Write(&value, 1); }
