@@ -2,11 +2,10 @@
 // acknowledged receivers, and what is kept for the next bytes, must not depend on the chunking.
 // Input: the frame's target and command, a seed for the chunk sizes, then the line's bytes.
 
-#include "fuzzSupport.h"
-
 #include <algorithm>
 #include <vector>
 
+#include "fuzzSupport.h"
 #include "link/signFrame.h"
 
 using namespace glimora;

@@ -3,7 +3,6 @@
 // either fills the slot within the frame size or raises a MediaError.
 
 #include "fuzzSupport.h"
-
 #include "imaging/animationDecoder.h"
 #include "imaging/listUnit.h"
 #include "imaging/readCrossimage.h"

@@ -2,10 +2,9 @@
 // composed by the decoders' composer, which must show what the frame painter shows; what was
 // read is written back and read again.
 
-#include "fuzzSupport.h"
-
 #include <optional>
 
+#include "fuzzSupport.h"
 #include "gif/GIFImage.h"
 
 using namespace glimora;

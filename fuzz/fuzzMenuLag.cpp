@@ -2,12 +2,11 @@
 // in their languages' code pages. The input is the file, cut or padded with zeros to the
 // table's size, so that every input is read.
 
-#include "fuzzSupport.h"
-
 #include <memory>
 #include <vector>
 
 #include "editor/languageTable.h"
+#include "fuzzSupport.h"
 
 using namespace glimora;
 

@@ -2,7 +2,6 @@
 // port that cannot be opened stays closed without an error.
 
 #include "fuzzSupport.h"
-
 #include "link/CPort.h"
 
 using namespace glimora;

@@ -3,14 +3,12 @@
 // decoded, and the upload rendered into frames (no port is opened). The input is the file,
 // cut or padded with zeros to a project's size, so that every input is read.
 
-#include "fuzzSupport.h"
-
 #include <QDir>
-
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "fuzzSupport.h"
 #include "imaging/animationDecoder.h"
 #include "imaging/listUnit.h"
 #include "imaging/readCrossimage.h"
@@ -53,8 +51,8 @@ GLIMORA_FUZZ_TARGET(project) {
         fuzz::Fail("a sanitised project changes when sanitised again");
 
     Tgifinfo cache;
-    const AnimationSources sources{fuzz::AnimationsFolder(), project->AnimationList, project->PlayList,
-                                   CodePage::Western, cache, 48};
+    const AnimationSources sources{
+        fuzz::AnimationsFolder(), project->AnimationList, project->PlayList, CodePage::Western, cache, 48};
     for (auto decode : {+[](const AnimationSources& s) { LoadPlayListAnimations(s); },
                         +[](const AnimationSources& s) { LoadArrowAnimation(s, kRightArrowSlot); },
                         +[](const AnimationSources& s) { LoadArrowAnimation(s, kLeftArrowSlot); }}) {

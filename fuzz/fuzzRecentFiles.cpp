@@ -2,7 +2,6 @@
 // decodes to a name.
 
 #include "fuzzSupport.h"
-
 #include "platform/codePage.h"
 #include "project/filedata.h"
 

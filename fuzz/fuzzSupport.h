@@ -7,7 +7,6 @@
 // it is the function FuzzTarget_<name>, which the replay test calls on every kept input.
 
 #include <QString>
-
 #include <cstddef>
 #include <cstdint>
 #include <span>

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -81,7 +80,8 @@ void SeedGifs() {
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x) picture.setPixel(x, y, qRgb(x * 6, y * 8, 255 - x * 6));
     Put("animation", "bmp", QByteArray(1, kinds[2]) + Encoded(picture, "BMP"));
-    Put("animation", "bmp8", QByteArray(1, kinds[2]) + Encoded(picture.convertToFormat(QImage::Format_Indexed8), "BMP"));
+    Put("animation", "bmp8",
+        QByteArray(1, kinds[2]) + Encoded(picture.convertToFormat(QImage::Format_Indexed8), "BMP"));
     Put("animation", "jpg", QByteArray(1, kinds[3]) + Encoded(picture, "JPG"));
 }
 

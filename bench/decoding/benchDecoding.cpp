@@ -305,11 +305,10 @@ QByteArray Hostile(int which) {
     }
 }
 
-const char* const kHostileNames[] = {"10 frames 8192x8192 on 16x16",  "40 frames 8192x8192 on 16x16",
-                                     "1000 dots disposed, 8192x8192", "10000 dots on 2000x2000",
-                                     "two 16384x4096 frames",          "8192x8192 interlaced bomb",
-                                     "13000 rows of 8192x8192",        "13000 frames off the screen",
-                                     "13000 changing dots, 48x48"};
+const char* const kHostileNames[] = {
+    "10 frames 8192x8192 on 16x16", "40 frames 8192x8192 on 16x16", "1000 dots disposed, 8192x8192",
+    "10000 dots on 2000x2000",      "two 16384x4096 frames",        "8192x8192 interlaced bomb",
+    "13000 rows of 8192x8192",      "13000 frames off the screen",  "13000 changing dots, 48x48"};
 
 void DecodeHostile(benchmark::State& state) {
     const int which = static_cast<int>(state.range(0));

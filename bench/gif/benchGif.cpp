@@ -53,12 +53,12 @@ int ReadFromMemory(GifFileType* gif, GifByteType* buffer, int count) {
 struct Recipe {
     const char* name;
     int width, height, frames;
-    int colors;           // of the global table; the last index is the transparent one
-    int interlaceEvery;   // every n-th frame interlaced (0: none)
-    int localEvery;       // every n-th frame with a local table (0: none)
-    bool holes;           // unchanged pixels inside a frame are transparent
-    int noise;            // texture of the background, 0..colors
-    int sprites;          // moving objects
+    int colors;          // of the global table; the last index is the transparent one
+    int interlaceEvery;  // every n-th frame interlaced (0: none)
+    int localEvery;      // every n-th frame with a local table (0: none)
+    bool holes;          // unchanged pixels inside a frame are transparent
+    int noise;           // texture of the background, 0..colors
+    int sprites;         // moving objects
     int spriteSize;
 };
 

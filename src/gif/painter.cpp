@@ -126,8 +126,8 @@ gfx::Rect Intersection(const gfx::Rect& a, const gfx::Rect& b) {
 
 void TGIFbmp::ShowBuffer(const gfx::Rect& area) {
     if (area.isEmpty()) return;
-    Canvas->copyRect(gfx::Bounds(Rect.left + area.left, Rect.top + area.top, area.width(), area.height()),
-                     *FrameBuffer, area);
+    Canvas->copyRect(gfx::Bounds(Rect.left + area.left, Rect.top + area.top, area.width(), area.height()), *FrameBuffer,
+                     area);
 }
 
 void TGIFbmp::PaintBuffered(TGIFSubImage& frame) {

@@ -2,14 +2,13 @@
 // The frame cache: the decoded frames of every animation the project uses, by slot, so that the
 // players and the upload never decode a file twice.
 
-#include "platform/gfx/bitmap.h"
-
 #include <QString>
-
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "platform/gfx/bitmap.h"
 
 namespace glimora {
 
@@ -34,7 +33,7 @@ private:
     std::shared_ptr<const gfx::Bitmap> picture_;
 
 public:
-    int32_t Number = 0;           // position in its animation, 0 for a still picture
+    int32_t Number = 0;         // position in its animation, 0 for a still picture
     const gfx::Bitmap& Bitmap;  // the frame, at the size its decoder stored it
 };
 

@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-
 #include <cstdint>
 #include <vector>
 
@@ -26,9 +25,12 @@ struct Target {
     int (*run)(const uint8_t* data, size_t size);
 };
 
-const Target kTargets[] = {{"gif", FuzzTarget_gif},         {"animation", FuzzTarget_animation},
-                           {"project", FuzzTarget_project}, {"recent", FuzzTarget_recent},
-                           {"menulag", FuzzTarget_menulag}, {"ack", FuzzTarget_ack},
+const Target kTargets[] = {{"gif", FuzzTarget_gif},
+                           {"animation", FuzzTarget_animation},
+                           {"project", FuzzTarget_project},
+                           {"recent", FuzzTarget_recent},
+                           {"menulag", FuzzTarget_menulag},
+                           {"ack", FuzzTarget_ack},
                            {"portsettings", FuzzTarget_portsettings}};
 
 TEST(FuzzReplay, KeptInputsRunThrough) {
@@ -43,8 +45,8 @@ TEST(FuzzReplay, KeptInputsRunThrough) {
             QFile file(folder.filePath(name));
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             const QByteArray bytes = file.readAll();
-            EXPECT_EQ(target.run(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size())),
-                      0);
+            EXPECT_EQ(
+                target.run(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size())), 0);
             ++inputs;
         }
     }

@@ -251,8 +251,12 @@ TEST(GifDecode, FramesKeepOnlyWhatLiesOnTheLogicalScreen) {
         bool interlaced;
         gfx::Rect kept;  // on the screen
     };
-    const Case cases[] = {{0, 0, false, {0, 0, 4, 3}}, {2, 1, false, {2, 1, 4, 3}}, {0, 0, true, {0, 0, 4, 3}},
-                          {3, 0, true, {3, 0, 4, 3}},  {1, 2, false, {1, 2, 4, 3}}, {4, 0, false, {}},
+    const Case cases[] = {{0, 0, false, {0, 0, 4, 3}},
+                          {2, 1, false, {2, 1, 4, 3}},
+                          {0, 0, true, {0, 0, 4, 3}},
+                          {3, 0, true, {3, 0, 4, 3}},
+                          {1, 2, false, {1, 2, 4, 3}},
+                          {4, 0, false, {}},
                           {0, 3, true, {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.left << "," << c.top << (c.interlaced ? " interlaced" : ""));
@@ -319,8 +323,7 @@ TEST(GifDecode, AnyByteBeforeADescriptorIsReadAsTheSeparator) {
     // A damaged separator after an extension: the frame is read all the same, and written back
     // with a proper separator.
     const FrameSpec frame{.width = 2, .height = 1, .pixels = {1, 2}, .lzw = {.minCodeSize = 2}};
-    Bytes damaged =
-        GifBuilder().Header(2, 1, {0, 0xFF, 0xFF00, 0xFF0000}).Gce(1, 5, -1).Frame(frame).Trailer().Build();
+    Bytes damaged = GifBuilder().Header(2, 1, {0, 0xFF, 0xFF00, 0xFF0000}).Gce(1, 5, -1).Frame(frame).Trailer().Build();
     damaged[13 + 12 + 8] = 0x01;
     TGIFImage image;
     test::LoadGif(image, damaged);

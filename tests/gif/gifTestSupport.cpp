@@ -202,15 +202,16 @@ std::vector<uint32_t> TestPalette(int n) {
 
 Slurped::Slurped(const Bytes& file) : file_(file) {
     int error = 0;
-    gif_ = DGifOpen(this,
-                    [](GifFileType* gif, GifByteType* buffer, int count) {
-                        auto* self = static_cast<Slurped*>(gif->UserData);
-                        const size_t n = std::min(static_cast<size_t>(count), self->file_.size() - self->position_);
-                        std::memcpy(buffer, self->file_.data() + self->position_, n);
-                        self->position_ += n;
-                        return static_cast<int>(n);
-                    },
-                    &error);
+    gif_ = DGifOpen(
+        this,
+        [](GifFileType* gif, GifByteType* buffer, int count) {
+            auto* self = static_cast<Slurped*>(gif->UserData);
+            const size_t n = std::min(static_cast<size_t>(count), self->file_.size() - self->position_);
+            std::memcpy(buffer, self->file_.data() + self->position_, n);
+            self->position_ += n;
+            return static_cast<int>(n);
+        },
+        &error);
     if (!gif_) error_ = error;
     if (gif_ && DGifSlurp(gif_) != GIF_OK) error_ = gif_->Error;
 }

@@ -67,9 +67,9 @@ TEST_F(AnimationBounds, HostileGifsDecodeWithinBoundsOrAreRefused) {
     struct Case {
         const char* name;
         QByteArray file;
-        int frames;      // decoded frames, when it decodes
-        int size;        // their width and height
-        size_t pictures; // at most this many distinct pictures are kept
+        int frames;       // decoded frames, when it decodes
+        int size;         // their width and height
+        size_t pictures;  // at most this many distinct pictures are kept
         const char* error;
     };
     auto oversized = [](int frames) {
@@ -142,7 +142,9 @@ protected:
         animations.Count = std::max(animations.Count, n + 1);
         playList.Items[playList.Count++].Code = n;
     }
-    AnimationSources Sources() { return AnimationSources{dir.path(), animations, playList, CodePage::Western, cache, 48}; }
+    AnimationSources Sources() {
+        return AnimationSources{dir.path(), animations, playList, CodePage::Western, cache, 48};
+    }
 
     AnimationListRecord animations;
     PlayListRecord playList;
