@@ -1185,7 +1185,11 @@ public:
     // Writes what is held; an error of the target is dropped here, so flush first to see it.
     ~TGIFWriter() override;
     void Write(const void* buffer, size_t count) override;
-    void WriteOneByte(uint8_t value);
+    // The encoders write byte by byte: this is their path, inline.
+    void WriteOneByte(uint8_t value) {
+        Buffer[static_cast<size_t>(FillCount++)] = value;
+        if (FillCount >= static_cast<int32_t>(Buffer.size())) FlushBlock();
+    }
     // Writes the bytes held as one sub-block; nothing when none is held.
     void FlushBlock();
     bool PendingData() const { return FillCount > 1; }

@@ -50,12 +50,6 @@ void TGIFWriter::Write(const void* buffer, size_t count) {
     }
 }
 
-void TGIFWriter::WriteOneByte(uint8_t value) {
-    // The encoders write byte by byte: this is their path.
-    Buffer[static_cast<size_t>(FillCount++)] = value;
-    if (FillCount >= static_cast<int32_t>(Buffer.size())) FlushBlock();
-}
-
 void TGIFWriter::FlushBlock() {
     // An empty sub-block would read as the terminator.
     if (FillCount <= 1) return;
@@ -223,9 +217,12 @@ void TLZWEncoder::EncodePixels() {
     // The pixels in file order, in runs that lie one after the other in the buffer: the whole
     // frame, or one row at a time when it is interlaced.
     auto encode = [&](const uint8_t* p, const uint8_t* end) {
+        // One look at the run's largest value spares a test per pixel; a run that holds a value
+        // past the table is encoded up to it, which then raises.
+        const bool inTable = ColorCount > 255 || *std::max_element(p, end) < ColorCount;
         for (; p < end; ++p) {
             const int pixel = *p;
-            if (pixel >= ColorCount) RaiseGIFError("Color not in color table");
+            if (!inTable && pixel >= ColorCount) RaiseGIFError("Color not in color table");
             const uint32_t key = (static_cast<uint32_t>(prefix) << 8) | static_cast<uint32_t>(pixel);
             int32_t cell;
             const int16_t code = table.Find(key, cell);
