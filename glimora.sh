@@ -64,6 +64,7 @@ fuzz_run() {
     local failed=()
     # The targets that read files write each input to a temporary folder: in memory when possible.
     if [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
+    export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
     for t in "$@"; do
         mkdir -p "build/fuzz/corpus/$t" "build/fuzz/findings/$t"
         echo "== fuzz $t for ${seconds} s"
