@@ -12,7 +12,7 @@
 #include "gif/GIFImage.h"
 #include "imaging/animationDecoder.h"
 #include "imaging/animationTestFiles.h"
-#include "imaging/dispCrossimage.h"
+#include "imaging/crossDisplay.h"
 #include "imaging/listUnit.h"
 #include "imaging/readCrossimage.h"
 #include "platform/gfx/canvas.h"
