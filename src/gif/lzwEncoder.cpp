@@ -218,8 +218,9 @@ void TLZWEncoder::EncodePixels() {
     // frame, or one row at a time when it is interlaced.
     auto encode = [&](const uint8_t* p, const uint8_t* end) {
         // One look at the run's largest value spares a test per pixel; a run that holds a value
-        // past the table is encoded up to it, which then raises.
-        const bool inTable = ColorCount > 255 || *std::max_element(p, end) < ColorCount;
+        // past the table is encoded up to it, which then raises. A run can be empty: the first
+        // pixel of a one-pixel-wide frame was read before.
+        const bool inTable = ColorCount > 255 || p == end || *std::max_element(p, end) < ColorCount;
         for (; p < end; ++p) {
             const int pixel = *p;
             if (!inTable && pixel >= ColorCount) RaiseGIFError("Color not in color table");
