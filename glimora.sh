@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
 # Set-up and build entry point.
-#   ./glimora.sh test   install what is missing, build with sanitizers, run every test
+#   ./glimora.sh test   install what is missing, build with sanitizers, run every test (and,
+#                       when clang is already installed, each fuzz target for a few seconds)
 #   ./glimora.sh run    install what is missing, build and start the 48 x 48 editor
+#   ./glimora.sh fuzz [TARGET] [SECONDS]
+#                       install clang when missing, build the fuzz targets and run TARGET (all
+#                       by default) for SECONDS each (60 by default); findings go to
+#                       build/fuzz/findings/TARGET/
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -24,13 +29,83 @@ install_missing() {
 
 build_jobs() { nproc 2>/dev/null || echo 2; }
 
+FUZZ_TARGETS=(gif animation project recent menulag ack portsettings)
+# libFuzzer comes with clang's runtime libraries, not with the compiler itself.
+FUZZ_PACKAGES=(clang libclang-rt-dev)
+
+have_fuzzer() {
+    command -v clang++ >/dev/null 2>&1 || return 1
+    local runtime
+    runtime=$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a 2>/dev/null) || return 1
+    [ -f "$runtime" ]
+}
+
+install_fuzzer() {
+    have_fuzzer && return 0
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    echo "Installing: ${FUZZ_PACKAGES[*]}"
+    "${sudo[@]}" apt-get update
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${FUZZ_PACKAGES[@]}"
+}
+
+# fuzz_run SECONDS TARGET...: builds the targets, writes the seed corpora with the project's
+# own writers, and runs each target on its corpus (kept between runs in build/fuzz/corpus).
+fuzz_run() {
+    local seconds=$1
+    shift
+    CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DGLIMORA_SANITIZE=ON -DGLIMORA_FUZZ=ON -DGLIMORA_TESTS=OFF
+    local programs=(fuzz_seeds)
+    for t in "$@"; do programs+=("fuzz_$t"); done
+    cmake --build build/fuzz -j "$(build_jobs)" --target "${programs[@]}"
+    rm -rf build/fuzz/seeds
+    QT_QPA_PLATFORM=offscreen build/fuzz/fuzz/fuzz_seeds build/fuzz/seeds
+    local failed=()
+    # The targets that read files write each input to a temporary folder: in memory when possible.
+    if [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
+    export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+    for t in "$@"; do
+        mkdir -p "build/fuzz/corpus/$t" "build/fuzz/findings/$t"
+        echo "== fuzz $t for ${seconds} s"
+        if ! QT_QPA_PLATFORM=offscreen "build/fuzz/fuzz/fuzz_$t" "build/fuzz/corpus/$t" "build/fuzz/seeds/$t" \
+            -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+            -artifact_prefix="build/fuzz/findings/$t/"; then
+            failed+=("$t")
+        fi
+    done
+    if [ ${#failed[@]} -gt 0 ]; then
+        echo "Fuzz findings in: ${failed[*]} (see build/fuzz/findings/)" >&2
+        return 1
+    fi
+}
+
 case "${1:-}" in
 test)
     install_missing
     cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLIMORA_SANITIZE=ON
     cmake --build build/test -j "$(build_jobs)"
-    cd build/test
-    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(build_jobs)" --timeout 300
+    (cd build/test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(build_jobs)" --timeout 300)
+    # A short run of every fuzz target, only where clang is already installed.
+    if have_fuzzer; then
+        fuzz_run 20 "${FUZZ_TARGETS[@]}"
+    else
+        echo "clang with libFuzzer is not installed: the fuzz targets were not run"
+    fi
+    ;;
+fuzz)
+    install_missing
+    install_fuzzer
+    target=${2:-all}
+    seconds=${3:-60}
+    if [ "$target" = all ]; then
+        fuzz_run "$seconds" "${FUZZ_TARGETS[@]}"
+    elif [[ " ${FUZZ_TARGETS[*]} " == *" $target "* ]]; then
+        fuzz_run "$seconds" "$target"
+    else
+        echo "unknown fuzz target $target; one of: all ${FUZZ_TARGETS[*]}" >&2
+        exit 2
+    fi
     ;;
 run)
     install_missing
@@ -39,7 +114,7 @@ run)
     exec build/run/src/editions/glimora2008-48
     ;;
 *)
-    echo "usage: $0 test|run" >&2
+    echo "usage: $0 test|run|fuzz [TARGET] [SECONDS]" >&2
     exit 2
     ;;
 esac

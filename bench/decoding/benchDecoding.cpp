@@ -1,6 +1,8 @@
 // Opening a project's animations: a 100-entry play list of mixed animations, 3000 frames in all,
 // among them a 1024 × 768 GIF and a 60-second AVI. The files are made at start-up in a temporary
 // folder. Reports the time, the frame cache's size and the process's peak memory while decoding.
+// Then hostile GIFs of at most 256 KB, each decoded (or refused) on its own: the time and the
+// rise of the peak memory per file.
 
 #include <benchmark/benchmark.h>
 
@@ -17,9 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "gif/GIFImage.h"
 #include "imaging/animationDecoder.h"
 #include "project/playProjectModel.h"
 #include "imaging/listUnit.h"
+#include "platform/media/mediaError.h"
 #include "support/aviWriter.h"
 #include "support/gifWriter.h"
 
@@ -215,6 +219,127 @@ BENCHMARK_CAPTURE(DecodeOne, Gif1024x768, "big.gif")->Iterations(5)->Unit(benchm
 BENCHMARK_CAPTURE(DecodeOne, Avi60s, "minute.avi")->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DecodeOne, Gif48x48, "anim0.gif")->Iterations(50)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DecodeOne, Jpg800x600, "photo0.jpg")->Iterations(50)->Unit(benchmark::kMillisecond);
+
+// ----- Hostile GIFs
+
+// A GIF written block by block: frames whose data is one pixel of index 1 (the rest keeps the
+// fill), whatever size their descriptor claims.
+class TinyGif {
+public:
+    TinyGif(int width, int height) {
+        Put({'G', 'I', 'F', '8', '9', 'a'});
+        Word(width);
+        Word(height);
+        Put({0x81, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF});
+    }
+    TinyGif& Frame(int left, int top, int width, int height, int disposal = 1) {
+        Put({0x21, 0xF9, 4, static_cast<uint8_t>(disposal << 2), 0, 0, 0, 0, 0x2C});
+        Word(left);
+        Word(top);
+        Word(width);
+        Word(height);
+        Put({0, 2, 2, 0x4C, 0x01, 0});
+        return *this;
+    }
+    QByteArray Bytes() const { return bytes_ + QByteArray(1, ';'); }
+
+private:
+    void Put(std::initializer_list<uint8_t> bytes) {
+        for (uint8_t b : bytes) bytes_.append(static_cast<char>(b));
+    }
+    void Word(int value) { Put({static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>(value >> 8)}); }
+    QByteArray bytes_;
+};
+
+// One 8192 × 8192 interlaced frame of one colour: 64 Mi pixels from a few tens of kilobytes.
+QByteArray InterlacedBomb() {
+    TGIFImage image;
+    image.SetWidth(8192);
+    image.SetHeight(8192);
+    image.GlobalColorMap().Add(gfx::clBlack);
+    image.GlobalColorMap().Add(gfx::clRed);
+    auto frame = std::make_unique<TGIFSubImage>(&image);
+    frame->ChangeBounds(0, 0, 8192, 8192);
+    frame->ImageDescriptor.PackedFields |= 0x40;
+    image.Add(std::move(frame));
+    MemoryStream out;
+    image.SaveToStream(out);
+    return QByteArray(reinterpret_cast<const char*>(out.Bytes().data()), static_cast<qsizetype>(out.Bytes().size()));
+}
+
+QByteArray Hostile(int which) {
+    switch (which) {
+        case 0:
+        case 1: {  // 10 or 40 frames of 8192 × 8192 on a 16 × 16 screen
+            TinyGif gif(16, 16);
+            for (int k = 0; k < (which == 0 ? 10 : 40); ++k) gif.Frame(0, 0, 8192, 8192);
+            return gif.Bytes();
+        }
+        case 2:
+        case 3: {  // 1000 dots disposed of on 8192 × 8192; 10 000 dots on 2000 × 2000
+            const int screen = which == 2 ? 8192 : 2000, frames = which == 2 ? 1000 : 10000;
+            TinyGif gif(screen, screen);
+            for (int k = 0; k < frames; ++k)
+                gif.Frame(k * 7919 % screen, k * 104729 % screen, 1, 1, which == 2 ? 2 + k % 2 : 1);
+            return gif.Bytes();
+        }
+        case 4:  // two full frames of a 16384 × 4096 screen
+            return TinyGif(16384, 4096).Frame(0, 0, 16384, 4096).Frame(0, 0, 16384, 4096).Bytes();
+        case 5:
+            return InterlacedBomb();
+        case 6: {  // rows of a 8192 × 8192 screen until 256 KB
+            TinyGif gif(8192, 8192);
+            for (int k = 0; k < 13000; ++k) gif.Frame(0, k % 8192, 8192, 1);
+            return gif.Bytes();
+        }
+        case 7: {  // 256 KB of one-pixel frames off the screen
+            TinyGif gif(16, 16);
+            for (int k = 0; k < 13000; ++k) gif.Frame(100, 100, 1, 1);
+            return gif.Bytes();
+        }
+        default: {  // 256 KB of one-pixel frames, each changing the picture, restored
+            TinyGif gif(48, 48);
+            for (int k = 0; k < 13000; ++k) gif.Frame(k % 48, k / 48 % 48, 1, 1, 3);
+            return gif.Bytes();
+        }
+    }
+}
+
+const char* const kHostileNames[] = {
+    "10 frames 8192x8192 on 16x16", "40 frames 8192x8192 on 16x16", "1000 dots disposed, 8192x8192",
+    "10000 dots on 2000x2000",      "two 16384x4096 frames",        "8192x8192 interlaced bomb",
+    "13000 rows of 8192x8192",      "13000 frames off the screen",  "13000 changing dots, 48x48"};
+
+void DecodeHostile(benchmark::State& state) {
+    const int which = static_cast<int>(state.range(0));
+    QTemporaryDir dir;
+    const QByteArray bytes = Hostile(which);
+    WriteBytes(QDir(dir.path()).filePath("hostile.gif"), bytes);
+    size_t peak = 0;
+    int frames = 0;
+    std::string outcome = "decoded";
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto cache = std::make_unique<Tgifinfo>();
+        ResetPeakMemory();
+        const size_t before = PeakMemory();
+        state.ResumeTiming();
+        try {
+            DecodeAnimationFile(*cache, 0, dir.path(), "hostile.gif", 48);
+        } catch (const MediaError& error) {
+            outcome = error.Text().section(QLatin1String(": "), -1).toStdString();
+        }
+        state.PauseTiming();
+        peak = std::max(peak, PeakMemory() - std::min(PeakMemory(), before));
+        frames = cache->FrameCount(0);
+        cache.reset();
+        state.ResumeTiming();
+    }
+    state.SetLabel(std::string(kHostileNames[which]) + ", " + std::to_string(bytes.size() / 1024) + " KB: " + outcome);
+    state.counters["frames"] = frames;
+    state.counters["peak_rise_MB"] = static_cast<double>(peak) / 1e6;
+}
+BENCHMARK(DecodeHostile)->DenseRange(0, 8)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace glimora

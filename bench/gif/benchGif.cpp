@@ -1,13 +1,26 @@
-// GIF decoding and encoding: this unit and giflib side by side on the same animations, made by
-// giflib.
+// GIF decoding with composition, and LZW encoding: this unit against giflib on the same files, in
+// one process.
+//
+// The files are a realistic animation set made here with giflib's writer: frames that cover only
+// what changed, unchanged pixels inside them transparent, interlacing, local colour tables and
+// every disposal method, on screens from a sprite to a poster.
+//   Compose*: every frame composed on a screen of 32-bit pixels. This unit: LoadFromStream and
+//     the decoders' composer at the screen's size. The peer: DGifSlurp and a plain compositor.
+//   Encode*: the whole file written from frames already decoded. This unit: SaveToStream (LZW).
+//     The peer: EGifSpew.
+// Report medians of repeated runs, for example:
+//   bench_gif --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "gif/GIFImage.h"
@@ -35,109 +48,241 @@ int ReadFromMemory(GifFileType* gif, GifByteType* buffer, int count) {
     return static_cast<int>(n);
 }
 
-// An animation of moving gradients with some noise: runs and texture, as in real pictures.
-Bytes MakeAnimation(int width, int height, int frames, bool interlaced) {
-    std::vector<GifColorType> colors(256);
-    for (int i = 0; i < 256; ++i)
-        colors[static_cast<size_t>(i)] = {uint8_t(i), uint8_t((i * 7) & 0xFF), uint8_t(255 - i)};
+// ----- The animation set
+
+struct Recipe {
+    const char* name;
+    int width, height, frames;
+    int colors;          // of the global table; the last index is the transparent one
+    int interlaceEvery;  // every n-th frame interlaced (0: none)
+    int localEvery;      // every n-th frame with a local table (0: none)
+    bool holes;          // unchanged pixels inside a frame are transparent
+    int noise;           // texture of the background, 0..colors
+    int sprites;         // moving objects
+    int spriteSize;
+};
+
+const Recipe kSet[] = {
+    {"sprites 64x64 x48", 64, 64, 48, 16, 0, 0, true, 0, 3, 12},
+    {"banner 320x80 x60", 320, 80, 60, 32, 0, 0, true, 2, 6, 18},
+    {"clip 480x270 x40", 480, 270, 40, 256, 0, 10, true, 24, 5, 70},
+    {"interlaced 300x300 x24", 300, 300, 24, 64, 1, 0, false, 6, 4, 60},
+    {"poster 1024x768 x8", 1024, 768, 8, 256, 3, 4, true, 12, 6, 200},
+};
+constexpr int kSetSize = static_cast<int>(std::size(kSet));
+
+// The full picture of frame k: a textured gradient with objects moving over it.
+std::vector<uint8_t> Scene(const Recipe& s, int k, std::mt19937& rng) {
+    const int usable = s.colors - 1;
+    std::vector<uint8_t> scene(static_cast<size_t>(s.width) * static_cast<size_t>(s.height));
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x) {
+            const int gradient = (x * usable / s.width + y * usable / s.height) / 2;
+            // The texture is fixed per pixel, as in a picture, not per frame.
+            const int texture = s.noise ? static_cast<int>((x * 7919u + y * 104729u) % (s.noise + 1u)) : 0;
+            scene[static_cast<size_t>(y * s.width + x)] = static_cast<uint8_t>((gradient + texture) % usable);
+        }
+    for (int o = 0; o < s.sprites; ++o) {
+        const double phase = o * 1.7 + k * 0.15;
+        const int cx = static_cast<int>((0.5 + 0.4 * std::sin(phase * (1 + o % 3))) * s.width);
+        const int cy = static_cast<int>((0.5 + 0.4 * std::cos(phase * 0.7)) * s.height);
+        const int r = s.spriteSize / 2;
+        const uint8_t colour = static_cast<uint8_t>((o * 37 + 5) % usable);
+        for (int y = std::max(0, cy - r); y < std::min(s.height, cy + r); ++y)
+            for (int x = std::max(0, cx - r); x < std::min(s.width, cx + r); ++x)
+                if ((x - cx) * (x - cx) + (y - cy) * (y - cy) < r * r)
+                    scene[static_cast<size_t>(y * s.width + x)] =
+                        static_cast<uint8_t>(rng() % 8 == 0 ? (colour + 1) % usable : colour);
+    }
+    return scene;
+}
+
+Bytes MakeFile(const Recipe& s) {
+    std::vector<GifColorType> colors(static_cast<size_t>(s.colors));
+    for (int i = 0; i < s.colors; ++i)
+        colors[static_cast<size_t>(i)] = {uint8_t(i * 255 / s.colors), uint8_t((i * 97) & 0xFF),
+                                          uint8_t(255 - i * 255 / s.colors)};
+    const int transparent = s.colors - 1;
+    int bits = 1;
+    while ((1 << bits) < s.colors) ++bits;
     Bytes out;
     int error = 0;
     GifFileType* gif = EGifOpen(&out, WriteToMemory, &error);
-    ColorMapObject* map = GifMakeMapObject(256, colors.data());
+    ColorMapObject* global = GifMakeMapObject(1 << bits, colors.data());
     EGifSetGifVersion(gif, true);
-    EGifPutScreenDesc(gif, width, height, 8, 0, map);
-    GifFreeMapObject(map);
-    std::mt19937 rng(42);
-    std::vector<GifByteType> row(static_cast<size_t>(width));
-    for (int f = 0; f < frames; ++f) {
-        GraphicsControlBlock gcb{1, false, 4, NO_TRANSPARENT_COLOR};
+    EGifPutScreenDesc(gif, s.width, s.height, bits, 0, global);
+    std::mt19937 rng(7);
+    std::vector<uint8_t> previous;
+    for (int k = 0; k < s.frames; ++k) {
+        const std::vector<uint8_t> scene = Scene(s, k, rng);
+        // The frame covers what changed since the last one.
+        int left = 0, top = 0, right = s.width, bottom = s.height;
+        if (k > 0) {
+            left = s.width, top = s.height, right = 0, bottom = 0;
+            for (int y = 0; y < s.height; ++y)
+                for (int x = 0; x < s.width; ++x)
+                    if (scene[static_cast<size_t>(y * s.width + x)] != previous[static_cast<size_t>(y * s.width + x)]) {
+                        left = std::min(left, x), right = std::max(right, x + 1);
+                        top = std::min(top, y), bottom = std::max(bottom, y + 1);
+                    }
+            if (right <= left) left = top = 0, right = bottom = 1;
+        }
+        const int w = right - left, h = bottom - top;
+        const int disposal = k == 0 ? 1 : k % 4;
+        const bool holes = s.holes && k > 0 && disposal < 2;
+        GraphicsControlBlock gcb{disposal, false, 5, holes ? transparent : NO_TRANSPARENT_COLOR};
         GifByteType extension[4];
         EGifGCBToExtension(&gcb, extension);
         EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension);
-        EGifPutImageDesc(gif, 0, 0, width, height, interlaced, nullptr);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                const double v = 128 + 60 * std::sin((x + f * 7) * 0.05) + 50 * std::cos((y - f * 3) * 0.07);
-                row[static_cast<size_t>(x)] = static_cast<GifByteType>(
-                    std::clamp(static_cast<int>(v / 8) * 8 + static_cast<int>(rng() % 4), 0, 255));
+        const bool interlaced = s.interlaceEvery && k % s.interlaceEvery == 0;
+        const bool local = s.localEvery && k % s.localEvery == s.localEvery - 1;
+        ColorMapObject* map = local ? GifMakeMapObject(1 << bits, colors.data()) : nullptr;
+        EGifPutImageDesc(gif, left, top, w, h, interlaced, map);
+        if (map) GifFreeMapObject(map);
+        std::vector<GifByteType> rows(static_cast<size_t>(w) * static_cast<size_t>(h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const size_t at = static_cast<size_t>((top + y) * s.width + left + x);
+                rows[static_cast<size_t>(y * w + x)] =
+                    holes && scene[at] == previous[at] ? static_cast<GifByteType>(transparent) : scene[at];
             }
-            EGifPutLine(gif, row.data(), width);
-        }
+        static constexpr int kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
+        for (int pass = 0; pass < (interlaced ? 4 : 1); ++pass)
+            for (int y = interlaced ? kStart[pass] : 0; y < h; y += interlaced ? kStep[pass] : 1)
+                EGifPutLine(gif, rows.data() + static_cast<ptrdiff_t>(y) * w, w);
+        previous = scene;
     }
+    GifFreeMapObject(global);
     if (EGifCloseFile(gif, &error) != GIF_OK) throw std::runtime_error("giflib could not write");
     return out;
 }
 
-const Bytes& Animation(int which) {
-    static const Bytes small = MakeAnimation(48, 48, 20, false);
-    static const Bytes smallInterlaced = MakeAnimation(48, 48, 20, true);
-    static const Bytes large = MakeAnimation(1024, 768, 5, false);
-    switch (which) {
-        case 0:
-            return small;
-        case 1:
-            return smallInterlaced;
-        default:
-            return large;
-    }
+const Bytes& File(int which) {
+    static const std::vector<Bytes> files = [] {
+        std::vector<Bytes> made;
+        for (const Recipe& s : kSet) made.push_back(MakeFile(s));
+        return made;
+    }();
+    return files[static_cast<size_t>(which)];
 }
 
 void Label(benchmark::State& state, int which) {
-    static const char* names[] = {"48x48 x20", "48x48 x20 interlaced", "1024x768 x5"};
-    state.SetLabel(names[which]);
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Animation(which).size()));
+    state.SetLabel(kSet[which].name);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(File(which).size()));
 }
 
-void DecodeGlimora(benchmark::State& state) {
+// ----- Decoding with composition
+
+void ComposeGlimora(benchmark::State& state) {
     const int which = static_cast<int>(state.range(0));
-    const Bytes& file = Animation(which);
+    const Bytes& file = File(which);
     for (auto _ : state) {
         TGIFImage image;
         SpanStream stream(file);
         image.LoadFromStream(stream);
-        benchmark::DoNotOptimize(image.Images.Items(0).Data.data());
+        TGIFComposer composer(image, image.GetWidth(), image.GetHeight());
+        for (int i = 0; i < image.Images.Count(); ++i) {
+            composer.PaintFrame(i);
+            benchmark::DoNotOptimize(composer.Picture().bits());
+        }
     }
     Label(state, which);
 }
 
-void DecodeGiflib(benchmark::State& state) {
+// The peer's composition: the GIF disposal rules on a screen of 0xFFRRGGBB pixels, black at
+// first, as a plain program writes them over giflib's decoded frames.
+void ComposeSaved(const GifFileType* gif, std::vector<uint32_t>& screen, std::vector<uint32_t>& saved) {
+    const int width = gif->SWidth, height = gif->SHeight;
+    screen.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0xFF000000u);
+    int disposal = 0, left = 0, top = 0, right = 0, bottom = 0;
+    std::array<uint32_t, 256> table;
+    for (int i = 0; i < gif->ImageCount; ++i) {
+        const SavedImage& frame = gif->SavedImages[i];
+        // The previous frame's disposal, over its area of the screen.
+        for (int y = top; y < bottom && disposal >= 2; ++y) {
+            uint32_t* row = screen.data() + static_cast<size_t>(y) * width;
+            if (disposal == 2)
+                std::fill(row + left, row + right, 0xFF000000u);
+            else
+                std::copy_n(saved.data() + static_cast<size_t>(y - top) * (right - left), right - left, row + left);
+        }
+        GraphicsControlBlock gcb;
+        DGifSavedExtensionToGCB(const_cast<GifFileType*>(gif), i, &gcb);
+        const GifImageDesc& d = frame.ImageDesc;
+        left = std::clamp(d.Left, 0, width), right = std::clamp(d.Left + d.Width, 0, width);
+        top = std::clamp(d.Top, 0, height), bottom = std::clamp(d.Top + d.Height, 0, height);
+        disposal = gcb.DisposalMode;
+        if (disposal == 3) {
+            saved.resize(static_cast<size_t>(right - left) * static_cast<size_t>(bottom - top));
+            for (int y = top; y < bottom; ++y)
+                std::copy_n(screen.data() + static_cast<size_t>(y) * width + left, right - left,
+                            saved.data() + static_cast<size_t>(y - top) * (right - left));
+        }
+        const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
+        table.fill(0xFF000000u);
+        for (int c = 0; map && c < map->ColorCount && c < 256; ++c)
+            table[static_cast<size_t>(c)] = 0xFF000000u | (uint32_t(map->Colors[c].Red) << 16) |
+                                            (uint32_t(map->Colors[c].Green) << 8) | map->Colors[c].Blue;
+        const int transparent = gcb.TransparentColor;
+        for (int y = top; y < bottom; ++y) {
+            const GifByteType* in = frame.RasterBits + static_cast<size_t>(y - d.Top) * d.Width + (left - d.Left);
+            uint32_t* out = screen.data() + static_cast<size_t>(y) * width + left;
+            if (transparent < 0) {
+                for (int x = 0; x < right - left; ++x) out[x] = table[in[x]];
+            } else {
+                for (int x = 0; x < right - left; ++x)
+                    if (in[x] != transparent) out[x] = table[in[x]];
+            }
+        }
+        benchmark::DoNotOptimize(screen.data());
+    }
+}
+
+void ComposeGiflib(benchmark::State& state) {
     const int which = static_cast<int>(state.range(0));
-    const Bytes& file = Animation(which);
+    const Bytes& file = File(which);
     for (auto _ : state) {
+        // Each file gets its own screen, as each gets its own composer.
+        std::vector<uint32_t> screen, saved;
         ReadContext ctx{&file, 0};
         int error = 0;
         GifFileType* gif = DGifOpen(&ctx, ReadFromMemory, &error);
-        if (!gif || DGifSlurp(gif) != GIF_OK) state.SkipWithError("giflib could not read");
-        benchmark::DoNotOptimize(gif->SavedImages[0].RasterBits);
+        if (!gif || DGifSlurp(gif) != GIF_OK) {
+            state.SkipWithError("giflib could not read");
+            break;
+        }
+        ComposeSaved(gif, screen, saved);
         DGifCloseFile(gif, &error);
     }
     Label(state, which);
 }
 
-// What the animation decoders do after loading: every frame composed into a bitmap.
-void PaintAllFrames(benchmark::State& state) {
+// The frame painter of the unit on the same files, for comparison with the composer.
+void PaintGlimora(benchmark::State& state) {
     const int which = static_cast<int>(state.range(0));
-    const Bytes& file = Animation(which);
+    const Bytes& file = File(which);
     for (auto _ : state) {
         TGIFImage image;
         SpanStream stream(file);
         image.LoadFromStream(stream);
         gfx::Bitmap target(image.GetWidth(), image.GetHeight());
         gfx::Canvas canvas(target);
-        image.DrawFrames(canvas, image.Images.Items(0).FrameRect());
-        for (int i = 0; i < image.Images.Count(); ++i) image.PaintFrame(i);
-        benchmark::DoNotOptimize(target.bits());
+        image.DrawFrames(canvas, gfx::Rect{0, 0, image.GetWidth(), image.GetHeight()});
+        for (int i = 0; i < image.Images.Count(); ++i) {
+            image.PaintFrame(i);
+            benchmark::DoNotOptimize(target.bits());
+        }
     }
     Label(state, which);
 }
 
-// Writing the whole animation to memory, LZW (the default) or run-length coded.
-void EncodeGlimora(benchmark::State& state, uint8_t frameEncoding) {
+// ----- Encoding
+
+void EncodeGlimora(benchmark::State& state) {
     const int which = static_cast<int>(state.range(0));
     TGIFImage image;
-    SpanStream in(Animation(which));
+    SpanStream in(File(which));
     image.LoadFromStream(in);
-    image.FrameEncoding = frameEncoding;
     for (auto _ : state) {
         MemoryStream out;
         image.SaveToStream(out);
@@ -145,13 +290,12 @@ void EncodeGlimora(benchmark::State& state, uint8_t frameEncoding) {
     }
     Label(state, which);
 }
-void EncodeGlimoraLzw(benchmark::State& state) { EncodeGlimora(state, 0); }
-void EncodeGlimoraRle(benchmark::State& state) { EncodeGlimora(state, 1); }
 
-// giflib's writer on the same frames, decoded once beforehand.
+// giflib's whole-file writer on the same frames, decoded once beforehand; each run gets its own
+// copy of them (EGifSpew frees what it writes), made outside the timing.
 void EncodeGiflib(benchmark::State& state) {
     const int which = static_cast<int>(state.range(0));
-    const Bytes& file = Animation(which);
+    const Bytes& file = File(which);
     ReadContext ctx{&file, 0};
     int error = 0;
     GifFileType* source = DGifOpen(&ctx, ReadFromMemory, &error);
@@ -160,37 +304,28 @@ void EncodeGiflib(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
+        state.PauseTiming();
         Bytes out;
         GifFileType* gif = EGifOpen(&out, WriteToMemory, &error);
-        EGifSetGifVersion(gif, true);
-        EGifPutScreenDesc(gif, source->SWidth, source->SHeight, source->SColorResolution, source->SBackGroundColor,
-                          source->SColorMap);
-        for (int i = 0; i < source->ImageCount; ++i) {
-            const SavedImage& frame = source->SavedImages[i];
-            for (int e = 0; e < frame.ExtensionBlockCount; ++e)
-                EGifPutExtension(gif, frame.ExtensionBlocks[e].Function, frame.ExtensionBlocks[e].ByteCount,
-                                 frame.ExtensionBlocks[e].Bytes);
-            const GifImageDesc& d = frame.ImageDesc;
-            EGifPutImageDesc(gif, d.Left, d.Top, d.Width, d.Height, d.Interlace, d.ColorMap);
-            // An interlaced image takes its rows in the order they are stored.
-            static constexpr int kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
-            for (int pass = 0; pass < (d.Interlace ? 4 : 1); ++pass)
-                for (int y = d.Interlace ? kStart[pass] : 0; y < d.Height; y += d.Interlace ? kStep[pass] : 1)
-                    EGifPutLine(gif, frame.RasterBits + static_cast<ptrdiff_t>(y) * d.Width, d.Width);
-        }
-        if (EGifCloseFile(gif, &error) != GIF_OK) state.SkipWithError("giflib could not write");
+        gif->SWidth = source->SWidth;
+        gif->SHeight = source->SHeight;
+        gif->SColorResolution = source->SColorResolution;
+        gif->SBackGroundColor = source->SBackGroundColor;
+        gif->SColorMap = GifMakeMapObject(source->SColorMap->ColorCount, source->SColorMap->Colors);
+        for (int i = 0; i < source->ImageCount; ++i) GifMakeSavedImage(gif, &source->SavedImages[i]);
+        state.ResumeTiming();
+        if (EGifSpew(gif) != GIF_OK) state.SkipWithError("giflib could not write");
         benchmark::DoNotOptimize(out.data());
     }
     DGifCloseFile(source, &error);
     Label(state, which);
 }
 
-BENCHMARK(DecodeGlimora)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(DecodeGiflib)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(PaintAllFrames)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(EncodeGlimoraLzw)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(EncodeGlimoraRle)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(EncodeGiflib)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ComposeGlimora)->DenseRange(0, kSetSize - 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ComposeGiflib)->DenseRange(0, kSetSize - 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PaintGlimora)->DenseRange(0, kSetSize - 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EncodeGlimora)->DenseRange(0, kSetSize - 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EncodeGiflib)->DenseRange(0, kSetSize - 1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace glimora

@@ -64,7 +64,8 @@ public:
 [[noreturn]] void RaiseGIFError(const std::string& message);
 
 // Largest frame the unit decodes or allocates: each side at most kMaxGIFSide, at most
-// kMaxGIFPixels pixels. Larger frames raise "Image too large".
+// kMaxGIFPixels pixels. Larger frames raise "Image too large". The frames read from one stream
+// hold at most kMaxGIFPixels pixels in all, after each was cut to the logical screen.
 inline constexpr int kMaxGIFSide = 16384;
 inline constexpr size_t kMaxGIFPixels = size_t(64) << 20;
 // Raises "Image too large" when a width × height frame is past the limits above.
@@ -93,29 +94,8 @@ protected:
     bool endReached_ = false;
 };
 
-// A stream over its own growable memory.
-class MemoryStream : public ByteStream {
-public:
-    MemoryStream() = default;
-    explicit MemoryStream(std::vector<uint8_t> bytes) : data_(std::move(bytes)) {}
-    // A stream holding the file's bytes. A file that cannot be read throws std::runtime_error
-    // "Cannot open file "<name>". <reason>".
-    static MemoryStream FromFile(const QString& fileName);
-
-    size_t Read(void* buffer, size_t count) override;
-    void Write(const void* buffer, size_t count) override;
-    int64_t Position() const override { return position_; }
-    void Seek(int64_t position) override;
-    int64_t Size() const override { return static_cast<int64_t>(data_.size()); }
-
-    const std::vector<uint8_t>& Bytes() const { return data_; }
-
-private:
-    std::vector<uint8_t> data_;
-    int64_t position_ = 0;
-};
-
-// A read-only stream over bytes it does not own, which must outlive it.
+// The one reader of the unit: a bounded reader over bytes it does not own, which must outlive
+// it. Every read is checked against the end; it cannot be written.
 class SpanStream : public ByteStream {
 public:
     explicit SpanStream(std::span<const uint8_t> bytes) : data_(bytes) {}
@@ -126,9 +106,35 @@ public:
     void Seek(int64_t position) override;
     int64_t Size() const override { return static_cast<int64_t>(data_.size()); }
 
+protected:
+    // Points the reader at other bytes, keeping the position (clamped to their size).
+    void Rebind(std::span<const uint8_t> bytes);
+
+    int64_t position_ = 0;
+
 private:
     std::span<const uint8_t> data_;
-    int64_t position_ = 0;
+};
+
+// A stream over its own growable memory: read through the span reader, written by growing.
+class MemoryStream : public SpanStream {
+public:
+    MemoryStream() : SpanStream({}) {}
+    explicit MemoryStream(std::vector<uint8_t> bytes) : SpanStream({}), bytes_(std::move(bytes)) { Rebind(bytes_); }
+    MemoryStream(MemoryStream&& other) noexcept;
+    MemoryStream& operator=(MemoryStream&& other) noexcept;
+    MemoryStream(const MemoryStream&) = delete;
+    MemoryStream& operator=(const MemoryStream&) = delete;
+    // A stream holding the file's bytes. A file that cannot be read throws std::runtime_error
+    // "Cannot open file "<name>". <reason>".
+    static MemoryStream FromFile(const QString& fileName);
+
+    void Write(const void* buffer, size_t count) override;
+
+    const std::vector<uint8_t>& Bytes() const { return bytes_; }
+
+private:
+    std::vector<uint8_t> bytes_;
 };
 
 // Writes one byte.
@@ -425,7 +431,7 @@ enum class TProgressStage { psStarting, psRunning, psEnding };
 using TProgressEvent = std::function<void(GIFPersistent* sender, TProgressStage stage, int percent, bool redrawNow,
                                           const gfx::Rect& rect, const std::string& message)>;
 using TGIFWarning = std::function<void(GIFPersistent* sender, int severity, const std::string& message)>;
-using TNotifyEvent = std::function<void(GIFPersistent* sender)>;
+using TGIFNotifyEvent = std::function<void(GIFPersistent* sender)>;
 
 using TGIFVersion = uint8_t;
 inline constexpr TGIFVersion gvUnknown = 0;
@@ -868,7 +874,12 @@ public:
     TGIFGraphicControlExtension* GraphicControlExtension = nullptr;
 
 private:
-    void Decompress(ByteStream& stream);
+    // Decodes the data of a frame declared at `declared` into the pixels of the frame's own
+    // (visible) rectangle.
+    void Decompress(ByteStream& stream, const gfx::Rect& declared);
+    // Puts the rows of an interlaced frame, decoded in file order (rows[k] arriving k-th), at
+    // their places.
+    void PutRowsInPlace(const std::vector<int>& rows);
     void ApplyMask(const gfx::Bitmap& mask);
     std::unique_ptr<gfx::Bitmap> RenderPlain();
     std::unique_ptr<gfx::Bitmap> RenderDithered();
@@ -1038,7 +1049,7 @@ public:
     uint8_t FrameEncoding = 0;
     TGIFWarning WarningEvent;
     TProgressEvent OnProgress;
-    TNotifyEvent OnChange;
+    TGIFNotifyEvent OnChange;
     std::unique_ptr<gfx::Bitmap> CachedBitmap;
     TGIFPainter* DrawPainter = nullptr;
     // The frame painters made for this image; they live as long as the image.
@@ -1048,9 +1059,12 @@ public:
     uint8_t PainterPriority = 3;
     int32_t SpeedPercent = 100;
     gfx::Color BackgroundOverride = gfx::clNone;
-    TNotifyEvent OnPlayBegin, OnFrameBegin, OnFrameDone, OnPlayLoop, OnPlayEnd;
+    TGIFNotifyEvent OnPlayBegin, OnFrameBegin, OnFrameDone, OnPlayLoop, OnPlayEnd;
     // Set when a palette change dropped a bitmap.
     bool PaletteModified = false;
+    // Pixels the frames read since the last Clear hold; a frame that would pass kMaxGIFPixels
+    // is refused before its pixels are allocated.
+    size_t LoadedPixels = 0;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1077,18 +1091,67 @@ public:
     std::unique_ptr<gfx::Bitmap> FrameBuffer;
     std::unique_ptr<gfx::Bitmap> BackgroundSnapshot;
     TGIFbmp** OwnerRef = nullptr;
-    TNotifyEvent OnFrameBegin;
+    TGIFNotifyEvent OnFrameBegin;
     gfx::Color BackgroundColor;
 
 private:
     void PaintDirect(TGIFSubImage& frame);
     void PaintBuffered(TGIFSubImage& frame);
     void RestoreBackground(TGIFSubImage& frame);
+    // Copies an area of the frame buffer to the same place of the target rectangle.
+    void ShowBuffer(const gfx::Rect& area);
+
+    // Where the target may differ from the frame buffer: all of it until the first buffered
+    // frame, then the area of the last frame when it was disposed of.
+    gfx::Rect Stale;
 };
 
 // The disposal method a painter uses for a frame: that of its last graphic control extension,
 // 1 without one; the undefined values 4 to 7 count as 1.
 uint8_t FrameDisposal(const TGIFSubImage& frame);
+
+// ---------------------------------------------------------------------------------------------
+// Composition for the animation decoders
+
+// The pictures an image shows after each of its frames, painted in order from the first: what
+// the frame painter shows on a black target that covers the logical screen, with the default
+// options and without dithering. They are kept on a grid of width × height points of the
+// screen, the points a stretch of the screen to that size reads (the one nearest-source rule),
+// so a picture needed at a small size is never made at the screen's size; at the screen's own
+// size every pixel is kept. Each frame costs the part of the grid it covers.
+class TGIFComposer {
+public:
+    // A composer for the image's frames, which must stay as they are while it is used. A grid
+    // of no points, or an image whose logical screen has none, composes nothing.
+    TGIFComposer(TGIFImage& image, int width, int height);
+
+    // Composes frame index on the pictures of the frames before it. Gives false when the
+    // picture stayed as it was: the frame is empty or has no colour table to be shown with.
+    bool PaintFrame(int index);
+    // The picture after the last frame painted (black before the first), width × height RGB.
+    const gfx::Bitmap& Picture() const { return picture_; }
+
+private:
+    struct Span {
+        int first = 0, end = 0;
+        bool empty() const { return first >= end; }
+    };
+    // The grid columns (rows) whose screen points lie in [from, to).
+    Span Columns(int from, int to) const;
+    Span Rows(int from, int to) const;
+    void Restore();
+
+    TGIFImage& image_;
+    gfx::Bitmap picture_;
+    bool identity_ = false;
+    std::vector<int> columns_;  // the screen column of each grid column
+    std::vector<int> rows_;     // the screen row of each grid row
+    // What the next frame finds once the last one is disposed of: its area cleared (2), or
+    // given back what it covered (3).
+    uint8_t pendingDisposal_ = 0;
+    Span pendingColumns_, pendingRows_;
+    std::vector<uint32_t> covered_;
+};
 
 // ---------------------------------------------------------------------------------------------
 // Writing: data sub-blocks and the frame encoders
@@ -1122,36 +1185,58 @@ public:
     // Writes what is held; an error of the target is dropped here, so flush first to see it.
     ~TGIFWriter() override;
     void Write(const void* buffer, size_t count) override;
-    void WriteOneByte(uint8_t value);
+    // The encoders write byte by byte: this is their path, inline.
+    void WriteOneByte(uint8_t value) {
+        Buffer[static_cast<size_t>(FillCount++)] = value;
+        if (FillCount >= static_cast<int32_t>(Buffer.size())) FlushBlock();
+    }
     // Writes the bytes held as one sub-block; nothing when none is held.
     void FlushBlock();
     bool PendingData() const { return FillCount > 1; }
 };
 
-// The LZW encoder's string table: 8009 cells of {key << 12 | code}, all ones when empty. Keys
-// are prefix << 8 | pixel.
+// The LZW encoder's string table: open addressing over a power-of-two number of cells of
+// {key << 12 | code}, all ones when empty, probed linearly from a multiplicative hash. Keys are
+// prefix << 8 | pixel. The table never holds more than half of its cells in use by the
+// encoder, so a search takes a probe or two.
 class THashTable {
 public:
-    static constexpr int kSize = 8009;
+    static constexpr int kSize = 8192;
     THashTable();
     void Reset();
-    // Stores the code in the first empty cell of the key's probe sequence.
+    // Stores the code in the first empty cell of the key's probe sequence; a full table throws
+    // std::length_error.
     void Store(uint32_t key, int16_t code);
     // The code stored for the key, −1 when absent.
     int16_t Find(uint32_t key) const;
+    // The code stored for the key, or −1 and the empty cell where the key would be stored
+    // (StoreAt), −1 too when the table is full. Inline: the encoder calls it for every pixel.
+    int16_t Find(uint32_t key, int32_t& emptyCell) const {
+        uint32_t cell = FirstCell(key);
+        for (int probes = 0; probes < kSize; ++probes) {
+            const uint32_t entry = cells_[cell];
+            if (entry == kEmpty) {
+                emptyCell = static_cast<int32_t>(cell);
+                return -1;
+            }
+            if ((entry >> 12) == (key & 0xFFFFF)) return static_cast<int16_t>(entry & 0xFFF);
+            cell = (cell + 1) & (kSize - 1);
+        }
+        emptyCell = -1;
+        return -1;
+    }
+    void StoreAt(int32_t cell, uint32_t key, int16_t code) {
+        cells_[static_cast<size_t>(cell)] = (key << 12) | (static_cast<uint32_t>(code) & 0xFFF);
+    }
 
 private:
+    static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
+    // The key's first cell: the top 13 bits of a multiplicative hash.
+    static uint32_t FirstCell(uint32_t key) { return (key * 2654435761u) >> 19; }
+    static_assert(kSize == 1 << 13, "FirstCell gives 13 bits");
+
     std::vector<uint32_t> cells_;
-    // Where the last failed search ended, for the store that follows it.
-    mutable uint32_t missKey_ = 0;
-    mutable int32_t missSlot_ = -1;
 };
-// The first cell probed for a key.
-int32_t HashOf(uint32_t key);
-// The next cell probed after slot. The step is taken once from the first cell of a search
-// (ProbeStep), so that a search visits every cell before it comes back.
-int16_t ProbeStep(int16_t firstSlot);
-int16_t NextProbe(int16_t slot, int16_t step);
 
 // What both encoders share: the pixel walk (interlaced rows included), code packing and the
 // sub-block writer.
@@ -1209,6 +1294,9 @@ protected:
     void EncodePixels() override;
 
 private:
+    // EmitCode without the virtual call, for the pixel loop.
+    void PutCode(int code);
+
     int32_t Prefix = 0;
     int32_t NextFreeCode = 0;
     std::unique_ptr<THashTable> HashTable;
@@ -1299,7 +1387,7 @@ public:
     std::atomic<bool> Painted{false};
     TGIFPainter** Reference = nullptr;
     gfx::Color BackgroundColor;
-    TNotifyEvent OnPlayBegin, OnFrameBegin, OnFrameDone, OnPlayLoop, OnPlayEnd;
+    TGIFNotifyEvent OnPlayBegin, OnFrameBegin, OnFrameDone, OnPlayLoop, OnPlayEnd;
 
 private:
     friend class TGIFImage;
@@ -1315,7 +1403,7 @@ private:
 
     void Run();
     void RunInPaintContext(const std::function<void()>& method);
-    void RaiseEvent(const TNotifyEvent& event);
+    void RaiseEvent(const TGIFNotifyEvent& event);
     void WaitForFrame(int32_t units);
     bool WaitForWake(int64_t milliseconds);
     void ProcessEventsFor(int64_t milliseconds);

@@ -284,7 +284,7 @@ void TGIFPainter::RunInPaintContext(const std::function<void()>& method) {
         method();
 }
 
-void TGIFPainter::RaiseEvent(const TNotifyEvent& event) {
+void TGIFPainter::RaiseEvent(const TGIFNotifyEvent& event) {
     if (!event || Terminated()) return;
     RunInPaintContext([this, &event] { event(this); });
 }

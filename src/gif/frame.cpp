@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "gif/GIFImage.h"
 #include "gif/lzw.h"
@@ -146,53 +147,127 @@ void TGIFSubImage::LoadFromStream(ByteStream& stream) {
     stream.Seek(stream.Position() - 1);
     if (b == 0x3B || b == 0) return;
 
+    // Leniency: any other byte is read as the image separator, so a file whose separator was
+    // damaged (or that has a stray byte after its extensions) still shows its picture. The
+    // separator is kept as 0x2C, so a copy written back is a valid file.
     uint8_t bytes[10];
     ReadExact(stream, bytes, 10);
-    ImageDescriptor = {bytes[0],
+    ImageDescriptor = {0x2C,
                        uint16_t(bytes[1] | (bytes[2] << 8)),
                        uint16_t(bytes[3] | (bytes[4] << 8)),
                        uint16_t(bytes[5] | (bytes[6] << 8)),
                        uint16_t(bytes[7] | (bytes[8] << 8)),
                        bytes[9]};
+    bool warned = false;
     if (ImageDescriptor.Width == 0 || ImageDescriptor.Height == 0) {
         ImageDescriptor.Width = static_cast<uint16_t>(Image ? Image->GetWidth() : 0);
         ImageDescriptor.Height = static_cast<uint16_t>(Image ? Image->GetHeight() : 0);
         ReportWarning(1, "Image exceeds Logical Screen size");
+        warned = true;
     }
     CheckImageSize(Width(), Height());
     if (ImageDescriptor.PackedFields & 0x80) ColorMap.LoadFromStream(stream, 2 << (ImageDescriptor.PackedFields & 7));
-    Decompress(stream);
+
+    // Pixels off the logical screen are never shown: the frame keeps only what lies on it, so a
+    // small file cannot ask for a frame buffer larger than its screen.
+    const gfx::Rect declared = BoundsRect();
+    gfx::Rect visible = declared;
+    if (Image) {
+        visible = gfx::Rect{std::max(declared.left, 0), std::max(declared.top, 0),
+                            std::min(declared.right, Image->GetWidth()), std::min(declared.bottom, Image->GetHeight())};
+        if (visible.isEmpty()) visible = gfx::Rect{};
+        if (visible != declared && !warned) ReportWarning(1, "Image exceeds Logical Screen size");
+        const size_t area = static_cast<size_t>(visible.width()) * static_cast<size_t>(visible.height());
+        if (area > kMaxGIFPixels - std::min(Image->LoadedPixels, kMaxGIFPixels)) RaiseGIFError("Image too large");
+        Image->LoadedPixels += area;
+    }
+    ImageDescriptor.Left = static_cast<uint16_t>(visible.left);
+    ImageDescriptor.Top = static_cast<uint16_t>(visible.top);
+    ImageDescriptor.Width = static_cast<uint16_t>(visible.width());
+    ImageDescriptor.Height = static_cast<uint16_t>(visible.height());
+    Decompress(stream, declared);
     if (RenderOnLoad) ObtainBitmap();
 }
 
-void TGIFSubImage::Decompress(ByteStream& stream) {
-    AllocData();
+void TGIFSubImage::Decompress(ByteStream& stream, const gfx::Rect& declared) {
+    // Pixels the data does not reach keep the fill: the transparent index, or 0.
     const uint8_t fill = Transparent ? TransparentIndex() : 0;
-    if (fill != 0) std::fill(Data.begin(), Data.end(), fill);
+    ReleaseData();
+    DataSize = static_cast<size_t>(Width()) * static_cast<size_t>(Height());
+    Data.assign(DataSize, fill);
 
     LzwDecoder decoder(
         stream, [](void* self, const char* message) { static_cast<TGIFSubImage*>(self)->ReportWarning(1, message); },
         this);
-    if (decoder.Start()) {
-        if (!Interlaced()) {
-            decoder.Decode(Data.data(), DataSize);
-        } else {
-            // Rows arrive in four passes: 0, 8, 16, …; 4, 12, …; 2, 6, …; 1, 3, ….
-            std::vector<uint8_t> linear(DataSize, fill);
-            decoder.Decode(linear.data(), DataSize);
-            const size_t width = static_cast<size_t>(Width());
-            const int height = Height();
-            size_t k = 0;
+    if (decoder.Start() && !Data.empty()) {
+        const size_t width = static_cast<size_t>(declared.width());
+        const int height = declared.height();
+        // Rows arrive in file order; an interlaced frame's in four passes: 0, 8, 16, …; 4, 12, …;
+        // 2, 6, …; 1, 3, …. rows[k] is the frame row that arrives k-th.
+        std::vector<int> rows;
+        if (Interlaced()) {
             static constexpr int kStart[4] = {0, 4, 2, 1};
             static constexpr int kStep[4] = {8, 8, 4, 2};
+            rows.reserve(static_cast<size_t>(height));
             for (int pass = 0; pass < 4; ++pass)
-                for (int row = kStart[pass]; row < height; row += kStep[pass], ++k)
-                    std::memcpy(Data.data() + static_cast<size_t>(row) * width, linear.data() + k * width, width);
+                for (int row = kStart[pass]; row < height; row += kStep[pass]) rows.push_back(row);
+        }
+        if (BoundsRect() == declared) {
+            decoder.Decode(std::span<uint8_t>(Data));
+            if (Interlaced()) PutRowsInPlace(rows);
+        } else {
+            // Only the visible part of each row is kept. The data is decoded into a buffer of
+            // the declared size whose pages are only touched as far as the data reaches, so a
+            // descriptor's claim costs nothing by itself.
+            const size_t skipLeft = static_cast<size_t>(Left() - declared.left);
+            const size_t keep = static_cast<size_t>(Width());
+            const int firstRow = Top() - declared.top, endRow = firstRow + Height();
+            // Nothing past the last visible pixel in file order is needed.
+            size_t needed = width * static_cast<size_t>(height);
+            if (!Interlaced()) needed = (static_cast<size_t>(endRow) - 1) * width + skipLeft + keep;
+            const auto decoded = std::make_unique_for_overwrite<uint8_t[]>(needed);
+            const size_t got = decoder.Decode(std::span<uint8_t>(decoded.get(), needed));
+            for (size_t k = 0; k * width < got; ++k) {
+                const int row = Interlaced() ? rows[k] : static_cast<int>(k);
+                if (row < firstRow || row >= endRow) continue;
+                const size_t start = k * width + skipLeft;
+                if (start >= got) continue;
+                const size_t n = std::min(keep, got - start);
+                std::copy_n(decoded.get() + start, n,
+                            Data.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(row - firstRow) * keep));
+            }
         }
     }
     // Codes past the last pixel and the rest of the sub-blocks are passed over, so that the next
     // block is read where it starts.
     decoder.SkipRest();
+}
+
+void TGIFSubImage::PutRowsInPlace(const std::vector<int>& rows) {
+    // Row k of the buffer holds frame row rows[k]: each row moves once, along the cycles of
+    // that permutation, through one spare row.
+    const size_t width = static_cast<size_t>(Width());
+    const size_t height = rows.size();
+    std::vector<uint32_t> holder(height);  // holder[r]: the buffer row that holds frame row r
+    for (size_t k = 0; k < height; ++k) holder[static_cast<size_t>(rows[k])] = static_cast<uint32_t>(k);
+    std::vector<bool> placed(height, false);
+    std::vector<uint8_t> spare(width);
+    auto row = [&](size_t r) { return Data.begin() + static_cast<ptrdiff_t>(r * width); };
+    for (size_t first = 0; first < height; ++first) {
+        if (placed[first] || holder[first] == first) continue;
+        std::copy_n(row(first), width, spare.begin());
+        size_t at = first;
+        for (;;) {
+            placed[at] = true;
+            const size_t from = holder[at];
+            if (from == first) {
+                std::copy(spare.begin(), spare.end(), row(at));
+                break;
+            }
+            std::copy_n(row(from), width, row(at));
+            at = from;
+        }
+    }
 }
 
 // ----- Rendering

@@ -358,6 +358,7 @@ void TGIFImage::Clear() {
     HaltPainters();
     CachedBitmap.reset();
     Images.Clear();
+    LoadedPixels = 0;
     Header.ColorMap.Clear();
     Header.LogicalScreenDescriptor.ScreenWidth = 0;
     Header.LogicalScreenDescriptor.ScreenHeight = 0;

@@ -57,12 +57,15 @@ bool LzwDecoder::NextBlock() {
     return true;
 }
 
-size_t LzwDecoder::Decode(uint8_t* out, size_t count) {
+size_t LzwDecoder::Decode(std::span<uint8_t> output) {
+    uint8_t* const out = output.data();
+    const size_t count = output.size();
     size_t pos = 0;
     if (finished_) return 0;
     uint64_t acc = acc_;
     int bits = bits_;
-    while (pos < count) {
+    for (;;) {
+        if (pos >= count) break;
         // Refill until a whole code is held; sub-blocks may be as short as one byte.
         while (bits < width_) {
             if (blockPos_ >= blockLen_ && !NextBlock()) {
@@ -108,28 +111,33 @@ size_t LzwDecoder::Decode(uint8_t* out, size_t count) {
 
         size_t length;
         if (code < clear_) {
-            out[pos] = static_cast<uint8_t>(code);
             length = 1;
         } else if (code < next_) {
             length = length_[static_cast<size_t>(code)];
-            const size_t n = std::min(length, count - pos);
+        } else if (code == next_) {
+            // The string of the previous code followed by its own first pixel.
+            length = prevLen_ + 1;
+        } else {
+            Warning("Invalid GIF data");
+            finished_ = true;
+            break;
+        }
+        // A string longer than the room left is cut there: the frame is full.
+        const size_t n = std::min(length, count - pos);
+        uint8_t* dst = out + pos;
+        if (code < clear_) {
+            *dst = static_cast<uint8_t>(code);
+        } else if (code < next_) {
             const uint8_t* src = out + offset_[static_cast<size_t>(code)];
-            uint8_t* dst = out + pos;
             // The string ends before pos, so source and destination never overlap.
             if (n <= 16)
                 for (size_t i = 0; i < n; ++i) dst[i] = src[i];
             else
                 std::memcpy(dst, src, n);
-        } else if (code == next_) {
-            // The string of the previous code followed by its own first pixel.
-            length = prevLen_ + 1;
-            const size_t n = std::min(prevLen_, count - pos);
-            std::memmove(out + pos, out + prevPos_, n);
-            if (pos + prevLen_ < count) out[pos + prevLen_] = out[prevPos_];
         } else {
-            Warning("Invalid GIF data");
-            finished_ = true;
-            break;
+            const size_t head = std::min(prevLen_, n);
+            std::memmove(dst, out + prevPos_, head);
+            if (n > prevLen_) dst[prevLen_] = out[prevPos_];
         }
         if (next_ < 4096) {
             offset_[static_cast<size_t>(next_)] = static_cast<uint32_t>(prevPos_);
@@ -139,7 +147,11 @@ size_t LzwDecoder::Decode(uint8_t* out, size_t count) {
         }
         prevPos_ = pos;
         prevLen_ = length;
-        pos += std::min(length, count - pos);
+        pos += n;
+        if (n < length) {
+            finished_ = true;
+            break;
+        }
     }
     acc_ = acc;
     bits_ = bits;

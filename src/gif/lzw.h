@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "gif/GIFImage.h"
 
@@ -17,11 +18,10 @@ public:
     using Warn = void (*)(void* context, const char* message);
     LzwDecoder(ByteStream& stream, Warn warn, void* context) : stream_(stream), warn_(warn), context_(context) {}
 
-    // Reads the minimum code size. False when there is none, or when it is out of range (the
-    // data sub-blocks are then passed over).
+    // Reads the minimum code size. False when there is none, or when it is out of range.
     bool Start();
-    // Decodes up to count pixels into out, in stream order; gives how many were written.
-    size_t Decode(uint8_t* out, size_t count);
+    // Decodes up to out.size() pixels into out, in stream order; gives how many were written.
+    size_t Decode(std::span<uint8_t> out);
     // Passes over what is left of the data up to and including the terminator.
     void SkipRest();
 

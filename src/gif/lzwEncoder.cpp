@@ -50,12 +50,6 @@ void TGIFWriter::Write(const void* buffer, size_t count) {
     }
 }
 
-void TGIFWriter::WriteOneByte(uint8_t value) {
-    // The encoders write byte by byte: this is their path.
-    Buffer[static_cast<size_t>(FillCount++)] = value;
-    if (FillCount >= static_cast<int32_t>(Buffer.size())) FlushBlock();
-}
-
 void TGIFWriter::FlushBlock() {
     // An empty sub-block would read as the terminator.
     if (FillCount <= 1) return;
@@ -67,64 +61,25 @@ void TGIFWriter::FlushBlock() {
 
 // ----- Hash table
 
-namespace {
-
-inline int32_t Hash(uint32_t key) { return static_cast<int32_t>((key ^ (key >> 4)) % THashTable::kSize); }
-inline int32_t Step(int32_t firstSlot) { return firstSlot == 0 ? 1 : THashTable::kSize - firstSlot; }
-inline int32_t Next(int32_t slot, int32_t step) {
-    slot -= step;
-    return slot < 0 ? slot + THashTable::kSize : slot;
-}
-
-}  // namespace
-
-int32_t HashOf(uint32_t key) { return Hash(key); }
-int16_t ProbeStep(int16_t firstSlot) { return static_cast<int16_t>(Step(firstSlot)); }
-int16_t NextProbe(int16_t slot, int16_t step) { return static_cast<int16_t>(Next(slot, step)); }
-
 THashTable::THashTable() : cells_(kSize, kEmptyCell) {}
 
-void THashTable::Reset() {
-    std::fill(cells_.begin(), cells_.end(), kEmptyCell);
-    missSlot_ = -1;
+void THashTable::Reset() { std::fill(cells_.begin(), cells_.end(), kEmptyCell); }
+
+int16_t THashTable::Find(uint32_t key) const {
+    int32_t cell = 0;
+    return Find(key, cell);
 }
 
 void THashTable::Store(uint32_t key, int16_t code) {
-    const uint32_t entry = (key << 12) | (static_cast<uint32_t>(code) & 0xFFF);
-    // The encoder stores right after a failed search for the same key: its probes end there.
-    if (missSlot_ >= 0 && missKey_ == key && cells_[static_cast<size_t>(missSlot_)] == kEmptyCell) {
-        cells_[static_cast<size_t>(missSlot_)] = entry;
-        missSlot_ = -1;
-        return;
-    }
-    int32_t slot = Hash(key);
-    const int32_t step = Step(slot);
-    // The table size is prime and the step below it, so kSize probes see every cell.
+    uint32_t cell = FirstCell(key);
     for (int probes = 0; probes < kSize; ++probes) {
-        uint32_t& cell = cells_[static_cast<size_t>(slot)];
-        if (cell == kEmptyCell) {
-            cell = entry;
+        if (cells_[cell] == kEmpty) {
+            StoreAt(static_cast<int32_t>(cell), key, code);
             return;
         }
-        slot = Next(slot, step);
+        cell = (cell + 1) & (kSize - 1);
     }
     throw std::length_error("LZW hash table full");
-}
-
-int16_t THashTable::Find(uint32_t key) const {
-    int32_t slot = Hash(key);
-    const int32_t step = Step(slot);
-    for (int probes = 0; probes < kSize; ++probes) {
-        const uint32_t cell = cells_[static_cast<size_t>(slot)];
-        if (cell == kEmptyCell) {
-            missKey_ = key;
-            missSlot_ = slot;
-            return -1;
-        }
-        if ((cell >> 12) == (key & 0xFFFFF)) return static_cast<int16_t>(cell & 0xFFF);
-        slot = Next(slot, step);
-    }
-    return -1;
 }
 
 // ----- Encoder base
@@ -228,34 +183,80 @@ bool TGIFEncoder::NextPixel() {
 
 // ----- LZW
 
+// The same as EmitCode, for the pixel loop.
+void TLZWEncoder::PutCode(int code) {
+    BitBuffer |= static_cast<uint32_t>(code) << BitsHeld;
+    BitsHeld += CodeWidth;
+    while (BitsHeld >= 8) {
+        Writer->WriteOneByte(static_cast<uint8_t>(BitBuffer & 0xFF));
+        BitBuffer >>= 8;
+        BitsHeld -= 8;
+    }
+    if (ClearPending) {
+        CodeWidth = InitialCodeWidth;
+        MaxCode = MaxCodeFor(CodeWidth);
+        ClearPending = false;
+    } else if (NextFreeCode > MaxCode) {
+        ++CodeWidth;
+        MaxCode = CodeWidth >= 12 ? 4096 : MaxCodeFor(CodeWidth);
+        CodeWidth = std::min(CodeWidth, 12);
+    }
+}
+
 void TLZWEncoder::EncodePixels() {
     HashTable = std::make_unique<THashTable>();
     struct Release {
         std::unique_ptr<THashTable>& table;
         ~Release() { table.reset(); }
     } release{HashTable};
+    THashTable& table = *HashTable;
 
     NextFreeCode = FirstFreeCode;
     EmitClear();
-    Prefix = ReadPixel();
-    while (NextPixel()) {
-        const int pixel = ReadPixel();
-        const uint32_t key = (static_cast<uint32_t>(Prefix) << 8) | static_cast<uint32_t>(pixel);
-        const int16_t code = HashTable->Find(key);
-        if (code >= 0) {
-            Prefix = code;
-            continue;
+    int32_t prefix = ReadPixel();
+    // The pixels in file order, in runs that lie one after the other in the buffer: the whole
+    // frame, or one row at a time when it is interlaced.
+    auto encode = [&](const uint8_t* p, const uint8_t* end) {
+        // One look at the run's largest value spares a test per pixel; a run that holds a value
+        // past the table is encoded up to it, which then raises. A run can be empty: the first
+        // pixel of a one-pixel-wide frame was read before.
+        const bool inTable = ColorCount > 255 || p == end || *std::max_element(p, end) < ColorCount;
+        for (; p < end; ++p) {
+            const int pixel = *p;
+            if (!inTable && pixel >= ColorCount) RaiseGIFError("Color not in color table");
+            const uint32_t key = (static_cast<uint32_t>(prefix) << 8) | static_cast<uint32_t>(pixel);
+            int32_t cell;
+            const int16_t code = table.Find(key, cell);
+            if (code >= 0) {
+                prefix = code;
+                continue;
+            }
+            PutCode(prefix);
+            prefix = pixel;
+            if (NextFreeCode <= kLargestStoredCode) {
+                table.StoreAt(cell, key, static_cast<int16_t>(NextFreeCode));
+                ++NextFreeCode;
+            } else {
+                EmitClear();
+            }
         }
-        EmitCode(Prefix);
-        Prefix = pixel;
-        if (NextFreeCode <= kLargestStoredCode) {
-            HashTable->Store(key, static_cast<int16_t>(NextFreeCode));
-            ++NextFreeCode;
-        } else {
-            EmitClear();
-        }
+    };
+    const size_t row = static_cast<size_t>(RowLength);
+    if (!Interlaced) {
+        encode(Data + 1, Data + row * static_cast<size_t>(RowCount));
+    } else {
+        static constexpr int kStart[4] = {0, 4, 2, 1};
+        static constexpr int kStep[4] = {8, 8, 4, 2};
+        bool first = true;
+        for (int pass = 0; pass < 4; ++pass)
+            for (int y = kStart[pass]; y < RowCount; y += kStep[pass]) {
+                const uint8_t* begin = Data + static_cast<size_t>(y) * row;
+                encode(begin + (first ? 1 : 0), begin + row);
+                first = false;
+            }
     }
-    EmitCode(Prefix);
+    Prefix = prefix;
+    PutCode(prefix);
 }
 
 void TLZWEncoder::EmitClear() {

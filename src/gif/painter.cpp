@@ -1,6 +1,8 @@
 // The synchronous frame painter: frames painted one by one on request, composed under their
 // disposal methods.
 
+#include <algorithm>
+#include <optional>
 #include <set>
 
 #include "gif/GIFImage.h"
@@ -83,6 +85,8 @@ TGIFbmp::TGIFbmp(TGIFImage* image, gfx::Canvas& canvas, const gfx::Rect& rect, u
     if (restores || disposals.count(3) > 0) {
         FrameBuffer = std::make_unique<gfx::Bitmap>(rect.width(), rect.height());
         gfx::Canvas(*FrameBuffer).copyRect(area, canvas.bitmap(), rect);
+        // The first picture is drawn on the target after this.
+        Stale = area;
     }
 }
 
@@ -110,22 +114,50 @@ void TGIFbmp::PaintFrame(int index) {
 
 void TGIFbmp::PaintDirect(TGIFSubImage& frame) { frame.Draw(*Canvas, Rect, Options & poTransparent, Options & poTile); }
 
+namespace {
+
+gfx::Rect Intersection(const gfx::Rect& a, const gfx::Rect& b) {
+    const gfx::Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                      std::min(a.bottom, b.bottom)};
+    return r.isEmpty() ? gfx::Rect{} : r;
+}
+
+}  // namespace
+
+void TGIFbmp::ShowBuffer(const gfx::Rect& area) {
+    if (area.isEmpty()) return;
+    Canvas->copyRect(gfx::Bounds(Rect.left + area.left, Rect.top + area.top, area.width(), area.height()), *FrameBuffer,
+                     area);
+}
+
 void TGIFbmp::PaintBuffered(TGIFSubImage& frame) {
     const bool transparent = Options & poTransparent, tile = Options & poTile;
     const gfx::Rect area{0, 0, Rect.width(), Rect.height()};
-    if ((Options & poClearAtFirst) && ActiveImage == 0) RestoreBackground(frame);
-    if (Disposal == 3) {
-        // Restore to previous: shown over the composed picture, which does not keep it.
-        gfx::Bitmap shown = *FrameBuffer;
-        gfx::Canvas canvas(shown);
-        frame.Draw(canvas, area, transparent, tile);
-        Canvas->copyRect(Rect, shown, area);
-        return;
+    // Only the frame's area of the buffer changes, so only it, and what the previous frame left
+    // on the target but not in the buffer, is copied: a small frame costs little on any screen.
+    const gfx::Rect drawn = tile ? area : Intersection(frame.FitRect(area), area);
+    if ((Options & poClearAtFirst) && ActiveImage == 0) {
+        RestoreBackground(frame);
+        Stale = area;
+    }
+    // Restore to previous: shown over the composed picture, which does not keep it.
+    std::optional<gfx::Bitmap> covered;
+    if (Disposal == 3 && !drawn.isEmpty()) {
+        covered.emplace(drawn.width(), drawn.height());
+        gfx::Canvas(*covered).copyRect(gfx::Rect{0, 0, drawn.width(), drawn.height()}, *FrameBuffer, drawn);
     }
     gfx::Canvas canvas(*FrameBuffer);
     frame.Draw(canvas, area, transparent, tile);
-    Canvas->copyRect(Rect, *FrameBuffer, area);
-    if (Disposal == 2) RestoreBackground(frame);
+    ShowBuffer(Stale);
+    ShowBuffer(drawn);
+    Stale = gfx::Rect{};
+    if (covered) {
+        canvas.copyRect(drawn, *covered, gfx::Rect{0, 0, drawn.width(), drawn.height()});
+        Stale = drawn;
+    } else if (Disposal == 2) {
+        RestoreBackground(frame);
+        Stale = tile ? area : drawn;
+    }
 }
 
 void TGIFbmp::RestoreBackground(TGIFSubImage& frame) {

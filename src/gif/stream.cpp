@@ -28,32 +28,13 @@ MemoryStream MemoryStream::FromFile(const QString& fileName) {
     return MemoryStream(std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }
 
-size_t MemoryStream::Read(void* buffer, size_t count) {
-    const size_t available = static_cast<size_t>(Size() - position_);
-    const size_t n = std::min(count, available);
-    if (n > 0) std::memcpy(buffer, data_.data() + position_, n);
-    position_ += static_cast<int64_t>(n);
-    if (n < count) endReached_ = true;
-    return n;
-}
-
-void MemoryStream::Write(const void* buffer, size_t count) {
-    if (count == 0) return;
-    const size_t end = static_cast<size_t>(position_) + count;
-    if (end > data_.size()) data_.resize(end);
-    std::memcpy(data_.data() + position_, buffer, count);
-    position_ = static_cast<int64_t>(end);
-}
-
-void MemoryStream::Seek(int64_t position) {
-    position_ = std::clamp<int64_t>(position, 0, Size());
-    endReached_ = false;
-}
-
 size_t SpanStream::Read(void* buffer, size_t count) {
     const size_t available = static_cast<size_t>(Size() - position_);
     const size_t n = std::min(count, available);
-    if (n > 0) std::memcpy(buffer, data_.data() + position_, n);
+    if (n > 0) {
+        const std::span<const uint8_t> piece = data_.subspan(static_cast<size_t>(position_), n);
+        std::copy(piece.begin(), piece.end(), static_cast<uint8_t*>(buffer));
+    }
     position_ += static_cast<int64_t>(n);
     if (n < count) endReached_ = true;
     return n;
@@ -64,6 +45,43 @@ void SpanStream::Write(const void*, size_t) { throw std::logic_error("Stream is 
 void SpanStream::Seek(int64_t position) {
     position_ = std::clamp<int64_t>(position, 0, Size());
     endReached_ = false;
+}
+
+void SpanStream::Rebind(std::span<const uint8_t> bytes) {
+    data_ = bytes;
+    position_ = std::clamp<int64_t>(position_, 0, Size());
+}
+
+MemoryStream::MemoryStream(MemoryStream&& other) noexcept : SpanStream({}), bytes_(std::move(other.bytes_)) {
+    position_ = other.position_;
+    endReached_ = other.endReached_;
+    Rebind(bytes_);
+    other.Rebind({});
+}
+
+MemoryStream& MemoryStream::operator=(MemoryStream&& other) noexcept {
+    if (this == &other) return *this;
+    bytes_ = std::move(other.bytes_);
+    position_ = other.position_;
+    endReached_ = other.endReached_;
+    Rebind(bytes_);
+    other.Rebind({});
+    return *this;
+}
+
+void MemoryStream::Write(const void* buffer, size_t count) {
+    if (count == 0) return;
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
+    const size_t at = static_cast<size_t>(position_);
+    if (at == bytes_.size()) {
+        // Writers append: the new bytes are not cleared first.
+        bytes_.insert(bytes_.end(), bytes, bytes + count);
+    } else {
+        if (at + count > bytes_.size()) bytes_.resize(at + count);
+        std::copy(bytes, bytes + count, bytes_.begin() + static_cast<ptrdiff_t>(at));
+    }
+    Rebind(bytes_);
+    position_ = static_cast<int64_t>(at + count);
 }
 
 void PutByte(ByteStream& stream, uint8_t value) { stream.Write(&value, 1); }

@@ -1,6 +1,8 @@
 #include "imaging/animationDecoder.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
 #include <bitset>
@@ -23,16 +25,26 @@ QString GifPrefix(const QString& path) {
     return QStringLiteral("Cannot read GIF file \"%1\": ").arg(QDir::toNativeSeparators(path));
 }
 
-// The frame count and the GIF screen come from the file and could ask for any amount of memory:
-// one animation's cached frames hold at most as many pixels as one picture may.
-bool WithinFrameBudget(qint64 frames, qint64 width, qint64 height) {
-    return frames * width * height <= kMaxPicturePixels;
-}
+// What one decoding adds to: the cache's slot, and the record's name for the message when the
+// cache has no room left.
+struct Target {
+    Tgifinfo& cache;
+    const QString& name;
 
-// Every frame composed on the ones before it, as the file shows it after that frame, at the
-// logical screen's size; when so many frames of that size would pass the budget, each is stored
-// stretched to the frame size instead (the display and the encoder stretch it so in any case).
-void PaintGifFrames(Tgifinfo& cache, const QString& path, int frameSize) {
+    void Add(int number) {
+        cache.FrameNumber = number;
+        if (!cache.AddFrame())
+            throw MediaError(QStringLiteral("Animation \"%1\" does not fit in the frame cache (%2 MB)")
+                                 .arg(name)
+                                 .arg(cache.BudgetBytes() >> 20));
+    }
+};
+
+// Every frame composed on the ones before it, as the file shows it after that frame. The
+// pictures are kept at the size every reader samples them to, the frame size, on the screen
+// points that sampling reads; a screen smaller than that in a direction keeps its own size
+// there. What the display, the previews and the encoder make of them is unchanged.
+void PaintGifFrames(Target target, const QString& path, int frameSize) {
     TGIFImage image;
     image.LoadFromFile(path);
     const int width = image.GetWidth(), height = image.GetHeight();
@@ -40,34 +52,21 @@ void PaintGifFrames(Tgifinfo& cache, const QString& path, int frameSize) {
     int frames = image.Images.Count();
     while (frames > 0 && image.Images.Items(frames - 1).IsEmpty()) --frames;
     if (frames == 0) throw MediaError(GifPrefix(path) + QStringLiteral("No picture in it"));
-    // The screen size is the file's own word: checked before a bitmap of that size is made.
     if (width <= 0 || height <= 0) throw MediaError(GifPrefix(path) + QStringLiteral("Image has no pixels"));
     CheckImageSize(width, height);
-    const bool shrink = !WithinFrameBudget(frames, width, height);
 
-    // Normally the work bitmap is the painter's target, so each frame is copied once, by
-    // AddFrame. The black fill shows where no frame has drawn yet.
-    gfx::Bitmap screen;
-    gfx::Bitmap& target = shrink ? screen : cache.WorkBitmap;
-    target = gfx::Bitmap(width, height);
-    gfx::Canvas canvas(target);
-    // The whole logical screen, so that every frame lands 1:1 at its place even when frame 0 is
-    // smaller than the screen.
-    image.DrawFrames(canvas, gfx::Rect{0, 0, width, height});
+    TGIFComposer composer(image, std::min(width, frameSize), std::min(height, frameSize));
+    Tgifinfo& cache = target.cache;
     for (int i = 0; i < frames; ++i) {
-        cache.FrameNumber = i;
-        image.PaintFrame(i);
-        if (shrink) {
-            cache.WorkBitmap = gfx::Bitmap(frameSize, frameSize);
-            gfx::Canvas(cache.WorkBitmap).stretchDraw(gfx::Rect{0, 0, frameSize, frameSize}, screen);
-        }
-        cache.AddFrame();
+        // A frame that changes nothing repeats the picture, which the cache then shares.
+        if (composer.PaintFrame(i) || i == 0) cache.WorkBitmap = composer.Picture();
+        target.Add(i);
     }
 }
 
-void DecodeGif(Tgifinfo& cache, const QString& path, int frameSize) {
+void DecodeGif(Target target, const QString& path, int frameSize) {
     try {
-        PaintGifFrames(cache, path, frameSize);
+        PaintGifFrames(target, path, frameSize);
     } catch (const GIFException& error) {
         throw MediaError(GifPrefix(path) + QString::fromUtf8(error.what()));
     } catch (const GIFOutOfMemory&) {
@@ -78,27 +77,36 @@ void DecodeGif(Tgifinfo& cache, const QString& path, int frameSize) {
     }
 }
 
-void AddStill(Tgifinfo& cache, const QImage& picture, int frameSize) {
-    cache.WorkBitmap = StretchToSquare(picture, frameSize);
-    cache.FrameNumber = 0;
-    cache.AddFrame();
+void AddStill(Target target, const QImage& picture, int frameSize) {
+    target.cache.WorkBitmap = StretchToSquare(picture, frameSize);
+    target.Add(0);
 }
 
 // Frame c is the picture shown at c × 100 ms, stored at the frame size so that a long video
 // takes little memory. The source is closed before returning.
-void DecodeVideo(Tgifinfo& cache, const QString& path, int frameSize) {
+void DecodeVideo(Target target, const QString& path, int frameSize) {
     const std::unique_ptr<VideoSource> video = OpenVideoSource(path);
     const int count = VideoFrameCount(video->DurationMs());
     // The length is the file's word; a damaged header may claim years.
-    if (!WithinFrameBudget(count, frameSize, frameSize))
+    if (qint64{count} * frameSize * frameSize > kMaxPicturePixels)
         throw MediaError(QStringLiteral("Cannot read video \"%1\": Video too long (%2 frames)")
                              .arg(QDir::toNativeSeparators(path))
                              .arg(count));
     for (int c = 0; c < count; ++c) {
-        cache.WorkBitmap = StretchToSquare(video->PictureAt(VideoFrameTimeMs(c)), frameSize);
-        cache.FrameNumber = c;
-        cache.AddFrame();
+        target.cache.WorkBitmap = StretchToSquare(video->PictureAt(VideoFrameTimeMs(c)), frameSize);
+        target.Add(c);
     }
+}
+
+// What a slot's frames come from: the file as it is now, decoded at the frame size. Slots of
+// the same source share their frames.
+QString SourceOf(const QString& path, int frameSize) {
+    const QFileInfo info(path);
+    return QStringLiteral("%1|%2|%3|%4")
+        .arg(info.canonicalFilePath())
+        .arg(info.size())
+        .arg(info.lastModified().toMSecsSinceEpoch())
+        .arg(frameSize);
 }
 
 QString RecordName(const FixedString<250>& name, CodePage page) { return DecodeText(name.view(), page); }
@@ -136,8 +144,7 @@ gfx::Bitmap StretchToSquare(const QImage& picture, int size) {
 void DecodeAnimationFile(Tgifinfo& cache, int slot, const QString& folder, const QString& name, int frameSize) {
     cache.Slot = slot;
     cache.ClearSlot(slot);
-    // The work bitmap ends at the frame size whatever happened, so a large GIF's screen is not
-    // kept alive after its decoding.
+    // The work bitmap ends at the frame size whatever happened.
     struct WorkBitmapReset {
         Tgifinfo& cache;
         int size;
@@ -147,24 +154,28 @@ void DecodeAnimationFile(Tgifinfo& cache, int slot, const QString& folder, const
 
     const AnimationKind kind = AnimationKindOf(name);
     if (kind == AnimationKind::None) return;
+    const Target target{cache, name};
     try {
         const QString path = ResolveAnimationFile(folder, name);
+        const QString source = SourceOf(path, frameSize);
+        if (cache.ShareFrames(slot, source)) return;
         switch (kind) {
             case AnimationKind::Gif:
-                DecodeGif(cache, path, frameSize);
+                DecodeGif(target, path, frameSize);
                 break;
             case AnimationKind::Bitmap:
-                AddStill(cache, ReadBmpFile(path), frameSize);
+                AddStill(target, ReadBmpFile(path), frameSize);
                 break;
             case AnimationKind::Jpeg:
-                AddStill(cache, ReadJpegFile(path), frameSize);
+                AddStill(target, ReadJpegFile(path), frameSize);
                 break;
             case AnimationKind::Video:
-                DecodeVideo(cache, path, frameSize);
+                DecodeVideo(target, path, frameSize);
                 break;
             case AnimationKind::None:
                 break;
         }
+        cache.SetSource(slot, source);
     } catch (const MediaError&) {
         cache.ClearSlot(slot);
         throw;

@@ -1,9 +1,8 @@
 #pragma once
 // The animation decoders: an animation file named by a project record, decoded into one slot of
-// the frame cache. ".GIF" and ".CRS" give one frame per GIF frame at the GIF's size, ".BMP" and
-// ".JPG" one frame stretched to the edition's frame size, ".AVI" one frame per 100 ms of video
-// at the frame size; any other extension gives no frame. Everything runs synchronously on the
-// caller's thread.
+// the frame cache. ".GIF" and ".CRS" give one frame per GIF frame, ".BMP" and ".JPG" one frame,
+// ".AVI" one frame per 100 ms of video, all at the edition's frame size; any other extension
+// gives no frame. Everything runs synchronously on the caller's thread.
 
 #include <QImage>
 #include <QString>
@@ -25,13 +24,15 @@ enum class AnimationKind { None, Gif, Bitmap, Jpeg, Video };
 AnimationKind AnimationKindOf(const QString& name);
 
 // Decodes the animation file `name` of `folder` into `slot` of the cache, replacing what the
-// slot held. Still pictures and video frames are stored at frameSize × frameSize, stretched by
-// the graphics layer's nearest-neighbour rule; GIF frames at the GIF's logical screen size, or
-// at the frame size when the frames at screen size would hold more than kMaxPicturePixels in
-// all. A video of more frames than that at the frame size is refused. A name of another kind
-// leaves the slot empty and is no error. The name is looked up as
-// ResolveAnimationFile does. When the file is missing, refused, unreadable or broken, the slot
-// is left empty and MediaError is thrown, its text naming the file.
+// slot held. Every frame is stored at most frameSize × frameSize, which is what the display, the
+// previews and the encoder sample any picture to: still pictures and video frames stretched by
+// the graphics layer's nearest-neighbour rule, GIF frames composed on the screen points that
+// stretch reads (a GIF screen smaller than the frame size keeps its size). A video of more
+// frames than kMaxPicturePixels at the frame size is refused. A slot whose frames were decoded
+// from the same file, unchanged, shares them instead of decoding it again. A name of another
+// kind leaves the slot empty and is no error. The name is looked up as ResolveAnimationFile
+// does. When the file is missing, refused, unreadable or broken, or its frames do not fit in
+// the cache's budget, the slot is left empty and MediaError is thrown, its text naming the file.
 void DecodeAnimationFile(Tgifinfo& cache, int slot, const QString& folder, const QString& name, int frameSize);
 
 // The picture stretched over a size × size RGB bitmap with the one nearest-neighbour rule of
@@ -51,8 +52,8 @@ struct AnimationSources {
 void LoadAnimation(const AnimationSources& sources, int n);
 
 // Every play-list entry whose code is an animation record (0..99), in play-list order, into the
-// slot of its code. A file that fails leaves its slot empty and the others are still decoded;
-// then one MediaError reports every failure, one line per file.
+// slot of its code. A file that fails, or does not fit in the cache, leaves its slot empty and
+// the others are still decoded; then one MediaError reports every failure, one line per file.
 void LoadPlayListAnimations(const AnimationSources& sources);
 
 // i = 100: the parking record's right-arrow file into slot 100; any other i: the left-arrow file

@@ -3,28 +3,54 @@
 #include <algorithm>
 
 namespace glimora {
+namespace {
 
-Tgifinfo::Tgifinfo() : empty_(std::make_shared<const TbmpList>()), current_(empty_) {}
+size_t PictureBytes(const gfx::Bitmap& picture) {
+    return static_cast<size_t>(picture.bytesPerLine()) * static_cast<size_t>(picture.height());
+}
+
+}  // namespace
+
+Tgifinfo::Tgifinfo()
+    : used_(std::make_shared<size_t>(0)),
+      empty_(std::make_shared<const TbmpList>(0, std::make_shared<const gfx::Bitmap>())),
+      current_(empty_) {}
 
 void Tgifinfo::Reset() {
     for (auto& list : lists_) std::vector<Frame>().swap(list);
+    for (QString& source : sources_) source.clear();
 }
 
 void Tgifinfo::ClearSlot(int slot) {
     if (slot < 0 || slot >= kFrameCacheSlots) return;
     std::vector<Frame>().swap(lists_[static_cast<size_t>(slot)]);
+    sources_[static_cast<size_t>(slot)].clear();
 }
 
 void Tgifinfo::ClearSlotChecked(int slot) {
     if (IsFillable(slot)) ClearSlot(slot);
 }
 
-void Tgifinfo::AddFrame() {
-    if (!IsFillable(Slot)) return;
-    auto frame = std::make_shared<TbmpList>();
-    frame->Number = FrameNumber;
-    frame->Bitmap = WorkBitmap;
-    lists_[static_cast<size_t>(Slot)].push_back(std::move(frame));
+bool Tgifinfo::AddFrame() {
+    if (!IsFillable(Slot)) return true;
+    std::vector<Frame>& list = lists_[static_cast<size_t>(Slot)];
+    std::shared_ptr<const gfx::Bitmap> picture;
+    // Animations often repeat a picture (a frame that changes nothing, a still video): the
+    // repeat costs no pixels.
+    if (!list.empty() && list.back()->Bitmap == WorkBitmap) {
+        picture = list.back()->picture_;
+    } else {
+        const size_t bytes = PictureBytes(WorkBitmap);
+        if (bytes > budget_ - std::min(*used_, budget_)) return false;
+        *used_ += bytes;
+        picture = std::shared_ptr<const gfx::Bitmap>(new gfx::Bitmap(WorkBitmap),
+                                                     [used = used_, bytes](const gfx::Bitmap* p) {
+                                                         *used -= bytes;
+                                                         delete p;
+                                                     });
+    }
+    list.push_back(std::make_shared<const TbmpList>(FrameNumber, std::move(picture)));
+    return true;
 }
 
 int32_t Tgifinfo::FrameCount(int slot) const {
@@ -47,7 +73,24 @@ void Tgifinfo::ShiftSlots(int i) {
     if (i < kFirstAnimationSlot || i > kLastAnimationSlot - 1) return;
     // Slot i's frames go; each later animation slot moves down; slot 99 starts empty.
     std::move(lists_.begin() + i + 1, lists_.begin() + kLastAnimationSlot + 1, lists_.begin() + i);
+    std::move(sources_.begin() + i + 1, sources_.begin() + kLastAnimationSlot + 1, sources_.begin() + i);
     std::vector<Frame>().swap(lists_[kLastAnimationSlot]);
+    sources_[kLastAnimationSlot].clear();
+}
+
+void Tgifinfo::SetSource(int slot, const QString& source) {
+    if (IsFillable(slot)) sources_[static_cast<size_t>(slot)] = source;
+}
+
+bool Tgifinfo::ShareFrames(int slot, const QString& source) {
+    if (!IsFillable(slot) || source.isEmpty()) return false;
+    for (int other = 0; other < kUnusedSlot; ++other) {
+        if (other == slot || sources_[static_cast<size_t>(other)] != source) continue;
+        lists_[static_cast<size_t>(slot)] = lists_[static_cast<size_t>(other)];
+        sources_[static_cast<size_t>(slot)] = source;
+        return true;
+    }
+    return false;
 }
 
 }  // namespace glimora

@@ -2,12 +2,13 @@
 // The frame cache: the decoded frames of every animation the project uses, by slot, so that the
 // players and the upload never decode a file twice.
 
-#include "platform/gfx/bitmap.h"
-
+#include <QString>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "platform/gfx/bitmap.h"
 
 namespace glimora {
 
@@ -22,16 +23,28 @@ enum FrameCacheSlot : int32_t {
     kFrameCacheSlots = 104,
 };
 
-// One cached frame.
+// One cached frame. Its picture is shared with the frames (of any slot) that show the same.
 struct TbmpList {
-    int32_t Number = 0;   // position in its animation, 0 for a still picture
-    gfx::Bitmap Bitmap;  // the frame at its own size
+    TbmpList(int32_t number, std::shared_ptr<const gfx::Bitmap> picture)
+        : picture_(std::move(picture)), Number(number), Bitmap(*picture_) {}
+
+private:
+    friend class Tgifinfo;
+    std::shared_ptr<const gfx::Bitmap> picture_;
+
+public:
+    int32_t Number = 0;         // position in its animation, 0 for a still picture
+    const gfx::Bitmap& Bitmap;  // the frame, at the size its decoder stored it
 };
 
 // The cache. Decoders set Slot, empty the slot, then for each frame set FrameNumber, fill
 // WorkBitmap and call AddFrame. Players call FrameCount, SelectFrame, then read Current().
+// The pictures of all slots together stay within a budget.
 class Tgifinfo {
 public:
+    // What the pictures of a whole project may hold: several thousand frames at the sign's size.
+    static constexpr size_t kDefaultBudgetBytes = size_t{128} << 20;
+
     // All slots empty; Current() is an empty frame.
     Tgifinfo();
 
@@ -47,9 +60,10 @@ public:
     void ClearSlot(int slot);
     // Empties slots 0..102; a larger or negative slot does nothing.
     void ClearSlotChecked(int slot);
-    // Appends {FrameNumber, an independent copy of WorkBitmap} to slot Slot; nothing when Slot
-    // is outside 0..102.
-    void AddFrame();
+    // Appends {FrameNumber, a copy of WorkBitmap} to slot Slot; nothing when Slot is outside
+    // 0..102. A picture equal to the slot's last one is shared with it. Gives false, adding
+    // nothing, when a new picture would take the cache past its budget.
+    bool AddFrame();
     // Frames of the slot; 0 for a slot outside 0..102.
     int32_t FrameCount(int slot) const;
     // Makes frame n of the slot, n clamped to 0..count−1, the current frame. A slot outside
@@ -63,11 +77,28 @@ public:
     // slot is later emptied or shifted; the reference is valid until the next SelectFrame.
     const TbmpList& Current() const { return *current_; }
 
+    // The bytes the pictures of the cache may hold, and hold now (each shared picture once,
+    // the current frame's included).
+    size_t BudgetBytes() const { return budget_; }
+    void SetBudgetBytes(size_t bytes) { budget_ = bytes; }
+    size_t UsedBytes() const { return *used_; }
+
+    // Names what the slot's frames were decoded from (a file and how it was decoded), so that
+    // another slot decoded from the same can share them; emptying the slot forgets it.
+    void SetSource(int slot, const QString& source);
+    // When another slot holds frames decoded from `source`, the slot (emptied first) takes the
+    // same frames and the name, and true is given; otherwise false and nothing changes.
+    bool ShareFrames(int slot, const QString& source);
+
 private:
     using Frame = std::shared_ptr<const TbmpList>;
     static bool IsFillable(int slot) { return slot >= 0 && slot < kUnusedSlot; }
 
     std::array<std::vector<Frame>, kFrameCacheSlots> lists_;
+    std::array<QString, kFrameCacheSlots> sources_;
+    // Shared with every picture, which gives its bytes back when the last frame showing it goes.
+    std::shared_ptr<size_t> used_;
+    size_t budget_ = kDefaultBudgetBytes;
     // Frames are shared with Current, so emptying a slot never leaves it dangling.
     Frame empty_;
     Frame current_;

@@ -57,24 +57,13 @@ std::span<const uint8_t> UploadBuffer::Frame(int i) const { return const_cast<Up
 
 std::vector<std::vector<uint8_t>> HeaderPackets(std::span<const AnimationHeader> headers,
                                                 const UploadProfile& profile) {
-    std::vector<std::vector<uint8_t>> packets;
-    std::vector<uint8_t> packet{0x00, 0x01};
-    int inPacket = 0;
-    for (size_t k = 0; k < headers.size(); ++k) {
-        const auto bytes = HeaderBytes(headers[k]);
-        packet.insert(packet.end(), bytes.begin(), bytes.end());
-        if (++inPacket == profile.HeadersPerPacket) {
-            packet[1] = static_cast<uint8_t>(k + 1);
-            packets.push_back(std::move(packet));
-            packet = {static_cast<uint8_t>(k + 1), 0x01};
-            inPacket = 0;
-        }
+    std::vector<uint8_t> wire;
+    wire.reserve(headers.size() * kHeaderWireBytes);
+    for (const AnimationHeader& header : headers) {
+        const auto bytes = HeaderBytes(header);
+        wire.insert(wire.end(), bytes.begin(), bytes.end());
     }
-    if (inPacket > 0) {
-        packet[1] = static_cast<uint8_t>(headers.size());
-        packets.push_back(std::move(packet));
-    }
-    return packets;
+    return TablePackets(wire, kHeaderWireBytes, profile.HeadersPerPacket);
 }
 
 std::vector<uint8_t> EndMarkPayload(const UploadProfile& profile, int headerCount) {

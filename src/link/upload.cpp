@@ -64,6 +64,23 @@ void DataPacketizer::Finish() {
     Send(profile_.GroupEndCommand);
 }
 
+std::vector<std::vector<uint8_t>> TablePackets(std::span<const uint8_t> wireBytes, size_t entryBytes, int perPacket) {
+    if (entryBytes == 0 || perPacket <= 0 || wireBytes.size() % entryBytes != 0)
+        throw std::invalid_argument("Table bytes are not whole entries");
+    const size_t entries = wireBytes.size() / entryBytes;
+    const size_t each = static_cast<size_t>(perPacket);
+    std::vector<std::vector<uint8_t>> packets;
+    for (size_t first = 0; first < entries; first += each) {
+        const size_t end = std::min(first + each, entries);
+        // The indexes go out as their low bytes; a table holds far fewer than 256 entries.
+        std::vector<uint8_t> packet{static_cast<uint8_t>(first), static_cast<uint8_t>(end)};
+        const auto bytes = wireBytes.subspan(first * entryBytes, (end - first) * entryBytes);
+        packet.insert(packet.end(), bytes.begin(), bytes.end());
+        packets.push_back(std::move(packet));
+    }
+    return packets;
+}
+
 // ---- UploadHost
 
 void UploadHost::ShowProgress(int, int, bool) {}

@@ -50,6 +50,12 @@ struct UploadResult {
     friend bool operator==(const UploadResult&, const UploadResult&) = default;
 };
 
+// The packets of a table of fixed-size entries (the headers, or another edition's entries),
+// given as the entries' wire bytes back to back: each packet holds the index of its first entry,
+// the index one past its last, then `perPacket` entries at most. No entries, no packet. A
+// `wireBytes` that is not a whole number of entries throws std::invalid_argument.
+std::vector<std::vector<uint8_t>> TablePackets(std::span<const uint8_t> wireBytes, size_t entryBytes, int perPacket);
+
 // What an upload needs of the window besides the frame layer.
 class UploadHost {
 public:

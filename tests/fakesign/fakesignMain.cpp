@@ -21,15 +21,16 @@ void RequestStop(int) { stopRequested = 1; }
 
 void Usage() {
     std::fputs(
-        "usage: fakesign [--device PATH] [--baud N] [--id N]... [--pace] [--delay MS]\n"
-        "                [--silent ID[:ATTEMPTS]]... [--no-target]\n"
+        "usage: fakesign [--edition 48|96|48c] [--device PATH] [--baud N] [--id N]... [--pace]\n"
+        "                [--delay MS] [--silent ID[:ATTEMPTS]]...\n"
+        "  --edition E     the signs of the 48 × 48 red/green (48, the default), 96 × 96 green (96)\n"
+        "                  or full-colour (48c) program\n"
         "  --device PATH   answer on an existing terminal instead of a new pseudo-terminal\n"
-        "  --baud N        rate of --device and of --pace (default 9600)\n"
+        "  --baud N        rate of --device and of --pace (default: the edition's, 9600 or 57600)\n"
         "  --id N          a receiver identifier this sign answers for (default 1)\n"
         "  --pace          answer as a line of --baud would carry the frame and each answer\n"
         "  --delay MS      answer MS milliseconds late\n"
-        "  --silent ID[:N] receiver ID does not answer (only the first N writes of each frame)\n"
-        "  --no-target     frames and answers without a target byte (the colour signs)\n",
+        "  --silent ID[:N] receiver ID does not answer (only the first N writes of each frame)\n",
         stderr);
 }
 
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
     Options options;
     options.Receivers.clear();
     std::string device;
-    int baud = 9600;
+    int baud = 0;
     bool pace = false;
     std::vector<Silence> silences;
     for (int i = 1; i < argc; ++i) {
@@ -51,7 +52,19 @@ int main(int argc, char** argv) {
             }
             return argv[++i];
         };
-        if (arg == "--device") {
+        if (arg == "--edition") {
+            const std::string edition = value();
+            if (edition == "48") {
+                options.Wire = Protocol::Of(Edition::RedGreen48);
+            } else if (edition == "96") {
+                options.Wire = Protocol::Of(Edition::Green96);
+            } else if (edition == "48c") {
+                options.Wire = Protocol::Of(Edition::Colour48);
+            } else {
+                Usage();
+                return 2;
+            }
+        } else if (arg == "--device") {
             device = value();
         } else if (arg == "--baud") {
             baud = std::atoi(value().c_str());
@@ -68,16 +81,13 @@ int main(int argc, char** argv) {
             if (const size_t colon = rule.find(':'); colon != std::string::npos)
                 silence.Attempts = std::atoi(rule.c_str() + colon + 1);
             silences.push_back(silence);
-        } else if (arg == "--no-target") {
-            options.Wire.HasTarget = false;
-            options.Wire.CheckPayloads = false;
-            options.Wire.MaxPayload = 258;  // two block bytes and 256 data bytes
         } else {
             Usage();
             return 2;
         }
     }
     if (options.Receivers.empty()) options.Receivers.push_back(1);
+    if (baud <= 0) baud = options.Wire.BaudRate;
     if (pace) options.PacedBaud = baud;
 
     const Protocol wire = options.Wire;
@@ -88,8 +98,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (const Silence& silence : silences) sign.AddSilence(silence);
-    sign.SetOnFrame([wire](const Frame& frame) {
+    sign.SetOnFrame([wire, &sign](const Frame& frame) {
         std::printf("%s\n", Describe(frame, wire).c_str());
+        // The end mark closes an upload: what the sign made of it.
+        if (frame.Valid && frame.Attempt == 1 && frame.Command == wire.EndCommand) {
+            const std::vector<Upload> uploads = sign.Uploads();
+            if (!uploads.empty()) std::printf("%s\n", Describe(uploads.back()).c_str());
+        }
         std::fflush(stdout);
     });
     std::printf("fakesign: listening on %s\n", device.empty() ? sign.SlavePath().c_str() : device.c_str());

@@ -12,23 +12,8 @@ namespace glimora {
 namespace {
 
 using test::Bytes;
+using test::PainterFrames;
 using test::QtFrames;  // Qt's frames flattened onto black
-
-// What the animation decoders do: a black target of the screen size, frame 0's rectangle,
-// DrawFrames, then PaintFrame for each frame, copying the target after each.
-std::vector<gfx::Bitmap> PainterFrames(const Bytes& file) {
-    TGIFImage image;
-    test::LoadGif(image, file);
-    gfx::Bitmap target(image.GetWidth(), image.GetHeight());
-    gfx::Canvas canvas(target);
-    image.DrawFrames(canvas, image.Images.Items(0).FrameRect());
-    std::vector<gfx::Bitmap> frames;
-    for (int i = 0; i < image.Images.Count(); ++i) {
-        image.PaintFrame(i);
-        frames.push_back(target);
-    }
-    return frames;
-}
 
 struct Animation {
     std::string name;
@@ -99,6 +84,72 @@ TEST(GifComposition, PaintedFramesMatchQtsReader) {
             EXPECT_EQ(differences, 0) << "frame " << i << ", first at " << firstX << "," << firstY << ": mine "
                                       << std::hex << mine.pixel(firstX, firstY) << " Qt "
                                       << expected[i].pixel(firstX, firstY);
+        }
+    }
+}
+
+// Random files with whatever the composer must agree with the painter on: frames past the
+// screen, every disposal value, two control blocks, transparent indices past the table, local
+// tables, a missing global table, interlacing, cut data and frames without pixels.
+Bytes RandomAnimation(unsigned seed) {
+    std::mt19937 rng(seed);
+    auto below = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const int width = 1 + below(30), height = 1 + below(30);
+    const bool global = below(8) != 0;
+    const int globalCount = 2 << below(8);
+    test::GifBuilder builder;
+    builder.Header(width, height, global ? test::TestPalette(globalCount) : std::vector<uint32_t>{}, below(256));
+    const int frames = 1 + below(7);
+    for (int k = 0; k < frames; ++k) {
+        if (below(6) == 0) builder.Comment("x");
+        for (int g = below(3); g > 0; --g) builder.Gce(below(8), 0, below(3) == 0 ? -1 : below(300) % 256);
+        test::FrameSpec f;
+        f.left = below(width + 4);
+        f.top = below(height + 4);
+        f.width = 1 + below(width + 6);
+        f.height = 1 + below(height + 6);
+        f.interlaced = below(4) == 0;
+        if (below(3) == 0) f.localColors = test::TestPalette(2 << below(8));
+        const int colors = !f.localColors.empty() ? static_cast<int>(f.localColors.size()) : global ? globalCount : 4;
+        f.pixels.resize(static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
+        const int patch = below(colors + 2);
+        for (size_t i = 0; i < f.pixels.size(); ++i)
+            f.pixels[i] = static_cast<uint8_t>((i / 3) % 2 ? patch : below(std::min(colors + 2, 256)));
+        f.lzw.minCodeSize = 8;
+        if (below(8) == 0) f.pixels.resize(f.pixels.size() / 2);  // the data ends early
+        builder.Frame(f);
+    }
+    if (below(4) == 0) builder.Comment("end");
+    return builder.Trailer().Build();
+}
+
+TEST(GifComposer, ShowsWhatThePainterShowsAtAnySize) {
+    for (unsigned seed = 0; seed < 400; ++seed) {
+        SCOPED_TRACE(seed);
+        const Bytes file = RandomAnimation(seed);
+        TGIFImage painted;
+        painted.WarningEvent = [](GIFPersistent*, int, const std::string&) {};
+        test::LoadGif(painted, file);
+        ASSERT_GT(painted.Images.Count(), 0);
+        // The painter's pictures over the whole screen, as the composer keeps them.
+        const std::vector<gfx::Bitmap> expected =
+            test::PaintedFrames(painted, gfx::Rect{0, 0, painted.GetWidth(), painted.GetHeight()});
+        const int width = painted.GetWidth(), height = painted.GetHeight();
+        // The screen's own size, smaller, larger, and thinner than it in one direction.
+        for (auto [w, h] : {std::pair{width, height}, std::pair{7, 5}, std::pair{48, 48}, std::pair{1, height}}) {
+            SCOPED_TRACE(testing::Message() << w << " x " << h);
+            TGIFImage image;
+            image.WarningEvent = [](GIFPersistent*, int, const std::string&) {};
+            test::LoadGif(image, file);
+            TGIFComposer composer(image, w, h);
+            for (int i = 0; i < image.Images.Count(); ++i) {
+                const gfx::Bitmap before = composer.Picture();
+                const bool changed = composer.PaintFrame(i);
+                gfx::Bitmap sampled(w, h);
+                gfx::Canvas(sampled).stretchDraw(gfx::Rect{0, 0, w, h}, expected[static_cast<size_t>(i)]);
+                ASSERT_TRUE(composer.Picture() == sampled) << "frame " << i;
+                if (!changed) EXPECT_TRUE(composer.Picture() == before) << "frame " << i;
+            }
         }
     }
 }

@@ -59,6 +59,24 @@ void Exercise(const Bytes& file) {
     for (int i = 0; i < image.Images.Count(); ++i) image.PaintFrame(i);
 }
 
+TEST(GifCorrupt, ZeroWidthInterlacedFrameLoadsWithoutPixels) {
+    // A 0 × 255 screen without colour table; an unknown extension; a stray byte taken as the
+    // separator of an interlaced descriptor of width 0, which takes the screen's 0 × 255; then a
+    // minimum code size and the end of the file. Found by fuzzing: the de-interlacer copied rows
+    // of a frame that has no pixels.
+    const Bytes file{0x47, 0x49, 0x46, 0x00, 0x00, 0x00, 0x00, 0x00, 0xff, 0x00, 0x72, 0x72, 0x00, 0x21,
+                     0x00, 0x00, 0x01, 0x00, 0x00, 0x14, 0x00, 0x00, 0x00, 0x00, 0xbb, 0x7d, 0x03};
+    TGIFImage image;
+    test::LoadLog log;
+    test::LoadGif(image, file, &log);
+    EXPECT_EQ(log.warnings, (std::vector<std::string>{"Unknown extension type", "Invalid extension introducer",
+                                                      "Image exceeds Logical Screen size"}));
+    ASSERT_EQ(image.Images.Count(), 1);
+    EXPECT_TRUE(image.Images.Items(0).IsEmpty());
+    EXPECT_TRUE(image.Images.Items(0).Interlaced());
+    Exercise(file);
+}
+
 TEST(GifCorrupt, EveryCutLoadsOrRaises) {
     const Bytes file = EveryBlock();
     {

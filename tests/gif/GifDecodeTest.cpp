@@ -6,6 +6,7 @@
 
 #include "gif/GIFImage.h"
 #include "gif/gifTestSupport.h"
+#include "gif/gifWriteSupport.h"
 
 namespace glimora {
 namespace {
@@ -238,6 +239,102 @@ TEST(GifDecode, ZeroSizedDescriptorTakesTheScreenSize) {
     EXPECT_EQ(log.warnings, (Warnings{"Image exceeds Logical Screen size"}));
     EXPECT_EQ(image.Images.Items(0).FrameRect(), (gfx::Rect{0, 0, 3, 2}));
     EXPECT_EQ(image.Images.Items(0).Data, pixels);
+}
+
+TEST(GifDecode, FramesKeepOnlyWhatLiesOnTheLogicalScreen) {
+    // A 6 × 5 frame of distinct pixels at different places on a 4 × 3 screen; each keeps the
+    // part of its pixels the screen shows, giflib's full raster cut to it.
+    Bytes pixels(30);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i + 1);
+    struct Case {
+        int left, top;
+        bool interlaced;
+        gfx::Rect kept;  // on the screen
+    };
+    const Case cases[] = {{0, 0, false, {0, 0, 4, 3}},
+                          {2, 1, false, {2, 1, 4, 3}},
+                          {0, 0, true, {0, 0, 4, 3}},
+                          {3, 0, true, {3, 0, 4, 3}},
+                          {1, 2, false, {1, 2, 4, 3}},
+                          {4, 0, false, {}},
+                          {0, 3, true, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.left << "," << c.top << (c.interlaced ? " interlaced" : ""));
+        const Bytes file = GifBuilder()
+                               .Header(4, 3, test::TestPalette(32))
+                               .Frame({.left = c.left,
+                                       .top = c.top,
+                                       .width = 6,
+                                       .height = 5,
+                                       .interlaced = c.interlaced,
+                                       .pixels = pixels,
+                                       .lzw = {.minCodeSize = 5}})
+                               .Frame({.width = 1, .height = 1, .pixels = {7}, .lzw = {.minCodeSize = 5}})
+                               .Trailer()
+                               .Build();
+        TGIFImage image;
+        test::LoadLog log;
+        test::LoadGif(image, file, &log);
+        EXPECT_EQ(log.warnings, Warnings{"Image exceeds Logical Screen size"});
+        ASSERT_EQ(image.Images.Count(), 2);
+        const TGIFSubImage& frame = image.Images.Items(0);
+        EXPECT_EQ(frame.BoundsRect(), c.kept);
+        Bytes expected;
+        for (int y = c.kept.top; y < c.kept.bottom; ++y)
+            for (int x = c.kept.left; x < c.kept.right; ++x)
+                expected.push_back(pixels[static_cast<size_t>((y - c.top) * 6 + x - c.left)]);
+        EXPECT_EQ(frame.Data, expected);
+        EXPECT_EQ(frame.IsEmpty(), c.kept.isEmpty());
+        // The data is read to its end whatever was kept: the next frame is intact.
+        EXPECT_EQ(image.Images.Items(1).Data, Bytes{7});
+    }
+}
+
+TEST(GifDecode, FramesOfOneFileShareOnePixelBudget) {
+    // Frames without data cost only their buffers: an 8192 × 8192 screen holds one full frame,
+    // and a further pixel is refused before anything is allocated for it.
+    auto file = [](int frames, int lastWidth) {
+        GifBuilder builder;
+        builder.Header(8192, 8192, {0, 0xFF});
+        for (int k = 0; k < frames; ++k) {
+            const int width = k == frames - 1 ? lastWidth : 8192;
+            const int height = k == frames - 1 && lastWidth != 8192 ? 1 : 8192;
+            builder.Raw({0x2C, 0, 0, 0, 0, uint8_t(width & 0xFF), uint8_t(width >> 8), uint8_t(height & 0xFF),
+                         uint8_t(height >> 8), 0, 2, 0});
+        }
+        return builder.Trailer().Build();
+    };
+    {
+        TGIFImage image;
+        test::LoadGif(image, file(1, 8192));
+        ASSERT_EQ(image.Images.Count(), 1);
+        EXPECT_EQ(image.Images.Items(0).DataSize, kMaxGIFPixels);
+    }
+    TGIFImage image;
+    EXPECT_EQ(test::ErrorOf([&] { test::LoadGif(image, file(2, 1)); }), "Image too large");
+    // What was read before stays, as for any error.
+    EXPECT_EQ(image.Images.Count(), 1);
+    // Loading again starts a new budget.
+    test::LoadGif(image, file(1, 8192));
+    EXPECT_EQ(image.Images.Count(), 1);
+}
+
+TEST(GifDecode, AnyByteBeforeADescriptorIsReadAsTheSeparator) {
+    // A damaged separator after an extension: the frame is read all the same, and written back
+    // with a proper separator.
+    const FrameSpec frame{.width = 2, .height = 1, .pixels = {1, 2}, .lzw = {.minCodeSize = 2}};
+    Bytes damaged = GifBuilder().Header(2, 1, {0, 0xFF, 0xFF00, 0xFF0000}).Gce(1, 5, -1).Frame(frame).Trailer().Build();
+    damaged[13 + 12 + 8] = 0x01;
+    TGIFImage image;
+    test::LoadGif(image, damaged);
+    ASSERT_EQ(image.Images.Count(), 1);
+    EXPECT_EQ(image.Images.Items(0).Data, (Bytes{1, 2}));
+    EXPECT_EQ(image.Images.Items(0).ImageDescriptor.Separator, 0x2C);
+    MemoryStream saved;
+    image.SaveToStream(saved);
+    const test::GiflibResult oracle = test::GiflibDecode(saved.Bytes());
+    EXPECT_EQ(oracle.error, 0);
+    EXPECT_EQ(oracle.rasters, std::vector<Bytes>{(Bytes{1, 2})});
 }
 
 TEST(GifFrame, BoundsPixelsAndCropping) {

@@ -4,6 +4,7 @@
 
 #include "gif/GIFImage.h"
 #include "gif/gifTestSupport.h"
+#include "gif/gifWriteSupport.h"
 
 namespace glimora {
 namespace {
@@ -160,18 +161,9 @@ TEST(GifDraw, DitheredRenderingUsesTheColourCube) {
 
 // ----- The frame painter
 
-struct Painted {
-    std::unique_ptr<TGIFImage> image;
-    gfx::Bitmap target;
-};
-
-// Paints frames 0..last as the animation decoders do; gives the target after the last.
+// The target after frames 0..last, painted with frame 0's rectangle.
 gfx::Bitmap PaintUpTo(TGIFImage& image, int last) {
-    gfx::Bitmap target(image.GetWidth(), image.GetHeight());
-    gfx::Canvas canvas(target);
-    image.DrawFrames(canvas, image.Images.Items(0).FrameRect());
-    for (int i = 0; i <= last; ++i) image.PaintFrame(i);
-    return target;
+    return test::PaintedFrames(image, image.Images.Items(0).FrameRect())[static_cast<size_t>(last)];
 }
 
 FrameSpec Full(uint8_t index, int disposal = 0, int transparent = -1) {

@@ -14,40 +14,7 @@ namespace glimora {
 namespace {
 
 using test::Bytes;
-
-struct MemoryReader {
-    const Bytes* bytes;
-    size_t position = 0;
-};
-
-int ReadMemory(GifFileType* gif, GifByteType* buffer, int count) {
-    auto* reader = static_cast<MemoryReader*>(gif->UserData);
-    const size_t n = std::min(static_cast<size_t>(count), reader->bytes->size() - reader->position);
-    std::memcpy(buffer, reader->bytes->data() + reader->position, n);
-    reader->position += n;
-    return static_cast<int>(n);
-}
-
-// giflib's whole reading of a file, closed when done.
-class Slurped {
-public:
-    explicit Slurped(const Bytes& file) : reader_{&file} {
-        int error = 0;
-        gif_ = DGifOpen(&reader_, ReadMemory, &error);
-        if (gif_ && DGifSlurp(gif_) != GIF_OK) error_ = gif_->Error;
-    }
-    ~Slurped() {
-        int error = 0;
-        if (gif_) DGifCloseFile(gif_, &error);
-    }
-    GifFileType* operator->() const { return gif_; }
-    int Error() const { return gif_ ? error_ : -1; }
-
-private:
-    MemoryReader reader_;
-    GifFileType* gif_ = nullptr;
-    int error_ = 0;
-};
+using test::Slurped;
 
 std::string Text(const ExtensionBlock& block) {
     return std::string(reinterpret_cast<const char*>(block.Bytes), static_cast<size_t>(block.ByteCount));

@@ -200,39 +200,37 @@ std::vector<uint32_t> TestPalette(int n) {
     return colors;
 }
 
-namespace {
-
-struct ReadContext {
-    const Bytes* bytes;
-    size_t position;
-};
-
-int ReadFromMemory(GifFileType* gif, GifByteType* buffer, int count) {
-    auto* ctx = static_cast<ReadContext*>(gif->UserData);
-    const size_t n = std::min(static_cast<size_t>(count), ctx->bytes->size() - ctx->position);
-    std::memcpy(buffer, ctx->bytes->data() + ctx->position, n);
-    ctx->position += n;
-    return static_cast<int>(n);
+Slurped::Slurped(const Bytes& file) : file_(file) {
+    int error = 0;
+    gif_ = DGifOpen(
+        this,
+        [](GifFileType* gif, GifByteType* buffer, int count) {
+            auto* self = static_cast<Slurped*>(gif->UserData);
+            const size_t n = std::min(static_cast<size_t>(count), self->file_.size() - self->position_);
+            std::memcpy(buffer, self->file_.data() + self->position_, n);
+            self->position_ += n;
+            return static_cast<int>(n);
+        },
+        &error);
+    if (!gif_) error_ = error;
+    if (gif_ && DGifSlurp(gif_) != GIF_OK) error_ = gif_->Error;
 }
 
-}  // namespace
+Slurped::~Slurped() {
+    int error = 0;
+    if (gif_) DGifCloseFile(gif_, &error);
+}
 
 GiflibResult GiflibDecode(const Bytes& file) {
     GiflibResult result;
-    ReadContext ctx{&file, 0};
-    int error = 0;
-    GifFileType* gif = DGifOpen(&ctx, ReadFromMemory, &error);
-    if (!gif) {
-        result.error = error;
-        return result;
-    }
-    if (DGifSlurp(gif) != GIF_OK) result.error = gif->Error;
+    Slurped gif(file);
+    result.error = gif.Error();
+    if (!gif.operator->()) return result;
     for (int i = 0; i < gif->ImageCount; ++i) {
         const SavedImage& image = gif->SavedImages[i];
         const size_t size = static_cast<size_t>(image.ImageDesc.Width) * static_cast<size_t>(image.ImageDesc.Height);
         if (image.RasterBits) result.rasters.emplace_back(image.RasterBits, image.RasterBits + size);
     }
-    DGifCloseFile(gif, &error);
     return result;
 }
 

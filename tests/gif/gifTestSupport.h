@@ -3,6 +3,8 @@
 // sizes, clear codes and code streams can be chosen), giflib as the independent reader of pixel
 // indices, and an image loader that records warnings.
 
+#include <gif_lib.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -70,6 +72,24 @@ private:
 Bytes InterlaceRows(const Bytes& pixels, int width, int height);
 // A palette of n colours that differ from each other.
 std::vector<uint32_t> TestPalette(int n);
+
+// giflib's whole reading of a file, closed when done.
+class Slurped {
+public:
+    explicit Slurped(const Bytes& file);
+    ~Slurped();
+    Slurped(const Slurped&) = delete;
+    Slurped& operator=(const Slurped&) = delete;
+    GifFileType* operator->() const { return gif_; }
+    // giflib's error code, of the opening or of the reading; 0 when all went well.
+    int Error() const { return error_; }
+
+private:
+    const Bytes& file_;
+    size_t position_ = 0;
+    GifFileType* gif_ = nullptr;
+    int error_ = 0;
+};
 
 // giflib's reading of the file: the raster of every image, or the giflib error code.
 struct GiflibResult {

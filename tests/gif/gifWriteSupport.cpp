@@ -66,18 +66,22 @@ std::vector<QImage> QtFrames(const Bytes& file) {
     return frames;
 }
 
-std::vector<gfx::Bitmap> PainterFrames(const Bytes& file) {
-    TGIFImage image;
-    LoadGif(image, file);
+std::vector<gfx::Bitmap> PaintedFrames(TGIFImage& image, const gfx::Rect& rect) {
     gfx::Bitmap target(image.GetWidth(), image.GetHeight());
     gfx::Canvas canvas(target);
-    image.DrawFrames(canvas, image.Images.Items(0).FrameRect());
+    image.DrawFrames(canvas, rect);
     std::vector<gfx::Bitmap> frames;
     for (int i = 0; i < image.Images.Count(); ++i) {
         image.PaintFrame(i);
         frames.push_back(target);
     }
     return frames;
+}
+
+std::vector<gfx::Bitmap> PainterFrames(const Bytes& file) {
+    TGIFImage image;
+    LoadGif(image, file);
+    return PaintedFrames(image, image.Images.Items(0).FrameRect());
 }
 
 std::vector<gfx::Bitmap> Timeline(const Bytes& file) {

@@ -26,7 +26,10 @@ TGIFGraphicControlExtension& SetControl(TGIFSubImage& frame, int disposal, int d
 
 // Qt's frames, each composed and flattened onto black.
 std::vector<QImage> QtFrames(const Bytes& file);
-// This unit's frame painter over black: frame 0's rectangle, DrawFrames, PaintFrame for each.
+// The frame painter's target after each frame: a black target of the screen's size,
+// DrawFrames with the rectangle, then PaintFrame for each frame in order.
+std::vector<gfx::Bitmap> PaintedFrames(TGIFImage& image, const gfx::Rect& rect);
+// PaintedFrames of the file with frame 0's rectangle, as the decoders once painted.
 std::vector<gfx::Bitmap> PainterFrames(const Bytes& file);
 // What a player shows, one picture per delay unit (a delay of 0 counts as 1).
 std::vector<gfx::Bitmap> Timeline(const Bytes& file);

@@ -229,7 +229,7 @@ TEST_F(AnimationDecoding, GifScreenPastTheLimitsIsRefusedBeforeAnyBitmap) {
             << screen.width() << "x" << screen.height();
         EXPECT_EQ(cache.FrameCount(9), 0);
     }
-    // At the limit it decodes.
+    // At the limit it decodes, at the frame size across and its own size down.
     test::GifAnimation edge;
     edge.width = 16384;
     edge.height = 2;
@@ -239,7 +239,8 @@ TEST_F(AnimationDecoding, GifScreenPastTheLimitsIsRefusedBeforeAnyBitmap) {
     DecodeAnimationFile(cache, 9, Folder(), "wide.gif", 48);
     ASSERT_EQ(cache.FrameCount(9), 1);
     cache.SelectFrame(9, 0);
-    EXPECT_EQ(cache.Current().Bitmap.width(), 16384);
+    EXPECT_EQ(cache.Current().Bitmap.width(), 48);
+    EXPECT_EQ(cache.Current().Bitmap.height(), 2);
 }
 
 TEST_F(AnimationDecoding, ManyLargeGifFramesAreStoredAtTheFrameSize) {

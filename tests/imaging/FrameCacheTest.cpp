@@ -129,5 +129,61 @@ TEST(FrameCache, ShiftSlotsKeepsSlotsInStepWithTheAnimationRecords) {
     EXPECT_EQ(cache.FrameCount(kLastAnimationSlot), 0);
 }
 
+TEST(FrameCache, RepeatedPicturesAreKeptOnceAndTheBudgetHolds) {
+    Tgifinfo cache;
+    const size_t picture = 48 * 48 * 4;
+    cache.SetBudgetBytes(3 * picture);
+    cache.Slot = 2;
+    auto add = [&](int number, Color color) {
+        cache.FrameNumber = number;
+        cache.WorkBitmap = Bitmap(48, 48);
+        cache.WorkBitmap.setPixel(0, 0, color);
+        return cache.AddFrame();
+    };
+    // A picture equal to the one before costs nothing; a new one counts its bytes.
+    EXPECT_TRUE(add(0, gfx::clRed));
+    EXPECT_TRUE(add(1, gfx::clRed));
+    EXPECT_TRUE(add(2, gfx::clLime));
+    EXPECT_TRUE(add(3, gfx::clRed));
+    EXPECT_EQ(cache.UsedBytes(), 3 * picture);
+    EXPECT_FALSE(add(4, gfx::clBlue));
+    ASSERT_EQ(cache.FrameCount(2), 4);
+    cache.SelectFrame(2, 1);
+    EXPECT_EQ(cache.Current().Number, 1);
+    EXPECT_EQ(cache.Current().Bitmap.pixel(0, 0), gfx::clRed);
+
+    // The bytes come back when the last frame showing a picture goes, the current one included.
+    cache.ClearSlot(2);
+    EXPECT_EQ(cache.UsedBytes(), picture);
+    cache.SelectFrame(2, 0);
+    EXPECT_EQ(cache.UsedBytes(), 0u);
+    EXPECT_TRUE(add(0, gfx::clBlue));
+}
+
+TEST(FrameCache, SlotsOfOneSourceShareTheirFrames) {
+    Tgifinfo cache;
+    AddFrames(cache, 4, 3, 10);
+    const size_t used = cache.UsedBytes();
+    EXPECT_FALSE(cache.ShareFrames(7, "a.gif|1"));
+    cache.SetSource(4, "a.gif|1");
+    EXPECT_FALSE(cache.ShareFrames(7, "a.gif|2"));
+    ASSERT_TRUE(cache.ShareFrames(7, "a.gif|1"));
+    EXPECT_EQ(cache.FrameCount(7), 3);
+    cache.SelectFrame(7, 2);
+    EXPECT_EQ(cache.Current().Number, 12);
+    EXPECT_EQ(cache.UsedBytes(), used);
+
+    // The name moves with its slot and goes with its frames; the sharing slot keeps its own.
+    cache.ShiftSlots(2);
+    EXPECT_TRUE(cache.ShareFrames(kPreviewSlot, "a.gif|1"));
+    cache.ClearSlot(3);
+    cache.ClearSlot(kPreviewSlot);
+    EXPECT_TRUE(cache.ShareFrames(kPreviewSlot, "a.gif|1"));
+    cache.ClearSlot(6);
+    cache.ClearSlot(kPreviewSlot);
+    EXPECT_FALSE(cache.ShareFrames(kPreviewSlot, "a.gif|1"));
+    EXPECT_FALSE(cache.ShareFrames(kUnusedSlot, "a.gif|1"));
+}
+
 }  // namespace
 }  // namespace glimora

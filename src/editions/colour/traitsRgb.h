@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "imaging/textFonts.h"
+
 namespace glimora {
 
 // The recent-projects file beside the program; the other programs keep theirs in CROSSFILE1.DAT.
@@ -16,5 +18,6 @@ inline constexpr std::array<const char*, 3> kFontNamesRgb = {"Verdana", "Tahoma"
 // The text sizes "12".."32", by SizeIndex.
 inline constexpr int kFirstFontSizeRgb = 12;
 inline constexpr int kFontSizeCountRgb = 21;
+inline constexpr TextFonts kTextFontsRgb{kFontNamesRgb, kFirstFontSizeRgb, kFontSizeCountRgb};
 
 }  // namespace glimora

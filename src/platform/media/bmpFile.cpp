@@ -210,9 +210,16 @@ QImage ReadBmpFile(const QString& path) {
         if (image.isNull()) throw MediaError(prefix + fileReader.errorString());
         return image.convertToFormat(QImage::Format_RGB32);
     }
-    QByteArray bytes = file.read(BytesWorthReading(*layout));
+    // The headers may name any offset and size: what is read is bounded by the file, and what is
+    // padded by the picture, whose size has passed the limits.
+    if (const QString problem = PictureSizeProblem(layout->width, layout->height); !problem.isEmpty())
+        throw MediaError(prefix + problem);
+    if (layout->dataStart > file.size())
+        throw MediaError(prefix + QStringLiteral("Its pixels would start past the end of the file"));
+    const qint64 worth = BytesWorthReading(*layout);
+    QByteArray bytes = file.read(std::min(worth, file.size()));
     const qint64 held = bytes.size();
-    if (!layout->Compressed() && held < BytesWorthReading(*layout)) bytes.resize(BytesWorthReading(*layout), '\0');
+    if (!layout->Compressed() && held < worth) bytes.resize(worth, '\0');
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "BMP");

@@ -1,0 +1,60 @@
+// The GIF reader with composition. Any bytes load or raise a GIFException; the frames read are
+// composed by the decoders' composer, which must show what the frame painter shows; what was
+// read is written back and read again.
+
+#include <optional>
+
+#include "fuzzSupport.h"
+#include "gif/GIFImage.h"
+
+using namespace glimora;
+
+GLIMORA_FUZZ_TARGET(gif) {
+    // Screens past 1024 × 1024 only cost memory, which the tests and the decoding benchmark
+    // measure; the fuzzer keeps to screens that leave it fast.
+    if (size >= 10 && int64_t{data[6] | data[7] << 8} * (data[8] | data[9] << 8) > 1024 * 1024) return 0;
+    TGIFImage image;
+    image.WarningEvent = [](GIFPersistent*, int, const std::string&) {};
+    SpanStream stream(std::span<const uint8_t>(data, size));
+    try {
+        image.LoadFromStream(stream);
+    } catch (const GIFException&) {
+        // What was read before the error stays and is composed all the same.
+    }
+    if (image.Images.Count() == 0) return 0;
+
+    const int width = image.GetWidth(), height = image.GetHeight();
+    TGIFComposer sign(image, 48, 48);
+    // The painter needs a bitmap of the whole screen: only small screens are compared.
+    const bool compare = width > 0 && height > 0 && int64_t{width} * height <= 128 * 128;
+    gfx::Bitmap target(compare ? width : 0, compare ? height : 0);
+    // The painter keeps the canvas: it lives as long as the painting.
+    gfx::Canvas canvas(target);
+    std::optional<TGIFComposer> screen;
+    if (compare) {
+        image.DrawFrames(canvas, gfx::Rect{0, 0, width, height});
+        screen.emplace(image, width, height);
+    }
+    for (int i = 0; i < image.Images.Count(); ++i) {
+        sign.PaintFrame(i);
+        if (!compare) continue;
+        image.PaintFrame(i);
+        screen->PaintFrame(i);
+        if (!(screen->Picture() == target)) fuzz::Fail("the composer shows another picture than the painter");
+        gfx::Bitmap sampled(48, 48);
+        gfx::Canvas(sampled).stretchDraw(gfx::Rect{0, 0, 48, 48}, target);
+        if (!(sign.Picture() == sampled)) fuzz::Fail("the composer samples another picture than the painter");
+    }
+
+    try {
+        MemoryStream out;
+        image.SaveToStream(out);
+        TGIFImage again;
+        again.WarningEvent = image.WarningEvent;
+        SpanStream in(out.Bytes());
+        again.LoadFromStream(in);
+    } catch (const GIFException&) {
+        // Pixels past a colour table cannot be written.
+    }
+    return 0;
+}
