@@ -76,6 +76,8 @@ void BM_Upload300FramesAt9600(benchmark::State& state) {
     }
     project->PlayList.Count = 1;
     project->PlayList.Items[0].Code = 0;
+    // The upload sends to the receivers its project ticks.
+    project->ReceiverTable.Receivers[1].Send = 1;
     PlaneFrameEncoder encoder(kCross48, PlaneFrameEncoder::Wire::RedAndGreen);
     CrossBackgrounds backgrounds(kCross48, kColours48);
     PlayListUpload content(model, cache, encoder, backgrounds, kUpload48, kTextFonts48, kColours48,
@@ -96,6 +98,10 @@ void BM_Upload300FramesAt9600(benchmark::State& state) {
             sent += f.Raw.size();
             answered += f.AnswerBytes;
             repeats += f.Attempt > 1;
+        }
+        if (sent == 0) {
+            state.SkipWithError("nothing reached the sign");
+            return;
         }
         const double minimum = static_cast<double>(sent + answered) / 960.0;
         state.SetIterationTime(elapsed);
