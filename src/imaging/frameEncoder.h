@@ -22,8 +22,10 @@ public:
     virtual int FrameBytes() const = 0;
     virtual int WireBytes() const = 0;
 
-    // Encodes a picture (an empty one gives dark frames) and returns how many frames it gives:
-    // one, or, with `grey` on an edition that has grey levels, one per bit plane.
+    // How many frames a picture gives: one, or, with `grey` on an edition that has grey levels,
+    // one per bit plane. An upload counts the frames past its room by this, without encoding.
+    virtual int PictureFrames(bool grey) const = 0;
+    // Encodes a picture (an empty one gives dark frames) and returns PictureFrames(grey).
     virtual int EncodePicture(const gfx::Bitmap& picture, bool grey) = 0;
     // Frame k (0 .. what EncodePicture returned − 1) of the last picture into FrameBytes() bytes.
     virtual void PictureFrame(int k, std::span<uint8_t> out) const = 0;
@@ -53,6 +55,7 @@ public:
     const CrossGeometry& Geometry() const override { return encoder_.Geometry(); }
     int FrameBytes() const override { return 2 * planeBytes_; }
     int WireBytes() const override { return wire_ == Wire::RedAndGreen ? 2 * planeBytes_ : planeBytes_; }
+    int PictureFrames(bool) const override { return 1; }
     int EncodePicture(const gfx::Bitmap& picture, bool grey) override;
     void PictureFrame(int k, std::span<uint8_t> out) const override;
     int EncodeText(const QString& text, const gfx::Font& font, int offset) override;

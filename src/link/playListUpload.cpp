@@ -27,32 +27,6 @@ std::array<uint8_t, kHeaderWireBytes> HeaderBytes(const AnimationHeader& header)
             LowByte(header.FrameCount)};
 }
 
-// ---- UploadBuffer
-
-UploadBuffer::UploadBuffer(int frameCapacity, int headerCapacity, int frameBytes)
-    : frameCapacity_(std::max(frameCapacity, 0)),
-      frameBytes_(std::max(frameBytes, 0)),
-      headers_(static_cast<size_t>(std::max(headerCapacity, 0))),
-      frames_(static_cast<size_t>(frameCapacity_) * static_cast<size_t>(frameBytes_)) {}
-
-AnimationHeader& UploadBuffer::Header(int k) {
-    if (k < 0 || k >= HeaderCapacity()) throw std::out_of_range("Header index out of range");
-    return headers_[static_cast<size_t>(k)];
-}
-
-std::span<const AnimationHeader> UploadBuffer::Headers() const {
-    const size_t count = static_cast<size_t>(std::clamp(HeaderCount, 0, HeaderCapacity()));
-    return {headers_.data(), count};
-}
-
-std::span<uint8_t> UploadBuffer::Frame(int i) {
-    if (i < 0 || i >= frameCapacity_) throw std::out_of_range("Frame index out of range");
-    return {frames_.data() + static_cast<size_t>(i) * static_cast<size_t>(frameBytes_),
-            static_cast<size_t>(frameBytes_)};
-}
-
-std::span<const uint8_t> UploadBuffer::Frame(int i) const { return const_cast<UploadBuffer*>(this)->Frame(i); }
-
 // ---- Header packets and the end mark
 
 std::vector<std::vector<uint8_t>> HeaderPackets(std::span<const AnimationHeader> headers,
@@ -103,10 +77,7 @@ void PlayListUpload::Render(UploadHost& host) {
     }
 }
 
-void PlayListUpload::WireFrame(int f, std::vector<uint8_t>& out) const {
-    out.resize(size_t(encoder_.WireBytes()));
-    encoder_.WireFrame(buffer_.Frame(f), out);
-}
+void PlayListUpload::WireFrame(int f, std::vector<uint8_t>& out) const { buffer_.WireFrame(encoder_, f, out); }
 
 std::vector<std::vector<uint8_t>> PlayListUpload::EntryPackets() const {
     return HeaderPackets(buffer_.Headers(), profile_);
@@ -129,7 +100,7 @@ void PlayListUpload::RenderEntry(int code, CodePage page) {
         header.Speed = LowByte(record.Speed);
         header.Loops = LowByte(record.Loop);
         header.FrameCount = cache_.FrameCount(code);
-        RenderSlot(code);
+        buffer_.AddSlot(encoder_, cache_, code, false);
     } else if (code == kParkingCode) {
         const ParkingFields parking = project_.Parking();
         const int first = parking.Direction == 0 ? kRightArrowSlot : kLeftArrowSlot;
@@ -138,14 +109,14 @@ void PlayListUpload::RenderEntry(int code, CodePage page) {
         header.Loops = LowByte(parking.Record.Loop);
         header.Part = 1;
         header.FrameCount = cache_.FrameCount(first);
-        RenderSlot(first);
+        buffer_.AddSlot(encoder_, cache_, first, false);
         ++buffer_.HeaderCount;
         AnimationHeader& next = StartHeader(code);
         next.Speed = header.Speed;
         next.Loops = header.Loops;
         next.Part = 2;
         next.FrameCount = cache_.FrameCount(second);
-        RenderSlot(second);
+        buffer_.AddSlot(encoder_, cache_, second, false);
     } else if (code >= kHourCode && code <= kTemperatureCode) {
         const auto item = ClockItem(code - kHourCode);
         header.FrameCount = 2;
@@ -160,36 +131,8 @@ void PlayListUpload::RenderEntry(int code, CodePage page) {
     // Any other code is no item: its header announces no frame.
 }
 
-void PlayListUpload::RenderSlot(int slot) {
-    const int frames = cache_.FrameCount(slot);
-    for (int i = 0; i < frames; ++i) {
-        if (buffer_.FrameCount >= buffer_.FrameCapacity()) {
-            // Past the limit nothing is sent: count the frame, do not encode it.
-            ++buffer_.FrameCount;
-            continue;
-        }
-        cache_.SelectFrame(slot, i);
-        AddPicture(cache_.Current().Bitmap);
-    }
-}
-
 void PlayListUpload::RenderBackgrounds() {
-    const int32_t show = project_.ShowCrosses();
-    const int32_t colours = project_.CrossColours();
-    AddPicture(backgrounds_.Background(show, colours, true));
-    AddPicture(backgrounds_.Background(show, colours, false));
-}
-
-void PlayListUpload::AddPicture(const gfx::Bitmap& picture) {
-    if (buffer_.FrameCount >= buffer_.FrameCapacity()) {
-        ++buffer_.FrameCount;
-        return;
-    }
-    const int frames = encoder_.EncodePicture(picture, false);
-    for (int k = 0; k < frames; ++k) {
-        if (buffer_.FrameCount < buffer_.FrameCapacity()) encoder_.PictureFrame(k, buffer_.Frame(buffer_.FrameCount));
-        ++buffer_.FrameCount;
-    }
+    buffer_.AddBackgrounds(encoder_, backgrounds_, project_.ShowCrosses(), project_.CrossColours());
 }
 
 void PlayListUpload::RenderText(int record, AnimationHeader& header, CodePage page) {
@@ -197,15 +140,10 @@ void PlayListUpload::RenderText(int record, AnimationHeader& header, CodePage pa
     header.Speed = LowByte(text.Speed);
     header.Loops = 1;
 
-    const int columns = encoder_.EncodeText(DecodeText(text.Text.view(), page),
-                                            TextRecordFont(text, fonts_, colours_, gfx::Font{}), text.OffsetIndex);
-    const int slices = encoder_.TextSlices();
-    header.TextWidth = LowByte(columns);
-    header.FrameCount = slices + 2;
-    for (int s = 0; s < slices; ++s) {
-        if (buffer_.FrameCount < buffer_.FrameCapacity()) encoder_.TextSlice(s, buffer_.Frame(buffer_.FrameCount));
-        ++buffer_.FrameCount;
-    }
+    const auto stored = buffer_.AddText(encoder_, DecodeText(text.Text.view(), page),
+                                        TextRecordFont(text, fonts_, colours_, gfx::Font{}), text.OffsetIndex);
+    header.TextWidth = LowByte(stored.Columns);
+    header.FrameCount = stored.Slices + 2;
 }
 
 }  // namespace glimora

@@ -11,6 +11,7 @@
 #include "imaging/textFonts.h"
 #include "link/linkProfile.h"
 #include "link/upload.h"
+#include "link/uploadBuffer.h"
 #include "platform/gfx/gfx.h"
 
 namespace glimora {
@@ -38,35 +39,6 @@ inline constexpr int kHeaderWireBytes = 9;
 // FrameCount as 16 bits each, high byte first.
 std::array<uint8_t, kHeaderWireBytes> HeaderBytes(const AnimationHeader& header);
 
-// The upload's work area, reused by every upload: the header table and the frames. Frames are
-// counted past the area's room but not stored; such an upload is refused anyway.
-class UploadBuffer {
-public:
-    UploadBuffer(int frameCapacity, int headerCapacity, int frameBytes);
-
-    int32_t HeaderCount = 0;
-    int32_t FrameCount = 0;
-
-    // Both counters to 0.
-    void Reset() { HeaderCount = FrameCount = 0; }
-    int FrameCapacity() const { return frameCapacity_; }
-    int HeaderCapacity() const { return static_cast<int>(headers_.size()); }
-    int FrameBytes() const { return frameBytes_; }
-    // Header k, 0..HeaderCapacity()−1, else std::out_of_range.
-    AnimationHeader& Header(int k);
-    // The first HeaderCount headers.
-    std::span<const AnimationHeader> Headers() const;
-    // Frame i, 0..FrameCapacity()−1, else std::out_of_range.
-    std::span<uint8_t> Frame(int i);
-    std::span<const uint8_t> Frame(int i) const;
-
-private:
-    int frameCapacity_;
-    int frameBytes_;
-    std::vector<AnimationHeader> headers_;
-    std::vector<uint8_t> frames_;
-};
-
 // The header packets: the index of the first header, the index one past the last, then
 // HeadersPerPacket headers at most. No headers, no packet.
 std::vector<std::vector<uint8_t>> HeaderPackets(std::span<const AnimationHeader> headers, const UploadProfile& profile);
@@ -92,14 +64,12 @@ public:
     std::vector<std::vector<uint8_t>> EntryPackets() const override;
     std::vector<uint8_t> EndMark() const override;
 
-    const UploadBuffer& Buffer() const { return buffer_; }
+    const UploadBuffer<AnimationHeader>& Buffer() const { return buffer_; }
 
 private:
     void RenderEntry(int code, CodePage page);
-    void RenderSlot(int slot);
     void RenderBackgrounds();
     void RenderText(int record, AnimationHeader& header, CodePage page);
-    void AddPicture(const gfx::Bitmap& picture);
     AnimationHeader& StartHeader(int code);
 
     ProjectModel& project_;
@@ -110,7 +80,7 @@ private:
     TextFonts fonts_;
     std::span<const gfx::Color> colours_;
     int visibleRows_;
-    UploadBuffer buffer_;
+    UploadBuffer<AnimationHeader> buffer_;
 };
 
 }  // namespace glimora

@@ -64,4 +64,16 @@ PlayItemRgb NewTextEntry(int32_t code, const TextRecord& record) {
     return entry;
 }
 
+TextRecord TextOfEntry(const PlayItemRgb& entry) {
+    TextRecord record{};
+    record.FontIndex = entry.FontIndex;
+    record.SizeIndex = entry.SizeIndex;
+    record.StyleBits = entry.StyleBits;
+    record.ColourIndex = entry.ColourIndex;
+    record.OffsetIndex = entry.OffsetIndex;
+    record.Speed = entry.Speed;
+    record.Text.assign(entry.Text.view());
+    return record;
+}
+
 }  // namespace glimora

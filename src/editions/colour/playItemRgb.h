@@ -31,4 +31,8 @@ PlayItemRgb NewAnimationEntry(int32_t code, const AnimationRecordRgb& record);
 PlayItemRgb NewClockEntry(int32_t code, const ClockItemSettingsRgb& clock);
 PlayItemRgb NewTextEntry(int32_t code, const TextRecord& record);
 
+// The text settings a text entry carries, as a text record: font, size, style, colour, offset,
+// speed and text; the rest of the record zero.
+TextRecord TextOfEntry(const PlayItemRgb& entry);
+
 }  // namespace glimora
