@@ -257,6 +257,16 @@ TEST_F(Playback, CrossesAlternateEverySecondBehindClockItems) {
     Project().DisplaySettings.ShowCrosses = 1;  // "NO"
     Tick();
     EXPECT_TRUE(IsBlack(PreviewDisplay().BitMap));
+
+    // Colours past the three (a file written elsewhere) show the nearest, as the upload sends them.
+    Project().DisplaySettings.ShowCrosses = 0;
+    Project().DisplaySettings.CrossColours = 0x5F;
+    for (int t = 201; t < 281; ++t) {
+        Tick();
+        const bool filled = (t / 40) % 2 == 0;
+        const int entry = filled ? kFilledCrossEntry + kYellow : kOutlineCrossEntry + kYellow;
+        ASSERT_EQ(PreviewDisplay().BitMap, Picture(entry)) << "tick " << t;
+    }
 }
 
 TEST_F(Playback, TimerIsReArmedForTheRestOfThePeriod) {
