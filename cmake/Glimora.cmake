@@ -57,17 +57,27 @@ function(glimora_include_root target folder)
     endif()
 endfunction()
 
-# glimora_test(NAME [OWN_MAIN] LINKS ...): one GoogleTest program from the .cpp files of the
-# current folder. OWN_MAIN: the folder has its own main() (to create a QApplication, say).
+# glimora_test(NAME [APP Core|Gui|Widgets|Program] LINKS ...): one GoogleTest program from the .cpp
+# files of the current folder, with the one test main and the application object APP names
+# (tests/support/main; Core when not given).
 function(glimora_test name)
-    cmake_parse_arguments(ARG "OWN_MAIN" "" "LINKS" ${ARGN})
+    cmake_parse_arguments(ARG "" "APP" "LINKS" ${ARGN})
+    if(NOT ARG_APP)
+        set(ARG_APP Core)
+    endif()
+    set(main ${PROJECT_SOURCE_DIR}/tests/support/main)
+    if(NOT EXISTS ${main}/app${ARG_APP}.cpp)
+        message(FATAL_ERROR "glimora_test(${name}): no application kind ${ARG_APP}")
+    endif()
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-    add_executable(${name} ${sources})
+    add_executable(${name} ${sources} ${main}/testMain.cpp ${main}/app${ARG_APP}.cpp)
     # Headers of src/ come through the libraries linked, each with its own include root.
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock glimora_testsupport)
-    if(NOT ARG_OWN_MAIN)
-        target_link_libraries(${name} PRIVATE GTest::gtest_main)
+    if(ARG_APP STREQUAL "Program")
+        target_link_libraries(${name} PRIVATE glimora_platform glimora_platform_ui)
+    elseif(ARG_APP STREQUAL "Widgets")
+        target_link_libraries(${name} PRIVATE Qt6::Widgets)
     endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
