@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "controls/ownerDrawnControl.h"
+#include "platform/scopedFlag.h"
 
 namespace glimora {
 
@@ -15,9 +16,10 @@ TdispCrossimage::TdispCrossimage(QWidget* parent, const CrossGeometry& geometry,
 TdispCrossimage::TdispCrossimage(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The display keeps its own font rather than following its parent's.
-    settingFont_ = true;
-    QWidget::setFont(gfx::ToQFont(Font));
-    settingFont_ = false;
+    {
+        const ScopedFlag setting(settingFont_, true, false);
+        QWidget::setFont(gfx::ToQFont(Font));
+    }
     resize(Width(), Height());
 }
 

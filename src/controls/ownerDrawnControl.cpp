@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/scopedFlag.h"
+
 namespace glimora {
 
 int TagOf(const QObject& object) { return object.property("Tag").toInt(); }
@@ -27,9 +29,10 @@ OwnerDrawnControl::OwnerDrawnControl(QWidget* parent, bool parentFont) : QWidget
 void OwnerDrawnControl::SetFont(const gfx::Font& font) {
     font_ = font;
     // The widget's own QFont follows, so that it is no longer inherited from the parent.
-    settingFont_ = true;
-    QWidget::setFont(gfx::ToQFont(font));
-    settingFont_ = false;
+    {
+        const ScopedFlag setting(settingFont_, true, false);
+        QWidget::setFont(gfx::ToQFont(font));
+    }
     Changed();
 }
 

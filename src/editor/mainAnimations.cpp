@@ -12,6 +12,7 @@
 #include "editor/mainPanels.h"
 #include "editor/mainUnit.h"
 #include "imaging/animationDecoder.h"
+#include "platform/scopedFlag.h"
 #include "platform/ui/prompts.h"
 #include "project/filedata.h"
 #include "ui_mainUnit.h"
@@ -88,10 +89,12 @@ void TmainForm::PlaceAnimationEditors() {
     }
 
     const AnimationFields record = RecordOfRow(*this, AnimationRow);
-    EditsEnabled = 0;
-    ui->ComboBox5->setCurrentIndex(ListIndex(record.Speed - 1, kSpeeds));
-    ui->SpinEdit1->setValue(record.Loop);
-    EditsEnabled = 1;
+    {
+        // Showing the record's values is no edit of them.
+        const ScopedFlag<uint8_t> showing(EditsEnabled, 0, 1);
+        ui->ComboBox5->setCurrentIndex(ListIndex(record.Speed - 1, kSpeeds));
+        ui->SpinEdit1->setValue(record.Loop);
+    }
     RefreshAnimationList();
 }
 
@@ -138,13 +141,7 @@ void TmainForm::AddbmpClick() {
             continue;
         }
         bytes.resize(std::min(bytes.size(), FixedString<250>::Capacity));
-        bool known = false;
-        for (int j = 0; j < kMaxAnimations && !known; ++j) known = project.Animation(j).FileName.view() == bytes;
-        if (known || project.Animations() >= kMaxAnimations) continue;
-
-        const int added = project.Animations();
-        project.StartAnimation(added, bytes);
-        project.AnimationCount() = added + 1;
+        if (!project.AddAnimation(bytes)) continue;
         RefreshAnimationList();
         Modified = 1;
     }
@@ -160,19 +157,18 @@ void TmainForm::AddbmpClick() {
 
 void TmainForm::DeletebmpClick() {
     const int r = CurrentRow(ui->StringGrid1);
-    ProjectModel& project = Project();
-    if (r < 1 || r > project.Animations()) return;
-    if (project.Animation(r - 1).Select != 0) {
-        ShowMessage(Prompts::Kind::Warning, QStringLiteral("The animation can't be delete because it is selected!"));
-        return;
+    switch (Project().RemoveAnimation(r - 1)) {
+        case ProjectModel::AnimationRemoval::NoSuchRecord:
+            return;
+        case ProjectModel::AnimationRemoval::InPlayList:
+            ShowMessage(Prompts::Kind::Warning,
+                        QStringLiteral("The animation can't be delete because it is selected!"));
+            return;
+        case ProjectModel::AnimationRemoval::Removed:
+            break;
     }
-    // The later records move up one place, and their play-list entries and frames with them.
-    for (int i = 0; i < project.PlayItems(); ++i) {
-        int32_t& code = project.PlayCode(i);
-        if (code > r - 1 && code < kParkingCode) code -= 1;
-    }
+    // The decoded frames move up with their records.
     if (FrameCache) FrameCache->ShiftSlots(r - 1);
-    project.DeleteAnimation(r - 1);
     RefreshAnimationList();
     Modified = 1;
 }

@@ -12,6 +12,7 @@
 #include "editor/mainPanels.h"
 #include "editor/mainUnit.h"
 #include "imaging/animationDecoder.h"
+#include "imaging/textFonts.h"
 #include "platform/media/animationFile.h"
 #include "platform/media/pictureFile.h"
 #include "project/filedata.h"
@@ -30,10 +31,7 @@ constexpr int kTextTemperature = 36;
 // Clock and text thumbnails stand on the filled crosses of cross colour 1, or on black.
 const gfx::Bitmap& Background(const TmainForm& window) {
     ProjectModel& project = window.Project();
-    if (project.ShowCrosses() == 1) return window.ui->Image8->Picture();
-    const int colour = ListIndex(project.CrossColours() & 0x0F, 3);
-    const TImage* picture = window.ControlAt<TImage>(kFilledCrossEntry + colour);
-    return picture != nullptr ? picture->Picture() : window.ui->Image8->Picture();
+    return window.Backgrounds->Background(project.ShowCrosses(), project.CrossColours(), true);
 }
 
 void SetUpClock(const TmainForm& window, TdispCrossimage& thumb, int32_t mode, ClockItem item) {
@@ -56,19 +54,14 @@ void SetUpClock(const TmainForm& window, TdispCrossimage& thumb, int32_t mode, C
 }
 
 void SetUpText(const TmainForm& window, TdispCrossimage& thumb, const TextRecord& text) {
-    const TextFonts& fonts = window.Edition().Fonts;
     thumb.Mode = 0;
     thumb.TextColourIndex = ListIndex(text.ColourIndex, 3);
     thumb.Txt = RecordText(window, text.Text.view());
     // The text starts at the cross's left edge.
     thumb.Txtpos = thumb.Col();
     thumb.Txtoffpos = text.OffsetIndex;
-    thumb.Font.name =
-        QString::fromLatin1(fonts.Names[size_t(ListIndex(text.FontIndex, int(fonts.Names.size())))]);
-    thumb.Font.height = -(fonts.FirstSize + ListIndex(text.SizeIndex, fonts.SizeCount));
-    thumb.Font.style = 0;
-    if ((text.StyleBits & 1) != 0) thumb.Font.style |= gfx::fsBold;
-    if ((text.StyleBits & 2) != 0) thumb.Font.style |= gfx::fsItalic;
+    // The thumbnail's colour comes from its colour index, not from the font.
+    thumb.Font = TextRecordFont(text, window.Edition().Fonts, {}, thumb.Font);
     thumb.BitMap = Background(window);
     thumb.BitMap1 = window.ui->Image8->Picture();
     thumb.Value = 0;

@@ -21,6 +21,7 @@
 #include "editor/imageControl.h"
 #include "editor/languageTable.h"
 #include "editor/mainUnit.h"
+#include "imaging/textFonts.h"
 #include "platform/codePage.h"
 #include "platform/ui/prompts.h"
 #include "project/projectRecords.h"
@@ -61,47 +62,26 @@ int32_t BigPreviewSpeed(ProjectModel& project, int32_t previewAnimation) {
     return project.Parking().Record.Speed;
 }
 
-// The cross pictures of the background; a colour outside the three shows red, the first.
-const gfx::Bitmap& CrossPicture(const TmainForm& window, bool filled, int colour) {
-    if (colour < kRed || colour > kYellow) colour = kRed;
-    const TImage* picture = window.ControlAt<TImage>((filled ? kFilledCrossEntry : kOutlineCrossEntry) + colour);
-    return picture != nullptr ? picture->Picture() : BlackOf(window);
-}
-
-// The background of clock and text entries at tick t of the entry: black without crosses,
-// otherwise the filled crosses of colour 1 for a second, then the outline crosses of colour 2
-// for a second. It replaces the picture, so nothing of an earlier entry's frame stays.
+// The background of clock and text entries at tick t of the entry, as the upload sends it: the
+// filled crosses of colour 1 for a second, then the outline crosses of colour 2 for a second, or
+// black. It replaces the picture, so nothing of an earlier entry's frame stays.
 void DrawBackground(const TmainForm& window, TdispCrossimage& display, int32_t t) {
     ProjectModel& project = window.Project();
-    if (project.ShowCrosses() == 1) {
-        display.BitMap = BlackOf(window);
-        return;
-    }
     const bool filled = (t / kCrossBlinkTicks) % 2 == 0;
-    const int32_t colours = project.CrossColours();
-    const int colour = filled ? (colours & 0xF) : ((colours >> 4) & 0xF);
-    display.BitMap = CrossPicture(window, filled, colour);
+    display.BitMap = window.Backgrounds->Background(project.ShowCrosses(), project.CrossColours(), filled);
 }
 
-// The font of a text record: the edition's font list and sizes, bold and italic by StyleBits;
-// an index outside its list takes the list's first entry.
+// The font the text editor's choices give, by the rule of a text record's; the colour stays the
+// display's.
 gfx::Font TextFont(const TmainForm& window, int32_t fontIndex, int32_t sizeIndex, bool bold, bool italic,
                    const gfx::Font& base) {
-    const TextFonts& lists = window.Edition().Fonts;
-    if (fontIndex < 0 || fontIndex >= int32_t(lists.Names.size())) fontIndex = 0;
-    if (sizeIndex < 0 || sizeIndex >= lists.SizeCount) sizeIndex = 0;
-    gfx::Font font = base;
-    font.name = QString::fromLatin1(lists.Names[size_t(fontIndex)]);
-    font.height = -(lists.FirstSize + sizeIndex);
-    font.style = (bold ? gfx::fsBold : 0u) | (italic ? gfx::fsItalic : 0u);
-    return font;
+    return TextChoiceFont(window.Edition().Fonts, fontIndex, sizeIndex, (bold ? 1 : 0) | (italic ? 2 : 0), base);
 }
 
 // ---- Mode 0: the thumbnails and the big preview
 
 // An animation (or the arrows) in a thumbnail: each frame for `speed` ticks, then again.
-void AnimateThumbnail(const TmainForm& window, TdispCrossimage& thumbnail, int32_t& counter, int slot,
-                      int32_t speed) {
+void AnimateThumbnail(const TmainForm& window, TdispCrossimage& thumbnail, int32_t& counter, int slot, int32_t speed) {
     thumbnail.Mode = 0;
     thumbnail.Txt.clear();
     int32_t frame = counter / AtLeastOne(speed);
@@ -198,8 +178,7 @@ bool PlayTextEntry(const TmainForm& window, const TFormPreview& form, TdispCross
         display.TextColourIndex = text.ColourIndex >= kRed && text.ColourIndex <= kYellow ? text.ColourIndex : kRed;
         display.Txt = DecodeText(text.Text.view(), CodePageOfLanguage(window.LanguageIndex));
         display.Txtoffpos = text.OffsetIndex;
-        display.Font = TextFont(window, text.FontIndex, text.SizeIndex, (text.StyleBits & 1) != 0,
-                                (text.StyleBits & 2) != 0, display.Font);
+        display.Font = TextRecordFont(text, window.Edition().Fonts, {}, display.Font);
         display.Txtpos = 0;
         display.BitMap = form.ui->Image1->Picture();
         display.BitMap1 = BlackOf(window);

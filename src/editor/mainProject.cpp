@@ -306,15 +306,9 @@ void TmainForm::Exit1Click() {
 
 void TmainForm::UpdateRecentFiles() {
     auto& entries = RecentFiles.Entries;
-    const QByteArray path = QFile::encodeName(ProjectFile);
-    // A path the file cannot hold whole would come back as another file, so it stays out.
-    if (AddToRecentFiles != 0 && !path.isEmpty() && size_t(path.size()) <= entries[0].Capacity) {
-        const std::string_view name(path.constData(), size_t(path.size()));
-        int found = -1;
-        for (int i = 0; i < kRecentFiles; ++i)
-            if (entries[size_t(i)].view() == name) found = i;
-        for (int i = (found >= 0 ? found : kRecentFiles - 1); i > 0; --i) entries[size_t(i)] = entries[size_t(i - 1)];
-        entries[0].assign(name);
+    if (AddToRecentFiles != 0) {
+        const QByteArray path = QFile::encodeName(ProjectFile);
+        MoveToFrontOfRecentFiles(RecentFiles, std::string_view(path.constData(), size_t(path.size())));
     }
 
     const std::array<QAction*, kRecentFiles> items = {ui->filename0, ui->filename1, ui->filename2, ui->filename3,

@@ -11,6 +11,8 @@
 #include "editor/formPictures.h"
 #include "editor/mainPanels.h"
 #include "editor/mainUnit.h"
+#include "imaging/textFonts.h"
+#include "platform/scopedFlag.h"
 #include "project/filedata.h"
 #include "ui_mainUnit.h"
 
@@ -34,12 +36,10 @@ TextRecord& RecordOfRow(const TmainForm& w, int row) {
 
 const TextFonts& Fonts(const TmainForm& w) { return w.Edition().Fonts; }
 
-QString FontName(const TmainForm& w, int fontIndex) {
-    const auto& names = Fonts(w).Names;
-    return QString::fromLatin1(names[size_t(ListIndex(fontIndex, int(names.size())))]);
-}
+// The editor shows a choice in the font the sign draws it with.
+QString FontName(const TmainForm& w, int fontIndex) { return TextChoiceFont(Fonts(w), fontIndex, 0, 0, {}).name; }
 
-int FontSize(const TmainForm& w, int sizeIndex) { return Fonts(w).FirstSize + ListIndex(sizeIndex, Fonts(w).SizeCount); }
+int FontSize(const TmainForm& w, int sizeIndex) { return -TextChoiceFont(Fonts(w), 0, sizeIndex, 0, {}).height; }
 
 void SetEditColour(QLineEdit* edit, int colourIndex) {
     QPalette palette = edit->palette();
@@ -155,33 +155,35 @@ void TmainForm::PlaceTextEditors() {
     if (column >= 2 && column <= 6 && CellShown(grid, column, TextRow)) boxes[size_t(column - 2)]->show();
 
     const TextRecord& text = RecordOfRow(*this, TextRow);
-    EditsEnabled = 0;
-    edit->setText(RecordText(*this, text.Text.view()));
-    ui->ComboBox1->setCurrentIndex(ListIndex(text.FontIndex, ui->ComboBox1->count()));
-    ui->ComboBox2->setCurrentIndex(ListIndex(text.SizeIndex, ui->ComboBox2->count()));
-    ui->ComboBox14->setCurrentIndex(ListIndex(text.ColourIndex, ui->ComboBox14->count()));
-    ui->ComboBox3->setCurrentIndex(ListIndex(text.OffsetIndex, ui->ComboBox3->count()));
-    ui->MyspinEdit1->SetValue(text.Speed);
+    {
+        // Showing the record's values is no edit of them.
+        const ScopedFlag<uint8_t> showing(EditsEnabled, 0, 1);
+        edit->setText(RecordText(*this, text.Text.view()));
+        ui->ComboBox1->setCurrentIndex(ListIndex(text.FontIndex, ui->ComboBox1->count()));
+        ui->ComboBox2->setCurrentIndex(ListIndex(text.SizeIndex, ui->ComboBox2->count()));
+        ui->ComboBox14->setCurrentIndex(ListIndex(text.ColourIndex, ui->ComboBox14->count()));
+        ui->ComboBox3->setCurrentIndex(ListIndex(text.OffsetIndex, ui->ComboBox3->count()));
+        ui->MyspinEdit1->SetValue(text.Speed);
 
-    QFont font = edit->font();
-    font.setFamily(FontName(*this, text.FontIndex));
-    font.setPixelSize(FontSize(*this, text.SizeIndex));
-    font.setBold(false);
-    font.setItalic(false);
-    edit->setFont(font);
-    SetEditColour(edit, text.ColourIndex);
+        QFont font = edit->font();
+        font.setFamily(FontName(*this, text.FontIndex));
+        font.setPixelSize(FontSize(*this, text.SizeIndex));
+        font.setBold(false);
+        font.setItalic(false);
+        edit->setFont(font);
+        SetEditColour(edit, text.ColourIndex);
 
-    const bool bold = (text.StyleBits & 1) != 0;
-    const bool italic = (text.StyleBits & 2) != 0;
-    ui->MTranBtn1->SetPushed(bold);
-    SetBold(edit, bold);
-    SetButtonStyle(ui->MTranBtn1, gfx::fsBold, bold);
-    ui->MTranBtn2->SetPushed(italic);
-    SetItalic(edit, italic);
-    SetButtonStyle(ui->MTranBtn2, gfx::fsItalic, italic);
-    ui->MTranBtn1->Redraw();
-    ui->MTranBtn2->Redraw();
-    EditsEnabled = 1;
+        const bool bold = (text.StyleBits & 1) != 0;
+        const bool italic = (text.StyleBits & 2) != 0;
+        ui->MTranBtn1->SetPushed(bold);
+        SetBold(edit, bold);
+        SetButtonStyle(ui->MTranBtn1, gfx::fsBold, bold);
+        ui->MTranBtn2->SetPushed(italic);
+        SetItalic(edit, italic);
+        SetButtonStyle(ui->MTranBtn2, gfx::fsItalic, italic);
+        ui->MTranBtn1->Redraw();
+        ui->MTranBtn2->Redraw();
+    }
     RefreshTextGrid();
 }
 

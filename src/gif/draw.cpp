@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "gif/GIFImage.h"
+#include "platform/scopedFlag.h"
 
 namespace glimora {
 
@@ -69,11 +70,7 @@ void TGIFImage::DrawFramesBitmap(gfx::Canvas& canvas, const gfx::Rect& rect, con
 
 void TGIFImage::Draw(gfx::Canvas& canvas, const gfx::Rect& rect) {
     if (IsDrawing || Images.Count() == 0) return;
-    IsDrawing = true;
-    struct Guard {
-        bool& flag;
-        ~Guard() { flag = false; }
-    } guard{IsDrawing};
+    const ScopedFlag guard(IsDrawing, true, false);
     const bool transparent = PaintOptions & poTransparent, tile = PaintOptions & poTile;
     if (Images.Count() == 1 || !(PaintOptions & poAnimate)) {
         Images.Items(0).Draw(canvas, rect, transparent, tile);

@@ -7,6 +7,7 @@
 
 #include "gif/GIFImage.h"
 #include "platform/saveFile.h"
+#include "platform/scopedFlag.h"
 
 namespace glimora {
 
@@ -400,11 +401,7 @@ void TGIFImage::ReleaseBitmap() {
 
 PaletteHandle TGIFImage::GetPalette() {
     if (InGetPalette) RaiseGIFError("No global or local color table defined");
-    InGetPalette = true;
-    struct Guard {
-        bool& flag;
-        ~Guard() { flag = false; }
-    } guard{InGetPalette};
+    const ScopedFlag guard(InGetPalette, true, false);
 
     if (CachedBitmap && CachedBitmap->format() != gfx::PixelFormat::Mask1 && !CachedBitmap->palette().isEmpty())
         return MakePaletteHandle(CachedBitmap->palette());

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "gif/GIFImage.h"
+#include "platform/scopedFlag.h"
 
 namespace glimora {
 
@@ -20,11 +21,7 @@ uint8_t FrameDisposal(const TGIFSubImage& frame) {
 
 void TGIFImage::DrawFrames(gfx::Canvas& canvas, const gfx::Rect& rect) {
     if (IsDrawing || Images.Count() == 0) return;
-    IsDrawing = true;
-    struct Guard {
-        bool& flag;
-        ~Guard() { flag = false; }
-    } guard{IsDrawing};
+    const ScopedFlag guard(IsDrawing, true, false);
     std::lock_guard lock(FramePaintersLock);
     CreateFramePainter(FramePainter, canvas, rect, PaintOptions);
     if (FramePainter && !(PaintOptions & poDirectPaint)) {

@@ -2,10 +2,10 @@
 // The fonts and sizes a text item's record chooses from, an edition's lists by index, and the
 // one rule that turns a record into the font its text is drawn in.
 
+#include <span>
+
 #include "platform/gfx/gfx.h"
 #include "project/projectRecords.h"
-
-#include <span>
 
 namespace glimora {
 
@@ -15,9 +15,14 @@ struct TextFonts {
     int SizeCount;
 };
 
-// The font of a text record: its font and size from the lists, bold and italic from its style
-// bits, and the colour its colour index names in `colours`; an index outside its list takes the
-// list's first entry. Everything else comes from `base`.
+// The font of a text item's choices: font and size from the lists by index, bold from bit 0 and
+// italic from bit 1 of `styleBits`; an index outside its list takes the list's first entry.
+// Everything else comes from `base`.
+gfx::Font TextChoiceFont(const TextFonts& fonts, int32_t fontIndex, int32_t sizeIndex, int32_t styleBits,
+                         gfx::Font base);
+
+// The font of a text record: the font of its choices, and the colour its colour index names in
+// `colours` (an index outside takes the first); no colours leave `base`'s.
 gfx::Font TextRecordFont(const TextRecord& record, const TextFonts& fonts, std::span<const gfx::Color> colours,
                          gfx::Font base);
 

@@ -1,10 +1,11 @@
 #pragma once
 // Defaults, list edits and file I/O of the project records.
 
+#include <QString>
+#include <string_view>
+
 #include "project/listEdits.h"
 #include "project/projectRecords.h"
-
-#include <QString>
 
 namespace glimora {
 
@@ -101,6 +102,11 @@ bool SaveProject(const QString& path, QString* errorString, const PlayProject& p
 // Loads CROSSFILE1.DAT; a missing file, one that is no regular file, or one that is not 2510
 // bytes gives ten empty entries.
 void LoadRecentFiles(const QString& path, RecentFilesRecord& r);
+
+// Puts `path` at the head of the recent list: the last entry already holding it, else the list's
+// last entry, drops out and the entries before it move down one place. An empty path, or one an
+// entry cannot hold whole (it would come back as another file), leaves the list as it is: false.
+bool MoveToFrontOfRecentFiles(RecentFilesRecord& r, std::string_view path);
 
 // Writes the recent list the same safe way as SaveProject.
 bool SaveRecentFiles(const QString& path, QString* errorString, const RecentFilesRecord& r);

@@ -1,9 +1,9 @@
 #include "project/playProjectModel.h"
 
+#include <stdexcept>
+
 #include "project/filedata.h"
 #include "project/listEdits.h"
-
-#include <stdexcept>
 
 namespace glimora {
 namespace {
@@ -30,6 +30,27 @@ int ProjectModel::FindPlayItem(int32_t code) {
 bool ProjectModel::PlayListFull() { return PlayCount() >= kMaxPlayItems; }
 
 int ProjectModel::Animations() { return std::clamp(AnimationCount(), 0, kMaxAnimations); }
+
+bool ProjectModel::AddAnimation(std::string_view fileName) {
+    const int added = Animations();
+    if (added >= kMaxAnimations) return false;
+    for (int j = 0; j < kMaxAnimations; ++j)
+        if (Animation(j).FileName.view() == fileName) return false;
+    StartAnimation(added, fileName);
+    AnimationCount() = added + 1;
+    return true;
+}
+
+ProjectModel::AnimationRemoval ProjectModel::RemoveAnimation(int index) {
+    if (index < 0 || index >= Animations()) return AnimationRemoval::NoSuchRecord;
+    if (Animation(index).Select != 0) return AnimationRemoval::InPlayList;
+    for (int i = 0; i < PlayItems(); ++i) {
+        int32_t& code = PlayCode(i);
+        if (code > index && code < kParkingCode) code -= 1;
+    }
+    DeleteAnimation(index);
+    return AnimationRemoval::Removed;
+}
 
 // ---- PlayProjectModel
 
@@ -79,9 +100,7 @@ int32_t& PlayProjectModel::CrossColours() { return records_->DisplaySettings.Cro
 std::span<TextRecord, kTextItems> PlayProjectModel::Texts() { return records_->DisplaySettings.Texts; }
 int32_t& PlayProjectModel::ClockSeconds(ClockItem item) { return At(records_->DisplaySettings.Clock, item).Seconds; }
 int32_t& PlayProjectModel::ClockExtra(ClockItem item) { return At(records_->DisplaySettings.Clock, item).Extra; }
-int32_t& PlayProjectModel::ClockColour(ClockItem item) {
-    return At(records_->DisplaySettings.Clock, item).ColourCode;
-}
+int32_t& PlayProjectModel::ClockColour(ClockItem item) { return At(records_->DisplaySettings.Clock, item).ColourCode; }
 
 ReceiverTableRecord& PlayProjectModel::Receivers() { return records_->ReceiverTable; }
 void PlayProjectModel::ClearReceiverTable() { glimora::ClearReceiverTable(records_->ReceiverTable); }

@@ -1,26 +1,22 @@
-#include "project/filedata.h"
-#include "project/listEdits.h"
-
-#include "platform/saveFile.h"
-
-#include <QFile>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFile>
 #include <algorithm>
 #include <bitset>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 
+#include "platform/saveFile.h"
+#include "project/filedata.h"
+#include "project/listEdits.h"
+
 namespace glimora {
 namespace {
 
-void Clamp(int32_t& value, int32_t low, int32_t high) {
-    value = std::clamp(value, low, high);
-}
+void Clamp(int32_t& value, int32_t low, int32_t high) { value = std::clamp(value, low, high); }
 
 // Keeps the entries whose code is valid and not seen before, in their order. An animation code
 // must name a record in use: the grid offers no way to take out an entry of a record it does not
@@ -213,6 +209,20 @@ void LoadRecentFiles(const QString& path, RecentFilesRecord& r) {
     }
     for (auto& entry : staging.Entries) entry.clampLength();
     r = staging;
+}
+
+bool MoveToFrontOfRecentFiles(RecentFilesRecord& r, std::string_view path) {
+    auto& entries = r.Entries;
+    if (path.empty() || path.size() > entries[0].Capacity) return false;
+    int from = kRecentFiles - 1;
+    for (int i = kRecentFiles - 1; i >= 0; --i)
+        if (entries[size_t(i)].view() == path) {
+            from = i;
+            break;
+        }
+    for (int i = from; i > 0; --i) entries[size_t(i)] = entries[size_t(i - 1)];
+    entries[0].assign(path);
+    return true;
 }
 
 bool SaveRecentFiles(const QString& path, QString* errorString, const RecentFilesRecord& r) {

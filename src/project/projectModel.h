@@ -9,16 +9,15 @@
 // Accessors taking an index throw std::out_of_range outside the places of the list; they do not
 // care about the count, which a caller keeps to.
 
-#include "project/filedata.h"
-#include "project/fixedString.h"
-#include "project/projectRecords.h"
-
 #include <QString>
-
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string_view>
+
+#include "project/filedata.h"
+#include "project/fixedString.h"
+#include "project/projectRecords.h"
 
 namespace glimora {
 
@@ -118,6 +117,19 @@ public:
     bool PlayListFull();
     // The records in use, AnimationCount() kept to 0..kMaxAnimations.
     int Animations();
+
+    // Adds a record of the file after the ones in use, as StartAnimation makes it. Refused (false)
+    // when the list is full or any of its places, also one past the count, already names the file.
+    bool AddAnimation(std::string_view fileName);
+
+    enum class AnimationRemoval {
+        Removed,
+        NoSuchRecord,  // the index names no record in use
+        InPlayList,    // a record in the play list stays until it is taken out of it
+    };
+    // Removes record `index` (0-based) of the ones in use: the later records move up one place and
+    // the play-list entries that name them follow; the parking entries stay as they are.
+    AnimationRemoval RemoveAnimation(int index);
 };
 
 }  // namespace glimora

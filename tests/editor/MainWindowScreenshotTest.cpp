@@ -1,23 +1,21 @@
-#include "controls/ownerDrawnControl.h"
-#include "editor/languageTable.h"
-#include "greekTexts.h"
-#include "mainWindowFixture.h"
+#include <gtest/gtest.h>
 
 #include <QAction>
 #include <QComboBox>
-#include <QDir>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPixmap>
 #include <QTableWidget>
 #include <QToolButton>
-
-#include <gtest/gtest.h>
-
-#include <iostream>
 #include <memory>
 #include <vector>
+
+#include "controls/ownerDrawnControl.h"
+#include "editor/languageTable.h"
+#include "greekTexts.h"
+#include "mainWindowFixture.h"
+#include "screenshot.h"
 
 namespace glimora::test {
 namespace {
@@ -32,13 +30,7 @@ protected:
         ASSERT_TRUE(SaveLanguageFile(InProgramFolder("MENU.LAG"), nullptr, *table));
     }
 
-    void Save(const QString& name) {
-        const QString folder = QStringLiteral(GLIMORA_TEST_OUTPUT_DIR);
-        ASSERT_TRUE(QDir().mkpath(folder));
-        const QString path = folder + QLatin1Char('/') + name;
-        ASSERT_TRUE(Main().grab().save(path, "PNG")) << path.toStdString();
-        std::cout << "screenshot: " << path.toStdString() << '\n';
-    }
+    void Save(const QString& name) { SaveScreenshot(Main(), name); }
 };
 
 // Visible sibling controls stay inside their parent and apart from each other; only the grids

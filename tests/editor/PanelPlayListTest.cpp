@@ -157,6 +157,8 @@ TEST_F(PlayListPanel, RowsShowEachKindWithItsCaptionIconAndThumbnail) {
     EXPECT_EQ(Thumbnail(w, 2)->BitMap.pixel(24, 24), gfx::clBlack);
 }
 
+// The cross colour is the exception: it takes the nearest colour, as a loaded file brings it and
+// as the upload sends it.
 TEST_F(PlayListPanel, ValuesOutsideTheirListsTakeTheFirstEntryAndTheRefreshGoesOn) {
     StartWindow();
     TmainForm& w = Main();
@@ -172,7 +174,7 @@ TEST_F(PlayListPanel, ValuesOutsideTheirListsTakeTheFirstEntryAndTheRefreshGoesO
     EXPECT_EQ(t.Font.name, "Verdana");
     EXPECT_EQ(t.Font.height, -12);
     EXPECT_EQ(t.TextColourIndex, 0);
-    EXPECT_EQ(t.BitMap.pixel(24, 24), gfx::clRed);
+    EXPECT_EQ(t.BitMap.pixel(24, 24), gfx::clYellow);
     EXPECT_TRUE(RowButton(w, 1)->isVisible());
 }
 

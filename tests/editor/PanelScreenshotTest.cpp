@@ -1,25 +1,18 @@
 #include <QDateTime>
-#include <QDir>
 #include <QLineEdit>
-#include <iostream>
 
 #include "controls/Disptranbtn.h"
 #include "controls/dispCrossimage.h"
 #include "controls/mycheckbox.h"
 #include "panelFixture.h"
+#include "screenshot.h"
 
 namespace glimora::test {
 namespace {
 
 class PanelScreenshot : public PanelFixture {
 protected:
-    void Save(const QString& name) {
-        const QString folder = QStringLiteral(GLIMORA_TEST_OUTPUT_DIR);
-        ASSERT_TRUE(QDir().mkpath(folder));
-        const QString path = folder + QLatin1Char('/') + name;
-        ASSERT_TRUE(Main().grab().save(path, "PNG")) << path.toStdString();
-        std::cout << "screenshot: " << path.toStdString() << '\n';
-    }
+    void Save(const QString& name) { SaveScreenshot(Main(), name); }
 
     // A GIF whose frames show a bar that moves across a coloured ground.
     void WriteMovingBar(const QString& name, int frames) {

@@ -5,13 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTimer>
 #include <functional>
-#include <iostream>
 #include <stdexcept>
 #include <vector>
 
@@ -23,6 +21,7 @@
 #include "editor/imageControl.h"
 #include "mainWindowFixture.h"
 #include "platform/gfx/gfx.h"
+#include "screenshot.h"
 
 namespace glimora::test {
 namespace {
@@ -257,6 +256,16 @@ TEST_F(Playback, CrossesAlternateEverySecondBehindClockItems) {
     Project().DisplaySettings.ShowCrosses = 1;  // "NO"
     Tick();
     EXPECT_TRUE(IsBlack(PreviewDisplay().BitMap));
+
+    // Colours past the three (a file written elsewhere) show the nearest, as the upload sends them.
+    Project().DisplaySettings.ShowCrosses = 0;
+    Project().DisplaySettings.CrossColours = 0x5F;
+    for (int t = 201; t < 281; ++t) {
+        Tick();
+        const bool filled = (t / 40) % 2 == 0;
+        const int entry = filled ? kFilledCrossEntry + kYellow : kOutlineCrossEntry + kYellow;
+        ASSERT_EQ(PreviewDisplay().BitMap, Picture(entry)) << "tick " << t;
+    }
 }
 
 TEST_F(Playback, TimerIsReArmedForTheRestOfThePeriod) {
@@ -421,11 +430,7 @@ TEST_F(Playback, PreviewScreenshot) {
     PlayPlayList();
     QTimer::singleShot(0, &Main(), [&] {
         Tick(30);
-        const QString folder = QStringLiteral(GLIMORA_TEST_OUTPUT_DIR);
-        ASSERT_TRUE(QDir().mkpath(folder));
-        const QString path = folder + QStringLiteral("/preview-text.png");
-        EXPECT_TRUE(Preview().grab().save(path, "PNG"));
-        std::cout << "screenshot: " << path.toStdString() << '\n';
+        SaveScreenshot(Preview(), QStringLiteral("preview-text.png"));
         Preview().close();
     });
     Preview().Ticks = 0;

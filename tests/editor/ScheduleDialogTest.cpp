@@ -5,7 +5,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QSpinBox>
@@ -15,7 +14,6 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
-#include <iostream>
 #include <thread>
 #include <vector>
 
@@ -26,6 +24,7 @@
 #include "editor/Unitopenclosetime.h"
 #include "fakesign/fakeSign.h"
 #include "mainWindowFixture.h"
+#include "screenshot.h"
 
 namespace glimora::test {
 namespace {
@@ -86,13 +85,7 @@ protected:
             if (f.Command == command && f.Target == 0x02) payloads.push_back(f.Payload);
         return payloads;
     }
-    void SaveShot(QWidget* w, const char* name) {
-        const QString folder = QStringLiteral(GLIMORA_TEST_OUTPUT_DIR);
-        ASSERT_TRUE(QDir().mkpath(folder));
-        const QString path = folder + QLatin1Char('/') + QLatin1String(name);
-        EXPECT_TRUE(w->grab().save(path, "PNG"));
-        std::cout << "screenshot: " << path.toStdString() << '\n';
-    }
+    void SaveShot(QWidget* w, const char* name) { SaveScreenshot(*w, QLatin1String(name)); }
 
     std::unique_ptr<fakesign::FakeSign> sign;
 };

@@ -75,7 +75,7 @@ TEST(GifColorMap, BadIndexesWarnOrRaise) {
 
 TEST(GifColorMap, BackgroundIndexPastTheMapWarnsAndGivesEntryZero) {
     const Bytes file = test::GifBuilder()
-                           .Header(2, 1, test::TestPalette(16), 200)
+                           .Header(2, 1, test::DistinctColours(16), 200)
                            .Frame({.width = 2, .height = 1, .pixels = {1, 2}})
                            .Trailer()
                            .Build();

@@ -29,7 +29,7 @@ std::vector<Animation> Animations() {
         const int width = 9 + static_cast<int>(seed % 5) * 3, height = 7 + static_cast<int>(seed % 4) * 2;
         // Qt restores a disposed frame without transparency to the background colour, the
         // painter to black: the background entry is black so that both agree.
-        std::vector<uint32_t> global = test::TestPalette(16);
+        std::vector<uint32_t> global = test::DistinctColours(16);
         global[0] = 0x000000;
         const int frameCount = 3 + static_cast<int>(seed % 4);
         std::vector<test::GiflibFrame> frames;
@@ -47,7 +47,7 @@ std::vector<Animation> Animations() {
             }
             f.disposal = static_cast<int>((seed + static_cast<unsigned>(k)) % 4);
             const bool transparent = (seed + static_cast<unsigned>(k) * 3) % 3 != 0;
-            if ((k + static_cast<int>(seed)) % 3 == 2) f.localColors = test::TestPalette(40 + k);
+            if ((k + static_cast<int>(seed)) % 3 == 2) f.localColors = test::DistinctColours(40 + k);
             const int colors = f.localColors.empty() ? 16 : static_cast<int>(f.localColors.size());
             f.transparent = transparent ? static_cast<int>(rng() % static_cast<unsigned>(colors)) : -1;
             f.pixels.resize(static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
@@ -98,7 +98,7 @@ Bytes RandomAnimation(unsigned seed) {
     const bool global = below(8) != 0;
     const int globalCount = 2 << below(8);
     test::GifBuilder builder;
-    builder.Header(width, height, global ? test::TestPalette(globalCount) : std::vector<uint32_t>{}, below(256));
+    builder.Header(width, height, global ? test::DistinctColours(globalCount) : std::vector<uint32_t>{}, below(256));
     const int frames = 1 + below(7);
     for (int k = 0; k < frames; ++k) {
         if (below(6) == 0) builder.Comment("x");
@@ -109,7 +109,7 @@ Bytes RandomAnimation(unsigned seed) {
         f.width = 1 + below(width + 6);
         f.height = 1 + below(height + 6);
         f.interlaced = below(4) == 0;
-        if (below(3) == 0) f.localColors = test::TestPalette(2 << below(8));
+        if (below(3) == 0) f.localColors = test::DistinctColours(2 << below(8));
         const int colors = !f.localColors.empty() ? static_cast<int>(f.localColors.size()) : global ? globalCount : 4;
         f.pixels.resize(static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
         const int patch = below(colors + 2);

@@ -17,7 +17,7 @@ Bytes EveryBlock() {
     Bytes pixels(6 * 5);
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>((i * 7) % 5);
     GifBuilder builder;
-    builder.Header(8, 6, test::TestPalette(8), 3)
+    builder.Header(8, 6, test::DistinctColours(8), 3)
         .Loop(2)
         .Raw({0x21, 0x01, 12, 0, 0, 0, 0, 8, 0, 6, 0, 4, 4, 1, 0, 3, 'a', 'b', 'c', 0})
         .Raw({0x21, 0xFF, 11, 'X', 'M', 'P', ' ', 'D', 'a', 't', 'a', 'X', 'M', 'P', 2, 1, 2, 0})
@@ -34,7 +34,7 @@ Bytes EveryBlock() {
         .Frame({.width = 8,
                 .height = 6,
                 .interlaced = true,
-                .localColors = test::TestPalette(4),
+                .localColors = test::DistinctColours(4),
                 .pixels = Bytes(48, 3),
                 .gce = true,
                 .disposal = 3,

@@ -53,7 +53,7 @@ TEST(GifDecode, MatchesGiflibOverAMatrixOfFiles) {
                     second.height = 9;
                     second.pixels = Pixels(31, 9, bits, 7);
                     const Bytes file = GifBuilder()
-                                           .Header(width, height, test::TestPalette(1 << bits))
+                                           .Header(width, height, test::DistinctColours(1 << bits))
                                            .Frame(frame)
                                            .Frame(second)
                                            .Trailer()
@@ -102,7 +102,7 @@ TEST(GifDecode, InterlacedFramesFillEveryRowOnce) {
         for (int y = 0; y < height; ++y) pixels.insert(pixels.end(), 3, static_cast<uint8_t>(y + 1));
         const Bytes file =
             GifBuilder()
-                .Header(3, height, test::TestPalette(32))
+                .Header(3, height, test::DistinctColours(32))
                 .Frame({.width = 3, .height = height, .interlaced = true, .pixels = pixels, .lzw = {.minCodeSize = 5}})
                 .Trailer()
                 .Build();
@@ -261,7 +261,7 @@ TEST(GifDecode, FramesKeepOnlyWhatLiesOnTheLogicalScreen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.left << "," << c.top << (c.interlaced ? " interlaced" : ""));
         const Bytes file = GifBuilder()
-                               .Header(4, 3, test::TestPalette(32))
+                               .Header(4, 3, test::DistinctColours(32))
                                .Frame({.left = c.left,
                                        .top = c.top,
                                        .width = 6,

@@ -189,7 +189,7 @@ TEST(GifEncoders, InterlacedFramesWriteEveryRowInPassOrder) {
         for (const auto& order : orders) {
             const int height = static_cast<int>(order.size());
             SCOPED_TRACE(testing::Message() << "rle " << rle << " height " << height);
-            auto image = test::NewImage(3, height, test::TestPalette(16));
+            auto image = test::NewImage(3, height, test::DistinctColours(16));
             image->FrameEncoding = rle ? 1 : 0;
             Bytes pixels;
             for (int y = 0; y < height; ++y) pixels.insert(pixels.end(), 3, static_cast<uint8_t>(y));
@@ -217,7 +217,7 @@ TEST(GifEncoders, RoundTripThroughGiflibAndQt) {
                     SCOPED_TRACE(testing::Message() << "rle " << rle << " bits " << bits << " interlaced " << interlaced
                                                     << " content " << int(content));
                     const int width = bits == 8 ? 160 : 57, height = bits == 8 ? 120 : 41;
-                    const std::vector<uint32_t> colors = test::TestPalette(1 << bits);
+                    const std::vector<uint32_t> colors = test::DistinctColours(1 << bits);
                     auto image = test::NewImage(width, height, colors);
                     image->FrameEncoding = rle ? 1 : 0;
                     const Bytes pixels = MakePixels(content, width, height, bits, static_cast<unsigned>(bits));
@@ -245,7 +245,7 @@ TEST(GifEncoders, RleOutputIsReadBackByThisUnitAcrossTableResets) {
     // Long runs and short ones of many values, in a frame big enough to fill the table.
     for (int bits : {2, 4, 8}) {
         SCOPED_TRACE(bits);
-        auto image = test::NewImage(400, 300, test::TestPalette(1 << bits));
+        auto image = test::NewImage(400, 300, test::DistinctColours(1 << bits));
         image->FrameEncoding = 1;
         const Bytes pixels = MakePixels(Content::Runs, 400, 300, bits, 99);
         test::AddFrame(*image, 0, 0, 400, 300, pixels);

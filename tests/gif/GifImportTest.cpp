@@ -177,7 +177,7 @@ TEST(GifImport, QtPicturesBringTheirTransparencyAndColours) {
 }
 
 TEST(GifImport, FramesAndImagesAreCopied) {
-    auto source = test::NewImage(4, 3, test::TestPalette(4));
+    auto source = test::NewImage(4, 3, test::DistinctColours(4));
     TGIFSubImage& first = test::AddFrame(*source, 0, 0, 4, 3, Bytes{0, 1, 2, 3, 3, 2, 1, 0, 0, 0, 1, 1});
     test::SetControl(first, 2, 30, 3);
     auto comment = std::make_unique<TGIFCommentExtension>(first);
@@ -221,7 +221,7 @@ TEST(GifImport, FramesAndImagesAreCopied) {
 
 TEST(GifClipboard, ImagesGoThroughTheClipboardAsGifAndAsPictures) {
     ASSERT_NE(qobject_cast<QGuiApplication*>(QCoreApplication::instance()), nullptr);
-    auto image = test::NewImage(3, 2, test::TestPalette(4));
+    auto image = test::NewImage(3, 2, test::DistinctColours(4));
     test::AddFrame(*image, 0, 0, 3, 2, Bytes{0, 1, 2, 3, 2, 1});
     test::SetControl(test::AddFrame(*image, 0, 0, 3, 2, Bytes{3, 3, 3, 0, 0, 0}), 1, 5);
     const Bytes file = test::SaveGif(*image);

@@ -82,7 +82,7 @@ TEST(GifFile, VersionIs87aUnlessAFrameNeeds89a) {
 }
 
 TEST(GifFile, ExtensionsAreReadBackByGiflib) {
-    auto image = test::NewImage(3, 2, test::TestPalette(4));
+    auto image = test::NewImage(3, 2, test::DistinctColours(4));
     TGIFSubImage& first = test::AddFrame(*image, 0, 0, 3, 2, {0, 1, 2, 3, 2, 1});
     auto loop = std::make_unique<TGIFAppExtNSLoop>(first);
     loop->Loops = 7;
@@ -152,8 +152,8 @@ Bytes Part(const Bytes& pixels, int left, int top, int width, int height) {
 // Full frames with a moving square over a still background, a repeated frame, a smaller frame
 // restored to the background, one restored to the previous picture, a comment and a loop block.
 std::unique_ptr<TGIFImage> StaticAreas(bool localMaps) {
-    auto image = test::NewImage(kW, kH, test::TestPalette(16));
-    const std::vector<uint32_t> local = localMaps ? test::TestPalette(16) : std::vector<uint32_t>{};
+    auto image = test::NewImage(kW, kH, test::DistinctColours(16));
+    const std::vector<uint32_t> local = localMaps ? test::DistinctColours(16) : std::vector<uint32_t>{};
     for (int step = 0; step < 8; ++step) {
         const Bytes scene = Scene(step == 4 ? 3 : step);
         TGIFSubImage* frame = nullptr;
@@ -233,7 +233,7 @@ TEST(GifOptimize, DisposalIsDroppedOnlyWhenTheNextFrameCoversTheFrame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto image = test::NewImage(8, 6, test::TestPalette(4));
+        auto image = test::NewImage(8, 6, test::DistinctColours(4));
         TGIFSubImage& first = test::AddFrame(*image, 0, 0, 8, 6, Bytes(48, 1));
         test::SetControl(first, 1, 4);
         TGIFSubImage& restoring = test::AddFrame(*image, 1, 1, 5, 4, Bytes(20, 2));
@@ -251,7 +251,7 @@ TEST(GifOptimize, DisposalIsDroppedOnlyWhenTheNextFrameCoversTheFrame) {
 
 TEST(GifOptimize, MergingNeverBorrowsATransparentIndexTheFrameShows) {
     // Frame 0 is transparent through index 2; frame 1 shows index 2 where frame 0 differs.
-    auto image = test::NewImage(4, 1, test::TestPalette(4));
+    auto image = test::NewImage(4, 1, test::DistinctColours(4));
     test::SetControl(test::AddFrame(*image, 0, 0, 4, 1, {1, 1, 2, 0}), 1, 5, 2);
     TGIFSubImage& second = test::AddFrame(*image, 0, 0, 4, 1, {2, 1, 0, 0});
     test::SetControl(second, 1, 5);
@@ -280,7 +280,7 @@ TEST(GifOptimize, InvisibleFramesGoOnlyWhenNothingIsLost) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto image = test::NewImage(3, 2, test::TestPalette(4));
+        auto image = test::NewImage(3, 2, test::DistinctColours(4));
         test::SetControl(test::AddFrame(*image, 0, 0, 3, 2, Bytes(6, 1)), 1, 3);
         test::SetControl(test::AddFrame(*image, 1, 0, 2, 2, Bytes(4, 2)), c.beforeDisposal, 5);
         test::SetControl(test::AddFrame(*image, 0, 0, 3, 2, Bytes(6, 3)), c.disposal, 7, 3);
@@ -307,7 +307,7 @@ TEST(GifOptimize, SortingKeepsTheBackgroundOnItsColour) {
 }
 
 TEST(GifOptimize, CleanupDropsWhatNothingNeeds) {
-    auto image = test::NewImage(2, 1, test::TestPalette(2));
+    auto image = test::NewImage(2, 1, test::DistinctColours(2));
     TGIFSubImage& first = test::AddFrame(*image, 0, 0, 2, 1, {0, 1});
     first.Extensions.Add(std::make_unique<TGIFAppExtNSLoop>(first));
     test::SetControl(first, 1, 0);  // no delay, nothing transparent: needless
@@ -335,7 +335,7 @@ TEST(GifOptimize, CleanupDropsWhatNothingNeeds) {
 
 TEST(GifOptimize, ReportsProgressAndRefusesReductionMethodNine) {
     std::vector<std::pair<TProgressStage, int>> reports;
-    auto image = test::NewImage(2, 1, test::TestPalette(2));
+    auto image = test::NewImage(2, 1, test::DistinctColours(2));
     image->OnProgress = [&](GIFPersistent*, TProgressStage stage, int percent, bool, const gfx::Rect&,
                             const std::string& message) {
         if (message == "Optimizing...") reports.emplace_back(stage, percent);

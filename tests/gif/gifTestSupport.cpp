@@ -192,14 +192,6 @@ Bytes InterlaceRows(const Bytes& pixels, int width, int height) {
     return out;
 }
 
-std::vector<uint32_t> TestPalette(int n) {
-    std::vector<uint32_t> colors;
-    for (int i = 0; i < n; ++i)
-        colors.push_back((uint32_t((i * 97 + 13) & 0xFF) << 16) | (uint32_t((i * 53 + 200) & 0xFF) << 8) |
-                         uint32_t((i * 31 + 7) & 0xFF));
-    return colors;
-}
-
 Slurped::Slurped(const Bytes& file) : file_(file) {
     int error = 0;
     gif_ = DGifOpen(

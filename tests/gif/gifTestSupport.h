@@ -70,8 +70,6 @@ private:
 
 // Rows in the order an interlaced frame stores them.
 Bytes InterlaceRows(const Bytes& pixels, int width, int height);
-// A palette of n colours that differ from each other.
-std::vector<uint32_t> TestPalette(int n);
 
 // giflib's whole reading of a file, closed when done.
 class Slurped {

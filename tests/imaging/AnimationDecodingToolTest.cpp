@@ -19,43 +19,22 @@
 #include "imaging/readCrossimage.h"
 #include "support/aviWriter.h"
 #include "support/fileHelpers.h"
+#include "support/toolRun.h"
 
 namespace glimora {
 namespace {
 
 using ::testing::HasSubstr;
 
-// Sanitizer reports get their own exit status, apart from the tool's 1 for a decoding error.
-constexpr int kSanitizerExit = 86;
-
-struct ToolRun {
-    int exitCode = -1;
-    bool crashed = false;
-    QString out;
-    QString err;
-};
+using test::FinishTool;
+using test::kSanitizerExit;
+using test::ToolRun;
 
 std::unique_ptr<QProcess> StartTool(const QStringList& arguments) {
-    auto process = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ASAN_OPTIONS", QStringLiteral("exitcode=%1:detect_leaks=1").arg(kSanitizerExit));
-    env.insert("UBSAN_OPTIONS", QStringLiteral("exitcode=%1:print_stacktrace=1").arg(kSanitizerExit));
-    process->setProcessEnvironment(env);
-    process->start(QStringLiteral(ANIMATION_FRAMES_TOOL), arguments);
-    return process;
+    return test::StartTool(QStringLiteral(ANIMATION_FRAMES_TOOL), arguments);
 }
 
-ToolRun Finish(QProcess& process) {
-    ToolRun run;
-    EXPECT_TRUE(process.waitForFinished(60000)) << process.arguments().join(' ').toStdString();
-    run.crashed = process.exitStatus() != QProcess::NormalExit;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
-ToolRun RunTool(const QStringList& arguments) { return Finish(*StartTool(arguments)); }
+ToolRun RunTool(const QStringList& arguments) { return FinishTool(*StartTool(arguments)); }
 
 class AnimationFramesTool : public ::testing::Test {
 protected:
@@ -184,7 +163,7 @@ TEST_F(AnimationFramesTool, BrokenFilesEndInAnErrorNotACrash) {
         for (size_t k = i; k < std::min(i + 2, corpus.size()); ++k)
             runs.emplace_back(&corpus[k], StartTool({Path(corpus[k].name), Path("out-" + corpus[k].name)}));
         for (auto& [c, process] : runs) {
-            const ToolRun run = Finish(*process);
+            const ToolRun run = FinishTool(*process);
             SCOPED_TRACE(c->name.toStdString() + ": " + run.err.toStdString());
             EXPECT_FALSE(run.crashed);
             ASSERT_TRUE(run.exitCode == 0 || run.exitCode == 1) << "exit " << run.exitCode;

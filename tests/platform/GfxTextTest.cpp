@@ -2,7 +2,6 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -11,38 +10,11 @@
 namespace glimora::gfx {
 namespace {
 
-// Text needs a QGuiApplication. This program has no main of its own, so one is made on first
-// use and destroyed when the tests end, which lets the font database release its fonts.
-class GuiApplicationEnvironment : public ::testing::Environment {
-public:
-    static void Ensure() {
-        if (QCoreApplication::instance()) return;
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "test_platform";
-        static char* argv[] = {name, nullptr};
-        app_ = new QGuiApplication(argc, argv);
-    }
-    void TearDown() override {
-        delete app_;
-        app_ = nullptr;
-    }
-
-private:
-    static inline QGuiApplication* app_ = nullptr;
-};
-
-[[maybe_unused]] ::testing::Environment* const kGuiEnvironment =
-    ::testing::AddGlobalTestEnvironment(new GuiApplicationEnvironment);
-
-void EnsureGuiApplication() { GuiApplicationEnvironment::Ensure(); }
-
 constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 class GfxText : public ::testing::Test {
 protected:
     void SetUp() override {
-        EnsureGuiApplication();
         static const int id = QFontDatabase::addApplicationFont(kDejaVuSans);
         ASSERT_GE(id, 0) << kDejaVuSans;
         font.name = QFontDatabase::applicationFontFamilies(id).value(0);

@@ -5,13 +5,21 @@
 
 namespace glimora::test {
 
-ToolRun RunTool(const QString& program, const QStringList& arguments) {
-    QProcess process;
+std::unique_ptr<QProcess> StartTool(const QString& program, const QStringList& arguments) {
+    auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("ASAN_OPTIONS", QStringLiteral("exitcode=%1:detect_leaks=1").arg(kSanitizerExit));
     env.insert("UBSAN_OPTIONS", QStringLiteral("exitcode=%1:print_stacktrace=1").arg(kSanitizerExit));
-    process.setProcessEnvironment(env);
-    process.start(program, arguments);
+    process->setProcessEnvironment(env);
+    process->start(program, arguments);
+    return process;
+}
+
+ToolRun RunTool(const QString& program, const QStringList& arguments) {
+    return FinishTool(*StartTool(program, arguments));
+}
+
+ToolRun FinishTool(QProcess& process) {
     ToolRun run;
     if (!process.waitForFinished(60000)) {
         process.kill();

@@ -2,8 +2,10 @@
 // Runs a test tool as a separate program, with sanitizer reports turned into their own exit
 // status, and collects what it printed.
 
+#include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace glimora::test {
 
@@ -19,5 +21,10 @@ struct ToolRun {
 
 // Runs the program to its end (at most a minute).
 ToolRun RunTool(const QString& program, const QStringList& arguments);
+
+// The two halves of RunTool, for running several tools at once: starts the program, then waits
+// for it (at most a minute; a tool still running then is killed and counts as crashed).
+std::unique_ptr<QProcess> StartTool(const QString& program, const QStringList& arguments);
+ToolRun FinishTool(QProcess& process);
 
 }  // namespace glimora::test
