@@ -98,14 +98,26 @@ struct Sources {
     CrossBackgrounds backgrounds{kCrossRgb, kColours};
 };
 
-// The whole rendering of 100 entries of 100 grey pictures: 80000 frames of 480 bytes.
+// The whole rendering of 100 entries of 100 grey pictures: 80000 frames of 480 bytes. Arg 0:
+// the first upload of a window, whose work area takes its memory as the frames come; arg 1: a
+// later one, on the area the first left.
 void BM_RenderGreyPlayList80000Frames(benchmark::State& state) {
     Sources sources(100);
-    const auto content = MakeUploadRgb({sources.model, sources.cache, sources.encoder, sources.backgrounds},
-                                       sources.Traits());
     BenchHost host;
+    const bool again = state.range(0) == 1;
+    std::unique_ptr<UploadContent> content;
+    const auto make = [&] {
+        content = MakeUploadRgb({sources.model, sources.cache, sources.encoder, sources.backgrounds}, sources.Traits());
+    };
+    make();
+    if (again) content->Render(host);
     const long before = PeakRssKb();
     for (auto _ : state) {
+        if (!again) {
+            state.PauseTiming();
+            make();
+            state.ResumeTiming();
+        }
         content->Render(host);
         benchmark::DoNotOptimize(content->FrameCount());
     }
@@ -113,7 +125,7 @@ void BM_RenderGreyPlayList80000Frames(benchmark::State& state) {
     state.counters["peak_rss_growth_MB"] = static_cast<double>(PeakRssKb() - before) / 1024.0;
     state.counters["area_MB"] = content->FrameCount() * 480.0 / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_RenderGreyPlayList80000Frames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderGreyPlayList80000Frames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The peer: the same 10000 pictures through the encoder alone, each bit plane cut into one
 // reused frame; what the rendering costs beyond this is the upload's own.
