@@ -76,6 +76,8 @@ void BM_Upload300FramesAt9600(benchmark::State& state) {
     }
     project->PlayList.Count = 1;
     project->PlayList.Items[0].Code = 0;
+    // The upload sends to the receivers ticked in the project it renders.
+    project->ReceiverTable.Receivers[1].Send = 1;
     PlaneFrameEncoder encoder(kCross48, PlaneFrameEncoder::Wire::RedAndGreen);
     CrossBackgrounds backgrounds(kCross48, kColours48);
     PlayListUpload content(model, cache, encoder, backgrounds, kUpload48, kTextFonts48, kColours48,
