@@ -3,16 +3,20 @@
 # Each subsystem folder is one library whose sources are the .cpp files in it and its
 # subfolders, so adding a file needs no edit here.
 
-# glimora_library(NAME [FLAT] LINKS ...): a static library of the current folder's sources and,
-# unless FLAT, those of its subfolders.
+# glimora_library(NAME [FLAT] [EXCLUDE file...] LINKS ...): a static library of the current
+# folder's sources and, unless FLAT, those of its subfolders, less the EXCLUDE files (a library of
+# their own in the same folder).
 function(glimora_library name)
-    cmake_parse_arguments(ARG "FLAT" "" "LINKS" ${ARGN})
+    cmake_parse_arguments(ARG "FLAT" "" "LINKS;EXCLUDE" ${ARGN})
     set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.ui)
     if(ARG_FLAT)
         file(GLOB sources CONFIGURE_DEPENDS ${patterns})
     else()
         file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${patterns})
     endif()
+    foreach(excluded IN LISTS ARG_EXCLUDE)
+        list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+    endforeach()
     add_library(${name} STATIC ${sources})
     file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
     if(ARG_FLAT)

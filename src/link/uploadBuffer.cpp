@@ -32,7 +32,8 @@ std::span<uint8_t> UploadFrames::NextFrame() {
     if (i < 0 || i >= capacity_) return {};
     const size_t block = static_cast<size_t>(i / kBlockFrames);
     const size_t bytes = static_cast<size_t>(frameBytes_);
-    while (blocks_.size() <= block) blocks_.push_back(std::make_unique<uint8_t[]>(kBlockFrames * bytes));
+    // Not cleared: every frame is written whole before it is read.
+    while (blocks_.size() <= block) blocks_.push_back(std::make_unique_for_overwrite<uint8_t[]>(kBlockFrames * bytes));
     return {blocks_[block].get() + static_cast<size_t>(i % kBlockFrames) * bytes, bytes};
 }
 

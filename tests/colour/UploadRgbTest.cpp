@@ -18,6 +18,7 @@
 #include "editions/colour/projectModelRgb.h"
 #include "editions/colour/projectRgb.h"
 #include "editions/colour/traitsRgb.h"
+#include "editions/colour/uploadHookRgb.h"
 #include "editions/colour/uploadRgb.h"
 #include "imaging/crossPictures.h"
 #include "imaging/listUnit.h"
@@ -463,8 +464,9 @@ TEST_F(UploadRgbTest, SilentReceiverIsDroppedAndTheOtherTakesEverything) {
     EXPECT_EQ(host.Result(7), "ERROR");
 }
 
-// Nobody answers: after the selection's five waits every later frame is written without a wait,
-// and the upload ends as sent to nobody. The host's clock moves one millisecond a pass.
+// Nobody answers: after the selection's five waits every later frame is written once, without a
+// wait for answers, and the upload ends as sent to nobody. The host's clock moves one millisecond
+// a pass.
 TEST_F(UploadRgbTest, NobodyAnswersAndTheRestIsWrittenWithoutWaiting) {
     ASSERT_NE(content, nullptr);
     Open({4});
@@ -477,6 +479,10 @@ TEST_F(UploadRgbTest, NobodyAnswersAndTheRestIsWrittenWithoutWaiting) {
     // The selection: 5 × (160 + 2000); the 4 data packets, closing packet, table and end mark:
     // one pass each.
     EXPECT_EQ(host.waitPasses, 5 * 2160 + 7);
+    // What the sign took of the frames after the selection came once each.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (const fakesign::Frame& f : sign->Frames())
+        if (f.Command != kLinkRgb.SelectCommand) EXPECT_EQ(f.Attempt, 1) << int(f.Command);
     EXPECT_EQ(host.Result(4), "ERROR");
     EXPECT_EQ(host.finished, (std::vector<UploadResult>{{LinkOutcome::Sent, 0}}));
     EXPECT_FALSE(link.Uploading());

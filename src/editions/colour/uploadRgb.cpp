@@ -109,11 +109,4 @@ void UploadContentRgb::RenderEntry(const PlayItemRgb& entry, CodePage page) {
     }
 }
 
-std::unique_ptr<UploadContent> MakeUploadRgb(const UploadSources& sources, const EditionTraits& edition) {
-    auto* project = dynamic_cast<PlayProjectRgbModel*>(&sources.Project);
-    if (project == nullptr) throw std::invalid_argument("The colour upload needs the colour project");
-    return std::make_unique<UploadContentRgb>(*project, sources.FrameCache, sources.Encoder, sources.Backgrounds,
-                                              edition.Upload, edition.Fonts, edition.Colours);
-}
-
 }  // namespace glimora

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "editions/colour/uploadWireRgb.h"
-#include "editor/editionTraits.h"
 #include "imaging/textFonts.h"
 #include "link/linkProfile.h"
 #include "link/upload.h"
@@ -70,10 +69,5 @@ private:
     std::span<const gfx::Color> colours_;
     UploadBuffer<AnimationHeaderRgb> buffer_;
 };
-
-// The colour edition's upload hook: the content over the window's sources, in the edition's
-// upload profile, fonts and colours. Sources whose project is not the colour project throw
-// std::invalid_argument.
-std::unique_ptr<UploadContent> MakeUploadRgb(const UploadSources& sources, const EditionTraits& edition);
 
 }  // namespace glimora
