@@ -149,6 +149,17 @@ TEST_F(SerialDeviceTest, WritesAndReads) {
     EXPECT_EQ(QByteArray(reinterpret_cast<char*>(in), static_cast<qsizetype>(got)), "xyz");
 }
 
+// A frame written just before the port closes still reaches the other end, as does one written
+// before a purge of transfers in flight: neither takes back what the other end already holds.
+TEST_F(SerialDeviceTest, BytesWrittenRightBeforeACloseOrAPurgeStillArrive) {
+    const QByteArray frame(263, '\x5A');
+    size_t written = 0;
+    ASSERT_EQ(device->Write(std::span(reinterpret_cast<const uint8_t*>(frame.data()), frame.size()), written), 0);
+    ASSERT_EQ(device->Purge(serial::kPurgeTxAbort | serial::kPurgeRxAbort), 0);
+    device->Close();
+    EXPECT_EQ(pty.Receive(frame.size()), frame);
+}
+
 TEST_F(SerialDeviceTest, ReadTimeoutsWaitForTheTotalAndEndEarlyWhenAllBytesCame) {
     SerialTimeouts t;
     t.readInterval = 0;

@@ -115,8 +115,10 @@ public:
 
     void Close() override {
         if (fd_ < 0) return;
-        // Unsent bytes are dropped rather than drained: a close must not wait on the line.
-        ::tcflush(fd_, TCOFLUSH);
+        // What was written goes out: the close waits as long as the bytes still queued need on
+        // the line, and drops only what a stalled line still holds after that.
+        WaitForOutput();
+        DropOutput();
         ::ioctl(fd_, TIOCNXCL);
         ::close(fd_);
         ::close(wakeFd_);
@@ -181,7 +183,8 @@ public:
         if (fd_ < 0) return EBADF;
         // Transfers are synchronous, so aborting a write can only mean dropping what the driver
         // still holds of it; there is never a read in flight to abort.
-        if ((flags & (serial::kPurgeTxAbort | serial::kPurgeTxClear)) && ::tcflush(fd_, TCOFLUSH) != 0) return errno;
+        if (flags & (serial::kPurgeTxAbort | serial::kPurgeTxClear))
+            if (const int error = DropOutput()) return error;
         if (flags & serial::kPurgeRxClear) {
             int pending = 0;
             if (::ioctl(fd_, FIONREAD, &pending) < 0) pending = 0;
@@ -433,6 +436,36 @@ private:
         if (level == SerialLineLevel::Leave) return 0;
         const int error = Ioctl(fd_, level == SerialLineLevel::On ? TIOCMBIS : TIOCMBIC, &line);
         return NoSuchFeature(error) ? 0 : error;
+    }
+
+    // Bytes the driver still holds for the line; 0 when it cannot tell.
+    int OutputQueued() const {
+        int queued = 0;
+        if (fd_ < 0 || hungUp_ || ::ioctl(fd_, TIOCOUTQ, &queued) < 0) return 0;
+        return std::max(queued, 0);
+    }
+
+    // Drops what the driver still holds, and only that: on a pseudo-terminal written bytes
+    // already wait at the other end, and a flush would take them from it.
+    // A device that cannot tell what it holds is flushed, so a line that is gone says so.
+    int DropOutput() {
+        int queued = 0;
+        if (::ioctl(fd_, TIOCOUTQ, &queued) == 0 && queued <= 0) return 0;
+        return ::tcflush(fd_, TCOFLUSH) != 0 ? errno : 0;
+    }
+
+    // Waits until the driver has sent what it holds, at most the time those bytes need at the
+    // line's rate and a little more, so a close never hangs on a line that does not move.
+    void WaitForOutput() const {
+        int queued = OutputQueued();
+        if (queued == 0) return;
+        const int64_t rate = std::max<int32_t>(baudRate_, 1);
+        const auto deadline = std::chrono::steady_clock::now() +
+                              std::chrono::milliseconds(std::min<int64_t>(int64_t(queued) * 10 * 1000 / rate + 20, 2000));
+        while (queued > 0 && std::chrono::steady_clock::now() < deadline) {
+            ::usleep(1000);
+            queued = OutputQueued();
+        }
     }
 
     int DrainMilliseconds(int queued) const {
