@@ -3,16 +3,20 @@
 # Each subsystem folder is one library whose sources are the .cpp files in it and its
 # subfolders, so adding a file needs no edit here.
 
-# glimora_library(NAME [FLAT] LINKS ...): a static library of the current folder's sources and,
-# unless FLAT, those of its subfolders.
+# glimora_library(NAME [FLAT] [EXCLUDE files...] LINKS ...): a static library of the current
+# folder's sources and, unless FLAT, those of its subfolders; EXCLUDE names files of the folder
+# that another library of it builds.
 function(glimora_library name)
-    cmake_parse_arguments(ARG "FLAT" "" "LINKS" ${ARGN})
+    cmake_parse_arguments(ARG "FLAT" "" "LINKS;EXCLUDE" ${ARGN})
     set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.ui)
     if(ARG_FLAT)
         file(GLOB sources CONFIGURE_DEPENDS ${patterns})
     else()
         file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${patterns})
     endif()
+    foreach(excluded IN LISTS ARG_EXCLUDE)
+        list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+    endforeach()
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_LINKS})

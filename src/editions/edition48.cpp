@@ -31,7 +31,9 @@ constinit const EditionTraits kEdition48{
     .Fonts = kTextFonts48,
     .Panel = kPanel48,
     .Files = {.RecentFiles = "CROSSFILE1.DAT", .LanguageFile = "MENU.LAG"},
-    .Reset = {.TextColourItem = 0, .CrossColourBoxes = true},
+    .Texts = kLanguageFileTexts,
+    .Window = kWindow48,
+    .Reset = {.TextColourItem = 0, .CrossColourBoxes = true, .SpareBox = true},
     .Dialogs = {.TranslationEditor = true},
     .Hooks = {.MakeProject = &MakeProject, .MakeEncoder = &MakeEncoder, .MakeUpload = &MakeUpload},
 };

@@ -167,7 +167,7 @@ void TmainForm::ShowColourSwatches() {
     const std::array<std::pair<QComboBox*, TImage*>, 2> swatches = {
         {{ui->ComboBox13, ui->Image18}, {ui->ComboBox7, ui->Image19}}};
     for (const auto& [box, swatch] : swatches) {
-        const TImage* cross = ControlAt<TImage>(kFilledCrossEntry + ListIndex(box->currentIndex(), kCrossColours));
+        const TImage* cross = Tagged<TImage>(kFilledCrossTag + ListIndex(box->currentIndex(), kCrossColours));
         if (cross == nullptr || swatch->Canvas().isEmpty()) continue;
         gfx::Canvas canvas(swatch->Canvas());
         canvas.copyRect(gfx::Rect{0, 0, 16, 16}, cross->Picture(), square);

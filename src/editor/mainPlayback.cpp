@@ -64,7 +64,7 @@ int32_t BigPreviewSpeed(ProjectModel& project, int32_t previewAnimation) {
 // The cross pictures of the background; a colour outside the three shows red, the first.
 const gfx::Bitmap& CrossPicture(const TmainForm& window, bool filled, int colour) {
     if (colour < kRed || colour > kYellow) colour = kRed;
-    const TImage* picture = window.ControlAt<TImage>((filled ? kFilledCrossEntry : kOutlineCrossEntry) + colour);
+    const TImage* picture = window.Tagged<TImage>((filled ? kFilledCrossTag : kOutlineCrossTag) + colour);
     return picture != nullptr ? picture->Picture() : BlackOf(window);
 }
 
@@ -120,7 +120,7 @@ void AnimateThumbnails(TmainForm& window) {
     const int position = window.ui->ScrollBar1->value();
     const int rows = window.Edition().Panel.VisiblePlayRows;
     for (int r = 0; r < rows; ++r) {
-        TdispCrossimage* thumbnail = window.ControlAt<TdispCrossimage>(kThumbnailEntries + 1 + r);
+        TdispCrossimage* thumbnail = window.Tagged<TdispCrossimage>(1 + r);
         if (thumbnail == nullptr) continue;
         const int i = position + r;
         if (i < 0 || i >= count) {

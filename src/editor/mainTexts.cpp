@@ -20,8 +20,7 @@ using namespace panels;
 
 namespace {
 
-constexpr int kColours = 3;  // red, green, yellow: language texts 51..53
-constexpr int kFirstColourText = 51;
+constexpr int kColours = 3;  // red, green, yellow
 constexpr int kOffsets = 33;  // "-16".."16"
 constexpr int kNoOffset = 16;
 constexpr int kTextBoxes = 5;  // Tags 41..45, one per visible line
@@ -114,13 +113,13 @@ void TmainForm::RefreshTextGrid() {
         SetCell(grid, 1, k + 1, RecordText(*this, text.Text.view()));
         SetCell(grid, 2, k + 1, FontName(*this, text.FontIndex));
         SetCell(grid, 3, k + 1, QString::number(FontSize(*this, text.SizeIndex)));
-        SetCell(grid, 4, k + 1, LanguageText(kFirstColourText + ListIndex(text.ColourIndex, kColours)));
+        SetCell(grid, 4, k + 1, edition_.Texts.ColourName(ListIndex(text.ColourIndex, kColours), LanguageIndex));
         SetCell(grid, 5, k + 1, QString::number(ListIndex(text.OffsetIndex, kOffsets) - kNoOffset));
         SetCell(grid, 6, k + 1, QString::number(text.Speed));
     }
     const int top = TopRow(grid);
     for (int k = 0; k < kTextBoxes; ++k)
-        if (auto* box = ControlAt<Tmycheckbox>(kCheckBoxEntries + kFirstTextBoxTag + k))
+        if (auto* box = Tagged<Tmycheckbox>(kFirstTextBoxTag + k))
             box->SetChecked(texts[size_t(std::min(k + top - 1, kTextItems - 1))].Select != 0);
 }
 

@@ -91,9 +91,13 @@ void TmainForm::CompleteForm() {
     for (QWidget* w : findChildren<QWidget*>())
         if (w->testAttribute(Qt::WA_SetFont)) toPixels(w);
 
-    // The fixed single border: the client area cannot be resized.
+    // The form's controls lie on a 1013 × 685 client area. A fixed single border keeps the
+    // window at that size; a resizable window opens at the edition's outer size.
     ui->centralwidget->setFixedSize(1013, 685);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    if (edition_.Window.Resizable)
+        resize(edition_.Window.Width, edition_.Window.Height);
+    else
+        layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     // Grid rows are DefaultRowHeight pixels plus one for the grid line.
     for (QTableWidget* grid : findChildren<QTableWidget*>()) {
@@ -163,6 +167,11 @@ void TmainForm::BindEvents() {
 // ---- Start-up
 
 void TmainForm::FormCreate() {
+    // A caption that does not follow the language is set once, here.
+    if (edition_.Texts.FixedCaption != nullptr) {
+        TitlePrefix = QString::fromUtf8(edition_.Texts.FixedTitlePrefix);
+        setWindowTitle(QString::fromUtf8(edition_.Texts.FixedCaption));
+    }
     ProjectFile.clear();
     ListComPorts();
     BuildControlTable();
@@ -218,11 +227,12 @@ void TmainForm::FormCreate() {
 
     FirstTick = 1;
     Modified = 0;
-    Timer1->start(kTickInterval);
+    Timer1->start(edition_.Window.FirstTickMs);
 }
 
 bool TmainForm::CheckArrowFiles() {
-    const bool present = QFileInfo(AnimationsFolder + QStringLiteral("arrow-left.gif")).isFile() &&
+    const bool arrows = edition_.Window.ParkingArrows;
+    const bool present = arrows && QFileInfo(AnimationsFolder + QStringLiteral("arrow-left.gif")).isFile() &&
                          QFileInfo(AnimationsFolder + QStringLiteral("arrow-right.gif")).isFile();
     if (present) {
         const ParkingFields parking = Project().Parking();
@@ -232,6 +242,7 @@ bool TmainForm::CheckArrowFiles() {
     for (Tmycheckbox* box : {ui->mycheckbox9, ui->mycheckbox10}) {
         box->SetChecked(false);
         box->setEnabled(present);
+        if (!arrows) box->setVisible(false);
     }
     return present;
 }
@@ -261,6 +272,8 @@ void TmainForm::ListComPorts() {
 }
 
 void TmainForm::BuildControlTable() {
+    const ControlTableLayout& layout = edition_.Window.Controls;
+    const int entries = std::min(layout.Entries, kControlTableSize);
     const QList<QWidget*> components = findChildren<QWidget*>();
     // Last to first, so that of two controls with one entry the earlier one stays.
     for (auto it = components.crbegin(); it != components.crend(); ++it) {
@@ -269,14 +282,14 @@ void TmainForm::BuildControlTable() {
         if (tag <= 0) continue;
         int entry = -1;
         if (qobject_cast<Tmycheckbox*>(component))
-            entry = tag + kCheckBoxEntries;
+            entry = tag + layout.CheckBoxes;
         else if (qobject_cast<TDisptranbtn*>(component))
-            entry = tag + kRowButtonEntries;
+            entry = tag + layout.RowButtons;
         else if (qobject_cast<TdispCrossimage*>(component))
-            entry = tag + kThumbnailEntries;
+            entry = tag + layout.Thumbnails;
         else if (qobject_cast<TImage*>(component))
-            entry = tag + kPictureEntries;
-        if (entry >= 0 && entry < kControlTableSize) ControlTable[size_t(entry)] = component;
+            entry = tag + layout.Pictures;
+        if (entry >= 0 && entry < entries) ControlTable[size_t(entry)] = component;
     }
 }
 
@@ -330,7 +343,7 @@ void TmainForm::FormCloseQuery(bool& canClose) {
     }
     if (Modified == 0) return;
 
-    switch (CurrentPrompts().Ask(this, LanguageText(kTextProgramName), LanguageText(kTextSaveQuestion), true)) {
+    switch (CurrentPrompts().Ask(this, Text(PromptText::ProgramName), Text(PromptText::SaveQuestion), true)) {
         case Prompts::Answer::Yes:
             break;
         case Prompts::Answer::No:

@@ -20,6 +20,7 @@
 #include <QString>
 
 #include <array>
+#include <type_traits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,16 +38,15 @@ namespace glimora {
 
 class SignLink;
 class Tmycheckbox;
+class TDisptranbtn;
+class TdispCrossimage;
+class TImage;
 
-// Entries of the table of tagged controls.
-constexpr int kControlTableSize = 115;
-// Where each kind of tagged control starts in the table: entry = Tag + offset.
-constexpr int kCheckBoxEntries = 0;      // Tmycheckbox: animation, receiver and text boxes
-constexpr int kRowButtonEntries = 51;    // TDisptranbtn: the play-list rows
-constexpr int kThumbnailEntries = 72;    // TdispCrossimage: the play-list thumbnails
-constexpr int kPictureEntries = 93;      // TImage: the cross pictures
-constexpr int kFilledCrossEntry = 94;    // + cross colour 0..2
-constexpr int kOutlineCrossEntry = 101;  // + cross colour 0..2
+// Room in the table of tagged controls; an edition's layout uses the entries below its own count.
+constexpr int kControlTableSize = 123;
+// The Tags of the cross pictures: + the cross colour.
+constexpr int kFilledCrossTag = 1;
+constexpr int kOutlineCrossTag = 8;
 
 // The version that follows the program name in the caption.
 inline constexpr char kVersionText[] = " V10.0 ";
@@ -78,17 +78,17 @@ public:
     uint8_t AddToRecentFiles = 0;  // the next UpdateRecentFiles moves ProjectFile to the head
     uint8_t EditsEnabled = 0;      // the in-cell editors store their values only while set
     QString ProjectFile;           // empty until a project is named
-    QString TitlePrefix;           // text 91 + " V10.0 - "
-    QString LanguageFilePath;      // program folder + "/MENU.LAG"
+    QString TitlePrefix;           // put before the project file name in the caption
+    QString LanguageFilePath;      // program folder + the language file; empty when the texts are built in
     QString AnimationsFolder;      // program folder + "/Animations/", separator included
-    QString RecentFilesPath;       // program folder + "/CROSSFILE1.DAT"
+    QString RecentFilesPath;       // program folder + the edition's recent-projects file
     RecentFilesRecord RecentFiles{};  // entry 0 the most recent project; all empty until loaded
     int32_t LanguageIndex = 0;     // 0 English, 1 French, 2 Italian, 3 Spanish, 4 Greek, 5 Russian
     int32_t ComIndex = 0;          // the chosen entry of ComboBox9
     // The language's font charset (0, 161 Greek, 204 Russian). Qt fonts carry every script, so
     // the charset only names the code page in which the window's 8-bit texts are decoded.
     int32_t Charset = 0;
-    // Tagged controls by entry (see the constants above); nullptr where none is registered.
+    // Tagged controls by entry (the edition's ControlTableLayout); nullptr where none is registered.
     std::array<QWidget*, kControlTableSize> ControlTable{};
     std::unique_ptr<Tgifinfo> FrameCache;  // from FormCreate to FormClose
     int32_t AnimationCol = 1;              // current cell of the animation grid StringGrid1
@@ -104,6 +104,23 @@ public:
     template <typename T>
     T* ControlAt(int entry) const {
         return entry >= 0 && entry < kControlTableSize ? dynamic_cast<T*>(ControlTable[size_t(entry)]) : nullptr;
+    }
+    // The tagged control of kind T (a check box, row button, thumbnail or picture) with `tag`.
+    template <typename T>
+    T* Tagged(int tag) const {
+        const ControlTableLayout& layout = edition_.Window.Controls;
+        int offset = 0;
+        if constexpr (std::is_same_v<T, Tmycheckbox>)
+            offset = layout.CheckBoxes;
+        else if constexpr (std::is_same_v<T, TDisptranbtn>)
+            offset = layout.RowButtons;
+        else if constexpr (std::is_same_v<T, TdispCrossimage>)
+            offset = layout.Thumbnails;
+        else if constexpr (std::is_same_v<T, TImage>)
+            offset = layout.Pictures;
+        else
+            static_assert(!sizeof(T), "not a tagged kind");
+        return ControlAt<T>(tag + offset);
     }
 
     // ---- Start-up and shutdown (mainUnit.cpp)
@@ -130,8 +147,8 @@ public:
     // ---- Languages (mainLanguage.cpp)
     // Puts the current language's texts on the window.
     void ApplyLanguage();
-    // Text `number` of the current language.
-    QString LanguageText(int number) const;
+    // A message's or a prompt's text in the current language.
+    QString Text(PromptText text) const;
     void English1Click();
     void French1Click();
     void Italian1Click();
@@ -382,8 +399,9 @@ private:
     void BindPlaybackEvents();
     void BindEditLanguageEvents();
     // The parking-arrow files: with both in AnimationsFolder the parking record names them and
-    // the two direction boxes are enabled; otherwise the boxes are unchecked and disabled.
-    // True when both files are there.
+    // the two direction boxes are enabled; otherwise the boxes are unchecked and disabled, and
+    // hidden in an edition without the arrows, which looks for no file. True when both files
+    // are there.
     bool CheckArrowFiles();
     // Lays the tool buttons out by their captions and places the progress bar after them.
     void ArrangeToolBar();
