@@ -33,7 +33,7 @@ constinit const EditionTraits kEdition48{
     .Files = {.RecentFiles = "CROSSFILE1.DAT", .LanguageFile = "MENU.LAG"},
     .Texts = kLanguageFileTexts,
     .Window = kWindow48,
-    .Reset = {.TextColourItem = 0, .CrossColourBoxes = true, .SpareBox = true},
+    .Reset = {.TextColourItem = 0, .CrossColourBoxes = true},
     .Dialogs = {.TranslationEditor = true},
     .Hooks = {.MakeProject = &MakeProject, .MakeEncoder = &MakeEncoder, .MakeUpload = &MakeUpload},
 };

@@ -47,7 +47,6 @@ struct EditionFiles {
 struct EditorReset {
     int TextColourItem;     // the item the text-colour box goes back to; −1: the edition has none
     bool CrossColourBoxes;  // the filled crosses' colour box goes back to its first item
-    bool SpareBox;          // the hidden spare box is unchecked
 };
 
 // Where the window's tagged controls lie in its table of controls: entry = Tag + the offset of

@@ -104,9 +104,8 @@ void TmainForm::ResetEditor() {
           ui->mycheckbox7, ui->mycheckbox8, ui->mycheckbox11, ui->mycheckbox12, ui->mycheckbox13, ui->mycheckbox14,
           ui->mycheckbox15, ui->mycheckbox16, ui->mycheckbox17, ui->mycheckbox18, ui->mycheckbox31, ui->mycheckbox32})
         box->SetChecked(false);
-    // The hidden spare box, where the form has it and the edition resets it.
-    if (auto* spare = findChild<Tmycheckbox*>(QStringLiteral("mycheckbox35")); spare && edition_.Reset.SpareBox)
-        spare->SetChecked(false);
+    // The hidden spare box, where the form has it.
+    if (auto* spare = findChild<Tmycheckbox*>(QStringLiteral("mycheckbox35"))) spare->SetChecked(false);
 
     ui->ComboBox4->setCurrentIndex(1);  // crosses not shown
     if (edition_.Reset.CrossColourBoxes) ui->ComboBox13->setCurrentIndex(0);

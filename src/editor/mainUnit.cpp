@@ -74,7 +74,11 @@ TmainForm::TmainForm(const EditionTraits& edition, QWidget* parent)
     FormCreate();
 }
 
-TmainForm::~TmainForm() = default;
+TmainForm::~TmainForm() {
+    // A window destroyed while shown loses its focus on the way out; the editors' handlers of
+    // that (the text validator) need the whole window, so it goes while the window is whole.
+    hide();
+}
 
 // ---- Building the form
 

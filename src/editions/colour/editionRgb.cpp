@@ -165,7 +165,7 @@ const EditionTraits kEditionRgb{
                .Controls = {.Entries = 123, .Pictures = -1, .CheckBoxes = 20, .RowButtons = 91, .Thumbnails = 112},
                .ParkingArrows = false},
     // The text colour box goes back to GREEN; the cross colours stay.
-    .Reset = {.TextColourItem = 1, .CrossColourBoxes = false, .SpareBox = false},
+    .Reset = {.TextColourItem = 1, .CrossColourBoxes = false},
     .Dialogs = {.TranslationEditor = false},
     // The upload content is plugged in with the colour upload.
     .Hooks = {.MakeProject = &MakeProject, .MakeEncoder = &MakeEncoder, .MakeUpload = nullptr},
