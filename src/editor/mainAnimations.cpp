@@ -110,12 +110,27 @@ void TmainForm::SpinEdit1Change() {
     if (EditsEnabled == 0 || ui->SpinEdit1->cleanText().isEmpty()) return;
     RecordOfRow(*this, AnimationRow).Loop = ui->SpinEdit1->value();
     RefreshAnimationList();
+    SyncAnimationItems();
 }
 
 void TmainForm::ComboBox5Change() {
     if (EditsEnabled == 0 || ui->ComboBox5->currentIndex() < 0) return;
     RecordOfRow(*this, AnimationRow).Speed = ui->ComboBox5->currentIndex() + 1;
     RefreshAnimationList();
+    SyncAnimationItems();
+}
+
+void TmainForm::SyncAnimationItems() {
+    ProjectModel& project = Project();
+    if (!project.EntriesCarrySettings()) return;
+    const int k = AnimationRow - 1;
+    if (k < 0 || k >= project.AnimationCount() || k >= kMaxAnimations || project.Animation(k).Select != 1) return;
+    const int count = std::clamp(project.PlayCount(), 0, kMaxPlayItems);
+    for (int i = 0; i < count; ++i) {
+        if (project.PlayCode(i) != k) continue;
+        project.RestartPlayItem(i);
+        Modified = 1;
+    }
 }
 
 void TmainForm::AddbmpClick() {

@@ -170,6 +170,7 @@ void TmainForm::filenameClick(int entry) {
 void TmainForm::RefreshProjectViews() {
     RefreshReceiverChecks();
     PlaceAnimationEditors();
+    SyncAnimationItems();
     PlaceTextEditors();
     ShowClockSettings();
     UpdatePlayListScrollBar();

@@ -186,8 +186,9 @@ public:
     QString DefaultProjectFile() const;
     // Refills the schedule dialogs' controls from BrightList and OpenCloseTimes.
     void LoadScheduleDialogs();
-    // Shows the records in every view: receiver boxes, animation and text editors, clock
-    // settings, play-list scroll bar and panel, parking settings.
+    // Shows the records in every view: receiver boxes, animation editors and the entries of the
+    // animation under the cursor, text editors, clock settings, play-list scroll bar and panel,
+    // parking settings.
     void RefreshProjectViews();
     // Stores the schedule dialogs' controls and saves the project to `path`; a failure is shown
     // and gives false.
@@ -249,6 +250,9 @@ public:
     void StringGrid1TopLeftChanged();
     void SpinEdit1Change();
     void ComboBox5Change();
+    // Where entries carry their settings: the play-list entries of the animation under the grid
+    // cursor, when it is in the play list, take its settings again and the project is modified.
+    void SyncAnimationItems();
     // Adds the chosen files as records (names only); duplicates and files past the 100th are
     // skipped silently, names the language cannot hold are refused. Waits while an operation on
     // the signs runs.

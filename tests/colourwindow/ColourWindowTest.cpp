@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -19,6 +21,7 @@
 #include "controls/dispCrossimage.h"
 #include "controls/mycheckbox.h"
 #include "editions/colour/editionRgb.h"
+#include "editions/colour/playItemRgb.h"
 #include "editions/colour/projectModelRgb.h"
 #include "editions/colour/projectRgb.h"
 #include "editor/LanguageUnit.h"
@@ -265,6 +268,123 @@ TEST_F(ColourWindow, NewResetsTheTextColourToGreen) {
     EXPECT_EQ(Find<QComboBox>("ComboBox14")->currentText(), "GREEN");
     EXPECT_EQ(Find<QComboBox>("ComboBox13")->currentIndex(), 2);
     EXPECT_EQ(w.windowTitle(), "Glimora V10 - NEW.PLST");
+}
+
+// Opening a project refreshes its clock entries from their records; they really changed, so the
+// window is modified and closing it asks first.
+TEST_F(ColourWindow, OpeningCopiesTheClockSettingsIntoTheirEntries) {
+    const QString project = InProgramFolder("clock.plst");
+    WriteRgbProject(project, [](PlayProjectRgb& p) {
+        p.DisplaySettings.Clock[kClockHour].Seconds = 4;
+        p.DisplaySettings.Clock[kClockTemperature].Extra = -3;
+        p.PlayList.Count = 2;
+        p.PlayList.Items[0] = NewClockEntry(kHourCode, p.DisplaySettings.Clock[kClockHour]);
+        p.PlayList.Items[0].Speed = 7;
+        p.PlayList.Items[1] = NewClockEntry(kTemperatureCode, p.DisplaySettings.Clock[kClockTemperature]);
+        p.PlayList.Items[1].Loop = 5;
+    });
+    NameRecent(InProgramFolder("GRAYCROSSFILE.DAT"), project);
+    StartRgb();
+    TmainForm& w = Main();
+    WaitForFirstTick();
+    ASSERT_EQ(Rgb().PlayList.Count, 2);
+    EXPECT_EQ(Rgb().PlayList.Items[0].Speed, 4);
+    EXPECT_EQ(Rgb().PlayList.Items[1].Loop, -3);
+    EXPECT_TRUE(Find<Tmycheckbox>("mycheckbox14")->Checked());
+    EXPECT_TRUE(Find<Tmycheckbox>("mycheckbox16")->Checked());
+    EXPECT_EQ(w.Modified, 1);
+
+    w.Timer1->stop();
+    prompts.answers = {Prompts::Answer::Cancel};
+    EXPECT_FALSE(w.close());
+    EXPECT_EQ(prompts.questions.size(), 1u);
+
+    // A later edit of the seconds goes into the entry too.
+    Find<QSpinBox>("SpinEdit2")->setValue(9);
+    EXPECT_EQ(Rgb().PlayList.Items[0].Speed, 9);
+}
+
+// A new entry carries its source's settings; a text entry follows every later edit of its text
+// and restarts.
+TEST_F(ColourWindow, NewEntriesCarryTheirSourcesSettings) {
+    StartRgb();
+    TmainForm& w = Main();
+    w.Timer1->stop();
+    PlayProjectRgb& p = Rgb();
+    p.DisplaySettings.Clock[kClockHour].Seconds = 5;
+    p.DisplaySettings.Clock[kClockDate].Seconds = 3;
+    Click(Find<Tmycheckbox>("mycheckbox15"));
+    ASSERT_EQ(p.PlayList.Count, 1);
+    EXPECT_EQ(p.PlayList.Items[0].Code, kDateCode);
+    EXPECT_EQ(p.PlayList.Items[0].Speed, 3);
+
+    TextRecord& text = p.DisplaySettings.Texts[0];
+    text.FontIndex = 1;
+    text.SizeIndex = 2;
+    text.StyleBits = 1;
+    text.ColourIndex = 3;
+    text.OffsetIndex = 5;
+    text.Speed = 2;
+    text.Text.assign("Open");
+    w.PlaceTextEditors();
+    Click(w.Tagged<Tmycheckbox>(41));
+    ASSERT_EQ(p.PlayList.Count, 2);
+    const PlayItemRgb& entry = p.PlayList.Items[1];
+    EXPECT_EQ(entry.Code, kFirstTextCode);
+    EXPECT_EQ(std::vector<int32_t>({entry.FontIndex, entry.SizeIndex, entry.StyleBits, entry.ColourIndex,
+                                    entry.OffsetIndex, entry.Speed}),
+              std::vector<int32_t>({1, 2, 1, 3, 5, 2}));
+    EXPECT_EQ(entry.Text.view(), "Open");
+
+    p.PlayList.Items[1].Counter = 17;
+    auto* edit = Find<QLineEdit>("Edit1");
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClicks(edit, " now");
+    EXPECT_EQ(entry.Text.view(), "Open now");
+    EXPECT_EQ(entry.Counter, 0);
+    EXPECT_EQ(w.Modified, 1);
+    EXPECT_EQ(p.PlayList.Items[0].Speed, 3) << "the other entries keep theirs";
+}
+
+// An animation in the play list whose speed is edited on its grid line passes it to its entries.
+TEST_F(ColourWindow, AnimationEditsReachItsEntries) {
+    StartRgb();
+    TmainForm& w = Main();
+    w.Timer1->stop();
+    PlayProjectRgb& p = Rgb();
+    p.AnimationList.Count = 2;
+    for (int k = 0; k < 2; ++k) {
+        p.AnimationList.Records[k] = {};
+        p.AnimationList.Records[k].FileName.assign(k == 0 ? "a.gif" : "b.gif");
+        p.AnimationList.Records[k].Loop = 1;
+        p.AnimationList.Records[k].Speed = 4;
+        p.AnimationList.Records[k].Select = 1;
+    }
+    p.PlayList.Count = 2;
+    p.PlayList.Items[0] = NewAnimationEntry(0, p.AnimationList.Records[0]);
+    p.PlayList.Items[1] = NewAnimationEntry(1, p.AnimationList.Records[1]);
+    w.RefreshAnimationList();
+    ClickCell(Find<QTableWidget>("StringGrid1"), 3, 2);
+    ASSERT_EQ(w.AnimationRow, 2);
+    w.Modified = 0;
+    Choose(Find<QComboBox>("ComboBox5"), 6);
+    EXPECT_EQ(p.AnimationList.Records[1].Speed, 7);
+    EXPECT_EQ(p.PlayList.Items[1].Speed, 7);
+    EXPECT_EQ(p.PlayList.Items[0].Speed, 4);
+    EXPECT_EQ(w.Modified, 1);
+}
+
+// The colour defaults name the last screen font; the text grid brings every record to the first.
+TEST_F(ColourWindow, FreshTextGridShowsTheFirstFont) {
+    StartRgb();
+    auto* grid = Find<QTableWidget>("StringGrid3");
+    for (int k = 0; k < kTextItems; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(Rgb().DisplaySettings.Texts[k].FontIndex, 0);
+        ASSERT_NE(grid->item(k, 2), nullptr);
+        EXPECT_EQ(grid->item(k, 2)->text(), "Verdana");
+    }
 }
 
 }  // namespace
