@@ -20,10 +20,12 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLayout>
 #include <QPixmap>
+#include <QSessionManager>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
@@ -44,6 +46,25 @@ const QString kLanguageKey = QStringLiteral("VKDlangu");
 
 constexpr int kTickInterval = 25;    // ms: 40 ticks a second
 constexpr int kFirstTickRearm = 12;  // ms after the first tick
+
+// The desktop session's manager as the window's session-end handling sees it.
+class QtSessionEnd final : public SessionEnd {
+public:
+    explicit QtSessionEnd(QSessionManager& manager) : manager_(manager) {}
+    ~QtSessionEnd() override {
+        // Leave to interact is held until it is given back.
+        if (interacting_) manager_.release();
+    }
+    bool AllowsInteraction() override {
+        interacting_ = manager_.allowsInteraction();
+        return interacting_;
+    }
+    void Cancel() override { manager_.cancel(); }
+
+private:
+    QSessionManager& manager_;
+    bool interacting_ = false;
+};
 
 // A button glyph: the picture with its bottom-left colour made transparent.
 QIcon GlyphIcon(const gfx::Bitmap& picture) {
@@ -161,6 +182,10 @@ void TmainForm::DrawFormPictures() {
 
 void TmainForm::BindEvents() {
     connect(Timer1, &QTimer::timeout, this, &TmainForm::Timer1Timer);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        QtSessionEnd session(manager);
+        QueryEndSession(session);
+    });
     BindLanguageEvents();
     BindProjectEvents();
     BindReceiverEvents();
@@ -246,8 +271,13 @@ bool TmainForm::CheckArrowFiles() {
     for (Tmycheckbox* box : {ui->mycheckbox9, ui->mycheckbox10}) {
         box->SetChecked(false);
         box->setEnabled(present);
-        if (!arrows) box->setVisible(false);
     }
+    // Without the arrows their editors are not shown at all.
+    if (!arrows)
+        for (QWidget* w : std::initializer_list<QWidget*>{ui->mycheckbox9, ui->mycheckbox10, ui->SpinEdit5, ui->ComboBox6,
+                                                          ui->Label7, ui->Label9, ui->Label10, ui->Label11, ui->Edit2,
+                                                          ui->Edit3})
+            w->setVisible(false);
     return present;
 }
 
@@ -360,6 +390,18 @@ void TmainForm::FormCloseQuery(bool& canClose) {
     // A failed save, or a cancelled Save as, keeps the window open with the changes.
     const bool saved = ProjectFile.isEmpty() ? SaveProjectAs() : StoreAndSave(ProjectFile);
     if (!saved) canClose = false;
+}
+
+void TmainForm::QueryEndSession(SessionEnd& session) {
+    bool canEnd = true;
+    // Without leave to interact the question cannot be asked: the session ends as it is.
+    if (session.AllowsInteraction()) FormCloseQuery(canEnd);
+    if (!canEnd) {
+        // Cancel keeps the program, and its clock, running.
+        session.Cancel();
+        return;
+    }
+    Timer1->stop();
 }
 
 void TmainForm::FormClose() {

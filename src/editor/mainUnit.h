@@ -51,6 +51,16 @@ constexpr int kOutlineCrossTag = 8;
 // The version that follows the program name in the caption.
 inline constexpr char kVersionText[] = " V10.0 ";
 
+// The desktop session's end, as its manager offers it.
+class SessionEnd {
+public:
+    virtual ~SessionEnd() = default;
+    // True when the program may ask the user something before the session ends.
+    virtual bool AllowsInteraction() = 0;
+    // Asks the manager not to end the session.
+    virtual void Cancel() = 0;
+};
+
 class TmainForm : public QMainWindow {
     Q_OBJECT
 
@@ -128,6 +138,10 @@ public:
     void FormCreate();
     // The close question; clears canClose to keep the window open.
     void FormCloseQuery(bool& canClose);
+    // The desktop session is ending: the close question, where the session allows it; Cancel
+    // (or a refused close) asks the session to go on, and the clock keeps running; otherwise
+    // the clock stops.
+    void QueryEndSession(SessionEnd& session);
     // Closes the preview window and the schedule dialogs, stops the clock, writes the settings
     // and frees the frame cache.
     void FormClose();

@@ -84,8 +84,11 @@ TEST_F(ColourWindow, StartsOnDefaultsWithoutARecentProject) {
             auto* box = Find<Tmycheckbox>(name);
             EXPECT_FALSE(box->Checked());
             EXPECT_FALSE(box->isEnabled());
-            EXPECT_FALSE(box->isVisible());
         }
+        // The parking arrows are switched off: none of their editors shows.
+        for (const char* name : {"mycheckbox9", "mycheckbox10", "SpinEdit5", "ComboBox6", "Label7", "Label9", "Label10",
+                                 "Label11", "Edit2", "Edit3"})
+            EXPECT_FALSE(Find<QWidget>(name)->isVisible()) << name;
         // No translation editor, no access-code dialog, no language file.
         EXPECT_EQ(LanguageForm, nullptr);
         EXPECT_EQ(decodeForm, nullptr);
@@ -158,6 +161,50 @@ TEST_F(ColourWindow, ProjectSavedAndReopenedThroughTheMenus) {
     EXPECT_EQ(Rgb().DisplaySettings.Texts[0].Text.view(), "Sale");
     EXPECT_EQ(edit->text(), "Sale");
     EXPECT_EQ(w.Modified, 0);
+}
+
+// A session manager that records what the window asked of it.
+class FakeSessionEnd final : public SessionEnd {
+public:
+    explicit FakeSessionEnd(bool interaction) : interaction_(interaction) {}
+    bool AllowsInteraction() override { return interaction_; }
+    void Cancel() override { cancelled = true; }
+    bool cancelled = false;
+
+private:
+    bool interaction_;
+};
+
+// The desktop session ends with a modified project: the close question decides whether the
+// session may go on ending; the clock keeps running only when it does not.
+TEST_F(ColourWindow, SessionEndAsksTheCloseQuestion) {
+    struct Case {
+        const char* name;
+        bool interaction;
+        Prompts::Answer answer;
+        size_t questions;
+        bool cancelled;
+    };
+    const Case cases[] = {
+        {"cancel", true, Prompts::Answer::Cancel, 1, true},
+        {"no", true, Prompts::Answer::No, 1, false},
+        {"no interaction allowed", false, Prompts::Answer::Cancel, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.questions.clear();
+        StartRgb();
+        TmainForm& w = Main();
+        w.Modified = 1;
+        prompts.answers = {c.answer};
+        FakeSessionEnd session(c.interaction);
+        w.QueryEndSession(session);
+        EXPECT_EQ(prompts.questions.size(), c.questions);
+        EXPECT_EQ(session.cancelled, c.cancelled);
+        EXPECT_EQ(w.Timer1->isActive(), c.cancelled);
+        if (c.questions > 0) EXPECT_EQ(prompts.questions[0].caption, "Glimora");
+        forms.reset();
+    }
 }
 
 // The save question and the save dialog speak the language; the box keeps the program's name.
