@@ -31,6 +31,8 @@ constinit const EditionTraits kEdition48{
     .Fonts = kTextFonts48,
     .Panel = kPanel48,
     .Files = {.RecentFiles = "CROSSFILE1.DAT", .LanguageFile = "MENU.LAG"},
+    .Texts = kLanguageFileTexts,
+    .Window = kWindow48,
     .Reset = {.TextColourItem = 0, .CrossColourBoxes = true},
     .Dialogs = {.TranslationEditor = true},
     .Hooks = {.MakeProject = &MakeProject, .MakeEncoder = &MakeEncoder, .MakeUpload = &MakeUpload},

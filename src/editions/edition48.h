@@ -74,6 +74,17 @@ inline constexpr PanelShape kPanel48{
     8,                                               // TextGridColumns
 };
 
+// A fixed window; the clock starts after 25 ms. Control table: receiver, animation and text boxes
+// from entry 0, row buttons from 52, thumbnails from 73, the cross pictures from 94.
+inline constexpr WindowShape kWindow48{
+    .Resizable = false,
+    .Width = 0,
+    .Height = 0,
+    .FirstTickMs = 25,
+    .Controls = {.Entries = 115, .Pictures = 93, .CheckBoxes = 0, .RowButtons = 51, .Thumbnails = 72},
+    .ParkingArrows = true,
+};
+
 extern const EditionTraits kEdition48;
 
 }  // namespace glimora

@@ -6,6 +6,7 @@
 // with their defaults and load rules, its frame encoder, its part of the upload). Nothing in the editor or below it defaults to one
 // edition's values.
 
+#include "editor/editionTexts.h"
 #include "imaging/crossDisplay.h"
 #include "imaging/crossGeometry.h"
 #include "imaging/crossPictures.h"
@@ -48,6 +49,29 @@ struct EditorReset {
     bool CrossColourBoxes;  // the filled crosses' colour box goes back to its first item
 };
 
+// Where the window's tagged controls lie in its table of controls: entry = Tag + the offset of
+// the control's kind. Entries at or past Entries are not kept.
+struct ControlTableLayout {
+    int Entries;
+    int Pictures;     // TImage: the filled crosses (Tags 1..7) and the outline crosses (8..14)
+    int CheckBoxes;   // Tmycheckbox
+    int RowButtons;   // TDisptranbtn: the play-list rows
+    int Thumbnails;   // TdispCrossimage: the play-list thumbnails
+};
+
+// The main window itself.
+struct WindowShape {
+    // A resizable window of this outer size; otherwise the client area is fixed at the form's.
+    bool Resizable;
+    int Width;
+    int Height;
+    int FirstTickMs;  // the clock's first tick after start-up; then 12 ms, then every 25 ms
+    ControlTableLayout Controls;
+    // The parking arrows: without them no arrow file is looked for or decoded, and the two
+    // direction boxes stay unchecked, disabled and hidden.
+    bool ParkingArrows;
+};
+
 // The menus and dialogs that not every edition has.
 struct EditionDialogs {
     bool TranslationEditor;  // "Edit Language", its access-code dialog and the translation editor
@@ -84,6 +108,8 @@ struct EditionTraits {
     TextFonts Fonts;
     PanelShape Panel;
     EditionFiles Files;
+    EditionTexts Texts;
+    WindowShape Window;
     EditorReset Reset;
     EditionDialogs Dialogs;
     EditionHooks Hooks;

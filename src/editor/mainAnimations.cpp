@@ -55,7 +55,7 @@ void TmainForm::RefreshAnimationList() {
         SetCell(grid, 2, i + 1, QString::number(record.Loop));
         SetCell(grid, 3, i + 1, QString::number(record.Speed));
         if (i < kSelectBoxes) {
-            if (auto* box = ControlAt<Tmycheckbox>(kCheckBoxEntries + i + 1)) {
+            if (auto* box = Tagged<Tmycheckbox>(i + 1)) {
                 // The box stands on screen line i + 1, which shows record top + i − 1.
                 const int shown = std::min(i + top - 1, kMaxAnimations - 1);
                 box->SetChecked(project.Animation(shown).Select != 0);
@@ -66,7 +66,7 @@ void TmainForm::RefreshAnimationList() {
     for (int a = n; a < lines; ++a) {
         for (int c = 1; c <= 3; ++c) SetCell(grid, c, a + 1, QString());
         if (a < kSelectBoxes)
-            if (auto* box = ControlAt<Tmycheckbox>(kCheckBoxEntries + a + 1)) box->setVisible(false);
+            if (auto* box = Tagged<Tmycheckbox>(a + 1)) box->setVisible(false);
     }
 }
 
@@ -113,12 +113,27 @@ void TmainForm::SpinEdit1Change() {
     if (EditsEnabled == 0 || ui->SpinEdit1->cleanText().isEmpty()) return;
     RecordOfRow(*this, AnimationRow).Loop = ui->SpinEdit1->value();
     RefreshAnimationList();
+    SyncAnimationItems();
 }
 
 void TmainForm::ComboBox5Change() {
     if (EditsEnabled == 0 || ui->ComboBox5->currentIndex() < 0) return;
     RecordOfRow(*this, AnimationRow).Speed = ui->ComboBox5->currentIndex() + 1;
     RefreshAnimationList();
+    SyncAnimationItems();
+}
+
+void TmainForm::SyncAnimationItems() {
+    ProjectModel& project = Project();
+    if (!project.EntriesCarrySettings()) return;
+    const int k = AnimationRow - 1;
+    if (k < 0 || k >= project.AnimationCount() || k >= kMaxAnimations || project.Animation(k).Select != 1) return;
+    const int count = std::clamp(project.PlayCount(), 0, kMaxPlayItems);
+    for (int i = 0; i < count; ++i) {
+        if (project.PlayCode(i) != k) continue;
+        project.RestartPlayItem(i);
+        Modified = 1;
+    }
 }
 
 void TmainForm::AddbmpClick() {
@@ -150,7 +165,7 @@ void TmainForm::AddbmpClick() {
         for (const QString& name : refused)
             lines << QStringLiteral("The name of \"%1\" cannot be stored in this language.").arg(name);
         lines << QStringLiteral("Rename the file, or choose the language its name is written in.");
-        CurrentPrompts().Message(this, Prompts::Kind::Warning, LanguageText(kTextProgramName),
+        CurrentPrompts().Message(this, Prompts::Kind::Warning, Text(PromptText::ProgramName),
                                  lines.join(QLatin1Char('\n')));
     }
 }

@@ -51,7 +51,7 @@ void RestartClockItem(TmainForm& w, const Tmycheckbox* box, int32_t code) {
     if (!box->Checked()) return;
     const int entry = w.Project().FindPlayItem(code);
     if (entry < 0) return;
-    w.Project().PlayCounter(entry) = 0;
+    w.Project().RestartPlayItem(entry);
     w.RefreshPlayListPanel();
     w.Modified = 1;
 }
@@ -156,9 +156,28 @@ void TmainForm::ShowClockSettings() {
     ui->SpinEdit3->setValue(project.ClockSeconds(kClockDate));
     ui->SpinEdit4->setValue(project.ClockSeconds(kClockTemperature));
     ui->MyspinEdit4->SetValue(project.ClockExtra(kClockTemperature));
-    if (project.FindPlayItem(kHourCode) >= 0) ui->mycheckbox14->SetChecked(true);
-    if (project.FindPlayItem(kDateCode) >= 0) ui->mycheckbox15->SetChecked(true);
-    if (project.FindPlayItem(kTemperatureCode) >= 0) ui->mycheckbox16->SetChecked(true);
+    // The clock items of the play list tick their boxes; where entries carry their settings,
+    // each also takes its record's again, which modifies the project.
+    const bool copies = project.EntriesCarrySettings();
+    const int count = std::clamp(project.PlayCount(), 0, kMaxPlayItems);
+    for (int i = 0; i < count; ++i) {
+        switch (project.PlayCode(i)) {
+            case kHourCode:
+                ui->mycheckbox14->SetChecked(true);
+                if (copies) RestartHourItem();
+                break;
+            case kDateCode:
+                ui->mycheckbox15->SetChecked(true);
+                if (copies) RestartDateItem();
+                break;
+            case kTemperatureCode:
+                ui->mycheckbox16->SetChecked(true);
+                if (copies) RestartTemperatureItem();
+                break;
+            default:
+                break;
+        }
+    }
 }
 
 void TmainForm::ShowColourSwatches() {
@@ -167,7 +186,7 @@ void TmainForm::ShowColourSwatches() {
     const std::array<std::pair<QComboBox*, TImage*>, 2> swatches = {
         {{ui->ComboBox13, ui->Image18}, {ui->ComboBox7, ui->Image19}}};
     for (const auto& [box, swatch] : swatches) {
-        const TImage* cross = ControlAt<TImage>(kFilledCrossEntry + ListIndex(box->currentIndex(), kCrossColours));
+        const TImage* cross = Tagged<TImage>(kFilledCrossTag + ListIndex(box->currentIndex(), kCrossColours));
         if (cross == nullptr || swatch->Canvas().isEmpty()) continue;
         gfx::Canvas canvas(swatch->Canvas());
         canvas.copyRect(gfx::Rect{0, 0, 16, 16}, cross->Picture(), square);

@@ -49,7 +49,7 @@ void TmainForm::EditLanguage(int language, const QString& name) {
             QString error;
             // The texts stay edited for this run even when the file could not be written.
             if (!SaveLanguageFile(LanguageFilePath, &error))
-                CurrentPrompts().Message(this, Prompts::Kind::Error, LanguageText(kTextProgramName), error);
+                CurrentPrompts().Message(this, Prompts::Kind::Error, Text(PromptText::ProgramName), error);
             ApplyLanguage();
         }
     }

@@ -37,11 +37,13 @@ void SetItems(QComboBox* box, const QStringList& items) {
 
 }  // namespace
 
-QString TmainForm::LanguageText(int number) const { return LanguageString(LanguageIndex, number); }
+QString TmainForm::Text(PromptText text) const { return edition_.Texts.Prompt(text, LanguageIndex); }
 
 void TmainForm::ApplyLanguage() {
     const int L = LanguageIndex;
-    const auto T = [L](int number) { return LanguageString(L, number); };
+    const EditionTexts& texts = edition_.Texts;
+    const auto T = [&texts, L](ControlText text) { return texts.Control(text, L); };
+    using C = ControlText;
 
     // 1. The LED displays' charset, and with it the code page of their 8-bit texts.
     Charset = CharsetOfLanguage(L);
@@ -66,78 +68,81 @@ void TmainForm::ApplyLanguage() {
     // 4.
     ui->ProgressBar1->resize(10, ui->ProgressBar1->height());
 
-    // 5. Untranslated texts show English; the table keeps the copies.
-    ApplyEnglishFallback(L);
+    // 5. Untranslated texts of the language file show English; the table keeps the copies.
+    if (edition_.Files.LanguageFile != nullptr) ApplyEnglishFallback(L);
 
-    // 6.
-    TitlePrefix = T(kTextProgramName) + QStringLiteral(" V10.0 - ");
-    setWindowTitle(T(kTextProgramName) + QString::fromLatin1(kVersionText));
-    // Every message box of the program carries its name, those of the link and of the
-    // application's error handler too.
-    SetMessageCaption(T(kTextProgramName));
+    // 6. A caption that follows the language; every message box of the program carries the
+    // program's name, those of the link and of the application's error handler too.
+    if (texts.FixedCaption == nullptr) {
+        const QString name = Text(PromptText::ProgramName);
+        TitlePrefix = name + QStringLiteral(" V10.0 - ");
+        setWindowTitle(name + QString::fromLatin1(kVersionText));
+    }
+    SetMessageCaption(Text(PromptText::ProgramName));
 
     // 7. The texts onto the controls.
-    SetHeader(receivers, 0, T(20));
-    SetHeader(receivers, 1, T(7));
-    SetHeader(receivers, 2, T(21));
-    for (int c = 0; c < 4; ++c) SetHeader(ui->StringGrid1, c, T(22 + c));
-    ui->Label1->setText(T(22));
-    ui->Label8->setText(T(25));
-    ui->Label25->setText(T(26));
-    ui->MTranBtn9->SetCaption(T(27));
-    ui->MTranBtn10->SetCaption(T(28));
-    ui->Preview4->SetCaption(T(29));
-    ui->Label2->setText(T(30));
-    ui->Addbmp->SetCaption(T(31));
-    ui->Deletebmp->SetCaption(T(32));
-    ui->Label3->setText(T(33));
-    ui->Label4->setText(T(34));
-    ui->Label5->setText(T(35));
-    ui->Label6->setText(T(36));
-    ui->Label9->setText(T(38));
-    ui->Label10->setText(T(39));
-    ui->Label11->setText(T(40));
-    ui->Label7->setText(T(41));
-    ui->Label26->setText(T(42));
-    SetHeader(ui->StringGrid3, 0, T(22));
-    for (int c = 1; c <= 5; ++c) SetHeader(ui->StringGrid3, c, T(42 + c));
-    SetHeader(ui->StringGrid3, 6, T(25));
-    SetHeader(ui->StringGrid3, 7, T(48));
-    SetItems(ui->ComboBox4, {T(49), T(50)});
-    ui->StringGrid1->setToolTip(T(60));
-    ui->Label27->setText(T(61));
+    SetHeader(receivers, 0, T(C::StringGrid2Id));
+    SetHeader(receivers, 1, T(C::StringGrid2Send));
+    SetHeader(receivers, 2, T(C::StringGrid2Rece));
+    const std::array<C, 5> animationHeaders = {C::StringGrid1Select, C::StringGrid1Name, C::StringGrid1Loop,
+                                               C::StringGrid1Speed, C::StringGrid1Gray};
+    for (int c = 0; c < int(animationHeaders.size()) && c < ui->StringGrid1->columnCount(); ++c)
+        SetHeader(ui->StringGrid1, c, T(animationHeaders[size_t(c)]));
+    ui->Label1->setText(T(C::Label1));
+    ui->Label8->setText(T(C::Label8));
+    ui->Label25->setText(T(C::Label25));
+    ui->MTranBtn9->SetCaption(T(C::MTranBtn9));
+    ui->MTranBtn10->SetCaption(T(C::MTranBtn10));
+    ui->Preview4->SetCaption(T(C::Preview4));
+    ui->Label2->setText(T(C::Label2));
+    ui->Addbmp->SetCaption(T(C::Addbmp));
+    ui->Deletebmp->SetCaption(T(C::Deletebmp));
+    ui->Label3->setText(T(C::Label3));
+    ui->Label4->setText(T(C::Label4));
+    ui->Label5->setText(T(C::Label5));
+    ui->Label6->setText(T(C::Label6));
+    ui->Label9->setText(T(C::Label9));
+    ui->Label10->setText(T(C::Label10));
+    ui->Label11->setText(T(C::Label11));
+    ui->Label7->setText(T(C::Label7));
+    ui->Label26->setText(T(C::Label26));
+    const std::array<C, 8> textHeaders = {C::StringGrid3Select, C::StringGrid3Texte,  C::StringGrid3Fonts,
+                                          C::StringGrid3Size,   C::StringGrid3Color,  C::StringGrid3Offset,
+                                          C::StringGrid3Speed,  C::StringGrid3Preview};
+    for (int c = 0; c < int(textHeaders.size()); ++c) SetHeader(ui->StringGrid3, c, T(textHeaders[size_t(c)]));
+    SetItems(ui->ComboBox4, {T(C::ComboBox4Yes), T(C::ComboBox4No)});
+    ui->StringGrid1->setToolTip(T(C::StringGrid1Hint));
+    ui->Label27->setText(T(C::Label27));
 
-    ui->File1->setTitle(T(0));
-    ui->NewPlayPorject1->setText(T(1));
-    ui->OpenPlayPorject1->setText(T(2));
-    ui->SavePlayPorject1->setText(T(3));
-    ui->SavePlayPorjectAs1->setText(T(4));
-    ui->Exit1->setText(T(5));
-    ui->Control1->setTitle(T(6));
-    ui->Send1->setText(T(7));
-    ui->SyncTime1->setText(T(8));
-    ui->SetBright1->setText(T(9));
-    ui->OpenClose1->setText(T(10));
+    ui->File1->setTitle(T(C::File1));
+    ui->NewPlayPorject1->setText(T(C::NewPlayPorject1));
+    ui->OpenPlayPorject1->setText(T(C::OpenPlayPorject1));
+    ui->SavePlayPorject1->setText(T(C::SavePlayPorject1));
+    ui->SavePlayPorjectAs1->setText(T(C::SavePlayPorjectAs1));
+    ui->Exit1->setText(T(C::Exit1));
+    ui->Control1->setTitle(T(C::Control1));
+    ui->Send1->setText(T(C::Send1));
+    ui->SyncTime1->setText(T(C::SyncTime1));
+    ui->SetBright1->setText(T(C::SetBright1));
+    ui->OpenClose1->setText(T(C::OpenClose1));
 
-    // The Language menu stays readable whatever the language file holds.
-    const auto menuText = [&](int number) {
-        const QString text = T(number);
-        return text.isEmpty() ? LanguageString(0, number) : text;
-    };
     const std::array<QAction*, kUsedLanguages> languageItems = {ui->English1, ui->French1, ui->Italian1,
                                                                 ui->Spanish1, ui->Greece1, ui->Russia1};
-    const std::array<int, kUsedLanguages> languageTexts = {12, 92, 93, 94, 95, 96};
-    ui->Language1->setTitle(menuText(11));
-    for (int i = 0; i < kUsedLanguages; ++i) languageItems[size_t(i)]->setText(menuText(languageTexts[size_t(i)]));
+    const std::array<C, kUsedLanguages> languageTexts = {C::English1, C::French1,  C::Italian1,
+                                                         C::Spanish1, C::Greece1, C::Russia1};
+    ui->Language1->setTitle(T(C::Language1));
+    for (int i = 0; i < kUsedLanguages; ++i) languageItems[size_t(i)]->setText(T(languageTexts[size_t(i)]));
 
-    ui->ToolButton1->setText(T(13));
-    ui->ToolButton2->setText(T(14));
-    ui->ToolButton3->setText(T(15));
-    ui->ToolButton4->setText(T(16));
-    ui->ToolButton6->setText(T(17));
-    ui->ToolButton5->setText(T(18));
-    ui->ToolButton7->setText(T(19));
-    for (QComboBox* box : {ui->ComboBox13, ui->ComboBox7, ui->ComboBox14}) SetItems(box, {T(51), T(52), T(53)});
+    ui->ToolButton1->setText(T(C::ToolButton1));
+    ui->ToolButton2->setText(T(C::ToolButton2));
+    ui->ToolButton3->setText(T(C::ToolButton3));
+    ui->ToolButton4->setText(T(C::ToolButton4));
+    ui->ToolButton6->setText(T(C::ToolButton6));
+    ui->ToolButton5->setText(T(C::ToolButton5));
+    ui->ToolButton7->setText(T(C::ToolButton7));
+    QStringList colourNames;
+    for (int i = 0; i < int(edition_.Colours.size()); ++i) colourNames << texts.ColourName(i, L);
+    for (QComboBox* box : {ui->ComboBox13, ui->ComboBox7, ui->ComboBox14}) SetItems(box, colourNames);
 
     // 8. Every language shows its flag but the current one, which shows the check mark.
     for (int i = 0; i < kUsedLanguages; ++i) {

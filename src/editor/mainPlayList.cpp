@@ -24,10 +24,6 @@ using namespace panels;
 
 namespace {
 
-constexpr int kTextHour = 34;
-constexpr int kTextDate = 35;
-constexpr int kTextTemperature = 36;
-
 // Clock and text thumbnails stand on the filled crosses of cross colour 1, or on black.
 const gfx::Bitmap& Background(const TmainForm& window) {
     ProjectModel& project = window.Project();
@@ -105,8 +101,8 @@ void TmainForm::RefreshPlayListPanel() {
 
     const ParkingFields parking = project.Parking();
     for (int r = 0; r < rows; ++r) {
-        auto* button = ControlAt<TDisptranbtn>(kRowButtonEntries + r + 1);
-        auto* thumb = ControlAt<TdispCrossimage>(kThumbnailEntries + r + 1);
+        auto* button = Tagged<TDisptranbtn>(r + 1);
+        auto* thumb = Tagged<TdispCrossimage>(r + 1);
         if (button == nullptr || thumb == nullptr) continue;
         const int i = bar->value() + r;
         const int32_t code = i < count ? project.PlayCode(i) : -1;
@@ -127,19 +123,19 @@ void TmainForm::RefreshPlayListPanel() {
             thumb->Mode = 0;
             thumb->Txt.clear();
         } else if (code == kHourCode) {
-            caption = LanguageText(kTextHour);
+            caption = Text(PromptText::HourItem);
             icon = ui->Image2;
             SetUpClock(*this, *thumb, 1, kClockHour);
         } else if (code == kDateCode) {
-            caption = LanguageText(kTextDate);
+            caption = Text(PromptText::DateItem);
             icon = ui->Image3;
             SetUpClock(*this, *thumb, 2, kClockDate);
         } else if (code == kTemperatureCode) {
-            caption = LanguageText(kTextTemperature);
+            caption = Text(PromptText::TemperatureItem);
             icon = ui->Image4;
             SetUpClock(*this, *thumb, 3, kClockTemperature);
         } else {
-            caption = LanguageText(kTextTexte) + QString::number(code - kFirstTextCode + 1);
+            caption = Text(PromptText::TextItem) + QString::number(code - kFirstTextCode + 1);
             icon = ui->Image5;
             SetUpText(*this, *thumb, project.Texts()[size_t(code - kFirstTextCode)]);
         }
@@ -194,12 +190,12 @@ void TmainForm::MTranBtn9Click() {
     if (i <= 0 || i >= Project().PlayItems()) return;
     Project().SwapPlayItems(i, i - 1);
     RefreshPlayListPanel();
-    if (auto* button = ControlAt<TDisptranbtn>(kRowButtonEntries + PlayListRow + 1)) button->SetBorder(false);
+    if (auto* button = Tagged<TDisptranbtn>(PlayListRow + 1)) button->SetBorder(false);
     if (PlayListRow > 0)
         PlayListRow -= 1;
     else
         bar->setValue(bar->value() - 1);
-    if (auto* button = ControlAt<TDisptranbtn>(kRowButtonEntries + PlayListRow + 1)) button->SetBorder(true);
+    if (auto* button = Tagged<TDisptranbtn>(PlayListRow + 1)) button->SetBorder(true);
     Modified = 1;
 }
 
@@ -210,12 +206,12 @@ void TmainForm::MTranBtn10Click() {
     if (i < 0 || i >= Project().PlayItems() - 1) return;
     Project().SwapPlayItems(i, i + 1);
     RefreshPlayListPanel();
-    if (auto* button = ControlAt<TDisptranbtn>(kRowButtonEntries + PlayListRow + 1)) button->SetBorder(false);
+    if (auto* button = Tagged<TDisptranbtn>(PlayListRow + 1)) button->SetBorder(false);
     if (PlayListRow < rows - 1)
         PlayListRow += 1;
     else
         bar->setValue(bar->value() + 1);
-    if (auto* button = ControlAt<TDisptranbtn>(kRowButtonEntries + PlayListRow + 1)) button->SetBorder(true);
+    if (auto* button = Tagged<TDisptranbtn>(PlayListRow + 1)) button->SetBorder(true);
     Modified = 1;
 }
 

@@ -100,7 +100,7 @@ void AnimateThumbnails(TmainForm& window) {
     const int position = window.ui->ScrollBar1->value();
     const int rows = window.Edition().Panel.VisiblePlayRows;
     for (int r = 0; r < rows; ++r) {
-        TdispCrossimage* thumbnail = window.ControlAt<TdispCrossimage>(kThumbnailEntries + 1 + r);
+        TdispCrossimage* thumbnail = window.Tagged<TdispCrossimage>(1 + r);
         if (thumbnail == nullptr) continue;
         const int i = position + r;
         if (i < 0 || i >= count) {

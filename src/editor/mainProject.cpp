@@ -36,7 +36,7 @@ const QString kProjectSuffix = QStringLiteral("plst");
 // is shown; the caller keeps the modified flag and the recent list as they were.
 // The save question: Yes, No or Cancel.
 Prompts::Answer AskToSave(TmainForm& window) {
-    return CurrentPrompts().Ask(&window, window.LanguageText(kTextProgramName), window.LanguageText(kTextSaveQuestion),
+    return CurrentPrompts().Ask(&window, window.Text(PromptText::ProgramName), window.Text(PromptText::SaveQuestion),
                                 true);
 }
 
@@ -170,6 +170,7 @@ void TmainForm::filenameClick(int entry) {
 void TmainForm::RefreshProjectViews() {
     RefreshReceiverChecks();
     PlaceAnimationEditors();
+    SyncAnimationItems();
     PlaceTextEditors();
     ShowClockSettings();
     UpdatePlayListScrollBar();
@@ -197,7 +198,7 @@ bool TmainForm::OpenProjectFile(const QString& path) {
     const std::unique_ptr<ProjectModel> staged = Project().Clone();
     const LoadResult result = staged->Load(path);
     if (result.Outcome == LoadOutcome::Refused) {
-        CurrentPrompts().Message(this, Prompts::Kind::Error, LanguageText(kTextProgramName), result.ErrorString);
+        CurrentPrompts().Message(this, Prompts::Kind::Error, Text(PromptText::ProgramName), result.ErrorString);
         return false;
     }
 
@@ -244,13 +245,13 @@ void TmainForm::LoadProjectAnimations() {
         }
     };
     attempt([&] { glimora::LoadPlayListAnimations(sources); });
-    if (Project().Parking().Record.Select != 0) {
+    if (edition_.Window.ParkingArrows && Project().Parking().Record.Select != 0) {
         attempt([this] { LoadArrowAnimation(kRightArrowSlot); });
         attempt([this] { LoadArrowAnimation(kLeftArrowSlot); });
     }
     // The project is open all the same; the failed slots stay empty and show black.
     if (!failures.isEmpty())
-        CurrentPrompts().Message(this, Prompts::Kind::Error, LanguageText(kTextProgramName),
+        CurrentPrompts().Message(this, Prompts::Kind::Error, Text(PromptText::ProgramName),
                                  failures.join(QLatin1Char('\n')));
 }
 
@@ -279,13 +280,13 @@ bool TmainForm::StoreAndSave(const QString& path) {
     if (Formopenclosetime != nullptr) Formopenclosetime->StoreControls();
     QString error;
     if (Project().Save(path, &error)) return true;
-    CurrentPrompts().Message(this, Prompts::Kind::Error, LanguageText(kTextProgramName), error);
+    CurrentPrompts().Message(this, Prompts::Kind::Error, Text(PromptText::ProgramName), error);
     return false;
 }
 
 bool TmainForm::SaveProjectAs() {
     const QString chosen = CurrentPrompts().SaveFileName(
-        this, LanguageText(kTextSaveProject), ProgramFolder() + QLatin1Char('/'), kProjectFilter, kProjectSuffix);
+        this, Text(PromptText::SaveTitle), ProgramFolder() + QLatin1Char('/'), kProjectFilter, kProjectSuffix);
     if (chosen.isEmpty()) return false;
     // The project takes the new name only once it is in that file.
     if (!StoreAndSave(chosen)) return false;

@@ -32,7 +32,7 @@ int ReceiverBeside(const TmainForm& window, int k) {
 
 void TmainForm::RefreshReceiverChecks() {
     for (int k = 1; k <= kReceiverBoxes; ++k) {
-        Tmycheckbox* box = ControlAt<Tmycheckbox>(kCheckBoxEntries + kFirstReceiverBoxTag - 1 + k);
+        Tmycheckbox* box = Tagged<Tmycheckbox>(kFirstReceiverBoxTag - 1 + k);
         if (box == nullptr) continue;
         const int receiver = ReceiverBeside(*this, k);
         const bool known = receiver < kReceiverRecords;

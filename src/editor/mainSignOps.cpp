@@ -85,7 +85,7 @@ struct TmainForm::SignOperations final : SignLinkHost, UploadHost {
             case LinkOutcome::Sent:
                 if (result.Succeeded > 0)
                     CurrentPrompts().Message(nullptr, Prompts::Kind::Information, MessageCaption(),
-                                             window.LanguageText(kTextInfoAreSet));
+                                             window.Text(PromptText::UploadDone));
                 else
                     CurrentPrompts().Message(nullptr, Prompts::Kind::Error, error,
                                              QString::fromLatin1(kNoReceiverAnswered));
@@ -216,7 +216,7 @@ void TmainForm::ShowMessage(Prompts::Kind kind, const QString& text) {
         heldMessages_.emplace_back(kind, text);
         return;
     }
-    CurrentPrompts().Message(this, kind, LanguageText(kTextProgramName), text);
+    CurrentPrompts().Message(this, kind, Text(PromptText::ProgramName), text);
 }
 
 void TmainForm::ShowHeldMessages() {

@@ -22,8 +22,6 @@ using namespace panels;
 
 namespace {
 
-constexpr int kColours = 3;  // red, green, yellow: language texts 51..53
-constexpr int kFirstColourText = 51;
 constexpr int kOffsets = 33;  // "-16".."16"
 constexpr int kNoOffset = 16;
 constexpr int kTextBoxes = 5;  // Tags 41..45, one per visible line
@@ -41,9 +39,12 @@ QString FontName(const TmainForm& w, int fontIndex) { return TextChoiceFont(Font
 
 int FontSize(const TmainForm& w, int sizeIndex) { return -TextChoiceFont(Fonts(w), 0, sizeIndex, 0, {}).height; }
 
-void SetEditColour(QLineEdit* edit, int colourIndex) {
+// The edition's colours by colour index; one out of the list shows the first.
+int ColourCount(const TmainForm& w) { return int(w.Edition().Colours.size()); }
+
+void SetEditColour(const TmainForm& w, QLineEdit* edit, int colourIndex) {
     QPalette palette = edit->palette();
-    palette.setColor(QPalette::Text, CrossColour(ListIndex(colourIndex, kColours)).toQColor());
+    palette.setColor(QPalette::Text, w.Edition().Colours[size_t(ListIndex(colourIndex, ColourCount(w)))].toQColor());
     edit->setPalette(palette);
 }
 
@@ -57,6 +58,12 @@ void SetItalic(QWidget* w, bool italic) {
     QFont font = w->font();
     font.setItalic(italic);
     w->setFont(font);
+}
+
+// A font index past the font list is set to the first font in the record itself, as the
+// colour edition's defaults (the last screen font) need.
+void RepairFontIndex(const TmainForm& w, TextRecord& text) {
+    if (text.FontIndex >= w.ui->ComboBox1->count()) text.FontIndex = 0;
 }
 
 // A style button's own caption follows its state.
@@ -110,17 +117,18 @@ void TmainForm::RefreshTextGrid() {
     QTableWidget* grid = ui->StringGrid3;
     const auto texts = Project().Texts();
     for (int k = 0; k < kTextItems; ++k) {
-        const TextRecord& text = texts[k];
+        TextRecord& text = texts[k];
+        RepairFontIndex(*this, text);
         SetCell(grid, 1, k + 1, RecordText(*this, text.Text.view()));
         SetCell(grid, 2, k + 1, FontName(*this, text.FontIndex));
         SetCell(grid, 3, k + 1, QString::number(FontSize(*this, text.SizeIndex)));
-        SetCell(grid, 4, k + 1, LanguageText(kFirstColourText + ListIndex(text.ColourIndex, kColours)));
+        SetCell(grid, 4, k + 1, edition_.Texts.ColourName(ListIndex(text.ColourIndex, ColourCount(*this)), LanguageIndex));
         SetCell(grid, 5, k + 1, QString::number(ListIndex(text.OffsetIndex, kOffsets) - kNoOffset));
         SetCell(grid, 6, k + 1, QString::number(text.Speed));
     }
     const int top = TopRow(grid);
     for (int k = 0; k < kTextBoxes; ++k)
-        if (auto* box = ControlAt<Tmycheckbox>(kCheckBoxEntries + kFirstTextBoxTag + k))
+        if (auto* box = Tagged<Tmycheckbox>(kFirstTextBoxTag + k))
             box->SetChecked(texts[size_t(std::min(k + top - 1, kTextItems - 1))].Select != 0);
 }
 
@@ -154,7 +162,8 @@ void TmainForm::PlaceTextEditors() {
         w->setVisible(lineShown);
     if (column >= 2 && column <= 6 && CellShown(grid, column, TextRow)) boxes[size_t(column - 2)]->show();
 
-    const TextRecord& text = RecordOfRow(*this, TextRow);
+    TextRecord& text = RecordOfRow(*this, TextRow);
+    RepairFontIndex(*this, text);
     {
         // Showing the record's values is no edit of them.
         const ScopedFlag<uint8_t> showing(EditsEnabled, 0, 1);
@@ -171,7 +180,7 @@ void TmainForm::PlaceTextEditors() {
         font.setBold(false);
         font.setItalic(false);
         edit->setFont(font);
-        SetEditColour(edit, text.ColourIndex);
+        SetEditColour(*this, edit, text.ColourIndex);
 
         const bool bold = (text.StyleBits & 1) != 0;
         const bool italic = (text.StyleBits & 2) != 0;
@@ -201,7 +210,7 @@ void TmainForm::StringGrid3TopLeftChanged() {
 void TmainForm::InvalidateTextItem() {
     const int entry = Project().FindPlayItem(kFirstTextCode + std::clamp(TextRow - 1, 0, kTextItems - 1));
     if (entry < 0) return;
-    Project().PlayCounter(entry) = 0;
+    Project().RestartPlayItem(entry);
     RefreshPlayListPanel();
     Modified = 1;
 }
@@ -239,7 +248,7 @@ void TmainForm::ComboBox2Change() {
 void TmainForm::ComboBox14Change() {
     if (EditsEnabled == 0) return;
     const int index = ui->ComboBox14->currentIndex();
-    SetEditColour(ui->Edit1, index);
+    SetEditColour(*this, ui->Edit1, index);
     RecordOfRow(*this, TextRow).ColourIndex = index;
     RefreshTextGrid();
     InvalidateTextItem();

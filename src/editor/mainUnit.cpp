@@ -20,10 +20,12 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLayout>
 #include <QPixmap>
+#include <QSessionManager>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
@@ -44,6 +46,25 @@ const QString kLanguageKey = QStringLiteral("VKDlangu");
 
 constexpr int kTickInterval = 25;    // ms: 40 ticks a second
 constexpr int kFirstTickRearm = 12;  // ms after the first tick
+
+// The desktop session's manager as the window's session-end handling sees it.
+class QtSessionEnd final : public SessionEnd {
+public:
+    explicit QtSessionEnd(QSessionManager& manager) : manager_(manager) {}
+    ~QtSessionEnd() override {
+        // Leave to interact is held until it is given back.
+        if (interacting_) manager_.release();
+    }
+    bool AllowsInteraction() override {
+        interacting_ = manager_.allowsInteraction();
+        return interacting_;
+    }
+    void Cancel() override { manager_.cancel(); }
+
+private:
+    QSessionManager& manager_;
+    bool interacting_ = false;
+};
 
 // A button glyph: the picture with its bottom-left colour made transparent.
 QIcon GlyphIcon(const gfx::Bitmap& picture) {
@@ -74,7 +95,11 @@ TmainForm::TmainForm(const EditionTraits& edition, QWidget* parent)
     FormCreate();
 }
 
-TmainForm::~TmainForm() = default;
+TmainForm::~TmainForm() {
+    // A window destroyed while shown loses its focus on the way out; the editors' handlers of
+    // that (the text validator) need the whole window, so it goes while the window is whole.
+    hide();
+}
 
 // ---- Building the form
 
@@ -91,9 +116,13 @@ void TmainForm::CompleteForm() {
     for (QWidget* w : findChildren<QWidget*>())
         if (w->testAttribute(Qt::WA_SetFont)) toPixels(w);
 
-    // The fixed single border: the client area cannot be resized.
+    // The form's controls lie on a 1013 × 685 client area. A fixed single border keeps the
+    // window at that size; a resizable window opens at the edition's outer size.
     ui->centralwidget->setFixedSize(1013, 685);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    if (edition_.Window.Resizable)
+        resize(edition_.Window.Width, edition_.Window.Height);
+    else
+        layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     // Grid rows are DefaultRowHeight pixels plus one for the grid line.
     for (QTableWidget* grid : findChildren<QTableWidget*>()) {
@@ -153,6 +182,10 @@ void TmainForm::DrawFormPictures() {
 
 void TmainForm::BindEvents() {
     connect(Timer1, &QTimer::timeout, this, &TmainForm::Timer1Timer);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        QtSessionEnd session(manager);
+        QueryEndSession(session);
+    });
     BindLanguageEvents();
     BindProjectEvents();
     BindReceiverEvents();
@@ -163,6 +196,11 @@ void TmainForm::BindEvents() {
 // ---- Start-up
 
 void TmainForm::FormCreate() {
+    // A caption that does not follow the language is set once, here.
+    if (edition_.Texts.FixedCaption != nullptr) {
+        TitlePrefix = QString::fromUtf8(edition_.Texts.FixedTitlePrefix);
+        setWindowTitle(QString::fromUtf8(edition_.Texts.FixedCaption));
+    }
     ProjectFile.clear();
     ListComPorts();
     BuildControlTable();
@@ -218,11 +256,12 @@ void TmainForm::FormCreate() {
 
     FirstTick = 1;
     Modified = 0;
-    Timer1->start(kTickInterval);
+    Timer1->start(edition_.Window.FirstTickMs);
 }
 
 bool TmainForm::CheckArrowFiles() {
-    const bool present = QFileInfo(AnimationsFolder + QStringLiteral("arrow-left.gif")).isFile() &&
+    const bool arrows = edition_.Window.ParkingArrows;
+    const bool present = arrows && QFileInfo(AnimationsFolder + QStringLiteral("arrow-left.gif")).isFile() &&
                          QFileInfo(AnimationsFolder + QStringLiteral("arrow-right.gif")).isFile();
     if (present) {
         const ParkingFields parking = Project().Parking();
@@ -233,6 +272,12 @@ bool TmainForm::CheckArrowFiles() {
         box->SetChecked(false);
         box->setEnabled(present);
     }
+    // Without the arrows their editors are not shown at all.
+    if (!arrows)
+        for (QWidget* w : std::initializer_list<QWidget*>{ui->mycheckbox9, ui->mycheckbox10, ui->SpinEdit5, ui->ComboBox6,
+                                                          ui->Label7, ui->Label9, ui->Label10, ui->Label11, ui->Edit2,
+                                                          ui->Edit3})
+            w->setVisible(false);
     return present;
 }
 
@@ -261,6 +306,8 @@ void TmainForm::ListComPorts() {
 }
 
 void TmainForm::BuildControlTable() {
+    const ControlTableLayout& layout = edition_.Window.Controls;
+    const int entries = std::min(layout.Entries, kControlTableSize);
     const QList<QWidget*> components = findChildren<QWidget*>();
     // Last to first, so that of two controls with one entry the earlier one stays.
     for (auto it = components.crbegin(); it != components.crend(); ++it) {
@@ -269,14 +316,14 @@ void TmainForm::BuildControlTable() {
         if (tag <= 0) continue;
         int entry = -1;
         if (qobject_cast<Tmycheckbox*>(component))
-            entry = tag + kCheckBoxEntries;
+            entry = tag + layout.CheckBoxes;
         else if (qobject_cast<TDisptranbtn*>(component))
-            entry = tag + kRowButtonEntries;
+            entry = tag + layout.RowButtons;
         else if (qobject_cast<TdispCrossimage*>(component))
-            entry = tag + kThumbnailEntries;
+            entry = tag + layout.Thumbnails;
         else if (qobject_cast<TImage*>(component))
-            entry = tag + kPictureEntries;
-        if (entry >= 0 && entry < kControlTableSize) ControlTable[size_t(entry)] = component;
+            entry = tag + layout.Pictures;
+        if (entry >= 0 && entry < entries) ControlTable[size_t(entry)] = component;
     }
 }
 
@@ -330,7 +377,7 @@ void TmainForm::FormCloseQuery(bool& canClose) {
     }
     if (Modified == 0) return;
 
-    switch (CurrentPrompts().Ask(this, LanguageText(kTextProgramName), LanguageText(kTextSaveQuestion), true)) {
+    switch (CurrentPrompts().Ask(this, Text(PromptText::ProgramName), Text(PromptText::SaveQuestion), true)) {
         case Prompts::Answer::Yes:
             break;
         case Prompts::Answer::No:
@@ -343,6 +390,18 @@ void TmainForm::FormCloseQuery(bool& canClose) {
     // A failed save, or a cancelled Save as, keeps the window open with the changes.
     const bool saved = ProjectFile.isEmpty() ? SaveProjectAs() : StoreAndSave(ProjectFile);
     if (!saved) canClose = false;
+}
+
+void TmainForm::QueryEndSession(SessionEnd& session) {
+    bool canEnd = true;
+    // Without leave to interact the question cannot be asked: the session ends as it is.
+    if (session.AllowsInteraction()) FormCloseQuery(canEnd);
+    if (!canEnd) {
+        // Cancel keeps the program, and its clock, running.
+        session.Cancel();
+        return;
+    }
+    Timer1->stop();
 }
 
 void TmainForm::FormClose() {

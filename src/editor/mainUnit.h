@@ -20,6 +20,7 @@
 #include <QString>
 
 #include <array>
+#include <type_traits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,19 +38,28 @@ namespace glimora {
 
 class SignLink;
 class Tmycheckbox;
+class TDisptranbtn;
+class TdispCrossimage;
+class TImage;
 
-// Entries of the table of tagged controls.
-constexpr int kControlTableSize = 115;
-// Where each kind of tagged control starts in the table: entry = Tag + offset.
-constexpr int kCheckBoxEntries = 0;      // Tmycheckbox: animation, receiver and text boxes
-constexpr int kRowButtonEntries = 51;    // TDisptranbtn: the play-list rows
-constexpr int kThumbnailEntries = 72;    // TdispCrossimage: the play-list thumbnails
-constexpr int kPictureEntries = 93;      // TImage: the cross pictures
-constexpr int kFilledCrossEntry = 94;    // + cross colour 0..2
-constexpr int kOutlineCrossEntry = 101;  // + cross colour 0..2
+// Room in the table of tagged controls; an edition's layout uses the entries below its own count.
+constexpr int kControlTableSize = 123;
+// The Tags of the cross pictures: + the cross colour.
+constexpr int kFilledCrossTag = 1;
+constexpr int kOutlineCrossTag = 8;
 
 // The version that follows the program name in the caption.
 inline constexpr char kVersionText[] = " V10.0 ";
+
+// The desktop session's end, as its manager offers it.
+class SessionEnd {
+public:
+    virtual ~SessionEnd() = default;
+    // True when the program may ask the user something before the session ends.
+    virtual bool AllowsInteraction() = 0;
+    // Asks the manager not to end the session.
+    virtual void Cancel() = 0;
+};
 
 class TmainForm : public QMainWindow {
     Q_OBJECT
@@ -78,17 +88,17 @@ public:
     uint8_t AddToRecentFiles = 0;  // the next UpdateRecentFiles moves ProjectFile to the head
     uint8_t EditsEnabled = 0;      // the in-cell editors store their values only while set
     QString ProjectFile;           // empty until a project is named
-    QString TitlePrefix;           // text 91 + " V10.0 - "
-    QString LanguageFilePath;      // program folder + "/MENU.LAG"
+    QString TitlePrefix;           // put before the project file name in the caption
+    QString LanguageFilePath;      // program folder + the language file; empty when the texts are built in
     QString AnimationsFolder;      // program folder + "/Animations/", separator included
-    QString RecentFilesPath;       // program folder + "/CROSSFILE1.DAT"
+    QString RecentFilesPath;       // program folder + the edition's recent-projects file
     RecentFilesRecord RecentFiles{};  // entry 0 the most recent project; all empty until loaded
     int32_t LanguageIndex = 0;     // 0 English, 1 French, 2 Italian, 3 Spanish, 4 Greek, 5 Russian
     int32_t ComIndex = 0;          // the chosen entry of ComboBox9
     // The language's font charset (0, 161 Greek, 204 Russian). Qt fonts carry every script, so
     // the charset only names the code page in which the window's 8-bit texts are decoded.
     int32_t Charset = 0;
-    // Tagged controls by entry (see the constants above); nullptr where none is registered.
+    // Tagged controls by entry (the edition's ControlTableLayout); nullptr where none is registered.
     std::array<QWidget*, kControlTableSize> ControlTable{};
     std::unique_ptr<Tgifinfo> FrameCache;  // from FormCreate to FormClose
     int32_t AnimationCol = 1;              // current cell of the animation grid StringGrid1
@@ -105,12 +115,33 @@ public:
     T* ControlAt(int entry) const {
         return entry >= 0 && entry < kControlTableSize ? dynamic_cast<T*>(ControlTable[size_t(entry)]) : nullptr;
     }
+    // The tagged control of kind T (a check box, row button, thumbnail or picture) with `tag`.
+    template <typename T>
+    T* Tagged(int tag) const {
+        const ControlTableLayout& layout = edition_.Window.Controls;
+        int offset = 0;
+        if constexpr (std::is_same_v<T, Tmycheckbox>)
+            offset = layout.CheckBoxes;
+        else if constexpr (std::is_same_v<T, TDisptranbtn>)
+            offset = layout.RowButtons;
+        else if constexpr (std::is_same_v<T, TdispCrossimage>)
+            offset = layout.Thumbnails;
+        else if constexpr (std::is_same_v<T, TImage>)
+            offset = layout.Pictures;
+        else
+            static_assert(!sizeof(T), "not a tagged kind");
+        return ControlAt<T>(tag + offset);
+    }
 
     // ---- Start-up and shutdown (mainUnit.cpp)
     // The start-up sequence; run by the constructor.
     void FormCreate();
     // The close question; clears canClose to keep the window open.
     void FormCloseQuery(bool& canClose);
+    // The desktop session is ending: the close question, where the session allows it; Cancel
+    // (or a refused close) asks the session to go on, and the clock keeps running; otherwise
+    // the clock stops.
+    void QueryEndSession(SessionEnd& session);
     // Closes the preview window and the schedule dialogs, stops the clock, writes the settings
     // and frees the frame cache.
     void FormClose();
@@ -130,8 +161,8 @@ public:
     // ---- Languages (mainLanguage.cpp)
     // Puts the current language's texts on the window.
     void ApplyLanguage();
-    // Text `number` of the current language.
-    QString LanguageText(int number) const;
+    // A message's or a prompt's text in the current language.
+    QString Text(PromptText text) const;
     void English1Click();
     void French1Click();
     void Italian1Click();
@@ -169,8 +200,9 @@ public:
     QString DefaultProjectFile() const;
     // Refills the schedule dialogs' controls from BrightList and OpenCloseTimes.
     void LoadScheduleDialogs();
-    // Shows the records in every view: receiver boxes, animation and text editors, clock
-    // settings, play-list scroll bar and panel, parking settings.
+    // Shows the records in every view: receiver boxes, animation editors and the entries of the
+    // animation under the cursor, text editors, clock settings, play-list scroll bar and panel,
+    // parking settings.
     void RefreshProjectViews();
     // Stores the schedule dialogs' controls and saves the project to `path`; a failure is shown
     // and gives false.
@@ -232,6 +264,9 @@ public:
     void StringGrid1TopLeftChanged();
     void SpinEdit1Change();
     void ComboBox5Change();
+    // Where entries carry their settings: the play-list entries of the animation under the grid
+    // cursor, when it is in the play list, take its settings again and the project is modified.
+    void SyncAnimationItems();
     // Adds the chosen files as records (names only); duplicates and files past the 100th are
     // skipped silently, names the language cannot hold are refused. Waits while an operation on
     // the signs runs.
@@ -382,8 +417,9 @@ private:
     void BindPlaybackEvents();
     void BindEditLanguageEvents();
     // The parking-arrow files: with both in AnimationsFolder the parking record names them and
-    // the two direction boxes are enabled; otherwise the boxes are unchecked and disabled.
-    // True when both files are there.
+    // the two direction boxes are enabled; otherwise the boxes are unchecked and disabled, and
+    // hidden in an edition without the arrows, which looks for no file. True when both files
+    // are there.
     bool CheckArrowFiles();
     // Lays the tool buttons out by their captions and places the progress bar after them.
     void ArrangeToolBar();

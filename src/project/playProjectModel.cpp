@@ -68,6 +68,8 @@ void PlayProjectModel::AppendPlayItem(int32_t code) {
     list.Count = count + 1;
 }
 
+void PlayProjectModel::RestartPlayItem(int i) { PlayCounter(i) = 0; }
+
 void PlayProjectModel::DeletePlayItem(int index) { glimora::DeletePlayItem(records_->PlayList, index); }
 void PlayProjectModel::SwapPlayItems(int a, int b) { glimora::SwapPlayItems(records_->PlayList, a, b); }
 void PlayProjectModel::ClearPlayList() { glimora::ClearPlayList(records_->PlayList); }

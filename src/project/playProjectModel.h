@@ -23,6 +23,9 @@ public:
     int32_t& PlayCode(int i) override;
     int32_t& PlayCounter(int i) override;
     void AppendPlayItem(int32_t code) override;
+    // An entry is its code and counter only.
+    bool EntriesCarrySettings() const override { return false; }
+    void RestartPlayItem(int i) override;
     void DeletePlayItem(int index) override;
     void SwapPlayItems(int a, int b) override;
     void ClearPlayList() override;

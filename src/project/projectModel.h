@@ -48,6 +48,12 @@ public:
     // Appends the entry of `code` with its counter 0, carrying what the edition's entries carry
     // of its source; the caller has made sure there is room.
     virtual void AppendPlayItem(int32_t code) = 0;
+    // True where an entry carries its own copy of its source's settings (an animation's loops and
+    // speed, a clock item's time, a text's font and text), which later edits copy into it.
+    virtual bool EntriesCarrySettings() const = 0;
+    // Restarts entry i (its counter 0) and, where entries carry settings, copies them again from
+    // its source record.
+    virtual void RestartPlayItem(int i) = 0;
     // Moves entries index+1.. down one place and counts one fewer (not below 0); the freed last
     // place holds nothing of a removed entry.
     virtual void DeletePlayItem(int index) = 0;

@@ -237,8 +237,8 @@ TEST_F(MainWindow, ControlTableHoldsTheTaggedControls) {
     // Readers take the cross pictures of colour c at 94 + c and 101 + c.
     for (int c = 0; c < 3; ++c) {
         SCOPED_TRACE(c);
-        const TImage* filled = Main().ControlAt<TImage>(kFilledCrossEntry + c);
-        const TImage* outline = Main().ControlAt<TImage>(kOutlineCrossEntry + c);
+        const TImage* filled = Main().Tagged<TImage>(kFilledCrossTag + c);
+        const TImage* outline = Main().Tagged<TImage>(kOutlineCrossTag + c);
         ASSERT_TRUE(filled && outline);
         EXPECT_EQ(filled->Picture().pixel(24, 24), CrossColour(c));
         EXPECT_EQ(outline->Picture().pixel(24, 24), gfx::clBlack);

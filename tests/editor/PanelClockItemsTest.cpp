@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
+#include "controls/Disptranbtn.h"
 #include "controls/MyspinEdit.h"
 #include "controls/dispCrossimage.h"
 #include "controls/mycheckbox.h"
@@ -143,7 +144,7 @@ TEST_F(ParkingPanel, ADirectionBoxAddsTheArrowsOnceAndTheOtherBoxSwitchesDirecti
     EXPECT_EQ(Int32At(bytes, PlayCounterAt(1)), 0);
     EXPECT_EQ(SavedCodes(), (std::vector<int32_t>{kHourCode, kParkingCode}));
     EXPECT_EQ(w.Modified, 1);
-    EXPECT_EQ(w.ControlAt<QWidget>(kRowButtonEntries + 2)->property("Caption").toString(), "arrow-left.gif");
+    EXPECT_EQ(w.Tagged<TDisptranbtn>(2)->property("Caption").toString(), "arrow-left.gif");
 
     Click(toOutside);
     EXPECT_EQ(SavedCodes(), (std::vector<int32_t>{kHourCode}));

@@ -9,8 +9,8 @@ namespace {
 
 using PlayListPanel = PanelFixture;
 
-TDisptranbtn* RowButton(TmainForm& w, int r) { return w.ControlAt<TDisptranbtn>(kRowButtonEntries + r + 1); }
-TdispCrossimage* Thumbnail(TmainForm& w, int r) { return w.ControlAt<TdispCrossimage>(kThumbnailEntries + r + 1); }
+TDisptranbtn* RowButton(TmainForm& w, int r) { return w.Tagged<TDisptranbtn>(r + 1); }
+TdispCrossimage* Thumbnail(TmainForm& w, int r) { return w.Tagged<TdispCrossimage>(r + 1); }
 
 int VisibleRows(TmainForm& w) {
     int shown = 0;

@@ -32,7 +32,7 @@ protected:
                        QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
     }
 
-    TdispCrossimage* Thumbnail(int r) { return Main().ControlAt<TdispCrossimage>(kThumbnailEntries + r + 1); }
+    TdispCrossimage* Thumbnail(int r) { return Main().Tagged<TdispCrossimage>(r + 1); }
 };
 
 // One project with every kind of play-list entry, built by clicks as a user builds it.
@@ -70,8 +70,8 @@ TEST_F(PanelScreenshot, EveryKindOfItemShowsItsPictureAndCaption) {
                               "Date",    "Temperature", "Texte1",          "Texte2"};
     for (int r = 0; r < 8; ++r) {
         SCOPED_TRACE(r);
-        EXPECT_EQ(w.ControlAt<TDisptranbtn>(kRowButtonEntries + r + 1)->Caption(), captions[r]);
-        EXPECT_TRUE(w.ControlAt<TDisptranbtn>(kRowButtonEntries + r + 1)->isVisible());
+        EXPECT_EQ(w.Tagged<TDisptranbtn>(r + 1)->Caption(), captions[r]);
+        EXPECT_TRUE(w.Tagged<TDisptranbtn>(r + 1)->isVisible());
     }
     // The animation's third frame (9 ticks at speed 4), the still picture, the arrows' frame.
     EXPECT_EQ(Thumbnail(0)->BitMap.pixel(20, 20), gfx::clYellow);
@@ -87,7 +87,7 @@ TEST_F(PanelScreenshot, EveryKindOfItemShowsItsPictureAndCaption) {
     for (int tick = 0; tick < 3; ++tick) w.PlaybackTick();
     w.Timer1->stop();
     EXPECT_TRUE(Find<QWidget>("ScrollBar1")->isVisible());
-    EXPECT_EQ(w.ControlAt<TDisptranbtn>(kRowButtonEntries + 10)->Caption(), "Texte5");
+    EXPECT_EQ(w.Tagged<TDisptranbtn>(10)->Caption(), "Texte5");
     Save(QStringLiteral("panels-scrolled.png"));
 }
 

@@ -114,8 +114,8 @@ protected:
         }
         return -1;
     }
-    TdispCrossimage& Thumbnail(int row) { return *Main().ControlAt<TdispCrossimage>(kThumbnailEntries + 1 + row); }
-    const gfx::Bitmap& Picture(int entry) { return Main().ControlAt<TImage>(entry)->Picture(); }
+    TdispCrossimage& Thumbnail(int row) { return *Main().Tagged<TdispCrossimage>(1 + row); }
+    const gfx::Bitmap& Picture(int tag) { return Main().Tagged<TImage>(tag)->Picture(); }
 
     int64_t now = 1000;
     int64_t step = 0;
@@ -250,8 +250,8 @@ TEST_F(Playback, CrossesAlternateEverySecondBehindClockItems) {
     for (int t = 0; t < 200; ++t) {
         Tick();
         const bool filled = (t / 40) % 2 == 0;
-        const int entry = filled ? kFilledCrossEntry + kRed : kOutlineCrossEntry + kYellow;
-        ASSERT_EQ(PreviewDisplay().BitMap, Picture(entry)) << "tick " << t;
+        const int tag = filled ? kFilledCrossTag + kRed : kOutlineCrossTag + kYellow;
+        ASSERT_EQ(PreviewDisplay().BitMap, Picture(tag)) << "tick " << t;
     }
     Project().DisplaySettings.ShowCrosses = 1;  // "NO"
     Tick();
@@ -263,8 +263,8 @@ TEST_F(Playback, CrossesAlternateEverySecondBehindClockItems) {
     for (int t = 201; t < 281; ++t) {
         Tick();
         const bool filled = (t / 40) % 2 == 0;
-        const int entry = filled ? kFilledCrossEntry + kYellow : kOutlineCrossEntry + kYellow;
-        ASSERT_EQ(PreviewDisplay().BitMap, Picture(entry)) << "tick " << t;
+        const int tag = filled ? kFilledCrossTag + kYellow : kOutlineCrossTag + kYellow;
+        ASSERT_EQ(PreviewDisplay().BitMap, Picture(tag)) << "tick " << t;
     }
 }
 

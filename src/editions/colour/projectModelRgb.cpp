@@ -47,6 +47,28 @@ void PlayProjectRgbModel::AppendPlayItem(int32_t code) {
     p.PlayList.Count = count + 1;
 }
 
+void PlayProjectRgbModel::RestartPlayItem(int i) {
+    PlayProjectRgb& p = *records_;
+    PlayItemRgb& entry = At(p.PlayList.Items, i);
+    const int32_t code = entry.Code;
+    switch (EntryKindOf(code)) {
+        case EntryKind::Animation:
+            FillAnimationEntry(entry, code, p.AnimationList.Records[code]);
+            break;
+        case EntryKind::Hour:
+        case EntryKind::Date:
+        case EntryKind::Temperature:
+            FillClockEntry(entry, code, p.DisplaySettings.Clock[code - kHourCode]);
+            break;
+        case EntryKind::Text:
+            FillTextEntry(entry, code, p.DisplaySettings.Texts[code - kFirstTextCode]);
+            break;
+        case EntryKind::Invalid:
+            entry.Counter = 0;
+            break;
+    }
+}
+
 void PlayProjectRgbModel::DeletePlayItem(int index) { glimora::DeletePlayItem(records_->PlayList, index); }
 void PlayProjectRgbModel::SwapPlayItems(int a, int b) { glimora::SwapPlayItems(records_->PlayList, a, b); }
 void PlayProjectRgbModel::ClearPlayList() { glimora::ClearPlayList(records_->PlayList); }

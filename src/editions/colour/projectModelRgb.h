@@ -24,6 +24,10 @@ public:
     // A new entry of its kind, filled from its source record as the entry rules say; a code of
     // no kind (the parking arrows', which this edition never adds) gives a bare entry.
     void AppendPlayItem(int32_t code) override;
+    bool EntriesCarrySettings() const override { return true; }
+    // The entry of its kind filled again from its source record; an entry of no kind only
+    // restarts.
+    void RestartPlayItem(int i) override;
     void DeletePlayItem(int index) override;
     void SwapPlayItems(int a, int b) override;
     void ClearPlayList() override;

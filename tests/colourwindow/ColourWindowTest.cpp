@@ -1,0 +1,438 @@
+// The full-colour program's main window, started as its program starts it: the built-in texts,
+// the caption, the recent-projects file of its own, the parking arrows switched off, the
+// control table and the editor reset of this edition, projects saved and opened through the menus.
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <map>
+
+#include "controls/Disptranbtn.h"
+#include "controls/dispCrossimage.h"
+#include "controls/mycheckbox.h"
+#include "editions/colour/editionRgb.h"
+#include "editions/colour/playItemRgb.h"
+#include "editions/colour/projectModelRgb.h"
+#include "editions/colour/projectRgb.h"
+#include "editor/LanguageUnit.h"
+#include "editor/UnitPreview.h"
+#include "editor/decodeunit.h"
+#include "editor/imageControl.h"
+#include "panelFixture.h"
+
+namespace glimora::test {
+namespace {
+
+class ColourWindow : public PanelFixture {
+protected:
+    void StartRgb() { Start(kEditionRgb); }
+    PlayProjectRgb& Rgb() { return dynamic_cast<PlayProjectRgbModel&>(Main().Project()).Records(); }
+
+    // A colour project of defaults, changed by `edit`, written as the edition writes it.
+    static void WriteRgbProject(const QString& path, const std::function<void(PlayProjectRgb&)>& edit) {
+        auto project = std::make_unique<PlayProjectRgb>();
+        SetAllDefaults(*project);
+        edit(*project);
+        ASSERT_TRUE(SaveProject(path, nullptr, *project));
+    }
+    static void NameRecent(const QString& listFile, const QString& project) {
+        RecentFilesRecord recent{};
+        recent.Entries[0].assign(project.toStdString());
+        ASSERT_TRUE(SaveRecentFiles(listFile, nullptr, recent));
+    }
+    void Trigger(const char* item) { Find<QAction>(item)->trigger(); }
+    // Lets the real clock run until its first tick has been handled.
+    void WaitForFirstTick() { ASSERT_TRUE(QTest::qWaitFor([this] { return Main().FirstTick == 0; }, 2000)); }
+    QString RowCaption(int row) { return Main().Tagged<TDisptranbtn>(row)->Caption(); }
+};
+
+// Without a recent project, whether its file is missing or empty, the window starts on a fresh
+// project; the red/green programs' list beside it is not read.
+TEST_F(ColourWindow, StartsOnDefaultsWithoutARecentProject) {
+    const QString other = InProgramFolder("other.plst");
+    WriteRgbProject(other, [](PlayProjectRgb& p) { p.DisplaySettings.Texts[0].Text.assign("Other"); });
+    NameRecent(InProgramFolder("CROSSFILE1.DAT"), other);
+    for (const bool emptyList : {false, true}) {
+        SCOPED_TRACE(emptyList ? "empty list" : "no list");
+        QFile::remove(InProgramFolder("GRAYCROSSFILE.DAT"));
+        if (emptyList) {
+            QFile list(InProgramFolder("GRAYCROSSFILE.DAT"));
+            ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        }
+        StartRgb();
+        TmainForm& w = Main();
+        EXPECT_EQ(w.windowTitle(), "Glimora V10");
+        EXPECT_EQ(w.TitlePrefix, "Glimora V10 - ");
+        EXPECT_TRUE(w.ProjectFile.isEmpty());
+        EXPECT_EQ(w.OpenOnFirstTick, 0);
+        EXPECT_EQ(w.Modified, 0);
+        EXPECT_EQ(w.RecentFilesPath, InProgramFolder("GRAYCROSSFILE.DAT"));
+        EXPECT_EQ(Rgb().DisplaySettings.Texts[0].Speed, 4) << "the defaults were set";
+        EXPECT_TRUE(Rgb().DisplaySettings.Texts[0].Text.empty());
+        for (const char* name : {"mycheckbox9", "mycheckbox10"}) {
+            SCOPED_TRACE(name);
+            auto* box = Find<Tmycheckbox>(name);
+            EXPECT_FALSE(box->Checked());
+            EXPECT_FALSE(box->isEnabled());
+        }
+        // The parking arrows are switched off: none of their editors shows.
+        for (const char* name : {"mycheckbox9", "mycheckbox10", "SpinEdit5", "ComboBox6", "Label7", "Label9", "Label10",
+                                 "Label11", "Edit2", "Edit3"})
+            EXPECT_FALSE(Find<QWidget>(name)->isVisible()) << name;
+        // No translation editor, no access-code dialog, no language file.
+        EXPECT_EQ(LanguageForm, nullptr);
+        EXPECT_EQ(decodeForm, nullptr);
+        EXPECT_FALSE(Find<QAction>("Menu1Login")->isVisible());
+        EXPECT_FALSE(Find<QMenu>("Menu1")->menuAction()->isVisible());
+        EXPECT_TRUE(w.LanguageFilePath.isEmpty());
+        // A resizable window, of its outer size where no frame is drawn.
+        EXPECT_NE(w.minimumSize(), w.maximumSize());
+        EXPECT_EQ(w.size(), QSize(1022, 731));
+        EXPECT_TRUE(w.Timer1->isActive());
+        EXPECT_EQ(w.Timer1->interval(), 1);
+        forms.reset();
+    }
+}
+
+// The clock starts 1 ms after start-up; the first tick re-arms it for 12 ms.
+TEST_F(ColourWindow, FirstTickComesAfterOneMillisecondThenTwelve) {
+    StartRgb();
+    EXPECT_EQ(Main().Timer1->interval(), 1);
+    WaitForFirstTick();
+    EXPECT_EQ(Main().Timer1->interval(), 12);
+}
+
+TEST_F(ColourWindow, RecentProjectOpensOnTheFirstTick) {
+    const QString project = InProgramFolder("shop.plst");
+    WriteRgbProject(project, [](PlayProjectRgb& p) { p.DisplaySettings.Texts[0].Text.assign("Pharmacy"); });
+    NameRecent(InProgramFolder("GRAYCROSSFILE.DAT"), project);
+    StartRgb();
+    TmainForm& w = Main();
+    EXPECT_EQ(w.OpenOnFirstTick, 1);
+    EXPECT_EQ(w.windowTitle(), "Glimora V10");
+    EXPECT_TRUE(Rgb().DisplaySettings.Texts[0].Text.empty()) << "nothing is read before the tick";
+
+    WaitForFirstTick();
+    EXPECT_EQ(w.windowTitle(), "Glimora V10 - shop.plst");
+    EXPECT_EQ(Rgb().DisplaySettings.Texts[0].Text.view(), "Pharmacy");
+    EXPECT_EQ(Find<QLineEdit>("Edit1")->text(), "Pharmacy");
+    EXPECT_EQ(Find<QAction>("filename0")->text(), "1." + project);
+    EXPECT_EQ(w.Modified, 0);
+}
+
+// A project edited in the window, saved through Save as, changed again and reopened from the
+// recent list without saving: the file holds the first edit, in the colour project's size.
+TEST_F(ColourWindow, ProjectSavedAndReopenedThroughTheMenus) {
+    StartRgb();
+    TmainForm& w = Main();
+    WaitForFirstTick();
+    auto* edit = Find<QLineEdit>("Edit1");
+    edit->setFocus();
+    QTest::keyClicks(edit, "Sale");
+    ASSERT_EQ(Rgb().DisplaySettings.Texts[0].Text.view(), "Sale");
+
+    const QString path = InProgramFolder("kept.plst");
+    prompts.fileNames = {path};
+    Trigger("SavePlayPorjectAs1");
+    EXPECT_EQ(prompts.dialogTitles, QStringList{"Save Play Project"});
+    EXPECT_EQ(QFileInfo(path).size(), qint64(kProjectFileSizeRgb));
+    EXPECT_EQ(w.windowTitle(), "Glimora V10 - kept.plst");
+    EXPECT_EQ(w.Modified, 0);
+    EXPECT_TRUE(QFileInfo::exists(InProgramFolder("GRAYCROSSFILE.DAT")));
+    EXPECT_FALSE(QFileInfo::exists(InProgramFolder("CROSSFILE1.DAT")));
+
+    QTest::keyClicks(edit, " off");
+    w.Modified = 1;
+    prompts.answers = {Prompts::Answer::No};
+    Trigger("filename0");
+    ASSERT_EQ(prompts.questions.size(), 1u);
+    EXPECT_EQ(prompts.questions[0].caption, "Glimora");
+    EXPECT_EQ(prompts.questions[0].text, "Do you want to save the changes before closing?");
+    EXPECT_EQ(Rgb().DisplaySettings.Texts[0].Text.view(), "Sale");
+    EXPECT_EQ(edit->text(), "Sale");
+    EXPECT_EQ(w.Modified, 0);
+}
+
+// A session manager that records what the window asked of it.
+class FakeSessionEnd final : public SessionEnd {
+public:
+    explicit FakeSessionEnd(bool interaction) : interaction_(interaction) {}
+    bool AllowsInteraction() override { return interaction_; }
+    void Cancel() override { cancelled = true; }
+    bool cancelled = false;
+
+private:
+    bool interaction_;
+};
+
+// The desktop session ends with a modified project: the close question decides whether the
+// session may go on ending; the clock keeps running only when it does not.
+TEST_F(ColourWindow, SessionEndAsksTheCloseQuestion) {
+    struct Case {
+        const char* name;
+        bool interaction;
+        Prompts::Answer answer;
+        size_t questions;
+        bool cancelled;
+    };
+    const Case cases[] = {
+        {"cancel", true, Prompts::Answer::Cancel, 1, true},
+        {"no", true, Prompts::Answer::No, 1, false},
+        {"no interaction allowed", false, Prompts::Answer::Cancel, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.questions.clear();
+        StartRgb();
+        TmainForm& w = Main();
+        w.Modified = 1;
+        prompts.answers = {c.answer};
+        FakeSessionEnd session(c.interaction);
+        w.QueryEndSession(session);
+        EXPECT_EQ(prompts.questions.size(), c.questions);
+        EXPECT_EQ(session.cancelled, c.cancelled);
+        EXPECT_EQ(w.Timer1->isActive(), c.cancelled);
+        if (c.questions > 0) EXPECT_EQ(prompts.questions[0].caption, "Glimora");
+        forms.reset();
+    }
+}
+
+// The save question and the save dialog speak the language; the box keeps the program's name.
+TEST_F(ColourWindow, SaveQuestionInFrench) {
+    StoreSetting(QStringLiteral("VKDlangu"), QStringLiteral("1"));
+    StartRgb();
+    TmainForm& w = Main();
+    EXPECT_EQ(w.windowTitle(), "Glimora V10") << "the caption does not follow the language";
+    w.Modified = 1;
+    prompts.answers = {Prompts::Answer::Yes};
+    prompts.fileNames = {QString()};  // the save dialog is cancelled
+    EXPECT_FALSE(w.close());
+    ASSERT_EQ(prompts.questions.size(), 1u);
+    EXPECT_EQ(prompts.questions[0].caption, "Glimora");
+    EXPECT_EQ(prompts.questions[0].text, "Enregistrer les modifications avant de fermer ?");
+    EXPECT_EQ(prompts.dialogTitles, QStringList{"Enregistrer"});
+    EXPECT_TRUE(w.isVisible());
+}
+
+// The Language menu: the built-in texts, the charsets of the window and the preview, the marks,
+// the stored setting; the caption stays as it was.
+TEST_F(ColourWindow, LanguageMenuAppliesTheBuiltInTexts) {
+    StartRgb();
+    TmainForm& w = Main();
+    w.ProjectFile = InProgramFolder("named.plst");
+    w.SetCaption();
+    struct Step {
+        const char* item;
+        int language;
+        int charset;
+        const char* fileMenu;
+        const char* label25;
+    };
+    const Step steps[] = {
+        {"Greece1", 4, 161, "\u0391\u03a1\u03a7\u0395\u0399\u039f", nullptr},
+        {"French1", 1, 0, "Fichier", "Liste de lecture"},
+        {"Russia1", 5, 204, "\u0424\u0430\u0439\u043b", "\u041f\u043b\u044d\u0439\u043b\u0438\u0441\u0442"},
+        {"English1", 0, 0, "File", "Play List"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.item);
+        Trigger(s.item);
+        EXPECT_EQ(w.LanguageIndex, s.language);
+        EXPECT_EQ(w.Charset, s.charset);
+        EXPECT_EQ(FormPreview->Charset, s.charset);
+        EXPECT_EQ(Find<QMenu>("File1")->title(), QString::fromUtf8(s.fileMenu));
+        if (s.label25) EXPECT_EQ(Find<QLabel>("Label25")->text(), QString::fromUtf8(s.label25));
+        EXPECT_TRUE(Find<QAction>(s.item)->isChecked());
+        EXPECT_EQ(StoredSetting(QStringLiteral("VKDlangu")), s.language);
+        EXPECT_EQ(w.windowTitle(), "Glimora V10 - named.plst");
+        // The colour boxes name the LED colours alike in every language.
+        auto* colours = Find<QComboBox>("ComboBox14");
+        ASSERT_EQ(colours->count(), 7);
+        EXPECT_EQ(colours->itemText(3), "BLUE");
+    }
+}
+
+// The play list's rows name the clock and text items from the message texts: "Text 1" with a
+// blank before the number.
+TEST_F(ColourWindow, PlayListRowsNameTheItemsInTheLanguage) {
+    StartRgb();
+    Main().Timer1->stop();
+    TmainForm& w = Main();
+    Click(w.Tagged<Tmycheckbox>(41));  // text 1
+    Click(Find<Tmycheckbox>("mycheckbox14"));  // the hour
+    ASSERT_EQ(Rgb().PlayList.Count, 2);
+    EXPECT_EQ(RowCaption(1), "Text 1");
+    EXPECT_EQ(RowCaption(2), "Hour");
+    Trigger("French1");
+    EXPECT_EQ(RowCaption(1), "Texte 1");
+    EXPECT_EQ(RowCaption(2), "Heure");
+}
+
+// Each kind of tagged control has its own range of entries.
+TEST_F(ColourWindow, ControlTableKeepsOneRangePerKind) {
+    StartRgb();
+    TmainForm& w = Main();
+    const std::map<int, const char*> expected = {
+        {0, "Image21"},          // filled cross, Tag 1
+        {7, "Image6"},           // outline cross, Tag 8
+        {21, "mycheckbox2"},     // animation select box, Tag 1
+        {61, "mycheckbox13"},    // text box, Tag 41
+        {92, "Disptranbtn1"},    // play-list row, Tag 1
+        {113, "dispCrossimage1"},  // thumbnail, Tag 1
+        {122, "dispCrossimage10"},  // Tag 10, which the big preview shares
+    };
+    for (const auto& [entry, name] : expected) {
+        SCOPED_TRACE(entry);
+        ASSERT_NE(w.ControlTable[size_t(entry)], nullptr);
+        EXPECT_EQ(w.ControlTable[size_t(entry)]->objectName(), name);
+    }
+    // The red/green window's places hold other kinds here, or nothing.
+    EXPECT_EQ(w.ControlAt<TDisptranbtn>(52), nullptr);
+    EXPECT_EQ(w.ControlAt<TdispCrossimage>(73), nullptr);
+    EXPECT_EQ(w.ControlAt<TImage>(94), nullptr);
+}
+
+// New resets the text colour to GREEN and leaves the cross colour alone.
+TEST_F(ColourWindow, NewResetsTheTextColourToGreen) {
+    StartRgb();
+    Main().Timer1->stop();
+    TmainForm& w = Main();
+    Choose(Find<QComboBox>("ComboBox14"), 3);
+    Choose(Find<QComboBox>("ComboBox13"), 2);
+    w.Modified = 0;
+    Trigger("NewPlayPorject1");
+    EXPECT_EQ(Find<QComboBox>("ComboBox14")->currentIndex(), 1);
+    EXPECT_EQ(Find<QComboBox>("ComboBox14")->currentText(), "GREEN");
+    EXPECT_EQ(Find<QComboBox>("ComboBox13")->currentIndex(), 2);
+    EXPECT_EQ(w.windowTitle(), "Glimora V10 - NEW.PLST");
+}
+
+// Opening a project refreshes its clock entries from their records; they really changed, so the
+// window is modified and closing it asks first.
+TEST_F(ColourWindow, OpeningCopiesTheClockSettingsIntoTheirEntries) {
+    const QString project = InProgramFolder("clock.plst");
+    WriteRgbProject(project, [](PlayProjectRgb& p) {
+        p.DisplaySettings.Clock[kClockHour].Seconds = 4;
+        p.DisplaySettings.Clock[kClockTemperature].Extra = -3;
+        p.PlayList.Count = 2;
+        p.PlayList.Items[0] = NewClockEntry(kHourCode, p.DisplaySettings.Clock[kClockHour]);
+        p.PlayList.Items[0].Speed = 7;
+        p.PlayList.Items[1] = NewClockEntry(kTemperatureCode, p.DisplaySettings.Clock[kClockTemperature]);
+        p.PlayList.Items[1].Loop = 5;
+    });
+    NameRecent(InProgramFolder("GRAYCROSSFILE.DAT"), project);
+    StartRgb();
+    TmainForm& w = Main();
+    WaitForFirstTick();
+    ASSERT_EQ(Rgb().PlayList.Count, 2);
+    EXPECT_EQ(Rgb().PlayList.Items[0].Speed, 4);
+    EXPECT_EQ(Rgb().PlayList.Items[1].Loop, -3);
+    EXPECT_TRUE(Find<Tmycheckbox>("mycheckbox14")->Checked());
+    EXPECT_TRUE(Find<Tmycheckbox>("mycheckbox16")->Checked());
+    EXPECT_EQ(w.Modified, 1);
+
+    w.Timer1->stop();
+    prompts.answers = {Prompts::Answer::Cancel};
+    EXPECT_FALSE(w.close());
+    EXPECT_EQ(prompts.questions.size(), 1u);
+
+    // A later edit of the seconds goes into the entry too.
+    Find<QSpinBox>("SpinEdit2")->setValue(9);
+    EXPECT_EQ(Rgb().PlayList.Items[0].Speed, 9);
+}
+
+// A new entry carries its source's settings; a text entry follows every later edit of its text
+// and restarts.
+TEST_F(ColourWindow, NewEntriesCarryTheirSourcesSettings) {
+    StartRgb();
+    TmainForm& w = Main();
+    w.Timer1->stop();
+    PlayProjectRgb& p = Rgb();
+    p.DisplaySettings.Clock[kClockHour].Seconds = 5;
+    p.DisplaySettings.Clock[kClockDate].Seconds = 3;
+    Click(Find<Tmycheckbox>("mycheckbox15"));
+    ASSERT_EQ(p.PlayList.Count, 1);
+    EXPECT_EQ(p.PlayList.Items[0].Code, kDateCode);
+    EXPECT_EQ(p.PlayList.Items[0].Speed, 3);
+
+    TextRecord& text = p.DisplaySettings.Texts[0];
+    text.FontIndex = 1;
+    text.SizeIndex = 2;
+    text.StyleBits = 1;
+    text.ColourIndex = 3;
+    text.OffsetIndex = 5;
+    text.Speed = 2;
+    text.Text.assign("Open");
+    w.PlaceTextEditors();
+    Click(w.Tagged<Tmycheckbox>(41));
+    ASSERT_EQ(p.PlayList.Count, 2);
+    const PlayItemRgb& entry = p.PlayList.Items[1];
+    EXPECT_EQ(entry.Code, kFirstTextCode);
+    EXPECT_EQ(std::vector<int32_t>({entry.FontIndex, entry.SizeIndex, entry.StyleBits, entry.ColourIndex,
+                                    entry.OffsetIndex, entry.Speed}),
+              std::vector<int32_t>({1, 2, 1, 3, 5, 2}));
+    EXPECT_EQ(entry.Text.view(), "Open");
+
+    p.PlayList.Items[1].Counter = 17;
+    auto* edit = Find<QLineEdit>("Edit1");
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClicks(edit, " now");
+    EXPECT_EQ(entry.Text.view(), "Open now");
+    EXPECT_EQ(entry.Counter, 0);
+    EXPECT_EQ(w.Modified, 1);
+    EXPECT_EQ(p.PlayList.Items[0].Speed, 3) << "the other entries keep theirs";
+}
+
+// An animation in the play list whose speed is edited on its grid line passes it to its entries.
+TEST_F(ColourWindow, AnimationEditsReachItsEntries) {
+    StartRgb();
+    TmainForm& w = Main();
+    w.Timer1->stop();
+    PlayProjectRgb& p = Rgb();
+    p.AnimationList.Count = 2;
+    for (int k = 0; k < 2; ++k) {
+        p.AnimationList.Records[k] = {};
+        p.AnimationList.Records[k].FileName.assign(k == 0 ? "a.gif" : "b.gif");
+        p.AnimationList.Records[k].Loop = 1;
+        p.AnimationList.Records[k].Speed = 4;
+        p.AnimationList.Records[k].Select = 1;
+    }
+    p.PlayList.Count = 2;
+    p.PlayList.Items[0] = NewAnimationEntry(0, p.AnimationList.Records[0]);
+    p.PlayList.Items[1] = NewAnimationEntry(1, p.AnimationList.Records[1]);
+    w.RefreshAnimationList();
+    ClickCell(Find<QTableWidget>("StringGrid1"), 3, 2);
+    ASSERT_EQ(w.AnimationRow, 2);
+    w.Modified = 0;
+    Choose(Find<QComboBox>("ComboBox5"), 6);
+    EXPECT_EQ(p.AnimationList.Records[1].Speed, 7);
+    EXPECT_EQ(p.PlayList.Items[1].Speed, 7);
+    EXPECT_EQ(p.PlayList.Items[0].Speed, 4);
+    EXPECT_EQ(w.Modified, 1);
+}
+
+// The colour defaults name the last screen font; the text grid brings every record to the first.
+TEST_F(ColourWindow, FreshTextGridShowsTheFirstFont) {
+    StartRgb();
+    auto* grid = Find<QTableWidget>("StringGrid3");
+    for (int k = 0; k < kTextItems; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(Rgb().DisplaySettings.Texts[k].FontIndex, 0);
+        ASSERT_NE(grid->item(k, 2), nullptr);
+        EXPECT_EQ(grid->item(k, 2)->text(), "Verdana");
+    }
+}
+
+}  // namespace
+}  // namespace glimora::test
