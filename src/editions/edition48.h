@@ -63,15 +63,25 @@ inline constexpr const char* kFontNames48[] = {"Verdana", "Tahoma", "Arial Narro
 // The sizes "12".."32".
 inline constexpr TextFonts kTextFonts48{kFontNames48, 12, 21};
 
+inline constexpr TextGridColumnShape kTextGrid48[] = {
+    {TextGridColumn::Select, 64}, {TextGridColumn::Text, 253},  {TextGridColumn::Font, 107},
+    {TextGridColumn::Size, 72},   {TextGridColumn::Colour, 61}, {TextGridColumn::Offset, 53},
+    {TextGridColumn::Speed, 63},  {TextGridColumn::Preview, 72},
+};
+
 inline constexpr PanelShape kPanel48{
-    10,                                              // VisiblePlayRows
-    1,                                               // ThumbnailScale
-    {80, 130, 180, 230, 280, 330, 380, 430, 480, 530},  // ThumbnailTops
-    2,                                               // BigPreviewScale
-    0,                                               // BigPreviewGrid
-    6,                                               // PreviewScale
-    1,                                               // PreviewGrid
-    8,                                               // TextGridColumns
+    .VisiblePlayRows = 10,
+    .ThumbnailScale = 1,
+    .ThumbnailTops = {80, 130, 180, 230, 280, 330, 380, 430, 480, 530},
+    .BigPreviewScale = 2,
+    .BigPreviewGrid = 0,
+    .PreviewScale = 6,
+    .PreviewGrid = 1,
+    .PreviewWidth = 357,
+    .PreviewHeight = 362,
+    .ClockFontSize = 12,
+    .CrossColourBoxes = true,
+    .TextGrid = kTextGrid48,
 };
 
 extern const EditionTraits kEdition48;

@@ -99,10 +99,21 @@ void TmainForm::ApplyLanguage() {
     ui->Label11->setText(T(40));
     ui->Label7->setText(T(41));
     ui->Label26->setText(T(42));
-    SetHeader(ui->StringGrid3, 0, T(22));
-    for (int c = 1; c <= 5; ++c) SetHeader(ui->StringGrid3, c, T(42 + c));
-    SetHeader(ui->StringGrid3, 6, T(25));
-    SetHeader(ui->StringGrid3, 7, T(48));
+    const auto textColumns = edition_.Panel.TextGrid;
+    for (size_t c = 0; c < textColumns.size(); ++c) {
+        int text = 0;
+        switch (textColumns[c].Kind) {
+            case TextGridColumn::Select: text = 22; break;
+            case TextGridColumn::Text: text = 43; break;
+            case TextGridColumn::Font: text = 44; break;
+            case TextGridColumn::Size: text = 45; break;
+            case TextGridColumn::Colour: text = 46; break;
+            case TextGridColumn::Offset: text = 47; break;
+            case TextGridColumn::Speed: text = 25; break;
+            case TextGridColumn::Preview: text = 48; break;
+        }
+        SetHeader(ui->StringGrid3, int(c), T(text));
+    }
     SetItems(ui->ComboBox4, {T(49), T(50)});
     ui->StringGrid1->setToolTip(T(60));
     ui->Label27->setText(T(61));

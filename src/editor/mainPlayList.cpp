@@ -41,7 +41,7 @@ void SetUpClock(const TmainForm& window, TdispCrossimage& thumb, int32_t mode, C
     thumb.Mode = mode;
     thumb.Txt.clear();
     thumb.Font.name = QStringLiteral("Arial");
-    thumb.Font.setSize(12);
+    thumb.Font.setSize(window.Edition().Panel.ClockFontSize);
     thumb.ColourCode = project.ClockColour(item);
     thumb.Font.style = 0;
     thumb.BitMap = Background(window);
@@ -65,7 +65,7 @@ void SetUpText(const TmainForm& window, TdispCrossimage& thumb, const TextRecord
     thumb.Txtoffpos = text.OffsetIndex;
     thumb.Font.name =
         QString::fromLatin1(fonts.Names[size_t(ListIndex(text.FontIndex, int(fonts.Names.size())))]);
-    thumb.Font.height = -(fonts.FirstSize + ListIndex(text.SizeIndex, fonts.SizeCount));
+    thumb.Font.height = -TextFontSize(fonts, text.SizeIndex);
     thumb.Font.style = 0;
     if ((text.StyleBits & 1) != 0) thumb.Font.style |= gfx::fsBold;
     if ((text.StyleBits & 2) != 0) thumb.Font.style |= gfx::fsItalic;
@@ -113,7 +113,7 @@ void TmainForm::RefreshPlayListPanel() {
     const ParkingFields parking = project.Parking();
     for (int r = 0; r < rows; ++r) {
         auto* button = ControlAt<TDisptranbtn>(kRowButtonEntries + r + 1);
-        auto* thumb = ControlAt<TdispCrossimage>(kThumbnailEntries + r + 1);
+        TdispCrossimage* thumb = Thumbnail(r);
         if (button == nullptr || thumb == nullptr) continue;
         const int i = bar->value() + r;
         const int32_t code = i < count ? project.PlayCode(i) : -1;

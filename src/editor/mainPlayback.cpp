@@ -84,15 +84,14 @@ void DrawBackground(const TmainForm& window, TdispCrossimage& display, int32_t t
 }
 
 // The font of a text record: the edition's font list and sizes, bold and italic by StyleBits;
-// an index outside its list takes the list's first entry.
+// a font index outside its list takes the list's first entry, a size index the nearest size.
 gfx::Font TextFont(const TmainForm& window, int32_t fontIndex, int32_t sizeIndex, bool bold, bool italic,
                    const gfx::Font& base) {
     const TextFonts& lists = window.Edition().Fonts;
     if (fontIndex < 0 || fontIndex >= int32_t(lists.Names.size())) fontIndex = 0;
-    if (sizeIndex < 0 || sizeIndex >= lists.SizeCount) sizeIndex = 0;
     gfx::Font font = base;
     font.name = QString::fromLatin1(lists.Names[size_t(fontIndex)]);
-    font.height = -(lists.FirstSize + sizeIndex);
+    font.height = -TextFontSize(lists, sizeIndex);
     font.style = (bold ? gfx::fsBold : 0u) | (italic ? gfx::fsItalic : 0u);
     return font;
 }
@@ -120,7 +119,7 @@ void AnimateThumbnails(TmainForm& window) {
     const int position = window.ui->ScrollBar1->value();
     const int rows = window.Edition().Panel.VisiblePlayRows;
     for (int r = 0; r < rows; ++r) {
-        TdispCrossimage* thumbnail = window.ControlAt<TdispCrossimage>(kThumbnailEntries + 1 + r);
+        TdispCrossimage* thumbnail = window.Thumbnail(r);
         if (thumbnail == nullptr) continue;
         const int i = position + r;
         if (i < 0 || i >= count) {
@@ -180,7 +179,7 @@ bool PlayClockEntry(const TmainForm& window, TdispCrossimage& display, int32_t c
         display.Txtoffpos = kClockOffset;
         gfx::Font font = display.Font;
         font.name = QStringLiteral("Arial");
-        font.setSize(12);
+        font.setSize(window.Edition().Panel.ClockFontSize);
         font.style = 0;
         display.Font = font;
     }

@@ -4,6 +4,7 @@
 #include <QTableWidget>
 #include <QValidator>
 #include <algorithm>
+#include <span>
 
 #include "controls/MyspinEdit.h"
 #include "controls/Tranbtn.h"
@@ -39,12 +40,26 @@ QString FontName(const TmainForm& w, int fontIndex) {
     return QString::fromLatin1(names[size_t(ListIndex(fontIndex, int(names.size())))]);
 }
 
-int FontSize(const TmainForm& w, int sizeIndex) { return Fonts(w).FirstSize + ListIndex(sizeIndex, Fonts(w).SizeCount); }
+int FontSize(const TmainForm& w, int sizeIndex) { return TextFontSize(Fonts(w), sizeIndex); }
 
-void SetEditColour(QLineEdit* edit, int colourIndex) {
+// The text editor shows a text in the colour its sign shows it in.
+void SetEditColour(const TmainForm& w, QLineEdit* edit, int colourIndex) {
+    const CrossDisplayStyle& style = w.Edition().Display;
+    const gfx::Color colour = style.TextColour == TextColourRule::Fixed ? style.FixedTextColour
+                                                                        : CrossColour(ListIndex(colourIndex, kColours));
     QPalette palette = edit->palette();
-    palette.setColor(QPalette::Text, CrossColour(ListIndex(colourIndex, kColours)).toQColor());
+    palette.setColor(QPalette::Text, colour.toQColor());
     edit->setPalette(palette);
+}
+
+std::span<const TextGridColumnShape> Columns(const TmainForm& w) { return w.Edition().Panel.TextGrid; }
+
+// The grid column that shows `kind`, or −1 when the edition's grid has none.
+int ColumnOf(const TmainForm& w, TextGridColumn kind) {
+    const auto columns = Columns(w);
+    for (size_t c = 0; c < columns.size(); ++c)
+        if (columns[c].Kind == kind) return int(c);
+    return -1;
 }
 
 void SetBold(QWidget* w, bool bold) {
@@ -109,14 +124,36 @@ void TmainForm::ShowRecordTexts() {
 void TmainForm::RefreshTextGrid() {
     QTableWidget* grid = ui->StringGrid3;
     const auto texts = Project().Texts();
+    const auto columns = Columns(*this);
     for (int k = 0; k < kTextItems; ++k) {
         const TextRecord& text = texts[k];
-        SetCell(grid, 1, k + 1, RecordText(*this, text.Text.view()));
-        SetCell(grid, 2, k + 1, FontName(*this, text.FontIndex));
-        SetCell(grid, 3, k + 1, QString::number(FontSize(*this, text.SizeIndex)));
-        SetCell(grid, 4, k + 1, LanguageText(kFirstColourText + ListIndex(text.ColourIndex, kColours)));
-        SetCell(grid, 5, k + 1, QString::number(ListIndex(text.OffsetIndex, kOffsets) - kNoOffset));
-        SetCell(grid, 6, k + 1, QString::number(text.Speed));
+        for (size_t c = 0; c < columns.size(); ++c) {
+            QString cell;
+            switch (columns[c].Kind) {
+                case TextGridColumn::Text:
+                    cell = RecordText(*this, text.Text.view());
+                    break;
+                case TextGridColumn::Font:
+                    cell = FontName(*this, text.FontIndex);
+                    break;
+                case TextGridColumn::Size:
+                    cell = QString::number(FontSize(*this, text.SizeIndex));
+                    break;
+                case TextGridColumn::Colour:
+                    cell = LanguageText(kFirstColourText + ListIndex(text.ColourIndex, kColours));
+                    break;
+                case TextGridColumn::Offset:
+                    cell = QString::number(ListIndex(text.OffsetIndex, kOffsets) - kNoOffset);
+                    break;
+                case TextGridColumn::Speed:
+                    cell = QString::number(text.Speed);
+                    break;
+                case TextGridColumn::Select:
+                case TextGridColumn::Preview:
+                    continue;
+            }
+            SetCell(grid, int(c), k + 1, cell);
+        }
     }
     const int top = TopRow(grid);
     for (int k = 0; k < kTextBoxes; ++k)
@@ -132,33 +169,45 @@ void TmainForm::PlaceTextEditors() {
     const int column = std::clamp(TextCol, 0, grid->columnCount() - 1);
 
     QLineEdit* edit = ui->Edit1;
-    const std::array<QWidget*, 5> boxes = {ui->ComboBox1, ui->ComboBox2, ui->ComboBox14, ui->ComboBox3,
-                                           ui->MyspinEdit1};
+    // The box that edits each kind of column; the edition's grid says which of them exist.
+    const std::array<std::pair<TextGridColumn, QWidget*>, 5> boxes = {{{TextGridColumn::Font, ui->ComboBox1},
+                                                                       {TextGridColumn::Size, ui->ComboBox2},
+                                                                       {TextGridColumn::Colour, ui->ComboBox14},
+                                                                       {TextGridColumn::Offset, ui->ComboBox3},
+                                                                       {TextGridColumn::Speed, ui->MyspinEdit1}}};
     edit->show();
-    for (QWidget* box : boxes) box->hide();
+    for (const auto& [kind, box] : boxes) box->hide();
 
     const QRect cell = CellRect(grid, column, TextRow);
     const int y = cell.y();
-    // The text editor, its style buttons and the preview button keep their columns.
-    for (QWidget* w : {static_cast<QWidget*>(edit), static_cast<QWidget*>(ui->MTranBtn1),
-                       static_cast<QWidget*>(ui->MTranBtn2), static_cast<QWidget*>(ui->Preview1)})
-        w->move(w->x(), y);
-    for (QWidget* box : boxes) box->setGeometry(cell.x(), y, cell.width(), box->height());
+    // The text editor and its style buttons fill the text column, the preview button stands in its own.
+    const int textColumn = std::max(0, ColumnOf(*this, TextGridColumn::Text));
+    edit->setGeometry(edit->x(), y, ColumnWidth(grid, textColumn) - ui->MTranBtn1->width() - ui->MTranBtn2->width(),
+                      edit->height());
+    ui->MTranBtn1->move(edit->x() + edit->width(), y);
+    ui->MTranBtn2->move(ui->MTranBtn1->x() + ui->MTranBtn1->width(), y);
+    const int previewColumn = ColumnOf(*this, TextGridColumn::Preview);
+    // The button stands one pixel inside the cell, clear of the grid line on its left.
+    ui->Preview1->move(previewColumn >= 0 ? CellRect(grid, previewColumn, TextRow).x() + 1 : ui->Preview1->x(), y);
+    for (const auto& [kind, box] : boxes) box->setGeometry(cell.x(), y, cell.width(), box->height());
     ui->ComboBox1->resize(cell.width() + 20, ui->ComboBox1->height());
-    edit->resize(ColumnWidth(grid, 1) - ui->MTranBtn1->width() - ui->MTranBtn2->width(), edit->height());
 
     // Nothing stands on a line that cannot be seen.
-    const bool lineShown = CellShown(grid, 1, TextRow);
+    const bool lineShown = CellShown(grid, textColumn, TextRow);
     for (QWidget* w : {static_cast<QWidget*>(edit), static_cast<QWidget*>(ui->MTranBtn1),
                        static_cast<QWidget*>(ui->MTranBtn2), static_cast<QWidget*>(ui->Preview1)})
         w->setVisible(lineShown);
-    if (column >= 2 && column <= 6 && CellShown(grid, column, TextRow)) boxes[size_t(column - 2)]->show();
+    const auto columns = Columns(*this);
+    if (CellShown(grid, column, TextRow) && size_t(column) < columns.size())
+        for (const auto& [kind, box] : boxes)
+            if (kind == columns[size_t(column)].Kind) box->show();
 
     const TextRecord& text = RecordOfRow(*this, TextRow);
     EditsEnabled = 0;
     edit->setText(RecordText(*this, text.Text.view()));
     ui->ComboBox1->setCurrentIndex(ListIndex(text.FontIndex, ui->ComboBox1->count()));
-    ui->ComboBox2->setCurrentIndex(ListIndex(text.SizeIndex, ui->ComboBox2->count()));
+    // A size past the list shows as the largest; nothing is stored until the user picks one.
+    ui->ComboBox2->setCurrentIndex(std::clamp(text.SizeIndex, 0, ui->ComboBox2->count() - 1));
     ui->ComboBox14->setCurrentIndex(ListIndex(text.ColourIndex, ui->ComboBox14->count()));
     ui->ComboBox3->setCurrentIndex(ListIndex(text.OffsetIndex, ui->ComboBox3->count()));
     ui->MyspinEdit1->SetValue(text.Speed);
@@ -169,7 +218,7 @@ void TmainForm::PlaceTextEditors() {
     font.setBold(false);
     font.setItalic(false);
     edit->setFont(font);
-    SetEditColour(edit, text.ColourIndex);
+    SetEditColour(*this, edit, text.ColourIndex);
 
     const bool bold = (text.StyleBits & 1) != 0;
     const bool italic = (text.StyleBits & 2) != 0;
@@ -237,7 +286,7 @@ void TmainForm::ComboBox2Change() {
 void TmainForm::ComboBox14Change() {
     if (EditsEnabled == 0) return;
     const int index = ui->ComboBox14->currentIndex();
-    SetEditColour(ui->Edit1, index);
+    SetEditColour(*this, ui->Edit1, index);
     RecordOfRow(*this, TextRow).ColourIndex = index;
     RefreshTextGrid();
     InvalidateTextItem();

@@ -15,9 +15,14 @@ struct TextFonts {
     int SizeCount;
 };
 
+// The pixel size a text record's size index names. A file may hold an index past this edition's
+// list (another edition's larger sizes): it draws at the largest size here; below 0, the first.
+int TextFontSize(const TextFonts& fonts, int sizeIndex);
+
 // The font of a text record: its font and size from the lists, bold and italic from its style
-// bits, and the colour its colour index names in `colours`; an index outside its list takes the
-// list's first entry. Everything else comes from `base`.
+// bits, and the colour its colour index names in `colours`; a font or colour index outside its
+// list takes the list's first entry, a size index as TextFontSize says. Everything else comes
+// from `base`.
 gfx::Font TextRecordFont(const TextRecord& record, const TextFonts& fonts, std::span<const gfx::Color> colours,
                          gfx::Font base);
 
