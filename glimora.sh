@@ -2,7 +2,9 @@
 # Set-up and build entry point.
 #   ./glimora.sh test   install what is missing, build with sanitizers, run every test (and,
 #                       when clang is already installed, each fuzz target for a few seconds)
-#   ./glimora.sh run    install what is missing, build and start the 48 x 48 editor
+#   ./glimora.sh run [48|96]
+#                       install what is missing, build and start the 48 x 48 editor (the
+#                       default) or the 96 x 96 one
 #   ./glimora.sh fuzz [TARGET] [SECONDS]
 #                       install clang when missing, build the fuzz targets and run TARGET (all
 #                       by default) for SECONDS each (60 by default); findings go to
@@ -108,13 +110,21 @@ fuzz)
     fi
     ;;
 run)
+    edition=${2:-48}
+    case "$edition" in
+    48 | 96) ;;
+    *)
+        echo "unknown edition $edition; one of: 48 96" >&2
+        exit 2
+        ;;
+    esac
     install_missing
     cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMORA_TESTS=OFF
-    cmake --build build/run -j "$(build_jobs)" --target glimora2008-48
-    exec build/run/src/editions/glimora2008-48
+    cmake --build build/run -j "$(build_jobs)" --target "glimora2008-$edition"
+    exec "build/run/src/editions/glimora2008-$edition"
     ;;
 *)
-    echo "usage: $0 test|run|fuzz [TARGET] [SECONDS]" >&2
+    echo "usage: $0 test|run [48|96]|fuzz [TARGET] [SECONDS]" >&2
     exit 2
     ;;
 esac

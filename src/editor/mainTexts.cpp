@@ -188,7 +188,12 @@ void TmainForm::PlaceTextEditors() {
     ui->MTranBtn2->move(ui->MTranBtn1->x() + ui->MTranBtn1->width(), y);
     const int previewColumn = ColumnOf(*this, TextGridColumn::Preview);
     // The button stands one pixel inside the cell, clear of the grid line on its left.
-    ui->Preview1->move(previewColumn >= 0 ? CellRect(grid, previewColumn, TextRow).x() + 1 : ui->Preview1->x(), y);
+    if (previewColumn >= 0) {
+        const QRect previewCell = CellRect(grid, previewColumn, TextRow);
+        ui->Preview1->setGeometry(previewCell.x() + 1, y, previewCell.width(), ui->Preview1->height());
+    } else {
+        ui->Preview1->move(ui->Preview1->x(), y);
+    }
     for (const auto& [kind, box] : boxes) box->setGeometry(cell.x(), y, cell.width(), box->height());
     ui->ComboBox1->resize(cell.width() + 20, ui->ComboBox1->height());
 
