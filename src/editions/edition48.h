@@ -1,6 +1,7 @@
 #pragma once
 // The red/green 48 × 48 edition: its values, and the traits its program runs with.
 
+#include "editions/serialSigns.h"
 #include "editor/editionTraits.h"
 #include "imaging/crossDisplay.h"
 #include "imaging/ledColours.h"
@@ -26,42 +27,11 @@ inline constexpr CrossDisplayStyle kDisplay48{
 // A text's or a cross's colour index: 0 red, 1 green, 2 yellow.
 inline constexpr std::span<const gfx::Color> kColours48{LedColourTable.data() + 8, 3};
 
-inline constexpr LinkProfile kLink48{
-    "9600,N,8,1",  // PortSettings
-    9600,          // BaudRate
-    true,          // HasTarget
-    0xFF,          // SelectTarget
-    0x02,          // CommandTarget
-    5,             // AckSize
-    5,             // Attempts
-    160,           // WaitPerReceiverMs
-    1000,          // WaitBaseMs
-    true,          // SkipAfterSilence
-    1,             // SelectCommand
-    0,             // ClockCommand
-    2,             // OpenCloseCommand
-    3,             // BrightnessCommand
-};
+inline constexpr LinkProfile kLink48 = kSerialSignsLink;
+inline constexpr UploadProfile kUpload48 = kSerialSignsUpload;
 
-inline constexpr UploadProfile kUpload48{
-    3000,  // MaxFrames
-    200,   // MaxHeaders
-    256,   // PacketDataBytes
-    16,    // PacketsPerGroup
-    1,     // BlockNumberBytes
-    0x02,  // FirstBlockByte
-    10,    // FirstDataCommand
-    0x80,  // GroupEndCommand
-    true,  // ClosingHasBlock
-    5,     // HeaderCommand
-    29,    // HeadersPerPacket
-    4,     // EndCommand
-    'd',   // EndMark
-};
-
-inline constexpr const char* kFontNames48[] = {"Verdana", "Tahoma", "Arial Narrow"};
 // The sizes "12".."32".
-inline constexpr TextFonts kTextFonts48{kFontNames48, 12, 21};
+inline constexpr TextFonts kTextFonts48{kSerialSignsFontNames, 12, 21};
 
 inline constexpr TextGridColumnShape kTextGrid48[] = {
     {TextGridColumn::Select, 64}, {TextGridColumn::Text, 253},  {TextGridColumn::Font, 107},

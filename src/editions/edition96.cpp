@@ -1,6 +1,5 @@
 #include "editions/edition96.h"
 
-#include "link/playListUpload.h"
 #include "project/filedata.h"
 #include "project/playProjectModel.h"
 
@@ -31,9 +30,7 @@ std::unique_ptr<FrameEncoder> MakeEncoder() {
 constexpr gfx::Color kUploadTextColours96[] = {gfx::Color(0x00FF00)};
 
 std::unique_ptr<UploadContent> MakeUpload(const UploadSources& sources, const EditionTraits& edition) {
-    return std::make_unique<PlayListUpload>(sources.Project, sources.FrameCache, sources.Encoder, sources.Backgrounds,
-                                            edition.Upload, edition.Fonts, kUploadTextColours96,
-                                            edition.Panel.VisiblePlayRows);
+    return MakePlayListUpload(sources, edition, kUploadTextColours96);
 }
 
 }  // namespace

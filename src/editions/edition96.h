@@ -1,6 +1,7 @@
 #pragma once
 // The green 96 × 96 edition: its values, and the traits its program runs with.
 
+#include "editions/serialSigns.h"
 #include "editor/editionTraits.h"
 #include "imaging/crossDisplay.h"
 #include "imaging/crossGeometry.h"
@@ -28,45 +29,19 @@ inline constexpr CrossDisplayStyle kDisplay96{
 // of this edition are always green (cross colours 0x11).
 inline constexpr std::span<const gfx::Color> kColours96{LedColourTable.data() + 8, 3};
 
-// The line is that of the 48 × 48 signs.
-inline constexpr LinkProfile kLink96{
-    "9600,N,8,1",  // PortSettings
-    9600,          // BaudRate
-    true,          // HasTarget
-    0xFF,          // SelectTarget
-    0x02,          // CommandTarget
-    5,             // AckSize
-    5,             // Attempts
-    160,           // WaitPerReceiverMs
-    1000,          // WaitBaseMs
-    true,          // SkipAfterSilence
-    1,             // SelectCommand
-    0,             // ClockCommand
-    2,             // OpenCloseCommand
-    3,             // BrightnessCommand
-};
+// The line of the 48 × 48 signs.
+inline constexpr LinkProfile kLink96 = kSerialSignsLink;
 
-// The 48 × 48 upload's packets, whose very first block byte is 0x00; the encoder streams only the
-// green plane.
-inline constexpr UploadProfile kUpload96{
-    3000,  // MaxFrames
-    200,   // MaxHeaders
-    256,   // PacketDataBytes
-    16,    // PacketsPerGroup
-    1,     // BlockNumberBytes
-    0x00,  // FirstBlockByte
-    10,    // FirstDataCommand
-    0x80,  // GroupEndCommand
-    true,  // ClosingHasBlock
-    5,     // HeaderCommand
-    29,    // HeadersPerPacket
-    4,     // EndCommand
-    'd',   // EndMark
-};
+// The 48 × 48 upload's packets, but the very first block byte is 0x00; the encoder streams
+// only the green plane.
+inline constexpr UploadProfile kUpload96 = [] {
+    UploadProfile profile = kSerialSignsUpload;
+    profile.FirstBlockByte = 0x00;
+    return profile;
+}();
 
-inline constexpr const char* kFontNames96[] = {"Verdana", "Tahoma", "Arial Narrow"};
 // The sizes "12".."48".
-inline constexpr TextFonts kTextFonts96{kFontNames96, 12, kLastSizeIndex + 1};
+inline constexpr TextFonts kTextFonts96{kSerialSignsFontNames, 12, kLastSizeIndex + 1};
 
 // No colour column: every text is green.
 inline constexpr TextGridColumnShape kTextGrid96[] = {

@@ -104,4 +104,10 @@ struct EditionTraits {
     EditionHooks Hooks;
 };
 
+// The play-list upload every edition whose frames are its encoder's planes shares: rendered
+// from `sources` with the edition's upload profile, fonts and visible rows; a text's colour
+// index names its colour in `textColours`.
+std::unique_ptr<UploadContent> MakePlayListUpload(const UploadSources& sources, const EditionTraits& edition,
+                                                  std::span<const gfx::Color> textColours);
+
 }  // namespace glimora

@@ -218,15 +218,6 @@ protected:
         Click(Find<Tmycheckbox>("mycheckbox19"));
         ASSERT_EQ(Project().ReceiverTable.Receivers[1].Send, 1);
     }
-    void AddFrames(int slot, const std::vector<gfx::Bitmap>& pictures) {
-        Tgifinfo& cache = *Main().FrameCache;
-        cache.Slot = slot;
-        for (size_t i = 0; i < pictures.size(); ++i) {
-            cache.FrameNumber = int32_t(i);
-            cache.WorkBitmap = pictures[i];
-            cache.AddFrame();
-        }
-    }
     void Send() { Find<QToolButton>("ToolButton4")->click(); }
     // The one upload the sign rebuilt, which broke none of its rules.
     fakesign::Upload TheUpload() {
