@@ -77,6 +77,8 @@ void UploadAt9600(benchmark::State& state, const EditionTraits& edition, fakesig
         cache.AddFrame();
     }
     project->AppendPlayItem(0);
+    // The upload goes to the receivers ticked in the project it sends.
+    project->Receivers().Receivers[1].Send = 1;
     std::unique_ptr<FrameEncoder> encoder = edition.Hooks.MakeEncoder();
     CrossBackgrounds backgrounds(edition.Cross, edition.Colours);
     std::unique_ptr<UploadContent> content =
