@@ -108,10 +108,13 @@ void UploadAt9600(benchmark::State& state, const EditionTraits& edition, fakesig
         state.counters["elapsed_s"] = elapsed;
         state.counters["ratio"] = elapsed / minimum;
         state.counters["repeated_frames"] = repeats;
-        state.counters["stream_bytes"] = static_cast<double>(sign.Uploads().empty() ? 0 : sign.Uploads().back().Stream.size());
+        state.counters["stream_bytes"] =
+            static_cast<double>(sign.Uploads().empty() ? 0 : sign.Uploads().back().Stream.size());
     }
 }
-void BM_Upload300FramesAt9600(benchmark::State& state) { UploadAt9600(state, kEdition48, fakesign::Edition::RedGreen48); }
+void BM_Upload300FramesAt9600(benchmark::State& state) {
+    UploadAt9600(state, kEdition48, fakesign::Edition::RedGreen48);
+}
 void BM_Upload300FramesAt9600Green96(benchmark::State& state) {
     UploadAt9600(state, kEdition96, fakesign::Edition::Green96);
 }

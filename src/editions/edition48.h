@@ -34,8 +34,8 @@ inline constexpr UploadProfile kUpload48 = kSerialSignsUpload;
 inline constexpr TextFonts kTextFonts48{kSerialSignsFontNames, 12, 21};
 
 inline constexpr TextGridColumnShape kTextGrid48[] = {
-    {TextGridColumn::Select, 64}, {TextGridColumn::Text, 253},  {TextGridColumn::Font, 107},
-    {TextGridColumn::Size, 72},   {TextGridColumn::Colour, 61}, {TextGridColumn::Offset, 53},
+    {TextGridColumn::Select, 64}, {TextGridColumn::Text, 253},   {TextGridColumn::Font, 107},
+    {TextGridColumn::Size, 72},   {TextGridColumn::Colour, 61},  {TextGridColumn::Offset, 53},
     {TextGridColumn::Speed, 63},  {TextGridColumn::Preview, 72},
 };
 

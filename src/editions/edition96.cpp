@@ -17,7 +17,8 @@ void DisplayDefaults(PlayProject& project) {
 void AfterLoad(PlayProject& project) { project.DisplaySettings.CrossColours = kCrossColours96; }
 
 std::unique_ptr<ProjectModel> MakeProject() {
-    return std::make_unique<PlayProjectModel>(PlayProjectRules{.DisplayDefaults = &DisplayDefaults, .AfterLoad = &AfterLoad});
+    return std::make_unique<PlayProjectModel>(
+        PlayProjectRules{.DisplayDefaults = &DisplayDefaults, .AfterLoad = &AfterLoad});
 }
 
 // Both planes are encoded; only the green one goes on the line.

@@ -45,7 +45,7 @@ struct PanelShape {
     int PreviewGrid;
     int PreviewWidth;  // the preview window's client area
     int PreviewHeight;
-    int ClockFontSize;  // the clock items' digits on thumbnails and in the preview window
+    int ClockFontSize;      // the clock items' digits on thumbnails and in the preview window
     bool CrossColourBoxes;  // the cross-colour boxes and their swatches are shown
     // The text items' grid, column by column; an edition without a kind of column has no editor for it.
     std::span<const TextGridColumnShape> TextGrid;

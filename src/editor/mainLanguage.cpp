@@ -99,21 +99,11 @@ void TmainForm::ApplyLanguage() {
     ui->Label11->setText(T(40));
     ui->Label7->setText(T(41));
     ui->Label26->setText(T(42));
+    // The header text of each kind of text-grid column, in the order of TextGridColumn.
+    constexpr int kTextColumnHeaders[] = {22, 43, 44, 45, 46, 47, 25, 48};
     const auto textColumns = edition_.Panel.TextGrid;
-    for (size_t c = 0; c < textColumns.size(); ++c) {
-        int text = 0;
-        switch (textColumns[c].Kind) {
-            case TextGridColumn::Select: text = 22; break;
-            case TextGridColumn::Text: text = 43; break;
-            case TextGridColumn::Font: text = 44; break;
-            case TextGridColumn::Size: text = 45; break;
-            case TextGridColumn::Colour: text = 46; break;
-            case TextGridColumn::Offset: text = 47; break;
-            case TextGridColumn::Speed: text = 25; break;
-            case TextGridColumn::Preview: text = 48; break;
-        }
-        SetHeader(ui->StringGrid3, int(c), T(text));
-    }
+    for (size_t c = 0; c < textColumns.size(); ++c)
+        SetHeader(ui->StringGrid3, int(c), T(kTextColumnHeaders[size_t(textColumns[c].Kind)]));
     SetItems(ui->ComboBox4, {T(49), T(50)});
     ui->StringGrid1->setToolTip(T(60));
     ui->Label27->setText(T(61));

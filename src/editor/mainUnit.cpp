@@ -140,9 +140,8 @@ void TmainForm::ApplyPanelShape() {
     for (const TextGridColumnShape& column : shape.TextGrid) widths << QString::number(column.Width);
     grid->setColumnCount(int(shape.TextGrid.size()));
     grid->setProperty("ColWidths", widths.join(QLatin1Char(',')));
-    const bool colourColumn = std::any_of(shape.TextGrid.begin(), shape.TextGrid.end(), [](const auto& column) {
-        return column.Kind == TextGridColumn::Colour;
-    });
+    const bool colourColumn = std::any_of(shape.TextGrid.begin(), shape.TextGrid.end(),
+                                          [](const auto& column) { return column.Kind == TextGridColumn::Colour; });
     if (!colourColumn) ui->ComboBox14->hide();
     {
         const QSignalBlocker blocker(ui->ComboBox2);
@@ -159,7 +158,7 @@ void TmainForm::ApplyPanelShape() {
 
 TdispCrossimage* TmainForm::Thumbnail(int row) const {
     return row >= 0 && row < edition_.Panel.VisiblePlayRows ? ControlAt<TdispCrossimage>(kThumbnailEntries + 1 + row)
-                                                             : nullptr;
+                                                            : nullptr;
 }
 
 void TmainForm::CompleteForm() {

@@ -8,9 +8,9 @@
 #include "editions/edition96.h"
 #include "editor/UnitPreview.h"
 #include "editor/languageTable.h"
+#include "editor/mainPanels.h"
 #include "fakesign/fakeSign.h"
 #include "imaging/readCrossimage.h"
-#include "editor/mainPanels.h"
 #include "panelFixture.h"
 
 #include <QAction>
