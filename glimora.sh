@@ -4,7 +4,7 @@
 #                       when clang is already installed, each fuzz target for a few seconds)
 #   ./glimora.sh run [EDITION]
 #                       install what is missing, build and start an editor: 48 (the red/green
-#                       48 x 48, by default) or 48c (the full-colour 48 x 48)
+#                       48 x 48, by default), 96 (the green 96 x 96) or 48c (the full-colour 48 x 48)
 #   ./glimora.sh fuzz [TARGET] [SECONDS]
 #                       install clang when missing, build the fuzz targets and run TARGET (all
 #                       by default) for SECONDS each (60 by default); findings go to
@@ -112,9 +112,9 @@ fuzz)
 run)
     edition=${2:-48}
     case "$edition" in
-    48 | 48c) ;;
+    48 | 96 | 48c) ;;
     *)
-        echo "unknown edition $edition; one of: 48 48c" >&2
+        echo "unknown edition $edition; one of: 48 96 48c" >&2
         exit 2
         ;;
     esac
@@ -124,7 +124,7 @@ run)
     exec "build/run/src/editions/glimora2008-$edition"
     ;;
 *)
-    echo "usage: $0 test | run [48|48c] | fuzz [TARGET] [SECONDS]" >&2
+    echo "usage: $0 test | run [48|96|48c] | fuzz [TARGET] [SECONDS]" >&2
     exit 2
     ;;
 esac

@@ -1,6 +1,6 @@
-// The play-list upload: cutting frames into packets, and a 300-frame upload to the fake sign
-// paced as a 9600-baud line, against the time the line itself needs for the bytes of both
-// directions.
+// The play-list upload: cutting frames into packets, and a 300-frame upload of each edition to
+// the fake sign paced as a 9600-baud line, against the time the line itself needs for the bytes
+// of both directions.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "editions/edition48.h"
+#include "editions/edition96.h"
 #include "fakesign/fakeSign.h"
 #include "imaging/listUnit.h"
 #include "imaging/crossPictures.h"
@@ -51,9 +52,10 @@ public:
 // byte: 960 bytes a second). The frames and the acknowledgements take turns on the line: the
 // sign answers once the line has carried a frame, each acknowledgement when the line has carried
 // it, and the next frame waits for them. So both directions count; a ratio of 1 is the line's
-// own pace.
-void BM_Upload300FramesAt9600(benchmark::State& state) {
-    fakesign::Options options;
+// own pace. Each edition's upload is made by its own hooks, as its program makes it, and goes
+// to a sign of that edition.
+void UploadAt9600(benchmark::State& state, const EditionTraits& edition, fakesign::Edition signs) {
+    fakesign::Options options(signs);
     options.Receivers = {1};
     options.PacedBaud = 9600;
     fakesign::FakeSign sign(options);
@@ -63,28 +65,27 @@ void BM_Upload300FramesAt9600(benchmark::State& state) {
     }
     BenchHost host;
     host.port = QString::fromStdString(sign.SlavePath());
-    PlayProjectModel model;
-    PlayProject* project = &model.Records();
-    SetAllDefaults(*project);
+    std::unique_ptr<ProjectModel> project = edition.Hooks.MakeProject();
+    project->SetAllDefaults();
+    const int size = edition.Cross.Size;
     Tgifinfo cache;
     cache.Slot = 0;
     for (int i = 0; i < 300; ++i) {
         cache.FrameNumber = i;
-        cache.WorkBitmap = gfx::Bitmap(48, 48);
-        cache.WorkBitmap.setPixel(i % 48, (i / 48) % 48, gfx::clWhite);
+        cache.WorkBitmap = gfx::Bitmap(size, size);
+        cache.WorkBitmap.setPixel(i % size, (i / size) % size, gfx::clWhite);
         cache.AddFrame();
     }
-    project->PlayList.Count = 1;
-    project->PlayList.Items[0].Code = 0;
-    // The upload sends to the receivers its project ticks.
-    project->ReceiverTable.Receivers[1].Send = 1;
-    PlaneFrameEncoder encoder(kCross48, PlaneFrameEncoder::Wire::RedAndGreen);
-    CrossBackgrounds backgrounds(kCross48, kColours48);
-    PlayListUpload content(model, cache, encoder, backgrounds, kUpload48, kTextFonts48, kColours48,
-                           kPanel48.VisiblePlayRows);
-    SignLink link(host, kLink48);
+    project->AppendPlayItem(0);
+    // The upload goes to the receivers ticked in the project it sends.
+    project->Receivers().Receivers[1].Send = 1;
+    std::unique_ptr<FrameEncoder> encoder = edition.Hooks.MakeEncoder();
+    CrossBackgrounds backgrounds(edition.Cross, edition.Colours);
+    std::unique_ptr<UploadContent> content =
+        edition.Hooks.MakeUpload(UploadSources{*project, cache, *encoder, backgrounds}, edition);
+    SignLink link(host, edition.Link);
     link.SetPorts({host.port});
-    SignUpload upload(link, host, kUpload48, content);
+    SignUpload upload(link, host, edition.Upload, *content);
 
     for (auto _ : state) {
         sign.ClearFrames();
@@ -111,9 +112,18 @@ void BM_Upload300FramesAt9600(benchmark::State& state) {
         state.counters["elapsed_s"] = elapsed;
         state.counters["ratio"] = elapsed / minimum;
         state.counters["repeated_frames"] = repeats;
+        state.counters["stream_bytes"] =
+            static_cast<double>(sign.Uploads().empty() ? 0 : sign.Uploads().back().Stream.size());
     }
 }
+void BM_Upload300FramesAt9600(benchmark::State& state) {
+    UploadAt9600(state, kEdition48, fakesign::Edition::RedGreen48);
+}
+void BM_Upload300FramesAt9600Green96(benchmark::State& state) {
+    UploadAt9600(state, kEdition96, fakesign::Edition::Green96);
+}
 BENCHMARK(BM_Upload300FramesAt9600)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_Upload300FramesAt9600Green96)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace glimora

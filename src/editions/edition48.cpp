@@ -1,6 +1,5 @@
 #include "editions/edition48.h"
 
-#include "link/playListUpload.h"
 #include "project/playProjectModel.h"
 
 namespace glimora {
@@ -14,10 +13,9 @@ std::unique_ptr<FrameEncoder> MakeEncoder() {
     return std::make_unique<PlaneFrameEncoder>(kCross48, PlaneFrameEncoder::Wire::RedAndGreen);
 }
 
+// A text goes up in the colour its index names.
 std::unique_ptr<UploadContent> MakeUpload(const UploadSources& sources, const EditionTraits& edition) {
-    return std::make_unique<PlayListUpload>(sources.Project, sources.FrameCache, sources.Encoder, sources.Backgrounds,
-                                            edition.Upload, edition.Fonts, edition.Colours,
-                                            edition.Panel.VisiblePlayRows);
+    return MakePlayListUpload(sources, edition, edition.Colours);
 }
 
 }  // namespace
@@ -32,7 +30,7 @@ constinit const EditionTraits kEdition48{
     .Panel = kPanel48,
     .Files = {.RecentFiles = "CROSSFILE1.DAT", .LanguageFile = "MENU.LAG"},
     .Texts = kLanguageFileTexts,
-    .Window = kWindow48,
+    .Window = kSerialSignsWindow,
     .Reset = {.TextColourItem = 0, .CrossColourBoxes = true},
     .Dialogs = {.TranslationEditor = true},
     .Hooks = {.MakeProject = &MakeProject, .MakeEncoder = &MakeEncoder, .MakeUpload = &MakeUpload},

@@ -1,6 +1,7 @@
 #pragma once
 // The red/green 48 × 48 edition: its values, and the traits its program runs with.
 
+#include "editions/serialSigns.h"
 #include "editor/editionTraits.h"
 #include "imaging/crossDisplay.h"
 #include "imaging/ledColours.h"
@@ -26,64 +27,33 @@ inline constexpr CrossDisplayStyle kDisplay48{
 // A text's or a cross's colour index: 0 red, 1 green, 2 yellow.
 inline constexpr std::span<const gfx::Color> kColours48{LedColourTable.data() + 8, 3};
 
-inline constexpr LinkProfile kLink48{
-    "9600,N,8,1",  // PortSettings
-    9600,          // BaudRate
-    true,          // HasTarget
-    0xFF,          // SelectTarget
-    0x02,          // CommandTarget
-    5,             // AckSize
-    5,             // Attempts
-    160,           // WaitPerReceiverMs
-    1000,          // WaitBaseMs
-    true,          // SkipAfterSilence
-    1,             // SelectCommand
-    0,             // ClockCommand
-    2,             // OpenCloseCommand
-    3,             // BrightnessCommand
-};
+inline constexpr LinkProfile kLink48 = kSerialSignsLink;
+inline constexpr UploadProfile kUpload48 = kSerialSignsUpload;
 
-inline constexpr UploadProfile kUpload48{
-    3000,  // MaxFrames
-    200,   // MaxHeaders
-    256,   // PacketDataBytes
-    16,    // PacketsPerGroup
-    1,     // BlockNumberBytes
-    0x02,  // FirstBlockByte
-    10,    // FirstDataCommand
-    0x80,  // GroupEndCommand
-    true,  // ClosingHasBlock
-    5,     // HeaderCommand
-    29,    // HeadersPerPacket
-    4,     // EndCommand
-    'd',   // EndMark
-};
-
-inline constexpr const char* kFontNames48[] = {"Verdana", "Tahoma", "Arial Narrow"};
 // The sizes "12".."32".
-inline constexpr TextFonts kTextFonts48{kFontNames48, 12, 21};
+inline constexpr TextFonts kTextFonts48{kSerialSignsFontNames, 12, 21};
+
+inline constexpr TextGridColumnShape kTextGrid48[] = {
+    {TextGridColumn::Select, 64}, {TextGridColumn::Text, 253},   {TextGridColumn::Font, 107},
+    {TextGridColumn::Size, 72},   {TextGridColumn::Colour, 61},  {TextGridColumn::Offset, 53},
+    {TextGridColumn::Speed, 63},  {TextGridColumn::Preview, 72},
+};
 
 inline constexpr PanelShape kPanel48{
-    10,                                              // VisiblePlayRows
-    1,                                               // ThumbnailScale
-    {80, 130, 180, 230, 280, 330, 380, 430, 480, 530},  // ThumbnailTops
-    2,                                               // BigPreviewScale
-    0,                                               // BigPreviewGrid
-    6,                                               // PreviewScale
-    1,                                               // PreviewGrid
-    8,                                               // TextGridColumns
+    .VisiblePlayRows = 10,
+    .ThumbnailScale = 1,
+    .ThumbnailTops = {80, 130, 180, 230, 280, 330, 380, 430, 480, 530},
+    .BigPreviewScale = 2,
+    .BigPreviewGrid = 0,
+    .PreviewScale = 6,
+    .PreviewGrid = 1,
+    .PreviewWidth = 357,
+    .PreviewHeight = 362,
+    .ClockFontSize = 12,
+    .CrossColourBoxes = true,
+    .TextGrid = kTextGrid48,
 };
 
-// A fixed window; the clock starts after 25 ms. Control table: receiver, animation and text boxes
-// from entry 0, row buttons from 52, thumbnails from 73, the cross pictures from 94.
-inline constexpr WindowShape kWindow48{
-    .Resizable = false,
-    .Width = 0,
-    .Height = 0,
-    .FirstTickMs = 25,
-    .Controls = {.Entries = 115, .Pictures = 93, .CheckBoxes = 0, .RowButtons = 51, .Thumbnails = 72},
-    .ParkingArrows = true,
-};
 
 extern const EditionTraits kEdition48;
 

@@ -17,8 +17,15 @@ TFormPreview::TFormPreview(const EditionTraits& edition, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TFormPreview>()) {
     ui->setupUi(this);
     const CrossGeometry& cross = edition.Cross;
-    ui->dispCrossimage1->Configure(cross, edition.Display);
-    setFixedSize(357, 362);
+    const PanelShape& shape = edition.Panel;
+    TdispCrossimage* display = ui->dispCrossimage1;
+    display->Configure(cross, edition.Display);
+    display->SetCol(cross.Size);
+    display->SetTrow(cross.Size);
+    display->SetScale(shape.PreviewScale);
+    display->SetGrid(shape.PreviewGrid);
+    ui->Panel1->resize(shape.PreviewWidth, shape.PreviewHeight);
+    setFixedSize(shape.PreviewWidth, shape.PreviewHeight);
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     ui->dispCrossimage1->Color = gfx::clBlack;

@@ -24,7 +24,17 @@
 
 namespace glimora {
 
+// What a column of the text items' grid shows and edits.
+enum class TextGridColumn { Select, Text, Font, Size, Colour, Offset, Speed, Preview };
+
+struct TextGridColumnShape {
+    TextGridColumn Kind;
+    int Width;  // pixels, without the grid line
+};
+
 // How the main window's panels and the preview window are laid out for the edition's cross.
+// The play-list panel's thumbnails are Cross.Size LEDs at ThumbnailScale; the row buttons follow
+// their rows, and the window widens and grows by what the panel needs beyond the form's.
 struct PanelShape {
     int VisiblePlayRows;  // play-list rows on screen, each a row button and a thumbnail
     // The thumbnails' scale and their tops in the play-list panel, one per visible row.
@@ -34,7 +44,12 @@ struct PanelShape {
     int BigPreviewGrid;
     int PreviewScale;  // the preview window's display
     int PreviewGrid;
-    int TextGridColumns;  // columns of the text items' grid
+    int PreviewWidth;  // the preview window's client area
+    int PreviewHeight;
+    int ClockFontSize;      // the clock items' digits on thumbnails and in the preview window
+    bool CrossColourBoxes;  // the cross-colour boxes and their swatches are shown
+    // The text items' grid, column by column; an edition without a kind of column has no editor for it.
+    std::span<const TextGridColumnShape> TextGrid;
 };
 
 // The files beside the program.
@@ -114,5 +129,11 @@ struct EditionTraits {
     EditionDialogs Dialogs;
     EditionHooks Hooks;
 };
+
+// The play-list upload every edition whose frames are its encoder's planes shares: rendered
+// from `sources` with the edition's upload profile, fonts and visible rows; a text's colour
+// index names its colour in `textColours`.
+std::unique_ptr<UploadContent> MakePlayListUpload(const UploadSources& sources, const EditionTraits& edition,
+                                                  std::span<const gfx::Color> textColours);
 
 }  // namespace glimora

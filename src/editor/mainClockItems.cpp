@@ -197,6 +197,8 @@ void TmainForm::ShowColourSwatches() {
 void TmainForm::ComboBox4Change() {
     Project().ShowCrosses() = ui->ComboBox4->currentIndex();
     RefreshPlayListPanel();
+    // The choice is saved with the project.
+    Modified = 1;
 }
 
 void TmainForm::ComboBox13Change() {
@@ -204,6 +206,7 @@ void TmainForm::ComboBox13Change() {
     word = ui->ComboBox13->currentIndex() + (word & 0xF0);
     ShowColourSwatches();
     RefreshPlayListPanel();
+    Modified = 1;
 }
 
 void TmainForm::ComboBox7Change() {
@@ -211,6 +214,7 @@ void TmainForm::ComboBox7Change() {
     word = (ui->ComboBox7->currentIndex() << 4) | (word & 0x0F);
     ShowColourSwatches();
     RefreshPlayListPanel();
+    Modified = 1;
 }
 
 void TmainForm::mycheckbox14Click() { ClockBoxClick(*this, ui->mycheckbox14, kHourCode); }

@@ -106,10 +106,13 @@ void TmainForm::ApplyLanguage() {
     ui->Label11->setText(T(C::Label11));
     ui->Label7->setText(T(C::Label7));
     ui->Label26->setText(T(C::Label26));
-    const std::array<C, 8> textHeaders = {C::StringGrid3Select, C::StringGrid3Texte,  C::StringGrid3Fonts,
-                                          C::StringGrid3Size,   C::StringGrid3Color,  C::StringGrid3Offset,
-                                          C::StringGrid3Speed,  C::StringGrid3Preview};
-    for (int c = 0; c < int(textHeaders.size()); ++c) SetHeader(ui->StringGrid3, c, T(textHeaders[size_t(c)]));
+    // The header text of each kind of text-grid column, in the order of TextGridColumn.
+    constexpr std::array<C, 8> kTextColumnHeaders = {C::StringGrid3Select, C::StringGrid3Texte,  C::StringGrid3Fonts,
+                                                     C::StringGrid3Size,   C::StringGrid3Color,  C::StringGrid3Offset,
+                                                     C::StringGrid3Speed,  C::StringGrid3Preview};
+    const auto textColumns = edition_.Panel.TextGrid;
+    for (size_t c = 0; c < textColumns.size(); ++c)
+        SetHeader(ui->StringGrid3, int(c), T(kTextColumnHeaders[size_t(textColumns[c].Kind)]));
     SetItems(ui->ComboBox4, {T(C::ComboBox4Yes), T(C::ComboBox4No)});
     ui->StringGrid1->setToolTip(T(C::StringGrid1Hint));
     ui->Label27->setText(T(C::Label27));

@@ -35,7 +35,7 @@ void SetUpClock(const TmainForm& window, TdispCrossimage& thumb, int32_t mode, C
     thumb.Mode = mode;
     thumb.Txt.clear();
     thumb.Font.name = QStringLiteral("Arial");
-    thumb.Font.setSize(12);
+    thumb.Font.setSize(window.Edition().Panel.ClockFontSize);
     thumb.ColourCode = project.ClockColour(item);
     thumb.Font.style = 0;
     thumb.BitMap = Background(window);
@@ -102,7 +102,7 @@ void TmainForm::RefreshPlayListPanel() {
     const ParkingFields parking = project.Parking();
     for (int r = 0; r < rows; ++r) {
         auto* button = Tagged<TDisptranbtn>(r + 1);
-        auto* thumb = Tagged<TdispCrossimage>(r + 1);
+        TdispCrossimage* thumb = Thumbnail(r);
         if (button == nullptr || thumb == nullptr) continue;
         const int i = bar->value() + r;
         const int32_t code = i < count ? project.PlayCode(i) : -1;

@@ -100,7 +100,7 @@ void AnimateThumbnails(TmainForm& window) {
     const int position = window.ui->ScrollBar1->value();
     const int rows = window.Edition().Panel.VisiblePlayRows;
     for (int r = 0; r < rows; ++r) {
-        TdispCrossimage* thumbnail = window.Tagged<TdispCrossimage>(1 + r);
+        TdispCrossimage* thumbnail = window.Thumbnail(r);
         if (thumbnail == nullptr) continue;
         const int i = position + r;
         if (i < 0 || i >= count) {
@@ -160,7 +160,7 @@ bool PlayClockEntry(const TmainForm& window, TdispCrossimage& display, int32_t c
         display.Txtoffpos = kClockOffset;
         gfx::Font font = display.Font;
         font.name = QStringLiteral("Arial");
-        font.setSize(12);
+        font.setSize(window.Edition().Panel.ClockFontSize);
         font.style = 0;
         display.Font = font;
     }

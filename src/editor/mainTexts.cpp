@@ -4,6 +4,7 @@
 #include <QTableWidget>
 #include <QValidator>
 #include <algorithm>
+#include <span>
 
 #include "controls/MyspinEdit.h"
 #include "controls/Tranbtn.h"
@@ -37,15 +38,30 @@ const TextFonts& Fonts(const TmainForm& w) { return w.Edition().Fonts; }
 // The editor shows a choice in the font the sign draws it with.
 QString FontName(const TmainForm& w, int fontIndex) { return TextChoiceFont(Fonts(w), fontIndex, 0, 0, {}).name; }
 
-int FontSize(const TmainForm& w, int sizeIndex) { return -TextChoiceFont(Fonts(w), 0, sizeIndex, 0, {}).height; }
+int FontSize(const TmainForm& w, int sizeIndex) { return TextFontSize(Fonts(w), sizeIndex); }
 
 // The edition's colours by colour index; one out of the list shows the first.
 int ColourCount(const TmainForm& w) { return int(w.Edition().Colours.size()); }
 
+// The text editor shows a text in the colour its sign shows it in.
 void SetEditColour(const TmainForm& w, QLineEdit* edit, int colourIndex) {
+    const CrossDisplayStyle& style = w.Edition().Display;
+    const gfx::Color colour = style.TextColour == TextColourRule::Fixed
+                                  ? style.FixedTextColour
+                                  : w.Edition().Colours[size_t(ListIndex(colourIndex, ColourCount(w)))];
     QPalette palette = edit->palette();
-    palette.setColor(QPalette::Text, w.Edition().Colours[size_t(ListIndex(colourIndex, ColourCount(w)))].toQColor());
+    palette.setColor(QPalette::Text, colour.toQColor());
     edit->setPalette(palette);
+}
+
+std::span<const TextGridColumnShape> Columns(const TmainForm& w) { return w.Edition().Panel.TextGrid; }
+
+// The grid column that shows `kind`, or −1 when the edition's grid has none.
+int ColumnOf(const TmainForm& w, TextGridColumn kind) {
+    const auto columns = Columns(w);
+    for (size_t c = 0; c < columns.size(); ++c)
+        if (columns[c].Kind == kind) return int(c);
+    return -1;
 }
 
 void SetBold(QWidget* w, bool bold) {
@@ -116,15 +132,37 @@ void TmainForm::ShowRecordTexts() {
 void TmainForm::RefreshTextGrid() {
     QTableWidget* grid = ui->StringGrid3;
     const auto texts = Project().Texts();
+    const auto columns = Columns(*this);
     for (int k = 0; k < kTextItems; ++k) {
         TextRecord& text = texts[k];
         RepairFontIndex(*this, text);
-        SetCell(grid, 1, k + 1, RecordText(*this, text.Text.view()));
-        SetCell(grid, 2, k + 1, FontName(*this, text.FontIndex));
-        SetCell(grid, 3, k + 1, QString::number(FontSize(*this, text.SizeIndex)));
-        SetCell(grid, 4, k + 1, edition_.Texts.ColourName(ListIndex(text.ColourIndex, ColourCount(*this)), LanguageIndex));
-        SetCell(grid, 5, k + 1, QString::number(ListIndex(text.OffsetIndex, kOffsets) - kNoOffset));
-        SetCell(grid, 6, k + 1, QString::number(text.Speed));
+        for (size_t c = 0; c < columns.size(); ++c) {
+            QString cell;
+            switch (columns[c].Kind) {
+                case TextGridColumn::Text:
+                    cell = RecordText(*this, text.Text.view());
+                    break;
+                case TextGridColumn::Font:
+                    cell = FontName(*this, text.FontIndex);
+                    break;
+                case TextGridColumn::Size:
+                    cell = QString::number(FontSize(*this, text.SizeIndex));
+                    break;
+                case TextGridColumn::Colour:
+                    cell = edition_.Texts.ColourName(ListIndex(text.ColourIndex, ColourCount(*this)), LanguageIndex);
+                    break;
+                case TextGridColumn::Offset:
+                    cell = QString::number(ListIndex(text.OffsetIndex, kOffsets) - kNoOffset);
+                    break;
+                case TextGridColumn::Speed:
+                    cell = QString::number(text.Speed);
+                    break;
+                case TextGridColumn::Select:
+                case TextGridColumn::Preview:
+                    continue;
+            }
+            SetCell(grid, int(c), k + 1, cell);
+        }
     }
     const int top = TopRow(grid);
     for (int k = 0; k < kTextBoxes; ++k)
@@ -140,27 +178,43 @@ void TmainForm::PlaceTextEditors() {
     const int column = std::clamp(TextCol, 0, grid->columnCount() - 1);
 
     QLineEdit* edit = ui->Edit1;
-    const std::array<QWidget*, 5> boxes = {ui->ComboBox1, ui->ComboBox2, ui->ComboBox14, ui->ComboBox3,
-                                           ui->MyspinEdit1};
+    // The box that edits each kind of column; the edition's grid says which of them exist.
+    const std::array<std::pair<TextGridColumn, QWidget*>, 5> boxes = {{{TextGridColumn::Font, ui->ComboBox1},
+                                                                       {TextGridColumn::Size, ui->ComboBox2},
+                                                                       {TextGridColumn::Colour, ui->ComboBox14},
+                                                                       {TextGridColumn::Offset, ui->ComboBox3},
+                                                                       {TextGridColumn::Speed, ui->MyspinEdit1}}};
     edit->show();
-    for (QWidget* box : boxes) box->hide();
+    for (const auto& [kind, box] : boxes) box->hide();
 
     const QRect cell = CellRect(grid, column, TextRow);
     const int y = cell.y();
-    // The text editor, its style buttons and the preview button keep their columns.
-    for (QWidget* w : {static_cast<QWidget*>(edit), static_cast<QWidget*>(ui->MTranBtn1),
-                       static_cast<QWidget*>(ui->MTranBtn2), static_cast<QWidget*>(ui->Preview1)})
-        w->move(w->x(), y);
-    for (QWidget* box : boxes) box->setGeometry(cell.x(), y, cell.width(), box->height());
+    // The text editor and its style buttons fill the text column, the preview button stands in its own.
+    const int textColumn = std::max(0, ColumnOf(*this, TextGridColumn::Text));
+    edit->setGeometry(edit->x(), y, ColumnWidth(grid, textColumn) - ui->MTranBtn1->width() - ui->MTranBtn2->width(),
+                      edit->height());
+    ui->MTranBtn1->move(edit->x() + edit->width(), y);
+    ui->MTranBtn2->move(ui->MTranBtn1->x() + ui->MTranBtn1->width(), y);
+    const int previewColumn = ColumnOf(*this, TextGridColumn::Preview);
+    // The button stands one pixel inside the cell, clear of the grid line on its left.
+    if (previewColumn >= 0) {
+        const QRect previewCell = CellRect(grid, previewColumn, TextRow);
+        ui->Preview1->setGeometry(previewCell.x() + 1, y, previewCell.width(), ui->Preview1->height());
+    } else {
+        ui->Preview1->move(ui->Preview1->x(), y);
+    }
+    for (const auto& [kind, box] : boxes) box->setGeometry(cell.x(), y, cell.width(), box->height());
     ui->ComboBox1->resize(cell.width() + 20, ui->ComboBox1->height());
-    edit->resize(ColumnWidth(grid, 1) - ui->MTranBtn1->width() - ui->MTranBtn2->width(), edit->height());
 
     // Nothing stands on a line that cannot be seen.
-    const bool lineShown = CellShown(grid, 1, TextRow);
+    const bool lineShown = CellShown(grid, textColumn, TextRow);
     for (QWidget* w : {static_cast<QWidget*>(edit), static_cast<QWidget*>(ui->MTranBtn1),
                        static_cast<QWidget*>(ui->MTranBtn2), static_cast<QWidget*>(ui->Preview1)})
         w->setVisible(lineShown);
-    if (column >= 2 && column <= 6 && CellShown(grid, column, TextRow)) boxes[size_t(column - 2)]->show();
+    const auto columns = Columns(*this);
+    if (CellShown(grid, column, TextRow) && size_t(column) < columns.size())
+        for (const auto& [kind, box] : boxes)
+            if (kind == columns[size_t(column)].Kind) box->show();
 
     TextRecord& text = RecordOfRow(*this, TextRow);
     RepairFontIndex(*this, text);
@@ -169,7 +223,8 @@ void TmainForm::PlaceTextEditors() {
         const ScopedFlag<uint8_t> showing(EditsEnabled, 0, 1);
         edit->setText(RecordText(*this, text.Text.view()));
         ui->ComboBox1->setCurrentIndex(ListIndex(text.FontIndex, ui->ComboBox1->count()));
-        ui->ComboBox2->setCurrentIndex(ListIndex(text.SizeIndex, ui->ComboBox2->count()));
+        // A size past the list shows as the largest; nothing is stored until the user picks one.
+        ui->ComboBox2->setCurrentIndex(std::clamp(text.SizeIndex, 0, ui->ComboBox2->count() - 1));
         ui->ComboBox14->setCurrentIndex(ListIndex(text.ColourIndex, ui->ComboBox14->count()));
         ui->ComboBox3->setCurrentIndex(ListIndex(text.OffsetIndex, ui->ComboBox3->count()));
         ui->MyspinEdit1->SetValue(text.Speed);

@@ -26,6 +26,7 @@
 #include <QLayout>
 #include <QPixmap>
 #include <QSessionManager>
+#include <QTableWidget>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
@@ -84,6 +85,7 @@ TmainForm::TmainForm(const EditionTraits& edition, QWidget* parent)
     ui->setupUi(this);
     // The form's displays learn the edition's cross before anything draws on them.
     for (TdispCrossimage* display : findChildren<TdispCrossimage*>()) display->Configure(edition_.Cross, edition_.Display);
+    ApplyPanelShape();
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(kTickInterval);
@@ -103,6 +105,86 @@ TmainForm::~TmainForm() {
 
 // ---- Building the form
 
+void TmainForm::ApplyPanelShape() {
+    const PanelShape& shape = edition_.Panel;
+    const int size = edition_.Cross.Size;
+    auto setCross = [size](TdispCrossimage* display, int scale, int grid) {
+        display->SetCol(size);
+        display->SetTrow(size);
+        display->SetScale(scale);
+        display->SetGrid(grid);
+    };
+
+    // The play-list panel as the form draws it, before anything moves.
+    const std::array<TdispCrossimage*, 10> thumbnails = {
+        ui->dispCrossimage1, ui->dispCrossimage2, ui->dispCrossimage3, ui->dispCrossimage4, ui->dispCrossimage5,
+        ui->dispCrossimage6, ui->dispCrossimage7, ui->dispCrossimage8, ui->dispCrossimage9, ui->dispCrossimage10};
+    const QRect rows = ui->Panel4->geometry();
+    const QRect formLast = thumbnails.back()->geometry();
+    const int panelRight = ui->ScrollBar1->geometry().right();
+    const int rowCount = std::clamp(shape.VisiblePlayRows, 1, int(thumbnails.size()));
+
+    // Thumbnails past the edition's rows do not exist, so their table entries stay free.
+    for (size_t r = size_t(rowCount); r < thumbnails.size(); ++r) delete thumbnails[r];
+    int bottom = 0;
+    int width = 0;
+    for (int r = 0; r < rowCount; ++r) {
+        TdispCrossimage* thumb = thumbnails[size_t(r)];
+        setCross(thumb, shape.ThumbnailScale, 0);
+        thumb->move(thumb->x(), shape.ThumbnailTops[size_t(r)]);
+        // Each row button stands beside its thumbnail.
+        if (auto* button = ui->Panel4->findChild<TDisptranbtn*>(QStringLiteral("Disptranbtn%1").arg(r + 1)))
+            button->setGeometry(button->x(), thumb->y() - rows.y(), button->width(), thumb->height());
+        bottom = std::max(bottom, thumb->geometry().bottom());
+        width = std::max(width, thumb->width());
+    }
+    // The panel keeps the form's margin below its last row; what the thumbnails need beyond the
+    // form's moves the rest of the window right and the buttons below the panel down.
+    const int dx = width - formLast.width();
+    const int dy = bottom - formLast.bottom();
+    panelGrowth_ = QSize(dx, dy);
+    if (dx != 0 || dy != 0) {
+        for (QWidget* w : ui->centralwidget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (w == ui->ToolBar1) continue;
+            if (w->x() > panelRight)
+                w->move(w->x() + dx, w->y());
+            else if (w->y() > rows.bottom())
+                w->move(w->x(), w->y() + dy);
+        }
+        ui->ToolBar1->resize(ui->ToolBar1->width() + dx, ui->ToolBar1->height());
+        ui->Panel4->setGeometry(rows.x() + dx, rows.y(), rows.width(), rows.height() + dy);
+        const QRect bar = ui->ScrollBar1->geometry();
+        ui->ScrollBar1->setGeometry(bar.x() + dx, bar.y(), bar.width(), bar.height() + dy);
+    }
+
+    setCross(ui->dispCrossimage11, shape.BigPreviewScale, shape.BigPreviewGrid);
+
+    // The text grid's columns, which CompleteForm sizes, and only the editors it has.
+    QTableWidget* grid = ui->StringGrid3;
+    QStringList widths;
+    for (const TextGridColumnShape& column : shape.TextGrid) widths << QString::number(column.Width);
+    grid->setColumnCount(int(shape.TextGrid.size()));
+    grid->setProperty("ColWidths", widths.join(QLatin1Char(',')));
+    const bool colourColumn = std::any_of(shape.TextGrid.begin(), shape.TextGrid.end(),
+                                          [](const auto& column) { return column.Kind == TextGridColumn::Colour; });
+    if (!colourColumn) ui->ComboBox14->hide();
+    {
+        const QSignalBlocker blocker(ui->ComboBox2);
+        ui->ComboBox2->clear();
+        for (int i = 0; i < edition_.Fonts.SizeCount; ++i)
+            ui->ComboBox2->addItem(QString::number(edition_.Fonts.FirstSize + i));
+    }
+
+    if (!shape.CrossColourBoxes)
+        for (QWidget* w : {static_cast<QWidget*>(ui->ComboBox13), static_cast<QWidget*>(ui->ComboBox7),
+                           static_cast<QWidget*>(ui->Image18), static_cast<QWidget*>(ui->Image19)})
+            w->hide();
+}
+
+TdispCrossimage* TmainForm::Thumbnail(int row) const {
+    return row >= 0 && row < edition_.Panel.VisiblePlayRows ? Tagged<TdispCrossimage>(row + 1) : nullptr;
+}
+
 void TmainForm::CompleteForm() {
     // The form gives font sizes in points at 96 dots per inch, as the sign programs always
     // drew them; pixel sizes keep the layout the same on every screen.
@@ -116,9 +198,10 @@ void TmainForm::CompleteForm() {
     for (QWidget* w : findChildren<QWidget*>())
         if (w->testAttribute(Qt::WA_SetFont)) toPixels(w);
 
-    // The form's controls lie on a 1013 × 685 client area. A fixed single border keeps the
-    // window at that size; a resizable window opens at the edition's outer size.
-    ui->centralwidget->setFixedSize(1013, 685);
+    // The form's controls lie on a client area of 1013 × 685 and what the edition's panels need
+    // beyond it. A fixed single border keeps the window at that size; a resizable window opens at
+    // the edition's outer size.
+    ui->centralwidget->setFixedSize(1013 + panelGrowth_.width(), 685 + panelGrowth_.height());
     if (edition_.Window.Resizable)
         resize(edition_.Window.Width, edition_.Window.Height);
     else

@@ -17,6 +17,7 @@
 #include "project/projectModel.h"
 
 #include <QMainWindow>
+#include <QSize>
 #include <QString>
 
 #include <array>
@@ -37,6 +38,7 @@ class TmainForm;
 namespace glimora {
 
 class SignLink;
+class TdispCrossimage;
 class Tmycheckbox;
 class TDisptranbtn;
 class TdispCrossimage;
@@ -132,6 +134,9 @@ public:
             static_assert(!sizeof(T), "not a tagged kind");
         return ControlAt<T>(tag + offset);
     }
+
+    // The thumbnail of play-list row `row` on screen, or nullptr past the edition's rows.
+    TdispCrossimage* Thumbnail(int row) const;
 
     // ---- Start-up and shutdown (mainUnit.cpp)
     // The start-up sequence; run by the constructor.
@@ -405,6 +410,9 @@ protected:
 private:
     // Draws the pictures the form holds (crosses, black picture, glyphs, icons).
     void DrawFormPictures();
+    // Gives the form the edition's shape: the displays' crosses, scales and places, the
+    // play-list rows, the text grid's columns and the editors it has. Runs before CompleteForm.
+    void ApplyPanelShape();
     // What the form description cannot hold: grid column widths and row heights, pixel font
     // sizes, the tool button's drop-down menu.
     void CompleteForm();
@@ -455,6 +463,8 @@ private:
 
     const EditionTraits& edition_;
     std::unique_ptr<ProjectModel> project_;
+    // What the play-list panel of the edition needs beyond the form's: the window grows by it.
+    QSize panelGrowth_;
 };
 
 // The main window of the running program; nullptr outside CreateForms.

@@ -15,9 +15,13 @@ struct TextFonts {
     int SizeCount;
 };
 
+// The pixel size a text record's size index names. A file may hold an index past this edition's
+// list (another edition's larger sizes): it draws at the largest size here; below 0, the first.
+int TextFontSize(const TextFonts& fonts, int sizeIndex);
+
 // The font of a text item's choices: font and size from the lists by index, bold from bit 0 and
-// italic from bit 1 of `styleBits`; an index outside its list takes the list's first entry.
-// Everything else comes from `base`.
+// italic from bit 1 of `styleBits`; a font index outside its list takes the list's first entry, a
+// size index as TextFontSize says. Everything else comes from `base`.
 gfx::Font TextChoiceFont(const TextFonts& fonts, int32_t fontIndex, int32_t sizeIndex, int32_t styleBits,
                          gfx::Font base);
 

@@ -161,7 +161,7 @@ void SanitizeProject(PlayProject& p) {
     for (TextRecord& t : d.Texts) {
         t.StyleBits &= 3;  // bold and italic
         Clamp(t.FontIndex, 0, 2);
-        Clamp(t.SizeIndex, 0, 20);
+        Clamp(t.SizeIndex, 0, kLastSizeIndex);
         Clamp(t.ColourIndex, kRed, kYellow);
         Clamp(t.OffsetIndex, 0, 32);
         Clamp(t.Speed, 1, 5);

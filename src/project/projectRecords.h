@@ -15,6 +15,9 @@ static_assert(std::endian::native == std::endian::little, "the records are littl
 constexpr int kMaxPlayItems = 100;
 constexpr int kMaxAnimations = 100;
 constexpr int kTextItems = 20;
+// The largest text size index the file holds: sizes 12..48. Editions with a shorter size list
+// keep such an index as it is and draw it at their largest size.
+constexpr int kLastSizeIndex = 36;
 constexpr int kReceiverRecords = 256;
 constexpr int kRecentFiles = 10;
 
@@ -98,7 +101,7 @@ struct TextRecord {
     uint8_t Pad1[3];
     int32_t SecondWord;   // stored, never interpreted
     int32_t FontIndex;    // 0 "Verdana", 1 "Tahoma", 2 "Arial Narrow"
-    int32_t SizeIndex;    // size 12 + index, 0..20
+    int32_t SizeIndex;    // size 12 + index, 0..kLastSizeIndex (an edition may list fewer)
     int32_t StyleBits;    // bit 0 bold, bit 1 italic
     int32_t ColourIndex;  // a ColourIndex
     int32_t OffsetIndex;  // vertical offset index - 16, 0..32

@@ -67,24 +67,32 @@ TEST_F(ClockItemsPanel, SecondsChangesRestartATickedItemAndOnlyStoreAnUntickedOn
     EXPECT_EQ(w.Modified, 1);
 }
 
-TEST_F(ClockItemsPanel, CrossChoicesSetTheColourWordAndSwatchesWithoutMarkingTheProject) {
+// Each choice is part of the project: it is saved, and it marks the project so that closing
+// asks before the choice is lost.
+TEST_F(ClockItemsPanel, CrossChoicesSetTheColourWordAndSwatchesAndMarkTheProject) {
     StartWindow();
     TmainForm& w = Main();
     auto* first = Find<QComboBox>("ComboBox13");
     auto* second = Find<QComboBox>("ComboBox7");
     EXPECT_EQ(first->currentIndex(), 1);  // the default word 1: green, then red
     EXPECT_EQ(second->currentIndex(), 0);
+    ASSERT_EQ(w.Modified, 0);
 
     Choose(first, 2);
+    EXPECT_EQ(w.Modified, 1);
+    w.Modified = 0;
     Choose(second, 0);
     EXPECT_EQ(Int32At(SavedProject(), kCrossColoursAt), 2);
+    w.Modified = 0;
     Choose(second, 1);
+    EXPECT_EQ(w.Modified, 1);
     EXPECT_EQ(Int32At(SavedProject(), kCrossColoursAt), 0x12);
     EXPECT_EQ(Find<TImage>("Image18")->Picture().pixel(8, 8), gfx::clYellow);
     EXPECT_EQ(Find<TImage>("Image19")->Picture().pixel(8, 8), gfx::clLime);
+    w.Modified = 0;
     Choose(Find<QComboBox>("ComboBox4"), 1);
     EXPECT_EQ(Int32At(SavedProject(), kDisplayAt), 1);
-    EXPECT_EQ(w.Modified, 0);
+    EXPECT_EQ(w.Modified, 1);
 }
 
 TEST_F(ClockItemsPanel, ShowClockSettingsLoadsTheEditorsAndTicksPresentItems) {

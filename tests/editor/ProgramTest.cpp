@@ -98,28 +98,32 @@ TEST_F(Program, FirstSaveOfAFirstStartWritesTheDefaults) {
     }
 }
 
-TEST(ProgramFile, StartsOffscreenBesideItsAnimations) {
-    const QString program = QStringLiteral(GLIMORA_PROGRAM_48);
-    const QFileInfo info(program);
-    ASSERT_TRUE(info.isExecutable()) << program.toStdString();
-    EXPECT_TRUE(QFileInfo(info.dir().filePath("Animations/arrow-right.gif")).isFile());
-    EXPECT_TRUE(QFileInfo(info.dir().filePath("Animations/arrow-left.gif")).isFile());
+// Each program of the tree starts and keeps running.
+TEST(ProgramFile, EachStartsOffscreenBesideItsAnimations) {
+    for (const char* path : {GLIMORA_PROGRAM_48, GLIMORA_PROGRAM_96}) {
+        const QString program = QString::fromLocal8Bit(path);
+        SCOPED_TRACE(program.toStdString());
+        const QFileInfo info(program);
+        ASSERT_TRUE(info.isExecutable());
+        EXPECT_TRUE(QFileInfo(info.dir().filePath("Animations/arrow-right.gif")).isFile());
+        EXPECT_TRUE(QFileInfo(info.dir().filePath("Animations/arrow-left.gif")).isFile());
 
-    QTemporaryDir config;
-    ASSERT_TRUE(config.isValid());
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_CONFIG_HOME", config.path());
-    env.insert("GLIMORA_SERIAL_PORTS", "");
-    process.setProcessEnvironment(env);
-    process.start(program, {});
-    ASSERT_TRUE(process.waitForStarted(10000));
-    // Still running after its start-up and first ticks.
-    EXPECT_FALSE(process.waitForFinished(3000)) << process.readAllStandardError().toStdString();
-    EXPECT_EQ(process.state(), QProcess::Running);
-    process.kill();
-    process.waitForFinished(5000);
+        QTemporaryDir config;
+        ASSERT_TRUE(config.isValid());
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_CONFIG_HOME", config.path());
+        env.insert("GLIMORA_SERIAL_PORTS", "");
+        process.setProcessEnvironment(env);
+        process.start(program, {});
+        ASSERT_TRUE(process.waitForStarted(10000));
+        // Still running after its start-up and first ticks.
+        EXPECT_FALSE(process.waitForFinished(3000)) << process.readAllStandardError().toStdString();
+        EXPECT_EQ(process.state(), QProcess::Running);
+        process.kill();
+        process.waitForFinished(5000);
+    }
 }
 
 }  // namespace

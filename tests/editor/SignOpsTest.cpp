@@ -107,15 +107,6 @@ protected:
         }
         return states;
     }
-    void AddFrames(int slot, const std::vector<gfx::Bitmap>& pictures) {
-        Tgifinfo& cache = *Main().FrameCache;
-        cache.Slot = slot;
-        for (size_t i = 0; i < pictures.size(); ++i) {
-            cache.FrameNumber = int32_t(i);
-            cache.WorkBitmap = pictures[i];
-            cache.AddFrame();
-        }
-    }
 
     std::unique_ptr<FakeSign> sign;
 };

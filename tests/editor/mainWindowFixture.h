@@ -5,6 +5,7 @@
 #include "editions/edition48.h"
 #include "editor/mainUnit.h"
 #include "editor/programMain.h"
+#include "imaging/listUnit.h"
 #include "platform/programFolder.h"
 #include "platform/settingsStore.h"
 #include "project/playProjectModel.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace glimora::test {
 
@@ -54,6 +56,17 @@ protected:
         T* found = Main().findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(found, nullptr) << name;
         return found;
+    }
+
+    // Puts `pictures` into the window's frame cache as the frames of slot `slot`.
+    void AddFrames(int slot, const std::vector<gfx::Bitmap>& pictures) {
+        Tgifinfo& cache = *Main().FrameCache;
+        cache.Slot = slot;
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            cache.FrameNumber = int32_t(i);
+            cache.WorkBitmap = pictures[i];
+            cache.AddFrame();
+        }
     }
 
     QString InProgramFolder(const QString& name) const { return programDir.filePath(name); }

@@ -49,8 +49,8 @@ constexpr qsizetype ClockAt(int item) {
 class PanelFixture : public MainWindowFixture {
 protected:
     // Starts the window; the playback clock is stopped so that only the test draws.
-    void StartWindow() {
-        Start();
+    void StartWindow(const EditionTraits& edition = kEdition48) {
+        Start(edition);
         Main().Timer1->stop();
     }
 

@@ -12,7 +12,9 @@ constexpr const char* kNames[] = {"Serif A", "Sans B", "Narrow C"};
 constexpr TextFonts kFonts{kNames, 10, 5};  // sizes 10..14
 constexpr gfx::Color kColours[] = {gfx::Color(0x0000FF), gfx::Color(0x00FF00)};
 
-TEST(TextFonts, ChoicesOutsideTheirListsTakeTheFirstEntry) {
+// A font index outside its list takes the first font; a size index past the list the largest size
+// (a file of an edition with more sizes), below it the first.
+TEST(TextFonts, ChoicesOutsideTheirLists) {
     struct Case {
         int32_t font, size, style;
         const char* name;
@@ -25,7 +27,7 @@ TEST(TextFonts, ChoicesOutsideTheirListsTakeTheFirstEntry) {
         { 2,  4, 1, "Narrow C", -14, gfx::fsBold},
         { 1,  2, 2, "Sans B",   -12, gfx::fsItalic},
         { 1,  2, 3, "Sans B",   -12, gfx::fsBold | gfx::fsItalic},
-        { 3,  5, 4, "Serif A",  -10, 0},   // one past each list; an unknown style bit
+        { 3,  5, 4, "Serif A",  -14, 0},   // one past each list; an unknown style bit
         {-1, -1, 6, "Serif A",  -10, gfx::fsItalic},
     };
     // clang-format on

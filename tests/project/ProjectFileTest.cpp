@@ -311,7 +311,8 @@ INSTANTIATE_TEST_SUITE_P(
                false,
                [](const PlayProject& p) {
                    EXPECT_EQ(p.AnimationList.Records[0].Loop, 255);
-                   EXPECT_EQ(p.DisplaySettings.Texts[0].SizeIndex, 20);
+                   EXPECT_EQ(p.DisplaySettings.Texts[0].SizeIndex,
+                             kLastSizeIndex);  // size 48, the largest any edition lists
                    EXPECT_EQ(p.DisplaySettings.Texts[0].OffsetIndex, 32);
                    EXPECT_EQ(p.DisplaySettings.CrossColours, 0x22);
                    EXPECT_EQ(p.DisplaySettings.Clock[kClockTemperature].Extra, 10);
