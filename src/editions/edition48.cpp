@@ -33,7 +33,11 @@ constinit const EditionTraits kEdition48{
     .Window = kSerialSignsWindow,
     .Reset = {.TextColourItem = 0, .CrossColourBoxes = true},
     .Dialogs = {.TranslationEditor = true},
-    .Hooks = {.MakeProject = &MakeProject, .MakeEncoder = &MakeEncoder, .MakeUpload = &MakeUpload},
+    .Hooks = {.MakeProject = &MakeProject,
+              .MakeEncoder = &MakeEncoder,
+              .MakeUpload = &MakeUpload,
+              .OpenClosePayload = &SharedOpenClosePayload,
+              .BrightnessPayload = &SharedBrightnessPayload},
 };
 
 }  // namespace glimora

@@ -49,7 +49,11 @@ constinit const EditionTraits kEdition96{
     .Window = kSerialSignsWindow,
     .Reset = {.TextColourItem = -1, .CrossColourBoxes = false},
     .Dialogs = {.TranslationEditor = true},
-    .Hooks = {.MakeProject = &MakeProject, .MakeEncoder = &MakeEncoder, .MakeUpload = &MakeUpload},
+    .Hooks = {.MakeProject = &MakeProject,
+              .MakeEncoder = &MakeEncoder,
+              .MakeUpload = &MakeUpload,
+              .OpenClosePayload = &SharedOpenClosePayload,
+              .BrightnessPayload = &SharedBrightnessPayload},
 };
 
 }  // namespace glimora

@@ -117,13 +117,12 @@ void TFormbright::StoreControls() {
 void TFormbright::DsFancyButton1Click() {
     ui->DsFancyButton1->setEnabled(false);
     StoreControls();
-    const BrightnessPayloadBytes payload = BrightnessPayload(project_.BrightPeriods());
     // However the sending ends, the button comes back.
     struct Reenable {
         QWidget* button;
         ~Reenable() { button->setEnabled(true); }
     } reenable{ui->DsFancyButton1};
-    if (mainForm != nullptr) mainForm->SendBrightness(payload);
+    if (mainForm != nullptr) mainForm->SendBrightness(mainForm->Edition().Hooks.BrightnessPayload(project_));
     accept();
 }
 

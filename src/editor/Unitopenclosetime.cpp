@@ -137,14 +137,15 @@ void TFormopenclosetime::ComboBox1Change() {
 void TFormopenclosetime::DsFancyButton1Click() {
     ui->DsFancyButton1->setEnabled(false);
     StoreControls();
-    const int correction = mainForm != nullptr ? mainForm->ui->MyspinEdit4->GetValue() : 0;
-    const OpenClosePayloadBytes payload = OpenClosePayload(project_.OpenCloseTimes(), correction);
     // However the sending ends, the button comes back.
     struct Reenable {
         QWidget* button;
         ~Reenable() { button->setEnabled(true); }
     } reenable{ui->DsFancyButton1};
-    if (mainForm != nullptr) mainForm->SendOpenCloseTimes(payload);
+    if (mainForm != nullptr) {
+        const int correction = mainForm->ui->MyspinEdit4->GetValue();
+        mainForm->SendOpenCloseTimes(mainForm->Edition().Hooks.OpenClosePayload(project_, correction));
+    }
     accept();
 }
 

@@ -1,8 +1,19 @@
 #include "editor/editionTraits.h"
 
 #include "link/playListUpload.h"
+#include "link/signCommands.h"
 
 namespace glimora {
+
+std::vector<uint8_t> SharedOpenClosePayload(ProjectModel& project, int temperatureCorrection) {
+    const OpenClosePayloadBytes bytes = OpenClosePayload(project.OpenCloseTimes(), temperatureCorrection);
+    return {bytes.begin(), bytes.end()};
+}
+
+std::vector<uint8_t> SharedBrightnessPayload(ProjectModel& project) {
+    const BrightnessPayloadBytes bytes = BrightnessPayload(project.BrightPeriods());
+    return {bytes.begin(), bytes.end()};
+}
 
 std::unique_ptr<UploadContent> MakePlayListUpload(const UploadSources& sources, const EditionTraits& edition,
                                                   std::span<const gfx::Color> textColours) {

@@ -21,6 +21,7 @@
 #include <array>
 #include <memory>
 #include <span>
+#include <vector>
 
 namespace glimora {
 
@@ -111,6 +112,9 @@ struct EditionHooks {
     std::unique_ptr<FrameEncoder> (*MakeEncoder)();
     // The edition's part of an upload: what it renders, its entries and its end mark.
     std::unique_ptr<UploadContent> (*MakeUpload)(const UploadSources& sources, const EditionTraits& edition);
+    // What the schedule dialogs' Set sends, as the edition's signs take it, from its project.
+    std::vector<uint8_t> (*OpenClosePayload)(ProjectModel& project, int temperatureCorrection);
+    std::vector<uint8_t> (*BrightnessPayload)(ProjectModel& project);
 };
 
 struct EditionTraits {
@@ -133,6 +137,11 @@ struct EditionTraits {
 // The play-list upload every edition whose frames are its encoder's planes shares: rendered
 // from `sources` with the edition's upload profile, fonts and visible rows; a text's colour
 // index names its colour in `textColours`.
+// The schedule payloads of the signs that keep the shared records: the open/close times with the
+// temperature correction, and the four brightness periods.
+std::vector<uint8_t> SharedOpenClosePayload(ProjectModel& project, int temperatureCorrection);
+std::vector<uint8_t> SharedBrightnessPayload(ProjectModel& project);
+
 std::unique_ptr<UploadContent> MakePlayListUpload(const UploadSources& sources, const EditionTraits& edition,
                                                   std::span<const gfx::Color> textColours);
 

@@ -13,14 +13,17 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
+#include <thread>
 #include <map>
 
 #include "controls/Disptranbtn.h"
 #include "controls/dispCrossimage.h"
 #include "controls/mycheckbox.h"
 #include "editions/colour/editionRgb.h"
+#include "editions/colour/linkRgb.h"
 #include "editions/colour/playItemRgb.h"
 #include "editions/colour/projectModelRgb.h"
 #include "editions/colour/projectRgb.h"
@@ -28,6 +31,11 @@
 #include "editor/UnitPreview.h"
 #include "editor/decodeunit.h"
 #include "editor/imageControl.h"
+#include "fakesign/fakeSign.h"
+#include "controls/DsFancyButton.h"
+#include "controls/MyspinEdit.h"
+#include "editor/Unitbright.h"
+#include "editor/Unitopenclosetime.h"
 #include "panelFixture.h"
 
 namespace glimora::test {
@@ -432,6 +440,38 @@ TEST_F(ColourWindow, FreshTextGridShowsTheFirstFont) {
         ASSERT_NE(grid->item(k, 2), nullptr);
         EXPECT_EQ(grid->item(k, 2)->text(), "Verdana");
     }
+}
+
+// The schedule dialogs' Set speaks the colour signs: their own commands and payloads, 13 bytes of
+// brightness and 60 of opening hours with the correction as a signed byte.
+TEST_F(ColourWindow, ScheduleSetSendsTheColourPayloads) {
+    fakesign::Options options(fakesign::Edition::Colour48);
+    options.Receivers = {1};
+    fakesign::FakeSign sign(options);
+    ASSERT_TRUE(sign.IsValid());
+    qputenv("GLIMORA_SERIAL_PORTS", QByteArray::fromStdString(sign.SlavePath()));
+    StartRgb();
+    Main().Timer1Timer();
+    Rgb().ReceiverTable.Receivers[1].Send = 1;
+    Rgb().BrightList.Periods[1] = {7, 30, 6};
+    Find<TMyspinEdit>("MyspinEdit4")->SetValue(-3);
+
+    Find<QToolButton>("ToolButton5")->click();
+    ASSERT_TRUE(Formbright->isVisible());
+    Click(Formbright->findChild<TDsFancyButton*>(QStringLiteral("DsFancyButton1")));
+    Find<QToolButton>("ToolButton7")->click();
+    ASSERT_TRUE(Formopenclosetime->isVisible());
+    Click(Formopenclosetime->findChild<TDsFancyButton*>(QStringLiteral("DsFancyButton1")));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+
+    std::map<int, std::vector<uint8_t>> sent;
+    for (const fakesign::Frame& f : sign.DistinctFrames()) sent[f.Command] = f.Payload;
+    const auto bright = BrightnessPayloadRgb(Rgb().BrightList);
+    const auto hours = OpenClosePayloadRgb(Rgb().OpenCloseTimes, -3);
+    EXPECT_EQ(sent[kLinkRgb.BrightnessCommand], std::vector<uint8_t>(bright.begin(), bright.end()));
+    EXPECT_EQ(sent[kLinkRgb.OpenCloseCommand], std::vector<uint8_t>(hours.begin(), hours.end()));
+    EXPECT_EQ(sent[kLinkRgb.OpenCloseCommand].at(3), 0xFD);
+    qunsetenv("GLIMORA_SERIAL_PORTS");
 }
 
 }  // namespace

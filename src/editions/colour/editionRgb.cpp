@@ -153,6 +153,19 @@ std::unique_ptr<ProjectModel> MakeProject() { return std::make_unique<PlayProjec
 
 std::unique_ptr<FrameEncoder> MakeEncoder() { return std::make_unique<FrameEncoderRgb>(); }
 
+// The colour signs take their own schedule payloads: the correction as a signed byte and eight
+// brightness levels with the control mode.
+std::vector<uint8_t> OpenClosePayload(ProjectModel& project, int temperatureCorrection) {
+    const OpenClosePayloadRgbBytes bytes = OpenClosePayloadRgb(project.OpenCloseTimes(), temperatureCorrection);
+    return {bytes.begin(), bytes.end()};
+}
+
+std::vector<uint8_t> BrightnessPayload(ProjectModel& project) {
+    const BrightnessPayloadRgbBytes bytes =
+        BrightnessPayloadRgb(dynamic_cast<PlayProjectRgbModel&>(project).Records().BrightList);
+    return {bytes.begin(), bytes.end()};
+}
+
 }  // namespace
 
 // kDisplay48c is constant-initialised in its own unit, so this copy of it is safe at start-up.
@@ -179,7 +192,11 @@ const EditionTraits kEditionRgb{
     // The text colour box goes back to GREEN; the cross colours stay.
     .Reset = {.TextColourItem = 1, .CrossColourBoxes = false},
     .Dialogs = {.TranslationEditor = false},
-    .Hooks = {.MakeProject = &MakeProject, .MakeEncoder = &MakeEncoder, .MakeUpload = &MakeUploadRgb},
+    .Hooks = {.MakeProject = &MakeProject,
+              .MakeEncoder = &MakeEncoder,
+              .MakeUpload = &MakeUploadRgb,
+              .OpenClosePayload = &OpenClosePayload,
+              .BrightnessPayload = &BrightnessPayload},
 };
 
 }  // namespace glimora
