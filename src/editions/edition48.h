@@ -33,12 +33,6 @@ inline constexpr UploadProfile kUpload48 = kSerialSignsUpload;
 // The sizes "12".."32".
 inline constexpr TextFonts kTextFonts48{kSerialSignsFontNames, 12, 21};
 
-inline constexpr TextGridColumnShape kTextGrid48[] = {
-    {TextGridColumn::Select, 64}, {TextGridColumn::Text, 253},   {TextGridColumn::Font, 107},
-    {TextGridColumn::Size, 72},   {TextGridColumn::Colour, 61},  {TextGridColumn::Offset, 53},
-    {TextGridColumn::Speed, 63},  {TextGridColumn::Preview, 72},
-};
-
 inline constexpr PanelShape kPanel48{
     .VisiblePlayRows = 10,
     .ThumbnailScale = 1,
@@ -51,7 +45,7 @@ inline constexpr PanelShape kPanel48{
     .PreviewHeight = 362,
     .ClockFontSize = 12,
     .CrossColourBoxes = true,
-    .TextGrid = kTextGrid48,
+    .TextGrid = kFormTextGrid,
 };
 
 

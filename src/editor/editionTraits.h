@@ -33,6 +33,13 @@ struct TextGridColumnShape {
     int Width;  // pixels, without the grid line
 };
 
+// The text grid of the main form as it is drawn: every kind of column, in the form's widths.
+inline constexpr TextGridColumnShape kFormTextGrid[] = {
+    {TextGridColumn::Select, 64}, {TextGridColumn::Text, 253},  {TextGridColumn::Font, 107},
+    {TextGridColumn::Size, 72},   {TextGridColumn::Colour, 61}, {TextGridColumn::Offset, 53},
+    {TextGridColumn::Speed, 63},  {TextGridColumn::Preview, 72},
+};
+
 // How the main window's panels and the preview window are laid out for the edition's cross.
 // The play-list panel's thumbnails are Cross.Size LEDs at ThumbnailScale; the row buttons follow
 // their rows, and the window widens and grows by what the panel needs beyond the form's.

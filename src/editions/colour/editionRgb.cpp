@@ -25,13 +25,6 @@ constexpr std::array<gfx::Color, ColourTable.size()> kLedColoursRgb = [] {
     return colours;
 }();
 
-// The text grid's columns, as on the red/green window; its colour column names seven colours.
-constexpr TextGridColumnShape kTextGridRgb[] = {
-    {TextGridColumn::Select, 64}, {TextGridColumn::Text, 253},  {TextGridColumn::Font, 107},
-    {TextGridColumn::Size, 72},   {TextGridColumn::Colour, 61}, {TextGridColumn::Offset, 53},
-    {TextGridColumn::Speed, 63},  {TextGridColumn::Preview, 72},
-};
-
 // Ten play-list rows with their thumbnails, as on the red/green window.
 constexpr PanelShape kPanelRgb{.VisiblePlayRows = 10,
                                .ThumbnailScale = 1,
@@ -44,7 +37,7 @@ constexpr PanelShape kPanelRgb{.VisiblePlayRows = 10,
                                .PreviewHeight = 362,
                                .ClockFontSize = 12,
                                .CrossColourBoxes = true,
-                               .TextGrid = kTextGridRgb};
+                               .TextGrid = kFormTextGrid};
 
 // Each control text and the built-in text that goes on the control of the same name.
 constexpr std::pair<ControlText, WindowText> kControlTexts[] = {
