@@ -1,4 +1,5 @@
 #include "project/filedata.h"
+#include "project/listEdits.h"
 
 #include <algorithm>
 #include <cstring>
@@ -32,21 +33,7 @@ void InitDisplaySettings(PlayProject& p) {
 }
 
 void InitAnimationList(PlayProject& p) {
-    AnimationListRecord& a = p.AnimationList;
-    a.Count = 0;
-    AnimationRecord& r = a.Records[0];
-    r.Loop = 1;
-    r.Speed = 4;
-    r.Select = 0;
-    r.FileName.clear();
-    for (int i = 1; i < kMaxAnimations; ++i) a.Records[i] = r;
-
-    a.ParkingDirection = 0;
-    a.Parking.Loop = 1;
-    a.Parking.Speed = 4;
-    a.Parking.Select = 0;
-    a.Parking.FileName.clear();
-    a.LeftArrowName.clear();
+    InitAnimationRecords(p.AnimationList);
 }
 
 void ClearAnimationSelection(PlayProject& p) {

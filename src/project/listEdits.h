@@ -16,6 +16,28 @@
 
 namespace glimora {
 
+// An animation list's defaults: count 0, record 0 looping once at speed 4, unselected and
+// unnamed (grey mode off where the edition has it), copied whole to records 1..99 (the spare one
+// untouched), and the parking settings. Bytes past a name's length stay as they were.
+template <typename AnimationList>
+void InitAnimationRecords(AnimationList& a) {
+    a.Count = 0;
+    auto& r = a.Records[0];
+    r.Loop = 1;
+    r.Speed = 4;
+    if constexpr (requires { r.Gray; }) r.Gray = 0;
+    r.Select = 0;
+    r.FileName.clear();
+    for (int i = 1; i < kMaxAnimations; ++i) a.Records[i] = r;
+
+    a.ParkingDirection = 0;
+    a.Parking.Loop = 1;
+    a.Parking.Speed = 4;
+    a.Parking.Select = 0;
+    a.Parking.FileName.clear();
+    a.LeftArrowName.clear();
+}
+
 // This clang-format cannot lay out concepts.
 // clang-format off
 // A play list: a count and exactly kMaxPlayItems entries.

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <utility>
 
+#include "project/listEdits.h"
+
 namespace glimora {
 namespace {
 
@@ -59,22 +61,7 @@ void InitDisplaySettings(PlayProjectRgb& p) {
 }
 
 void InitAnimationList(PlayProjectRgb& p) {
-    AnimationListRgb& a = p.AnimationList;
-    a.Count = 0;
-    AnimationRecordRgb& r = a.Records[0];
-    r.Loop = 1;
-    r.Speed = 4;
-    r.Gray = 0;
-    r.Select = 0;
-    r.FileName.clear();
-    for (int i = 1; i < kMaxAnimations; ++i) a.Records[i] = r;
-
-    a.ParkingDirection = 0;
-    a.Parking.Loop = 1;
-    a.Parking.Speed = 4;
-    a.Parking.Select = 0;
-    a.Parking.FileName.clear();
-    a.LeftArrowName.clear();
+    InitAnimationRecords(p.AnimationList);
 }
 
 void ClearAnimationSelection(PlayProjectRgb& p) { ClearAnimationSelection(p.AnimationList); }
