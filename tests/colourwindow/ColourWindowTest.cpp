@@ -36,33 +36,10 @@
 #include "controls/MyspinEdit.h"
 #include "editor/Unitbright.h"
 #include "editor/Unitopenclosetime.h"
-#include "panelFixture.h"
+#include "colourWindowFixture.h"
 
 namespace glimora::test {
 namespace {
-
-class ColourWindow : public PanelFixture {
-protected:
-    void StartRgb() { Start(kEditionRgb); }
-    PlayProjectRgb& Rgb() { return dynamic_cast<PlayProjectRgbModel&>(Main().Project()).Records(); }
-
-    // A colour project of defaults, changed by `edit`, written as the edition writes it.
-    static void WriteRgbProject(const QString& path, const std::function<void(PlayProjectRgb&)>& edit) {
-        auto project = std::make_unique<PlayProjectRgb>();
-        SetAllDefaults(*project);
-        edit(*project);
-        ASSERT_TRUE(SaveProject(path, nullptr, *project));
-    }
-    static void NameRecent(const QString& listFile, const QString& project) {
-        RecentFilesRecord recent{};
-        recent.Entries[0].assign(project.toStdString());
-        ASSERT_TRUE(SaveRecentFiles(listFile, nullptr, recent));
-    }
-    void Trigger(const char* item) { Find<QAction>(item)->trigger(); }
-    // Lets the real clock run until its first tick has been handled.
-    void WaitForFirstTick() { ASSERT_TRUE(QTest::qWaitFor([this] { return Main().FirstTick == 0; }, 2000)); }
-    QString RowCaption(int row) { return Main().Tagged<TDisptranbtn>(row)->Caption(); }
-};
 
 // Without a recent project, whether its file is missing or empty, the window starts on a fresh
 // project; the red/green programs' list beside it is not read.
