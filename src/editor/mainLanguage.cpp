@@ -3,7 +3,9 @@
 #include "editor/UnitPreview.h"
 #include "editor/formPictures.h"
 #include "editor/languageTable.h"
+#include "editor/mainPanels.h"
 #include "editor/mainUnit.h"
+#include "editor/receiverPanel.h"
 #include "platform/codePage.h"
 #include "platform/ui/prompts.h"
 
@@ -20,15 +22,6 @@ namespace glimora {
 namespace {
 
 // Sets the header of column `column` (row 0 of the grid).
-void SetHeader(QTableWidget* grid, int column, const QString& text) {
-    QTableWidgetItem* item = grid->horizontalHeaderItem(column);
-    if (item == nullptr) {
-        item = new QTableWidgetItem;
-        grid->setHorizontalHeaderItem(column, item);
-    }
-    item->setText(text);
-}
-
 // Replaces the items of a combo box; its selection is restored by the caller.
 void SetItems(QComboBox* box, const QStringList& items) {
     box->clear();
@@ -48,30 +41,19 @@ void TmainForm::ApplyLanguage() {
     // 1. The LED displays' charset, and with it the code page of their 8-bit texts.
     Charset = CharsetOfLanguage(L);
 
-    // 2. Receiver numbers 1..255.
-    QTableWidget* receivers = ui->StringGrid2;
-    for (int row = 0; row < receivers->rowCount(); ++row) {
-        QTableWidgetItem* item = receivers->item(row, 0);
-        if (item == nullptr) {
-            item = new QTableWidgetItem;
-            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-            receivers->setItem(row, 0, item);
-        }
-        item->setText(QString::number(row + 1));
-    }
 
-    // 3. Replacing the items below clears the selections; they are put back at the end.
+    // 2. Replacing the items below clears the selections; they are put back at the end.
     const std::array<QComboBox*, 4> remembered = {ui->ComboBox4, ui->ComboBox13, ui->ComboBox7, ui->ComboBox14};
     std::array<int, 4> selections{};
     for (size_t i = 0; i < remembered.size(); ++i) selections[i] = remembered[i]->currentIndex();
 
-    // 4.
+    // 3.
     ui->ProgressBar1->resize(10, ui->ProgressBar1->height());
 
-    // 5. Untranslated texts of the language file show English; the table keeps the copies.
+    // 4. Untranslated texts of the language file show English; the table keeps the copies.
     if (edition_.Files.LanguageFile != nullptr) ApplyEnglishFallback(L);
 
-    // 6. A caption that follows the language; every message box of the program carries the
+    // 5. A caption that follows the language; every message box of the program carries the
     // program's name, those of the link and of the application's error handler too.
     if (texts.FixedCaption == nullptr) {
         const QString name = Text(PromptText::ProgramName);
@@ -80,14 +62,12 @@ void TmainForm::ApplyLanguage() {
     }
     SetMessageCaption(Text(PromptText::ProgramName));
 
-    // 7. The texts onto the controls.
-    SetHeader(receivers, 0, T(C::StringGrid2Id));
-    SetHeader(receivers, 1, T(C::StringGrid2Send));
-    SetHeader(receivers, 2, T(C::StringGrid2Rece));
+    // 6. The texts onto the controls, the receiver list's numbers 1..255 with them.
+    receivers_->ShowTexts(T(C::StringGrid2Id), T(C::StringGrid2Send), T(C::StringGrid2Rece));
     const std::array<C, 5> animationHeaders = {C::StringGrid1Select, C::StringGrid1Name, C::StringGrid1Loop,
                                                C::StringGrid1Speed, C::StringGrid1Gray};
     for (int c = 0; c < int(animationHeaders.size()) && c < ui->StringGrid1->columnCount(); ++c)
-        SetHeader(ui->StringGrid1, c, T(animationHeaders[size_t(c)]));
+        panels::SetHeader(ui->StringGrid1, c, T(animationHeaders[size_t(c)]));
     ui->Label1->setText(T(C::Label1));
     ui->Label8->setText(T(C::Label8));
     ui->Label25->setText(T(C::Label25));
@@ -112,7 +92,7 @@ void TmainForm::ApplyLanguage() {
                                                      C::StringGrid3Speed,  C::StringGrid3Preview};
     const auto textColumns = edition_.Panel.TextGrid;
     for (size_t c = 0; c < textColumns.size(); ++c)
-        SetHeader(ui->StringGrid3, int(c), T(kTextColumnHeaders[size_t(textColumns[c].Kind)]));
+        panels::SetHeader(ui->StringGrid3, int(c), T(kTextColumnHeaders[size_t(textColumns[c].Kind)]));
     SetItems(ui->ComboBox4, {T(C::ComboBox4Yes), T(C::ComboBox4No)});
     ui->StringGrid1->setToolTip(T(C::StringGrid1Hint));
     ui->Label27->setText(T(C::Label27));
@@ -147,14 +127,14 @@ void TmainForm::ApplyLanguage() {
     for (int i = 0; i < int(edition_.Colours.size()); ++i) colourNames << texts.ColourName(i, L);
     for (QComboBox* box : {ui->ComboBox13, ui->ComboBox7, ui->ComboBox14}) SetItems(box, colourNames);
 
-    // 8. Every language shows its flag but the current one, which shows the check mark.
+    // 7. Every language shows its flag but the current one, which shows the check mark.
     for (int i = 0; i < kUsedLanguages; ++i) {
         QAction* item = languageItems[size_t(i)];
         item->setChecked(i == L);
         item->setIcon(i == L ? QIcon() : QIcon(QPixmap::fromImage(LanguageIcon(i))));
     }
 
-    // 9. The window's own texts (and Edit1's) follow Charset; Qt fonts need no change.
+    // 8. The window's own texts (and Edit1's) follow Charset; Qt fonts need no change.
 
     // 10. The progress bar fills the tool bar after the buttons.
     ArrangeToolBar();

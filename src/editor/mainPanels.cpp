@@ -67,6 +67,15 @@ bool CellShown(const QTableWidget* grid, int column, int row) {
            cell.bottom() < grid->height() - grid->frameWidth() && cell.right() + 1 < grid->width() - kScrollBarRoom;
 }
 
+void SetHeader(QTableWidget* grid, int column, const QString& text) {
+    QTableWidgetItem* item = grid->horizontalHeaderItem(column);
+    if (item == nullptr) {
+        item = new QTableWidgetItem;
+        grid->setHorizontalHeaderItem(column, item);
+    }
+    item->setText(text);
+}
+
 void SetCell(QTableWidget* grid, int column, int row, const QString& text) {
     QTableWidgetItem* item = grid->item(row - 1, column);
     if (item == nullptr) {

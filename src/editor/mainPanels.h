@@ -46,6 +46,8 @@ int ColumnWidth(const QTableWidget* grid, int column);
 QRect CellRect(const QTableWidget* grid, int column, int row);
 // True when the whole cell can be seen inside the grid.
 bool CellShown(const QTableWidget* grid, int column, int row);
+// Sets column `column`'s heading.
+void SetHeader(QTableWidget* grid, int column, const QString& text);
 // Sets a cell's text, creating the cell when needed.
 void SetCell(QTableWidget* grid, int column, int row, const QString& text);
 QString CellText(const QTableWidget* grid, int column, int row);

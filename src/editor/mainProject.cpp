@@ -19,6 +19,7 @@
 #include "editor/languageTable.h"
 #include "editor/mainPanels.h"
 #include "editor/mainUnit.h"
+#include "editor/receiverPanel.h"
 #include "imaging/animationDecoder.h"
 #include "platform/codePage.h"
 #include "platform/programFolder.h"
@@ -122,7 +123,7 @@ void TmainForm::ResetEditor() {
     UpdatePlayListScrollBar();
     RefreshPlayListPanel();
     // The receiver table was emptied: the boxes must not go on showing the old one.
-    RefreshReceiverChecks();
+    receivers_->ShowSendFlags();
     LoadScheduleDialogs();
 }
 
@@ -168,7 +169,7 @@ void TmainForm::filenameClick(int entry) {
 }
 
 void TmainForm::RefreshProjectViews() {
-    RefreshReceiverChecks();
+    receivers_->ShowSendFlags();
     PlaceAnimationEditors();
     SyncAnimationItems();
     PlaceTextEditors();

@@ -17,6 +17,7 @@
 #include "editor/imageControl.h"
 #include "editor/languageTable.h"
 #include "editor/mainUnit.h"
+#include "editor/receiverPanel.h"
 #include "link/signLink.h"
 #include "link/upload.h"
 #include "platform/codePage.h"
@@ -57,7 +58,7 @@ struct TmainForm::SignOperations final : SignLinkHost, UploadHost {
 
     // ---- SignLinkHost
     ReceiverSet SelectedReceivers() override { return SelectedInTable(window.Project().Receivers()); }
-    void ShowReceiverResult(int id, const QString& text) override { window.ShowReceiverResult(id, text); }
+    void ShowReceiverResult(int id, const QString& text) override { window.Receivers().ShowResult(id, text); }
     int ComIndex() override { return window.ComIndex; }
 
     // ---- UploadHost

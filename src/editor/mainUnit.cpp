@@ -10,6 +10,7 @@
 #include "editor/formPictures.h"
 #include "editor/imageControl.h"
 #include "editor/languageTable.h"
+#include "editor/receiverPanel.h"
 #include "link/signLink.h"
 #include "platform/programFolder.h"
 #include "platform/settingsStore.h"
@@ -45,6 +46,8 @@ const QString kSettingsSection = QStringLiteral("Default");
 const QString kComKey = QStringLiteral("VKDcom");
 const QString kLanguageKey = QStringLiteral("VKDlangu");
 
+// The receiver boxes' Tags start here, at the top row.
+constexpr int kFirstReceiverBoxTag = 21;
 constexpr int kTickInterval = 25;    // ms: 40 ticks a second
 constexpr int kFirstTickRearm = 12;  // ms after the first tick
 
@@ -83,6 +86,7 @@ QIcon GlyphIcon(const gfx::Bitmap& picture) {
 TmainForm::TmainForm(const EditionTraits& edition, QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TmainForm>()), edition_(edition), project_(edition.Hooks.MakeProject()) {
     ui->setupUi(this);
+    MakePanels();
     // The form's displays learn the edition's cross before anything draws on them.
     for (TdispCrossimage* display : findChildren<TdispCrossimage*>()) display->Configure(edition_.Cross, edition_.Display);
     ApplyPanelShape();
@@ -104,6 +108,22 @@ TmainForm::~TmainForm() {
 }
 
 // ---- Building the form
+
+void TmainForm::MakePanels() {
+    ReceiverPanel::Widgets receivers{ui->StringGrid2, {}, ui->ComboBox9};
+    // The boxes from the top row down are those of Tags 21 to 35.
+    const std::array<Tmycheckbox*, ReceiverPanel::kBoxes> boxes = {
+        ui->mycheckbox19, ui->mycheckbox20, ui->mycheckbox21, ui->mycheckbox22, ui->mycheckbox23,
+        ui->mycheckbox24, ui->mycheckbox25, ui->mycheckbox26, ui->mycheckbox27, ui->mycheckbox28,
+        ui->mycheckbox29, ui->mycheckbox30, ui->mycheckbox36, ui->mycheckbox37, ui->mycheckbox38};
+    for (Tmycheckbox* box : boxes) {
+        const int k = box->property("Tag").toInt() - kFirstReceiverBoxTag;
+        Q_ASSERT(k >= 0 && k < ReceiverPanel::kBoxes);
+        receivers.Boxes[size_t(k)] = box;
+    }
+    receivers_ = new ReceiverPanel(
+        receivers, *project_, [this] { Modified = 1; }, [this](int port) { ComIndex = port; });
+}
 
 void TmainForm::ApplyPanelShape() {
     const PanelShape& shape = edition_.Panel;
@@ -271,7 +291,7 @@ void TmainForm::BindEvents() {
     });
     BindLanguageEvents();
     BindProjectEvents();
-    BindReceiverEvents();
+    BindSignEvents();
     BindPanelEvents();
     BindPlaybackEvents();
 }
@@ -370,8 +390,7 @@ void TmainForm::ReadSettings() {
     LanguageIndex = store.ReadInteger(kSettingsSection, kLanguageKey, 0);
     // The table holds ten languages but the program offers six; anything else is English.
     if (LanguageIndex < 0 || LanguageIndex >= kUsedLanguages) LanguageIndex = 0;
-    const QSignalBlocker blocker(ui->ComboBox9);
-    ui->ComboBox9->setCurrentIndex(ComIndex >= 0 && ComIndex < ui->ComboBox9->count() ? ComIndex : -1);
+    receivers_->ChoosePort(ComIndex);
 }
 
 void TmainForm::WriteSettings() {
@@ -382,10 +401,8 @@ void TmainForm::WriteSettings() {
 }
 
 void TmainForm::ListComPorts() {
-    const QSignalBlocker blocker(ui->ComboBox9);
-    ui->ComboBox9->clear();
     // ComIndex counts in the link's list.
-    ui->ComboBox9->addItems(Link().ListPorts());
+    receivers_->ShowPorts(Link().ListPorts());
 }
 
 void TmainForm::BuildControlTable() {

@@ -37,6 +37,7 @@ class TmainForm;
 
 namespace glimora {
 
+class ReceiverPanel;
 class SignLink;
 class TdispCrossimage;
 class Tmycheckbox;
@@ -216,18 +217,8 @@ public:
     // that file. False when the dialog was cancelled or the save failed.
     bool SaveProjectAs();
 
-    // ---- Receiver list (mainReceivers.cpp)
-    // Shows the Send flags of the visible receivers in the 15 boxes.
-    void RefreshReceiverChecks();
-    // StringGrid2's cell selection and scrolling: the boxes follow the visible rows.
-    void StringGrid2SelectCell();
-    void StringGrid2TopLeftChanged();
-    // A receiver box was clicked: its state becomes the Send flag of the receiver beside it.
-    void mycheckbox19Click(Tmycheckbox* sender);
-    // The chosen port becomes ComIndex.
-    void ComboBox9Change();
-    // Column 2 of receiver id's row (1..255): "SUCCEED", "ERROR", or empty.
-    void ShowReceiverResult(int id, const QString& text);
+    // ---- The receiver list (receiverPanel.h): a box click sets Modified, a chosen port ComIndex.
+    ReceiverPanel& Receivers() { return *receivers_; }
 
     // ---- Sign operations (mainSignOps.cpp)
     // One operation on the signs at a time: while one runs (the link's state says so), another
@@ -413,6 +404,8 @@ private:
     // Gives the form the edition's shape: the displays' crosses, scales and places, the
     // play-list rows, the text grid's columns and the editors it has. Runs before CompleteForm.
     void ApplyPanelShape();
+    // The panels that own their widgets, made as soon as the form is set up.
+    void MakePanels();
     // What the form description cannot hold: grid column widths and row heights, pixel font
     // sizes, the tool button's drop-down menu.
     void CompleteForm();
@@ -420,7 +413,6 @@ private:
     void BindEvents();
     void BindLanguageEvents();
     void BindProjectEvents();
-    void BindReceiverEvents();
     void BindPanelEvents();
     void BindPlaybackEvents();
     void BindEditLanguageEvents();
@@ -463,6 +455,7 @@ private:
 
     const EditionTraits& edition_;
     std::unique_ptr<ProjectModel> project_;
+    ReceiverPanel* receivers_ = nullptr;  // a child of its grid
     // What the play-list panel of the edition needs beyond the form's: the window grows by it.
     QSize panelGrowth_;
 };

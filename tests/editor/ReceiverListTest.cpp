@@ -10,6 +10,7 @@
 
 #include "controls/controlEvents.h"
 #include "controls/mycheckbox.h"
+#include "editor/receiverPanel.h"
 #include "mainWindowFixture.h"
 #include "support/fakeSerialPty.h"
 
@@ -35,7 +36,7 @@ TEST_F(ReceiverList, BoxesFollowTheVisibleRowsAndSetTheSendFlags) {
         return rows;
     };
     for (int id : {1, 17, 30, 255}) Project().ReceiverTable.Receivers[id].Send = 1;
-    w.RefreshReceiverChecks();
+    w.Receivers().ShowSendFlags();
     EXPECT_EQ(checkedRows(), (std::vector<int>{1}));
 
     grid->verticalScrollBar()->setValue(16);
@@ -64,16 +65,16 @@ TEST_F(ReceiverList, ResultsGoIntoColumnTwoAndTypedSendTextIsDropped) {
     Start();
     TmainForm& w = Main();
     QTableWidget* grid = Find<QTableWidget>("StringGrid2");
-    w.ShowReceiverResult(3, "SUCCEED");
-    w.ShowReceiverResult(255, "ERROR");
+    w.Receivers().ShowResult(3, "SUCCEED");
+    w.Receivers().ShowResult(255, "ERROR");
     ASSERT_NE(grid->item(2, 2), nullptr);
     EXPECT_EQ(grid->item(2, 2)->text(), "SUCCEED");
     EXPECT_EQ(grid->item(254, 2)->text(), "ERROR");
-    w.ShowReceiverResult(3, QString());
+    w.Receivers().ShowResult(3, QString());
     EXPECT_EQ(grid->item(2, 2)->text(), "");
     // Identifiers outside the grid are ignored.
-    w.ShowReceiverResult(0, "ERROR");
-    w.ShowReceiverResult(256, "ERROR");
+    w.Receivers().ShowResult(0, "ERROR");
+    w.Receivers().ShowResult(256, "ERROR");
 
     grid->setItem(4, 1, new QTableWidgetItem);
     grid->item(4, 1)->setText("typed");

@@ -25,6 +25,7 @@
 #include "editor/UnitPreview.h"
 #include "editor/Unitbright.h"
 #include "editor/Unitopenclosetime.h"
+#include "editor/receiverPanel.h"
 #include "fakesign/fakeSign.h"
 #include "link/signLink.h"
 #include "mainWindowFixture.h"
@@ -452,7 +453,7 @@ TEST_F(SignOps, AMessageDuringAnUploadWaitsForItsEnd) {
 
 TEST_F(SignOps, NoReceiverTickedSendsNothing) {
     StartWithSign({1});
-    Main().ShowReceiverResult(1, "ERROR");
+    Main().Receivers().ShowResult(1, "ERROR");
     Find<QAction>("SyncTime1")->trigger();
     Find<QAction>("Send1")->trigger();
     EXPECT_TRUE(Recorded().empty());

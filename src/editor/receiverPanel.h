@@ -1,0 +1,56 @@
+#pragma once
+// The main window's receiver list: the grid with one row per receiver (its number, the Send
+// column under the boxes, the result of the last operation), the boxes over the visible rows
+// that show and set the receivers' Send flags, and the port choice. The panel owns these
+// widgets; the window reaches them only through it.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+
+class QComboBox;
+class QTableWidget;
+
+namespace glimora {
+
+class ProjectModel;
+class Tmycheckbox;
+
+class ReceiverPanel : public QObject {
+public:
+    static constexpr int kBoxes = 15;
+    struct Widgets {
+        QTableWidget* Grid;
+        std::array<Tmycheckbox*, kBoxes> Boxes;  // from the top visible row down
+        QComboBox* Ports;
+    };
+    // `project` outlives the panel. `edited` runs after a box changed a Send flag,
+    // `portChosen` after the user chose a port (its index in the list shown).
+    ReceiverPanel(const Widgets& widgets, ProjectModel& project, std::function<void()> edited,
+                  std::function<void(int)> portChosen);
+
+    // The boxes show the Send flags of the receivers beside them.
+    void ShowSendFlags();
+    // Column 2 of receiver id's row (1..255): "SUCCEED", "ERROR", or empty.
+    void ShowResult(int id, const QString& text);
+    // The receivers' numbers and the three headings.
+    void ShowTexts(const QString& id, const QString& send, const QString& result);
+    // The ports the link can open, `chosen` (an index in that list) selected, none when outside it.
+    void ShowPorts(const QStringList& ports);
+    void ChoosePort(int chosen);
+
+private:
+    // The receiver beside box `k` (1..15).
+    int ReceiverBeside(int k) const;
+    void BoxClicked(int k);
+
+    Widgets widgets_;
+    ProjectModel& project_;
+    std::function<void()> edited_;
+    std::function<void(int)> portChosen_;
+};
+
+}  // namespace glimora
