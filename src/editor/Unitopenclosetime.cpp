@@ -9,13 +9,11 @@
 #include <array>
 
 #include "controls/DsFancyButton.h"
-#include "controls/MyspinEdit.h"
 #include "editor/languageTable.h"
 #include "editor/mainUnit.h"
 #include "link/signCommands.h"
 #include "project/projectModel.h"
 #include "ui_Unitopenclosetime.h"
-#include "ui_mainUnit.h"
 
 namespace glimora {
 
@@ -143,8 +141,8 @@ void TFormopenclosetime::DsFancyButton1Click() {
         ~Reenable() { button->setEnabled(true); }
     } reenable{ui->DsFancyButton1};
     if (mainForm != nullptr) {
-        const int correction = mainForm->ui->MyspinEdit4->GetValue();
-        mainForm->SendOpenCloseTimes(mainForm->Edition().Hooks.OpenClosePayload(project_, correction));
+        mainForm->SendOpenCloseTimes(
+            mainForm->Edition().Hooks.OpenClosePayload(project_, mainForm->TemperatureCorrection()));
     }
     accept();
 }

@@ -240,6 +240,8 @@ void TmainForm::SpinEdit4Change() {
     RestartTemperatureItem();
 }
 
+int TmainForm::TemperatureCorrection() const { return ui->MyspinEdit4->GetValue(); }
+
 void TmainForm::MyspinEdit4Change() {
     Project().ClockExtra(kClockTemperature) = ui->MyspinEdit4->GetValue();
     RestartTemperatureItem();

@@ -41,18 +41,17 @@ Prompts::Answer AskToSave(TmainForm& window) {
                                 true);
 }
 
-// The big preview stops and shows black.
-void StopBigPreview(TmainForm& window) {
-    window.PreviewAnimation = 0;
-    window.PreviewCounter = 0;
-    TdispCrossimage* preview = window.ui->dispCrossimage11;
+}  // namespace
+
+void TmainForm::StopBigPreview() {
+    PreviewAnimation = 0;
+    PreviewCounter = 0;
+    TdispCrossimage* preview = ui->dispCrossimage11;
     preview->Txt.clear();
-    preview->BitMap = window.ui->Image8->Picture();
+    preview->BitMap = ui->Image8->Picture();
     preview->Redraw();
     preview->setToolTip(QString());
 }
-
-}  // namespace
 
 QString TmainForm::DefaultProjectFile() const { return ProgramFile(QStringLiteral("NEW.PLST")); }
 
@@ -113,7 +112,7 @@ void TmainForm::ResetEditor() {
     ui->MTranBtn1->Redraw();
     ui->MTranBtn2->Redraw();
 
-    StopBigPreview(*this);
+    StopBigPreview();
 
     Project().ClearPlayList();
     Project().ClearAnimationSelection();
@@ -209,7 +208,7 @@ bool TmainForm::OpenProjectFile(const QString& path) {
     UpdateRecentFiles();
     AddToRecentFiles = 1;
 
-    StopBigPreview(*this);
+    StopBigPreview();
     ResetEditor();
     for (Tmycheckbox* box : {ui->mycheckbox14, ui->mycheckbox15, ui->mycheckbox16, ui->mycheckbox13})
         box->SetChecked(false);

@@ -111,11 +111,10 @@ QWidget* SetButton(QWidget* dialog) {
     return dialog == nullptr ? nullptr : dialog->findChild<QWidget*>(QStringLiteral("DsFancyButton1"));
 }
 
-// The commands that must wait while an operation on the signs runs: those that replace the
-// project or use the link, and those whose dialogs would hold the operation in their own loop
-// (the file dialogs of Add, Save and Save as, the Login dialog and the translation editor).
-void EnableSignCommands(TmainForm& window, bool enabled) {
-    Ui::TmainForm& ui = *window.ui;
+}  // namespace
+
+void TmainForm::EnableSignCommands(bool enabled) {
+    Ui::TmainForm& ui = *this->ui;
     for (QAction* action :
          {ui.NewPlayPorject1, ui.OpenPlayPorject1, ui.SavePlayPorject1, ui.SavePlayPorjectAs1, ui.Exit1, ui.Send1,
           ui.SyncTime1, ui.filename0, ui.filename1, ui.filename2, ui.filename3, ui.filename4, ui.filename5,
@@ -128,16 +127,18 @@ void EnableSignCommands(TmainForm& window, bool enabled) {
         if (set != nullptr) set->setEnabled(enabled);
 }
 
+namespace {
+
 // The window's side of one operation: the disabled
 // commands, given back however the operation ends.
 class WindowOperation {
 public:
     explicit WindowOperation(TmainForm& window) : window_(window), started_(!window.SignsBusy()) {
-        if (started_) EnableSignCommands(window_, false);
+        if (started_) window_.EnableSignCommands(false);
     }
     ~WindowOperation() {
         if (!started_) return;
-        EnableSignCommands(window_, true);
+        window_.EnableSignCommands(true);
         if (failure_) {
             try {
                 GlimoraApplication::ShowException(*failure_);

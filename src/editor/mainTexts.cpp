@@ -78,8 +78,8 @@ void SetItalic(QWidget* w, bool italic) {
 
 // A font index past the font list is set to the first font in the record itself, as the
 // colour edition's defaults (the last screen font) need.
-void RepairFontIndex(const TmainForm& w, TextRecord& text) {
-    if (text.FontIndex >= w.ui->ComboBox1->count()) text.FontIndex = 0;
+void RepairFontIndex(int fonts, TextRecord& text) {
+    if (text.FontIndex >= fonts) text.FontIndex = 0;
 }
 
 // A style button's own caption follows its state.
@@ -135,7 +135,7 @@ void TmainForm::RefreshTextGrid() {
     const auto columns = Columns(*this);
     for (int k = 0; k < kTextItems; ++k) {
         TextRecord& text = texts[k];
-        RepairFontIndex(*this, text);
+        RepairFontIndex(ui->ComboBox1->count(), text);
         for (size_t c = 0; c < columns.size(); ++c) {
             QString cell;
             switch (columns[c].Kind) {
@@ -217,7 +217,7 @@ void TmainForm::PlaceTextEditors() {
             if (kind == columns[size_t(column)].Kind) box->show();
 
     TextRecord& text = RecordOfRow(*this, TextRow);
-    RepairFontIndex(*this, text);
+    RepairFontIndex(ui->ComboBox1->count(), text);
     {
         // Showing the record's values is no edit of them.
         const ScopedFlag<uint8_t> showing(EditsEnabled, 0, 1);

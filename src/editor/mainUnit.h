@@ -231,6 +231,10 @@ public:
     // The schedule dialogs' "Set".
     void SendOpenCloseTimes(std::span<const uint8_t> payload);
     void SendBrightness(std::span<const uint8_t> payload);
+    // The commands that must wait while an operation on the signs runs: those that replace the
+    // project or use the link, and those whose dialogs would hold the operation in their own
+    // loop (the file dialogs of Add, Save and Save as, the Login dialog and the translation editor).
+    void EnableSignCommands(bool enabled);
     // Enables the Send and Time buttons and the schedule dialogs' Set buttons.
     void EnableSendControls();
     // A message box with the program's caption. While an operation on the signs runs it is
@@ -314,6 +318,8 @@ public:
     void SpinEdit3Change();
     void SpinEdit4Change();
     void MyspinEdit4Change();
+    // The temperature correction as its editor shows it.
+    int TemperatureCorrection() const;
     // Loads the parking editors: the two file names, loops and speed.
     void ShowParkingSettings();
     void SpinEdit5Change();
@@ -430,6 +436,8 @@ private:
     // Opens `path` in place of the current project; a file that is refused is reported and
     // nothing changes. True when the project was replaced.
     bool OpenProjectFile(const QString& path);
+    // The big preview stops and shows black, without its hint.
+    void StopBigPreview();
     // Decodes the play list's animations and, with the parking item on, the arrows; a file
     // that fails leaves its slot empty and is reported once all were tried.
     void LoadProjectAnimations();
