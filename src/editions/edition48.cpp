@@ -32,7 +32,7 @@ constinit const EditionTraits kEdition48{
     .Texts = kLanguageFileTexts,
     .Window = kSerialSignsWindow,
     .Reset = {.TextColourItem = 0, .CrossColourBoxes = true},
-    .Dialogs = {.TranslationEditor = true},
+    .Dialogs = kSerialSignsDialogs,
     .Hooks = {.MakeProject = &MakeProject,
               .MakeEncoder = &MakeEncoder,
               .MakeUpload = &MakeUpload,

@@ -48,7 +48,7 @@ constinit const EditionTraits kEdition96{
     .Texts = kLanguageFileTexts,
     .Window = kSerialSignsWindow,
     .Reset = {.TextColourItem = -1, .CrossColourBoxes = false},
-    .Dialogs = {.TranslationEditor = true},
+    .Dialogs = kSerialSignsDialogs,
     .Hooks = {.MakeProject = &MakeProject,
               .MakeEncoder = &MakeEncoder,
               .MakeUpload = &MakeUpload,

@@ -57,4 +57,17 @@ inline constexpr WindowShape kSerialSignsWindow{
     .ParkingArrows = true,
 };
 
+// The schedule dialogs as the forms draw them: no days' heading, the first byte of the open/close
+// times kept as loaded.
+inline constexpr EditionDialogs kSerialSignsDialogs{
+    .TranslationEditor = true,
+    .Bright = {.Width = 491, .Height = 265, .ButtonsTop = 210},
+    .OpenClose = {.Width = 538,
+                  .Height = 355,
+                  .DaysHeading = 0,
+                  .ButtonsTop = 306,
+                  .EtchedWeekPanel = false,
+                  .StoresAlwaysOpen = false},
+};
+
 }  // namespace glimora

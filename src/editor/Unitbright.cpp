@@ -7,7 +7,7 @@
 #include <array>
 
 #include "controls/DsFancyButton.h"
-#include "editor/languageTable.h"
+#include "editor/editionTraits.h"
 #include "editor/mainUnit.h"
 #include "link/signCommands.h"
 #include "project/projectModel.h"
@@ -47,11 +47,23 @@ void PlaceLabel(QLabel* label, int left, const QWidget* next) {
 
 }  // namespace
 
-TFormbright::TFormbright(ProjectModel& project, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TFormbright>()), project_(project) {
+TFormbright::TFormbright(ProjectModel& project, const EditionTraits& edition, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TFormbright>()), project_(project), edition_(edition) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("Formbright"));
-    setFixedSize(491, 265);
+    const BrightDialogShape& shape = edition.Dialogs.Bright;
+    // The frame with its heading fills the client area; the button pair stays centred, at the
+    // edition's height.
+    const int shift = (shape.Width - width()) / 2;
+    ui->Panel1->resize(shape.Width - 2 * ui->Panel1->x(), shape.Height - 2 * ui->Panel1->y());
+    ui->Label9->resize(ui->Panel1->width() - 2 * ui->Label9->x(), ui->Label9->height());
+    for (QWidget* button : {ui->DsFancyButton1, ui->DsFancyButton2})
+        button->move(button->x() + shift, shape.ButtonsTop);
+    setFixedSize(shape.Width, shape.Height);
+    for (const PeriodControls& period : Periods(*ui)) {
+        period.level->clear();
+        for (int level = 1; level <= project_.BrightLevels(); ++level) period.level->addItem(QString::number(level));
+    }
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     QFont font(QStringLiteral("Arial"));
@@ -75,15 +87,15 @@ void TFormbright::FormCreate() {}
 
 void TFormbright::ApplyLanguage() {
     const int L = CurrentLanguage();
-    const auto T = [L](int number) { return LanguageString(L, number); };
-    setWindowTitle(T(85));
-    ui->Label9->setText(T(88));
-    ui->DsFancyButton1->SetCaption(T(68));
-    ui->DsFancyButton2->SetCaption(T(69));
+    const BrightDialogTexts texts = edition_.Texts.BrightDialog(L);
+    setWindowTitle(texts.Caption);
+    ui->Label9->setText(texts.Heading);
+    ui->DsFancyButton1->SetCaption(texts.Set);
+    ui->DsFancyButton2->SetCaption(texts.Close);
     const size_t column = L >= 0 && L < int(kFromLeft.size()) ? size_t(L) : 0;
     for (const PeriodControls& period : Periods(*ui)) {
-        period.from->setText(T(86));
-        period.use->setText(T(87));
+        period.from->setText(texts.From);
+        period.use->setText(texts.Use);
         PlaceLabel(period.from, kFromLeft[column], period.hour);
         PlaceLabel(period.use, kUseLeft[column], period.level);
     }
@@ -101,6 +113,9 @@ void TFormbright::LoadControls() {
         periods[i].minute->setValue(record.Minute);
         periods[i].level->setCurrentIndex(record.Level >= 0 && record.Level < levels ? record.Level : -1);
     }
+    // A mode outside the box's items shows none and is stored as the first.
+    if (const int32_t* mode = project_.BrightControlMode())
+        ui->ComboBox7->setCurrentIndex(*mode >= 0 && *mode < ui->ComboBox7->count() ? *mode : -1);
 }
 
 void TFormbright::StoreControls() {
@@ -112,6 +127,7 @@ void TFormbright::StoreControls() {
         record.Minute = periods[i].minute->value();
         record.Level = std::max(0, periods[i].level->currentIndex());
     }
+    if (int32_t* mode = project_.BrightControlMode()) *mode = std::max(0, ui->ComboBox7->currentIndex());
 }
 
 void TFormbright::DsFancyButton1Click() {

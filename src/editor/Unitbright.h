@@ -11,13 +11,15 @@ class TFormbright;
 namespace glimora {
 
 class ProjectModel;
+struct EditionTraits;
 
 class TFormbright : public QDialog {
     Q_OBJECT
 
 public:
-    // Edits the brightness periods of `project`, which outlives the dialog.
-    explicit TFormbright(ProjectModel& project, QWidget* parent = nullptr);
+    // Edits the brightness periods of `project` in the shape and texts of `edition`; both outlive
+    // the dialog.
+    TFormbright(ProjectModel& project, const EditionTraits& edition, QWidget* parent = nullptr);
     ~TFormbright() override;
 
     std::unique_ptr<Ui::TFormbright> ui;
@@ -26,10 +28,10 @@ public:
     void FormCreate();
     // Captions and label places for the main window's current language.
     void ApplyLanguage();
-    // The brightness periods → the dialog's controls. At creation, at each opening, and after a project
-    // load or reset.
+    // The brightness periods, and the control mode where the edition has one → the dialog's controls. At creation, at
+    // each opening, and after a project load or reset.
     void LoadControls();
-    // The dialog's controls → the brightness periods. Before a save.
+    // The dialog's controls → the brightness periods and the control mode. Before a save.
     void StoreControls();
     // "Set": stores, sends the schedule to the selected signs, and closes. Disabled while it
     // runs, so it cannot start twice.
@@ -39,6 +41,7 @@ public:
 
 private:
     ProjectModel& project_;
+    const EditionTraits& edition_;
 };
 
 // The dialog of the running program; nullptr outside CreateForms.

@@ -9,7 +9,7 @@
 #include <array>
 
 #include "controls/DsFancyButton.h"
-#include "editor/languageTable.h"
+#include "editor/editionTraits.h"
 #include "editor/mainUnit.h"
 #include "link/signCommands.h"
 #include "project/projectModel.h"
@@ -47,17 +47,30 @@ void PlaceLabel(QLabel* label, int left, const QWidget* next) {
 
 }  // namespace
 
-TFormopenclosetime::TFormopenclosetime(ProjectModel& project, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TFormopenclosetime>()), project_(project) {
+TFormopenclosetime::TFormopenclosetime(ProjectModel& project, const EditionTraits& edition, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TFormopenclosetime>()), project_(project), edition_(edition) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("Formopenclosetime"));
-    setFixedSize(538, 355);
+    const OpenCloseDialogShape& shape = edition.Dialogs.OpenClose;
+    // The panels span the client area, below the days' heading where there is one; the button
+    // pair stays centred, at the edition's height.
+    const int shift = (shape.Width - width()) / 2;
+    for (QWidget* panel : {static_cast<QWidget*>(ui->Panel3), static_cast<QWidget*>(ui->Panel1)})
+        panel->setGeometry(panel->x(), panel->y() + shape.DaysHeading, shape.Width - 2 * panel->x(), panel->height());
+    ui->Label15->setVisible(shape.DaysHeading > 0);
+    if (shape.EtchedWeekPanel) ui->Panel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    for (QWidget* button : {ui->DsFancyButton1, ui->DsFancyButton2})
+        button->move(button->x() + shift, shape.ButtonsTop);
+    setFixedSize(shape.Width, shape.Height);
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(12);
     setFont(font);
     connect(ui->ComboBox1, &QComboBox::activated, this, &TFormopenclosetime::ComboBox1Change);
+    connect(ui->CheckBox1, &QCheckBox::clicked, this, &TFormopenclosetime::CheckBox1Click);
+    connect(ui->CheckBox2, &QCheckBox::clicked, this, &TFormopenclosetime::CheckBox1Click);
+    connect(ui->CheckBox3, &QCheckBox::clicked, this, &TFormopenclosetime::CheckBox3Click);
     connect(ui->DsFancyButton1, &TDsFancyButton::OnClick, this, &TFormopenclosetime::DsFancyButton1Click);
     connect(ui->DsFancyButton2, &TDsFancyButton::OnClick, this, &TFormopenclosetime::DsFancyButton2Click);
     FormCreate();
@@ -76,23 +89,29 @@ void TFormopenclosetime::FormCreate() {
 void TFormopenclosetime::ApplyLanguage() {
     const int chosen = ui->ComboBox1->currentIndex();
     const int L = CurrentLanguage();
-    const auto T = [L](int number) { return LanguageString(L, number); };
-    setWindowTitle(T(63));
-    ui->Label13->setText(T(64));
-    ui->Label14->setText(T(65));
-    ui->Label1->setText(T(66));
-    ui->Label9->setText(T(66));
-    ui->Label4->setText(T(67));
-    ui->Label10->setText(T(67));
-    ui->DsFancyButton1->SetCaption(T(68));
-    ui->DsFancyButton2->SetCaption(T(69));
-    ui->CheckBox2->setText(T(70));
-    const auto boxes = DayBoxes(*ui);
-    for (int d = 0; d < kDays; ++d) boxes[size_t(d)]->setText(T(71 + d));
+    const OpenCloseDialogTexts texts = edition_.Texts.OpenCloseDialog(L);
+    setWindowTitle(texts.Caption);
+    ui->Label13->setText(texts.First);
+    ui->Label14->setText(texts.Second);
+    ui->Label1->setText(texts.OpenFrom);
+    ui->Label9->setText(texts.OpenFrom);
+    ui->Label4->setText(texts.CloseFrom);
+    ui->Label10->setText(texts.CloseFrom);
+    ui->DsFancyButton1->SetCaption(texts.Set);
+    ui->DsFancyButton2->SetCaption(texts.Close);
+    ui->CheckBox2->setText(texts.DisplayWhenClosed);
+    // A language without some of these texts leaves their controls as the last one set them.
+    if (texts.AlwaysOpen) ui->CheckBox1->setText(*texts.AlwaysOpen);
+    if (texts.AlwaysOpenWidth) ui->CheckBox1->resize(*texts.AlwaysOpenWidth, ui->CheckBox1->height());
+    if (texts.OpeningDays) ui->Label15->setText(*texts.OpeningDays);
+    if (texts.Days) {
+        const auto boxes = DayBoxes(*ui);
+        for (size_t d = 0; d < boxes.size(); ++d) boxes[d]->setText((*texts.Days)[d]);
+    }
     {
         const QSignalBlocker blocker(ui->ComboBox1);
         ui->ComboBox1->clear();
-        for (int d = 0; d < kDays; ++d) ui->ComboBox1->addItem(T(78 + d));
+        for (const QString& name : texts.Weekdays) ui->ComboBox1->addItem(name);
         ui->ComboBox1->setCurrentIndex(chosen);
     }
     const size_t column = L >= 0 && L < int(kOpenLeft.size()) ? size_t(L) : 0;
@@ -109,11 +128,15 @@ void TFormopenclosetime::LoadControls() {
     ui->CheckBox2->setChecked(record.DisplayWhenClosed == 1);
     const auto boxes = DayBoxes(*ui);
     for (int d = 0; d < kDays; ++d) boxes[size_t(d)]->setChecked((record.DayMask >> d) & 1);
+    ui->CheckBox1->setChecked(false);
+    ui->CheckBox3->setChecked(false);
     ui->Panel1->setEnabled(true);
     ui->Panel3->setEnabled(true);
 }
 
 void TFormopenclosetime::StoreControls() {
+    ui->CheckBox1->setChecked(false);
+    ui->CheckBox3->setChecked(false);
     OpenCloseTimesRecord& record = project_.OpenCloseTimes();
     const auto times = Times(*ui);
     for (size_t k = 0; k < times.size(); ++k) record.Days[currentDay_].Times[k] = times[k]->value();
@@ -122,7 +145,12 @@ void TFormopenclosetime::StoreControls() {
     const auto boxes = DayBoxes(*ui);
     for (int d = 0; d < kDays; ++d)
         if (boxes[size_t(d)]->isChecked()) record.DayMask |= 1 << d;
+    if (edition_.Dialogs.OpenClose.StoresAlwaysOpen) record.FirstByte = ui->CheckBox1->isChecked() ? 1 : 0;
 }
+
+void TFormopenclosetime::CheckBox1Click() {}
+
+void TFormopenclosetime::CheckBox3Click() {}
 
 void TFormopenclosetime::ComboBox1Change() {
     const int chosen = ui->ComboBox1->currentIndex();

@@ -13,13 +13,15 @@ class TFormopenclosetime;
 namespace glimora {
 
 class ProjectModel;
+struct EditionTraits;
 
 class TFormopenclosetime : public QDialog {
     Q_OBJECT
 
 public:
-    // Edits the open/close times of `project`, which outlives the dialog.
-    explicit TFormopenclosetime(ProjectModel& project, QWidget* parent = nullptr);
+    // Edits the open/close times of `project` in the shape and texts of `edition`; both outlive
+    // the dialog.
+    TFormopenclosetime(ProjectModel& project, const EditionTraits& edition, QWidget* parent = nullptr);
     ~TFormopenclosetime() override;
 
     std::unique_ptr<Ui::TFormopenclosetime> ui;
@@ -34,10 +36,15 @@ public:
     // chosen stays chosen.
     void ApplyLanguage();
     // OpenCloseTimes → the controls, the times of CurrentDay. At creation, at each opening, and
-    // after a project load or reset.
+    // after a project load or reset. The never-shown boxes end unchecked.
     void LoadControls();
-    // The controls → OpenCloseTimes, the times into CurrentDay. Before a save.
+    // The controls → OpenCloseTimes, the times into CurrentDay. Before a save. Where the edition
+    // says so, also the always-open box, unchecked first, into the record's first byte.
     void StoreControls();
+    // The always-open and opening-days boxes are never shown; their handlers, which the
+    // display-when-closed box shares, do nothing: a click only toggles the box.
+    void CheckBox1Click();
+    void CheckBox3Click();
     // Another day chosen: the day shown so far is stored, then the chosen one shown.
     void ComboBox1Change();
     // "Set": stores, sends the whole week to the selected signs, and closes. Disabled while it
@@ -49,6 +56,7 @@ public:
 
 private:
     ProjectModel& project_;
+    const EditionTraits& edition_;
     int32_t currentDay_ = 0;
 };
 

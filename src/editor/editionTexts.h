@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <array>
+#include <optional>
+
 namespace glimora {
 
 // The texts of the window's controls that follow the language.
@@ -86,6 +89,33 @@ enum class PromptText : int {
     TextItem,      // followed by the text item's number 1..20
 };
 
+// The brightness dialog's texts in a language.
+struct BrightDialogTexts {
+    QString Caption;
+    QString From;     // the four "From:" labels
+    QString Use;      // the four "Use:" labels
+    QString Heading;  // Label9
+    QString Set;      // DsFancyButton1
+    QString Close;    // DsFancyButton2
+};
+
+// The open/close dialog's texts in a language. An absent text leaves its control as it was.
+struct OpenCloseDialogTexts {
+    QString Caption;
+    QString First;                               // Label13
+    QString Second;                              // Label14
+    QString OpenFrom;                            // the open labels Label1 and Label9
+    QString CloseFrom;                           // the close labels Label4 and Label10
+    QString Set;                                 // DsFancyButton1
+    QString Close;                               // DsFancyButton2
+    QString DisplayWhenClosed;                   // CheckBox2
+    std::optional<QString> AlwaysOpen;           // CheckBox1, never shown
+    std::optional<int> AlwaysOpenWidth;          // CheckBox1's width
+    std::optional<QString> OpeningDays;          // the heading Label15 above the day boxes
+    std::optional<std::array<QString, 7>> Days;  // the day boxes, Sunday (CheckBox10) first
+    std::array<QString, 7> Weekdays;             // the weekday chooser's items, Sunday first
+};
+
 struct EditionTexts {
     // A control's text in a language (0..5).
     QString (*Control)(ControlText text, int language);
@@ -96,12 +126,17 @@ struct EditionTexts {
     // program's name in the language, with the version, and a language switch sets them.
     const char* FixedCaption;
     const char* FixedTitlePrefix;
+    // The schedule dialogs' texts in a language (0..5).
+    BrightDialogTexts (*BrightDialog)(int language);
+    OpenCloseDialogTexts (*OpenCloseDialog)(int language);
 };
 
 // The texts of the language file, MENU.LAG, as its numbers place them (languageFileTexts.cpp).
 QString LanguageFileControlText(ControlText text, int language);
 QString LanguageFilePromptText(PromptText text, int language);
 QString LanguageFileColourName(int index, int language);
+BrightDialogTexts LanguageFileBrightDialogTexts(int language);
+OpenCloseDialogTexts LanguageFileOpenCloseDialogTexts(int language);
 
 inline constexpr EditionTexts kLanguageFileTexts{
     .Control = &LanguageFileControlText,
@@ -109,6 +144,8 @@ inline constexpr EditionTexts kLanguageFileTexts{
     .ColourName = &LanguageFileColourName,
     .FixedCaption = nullptr,
     .FixedTitlePrefix = nullptr,
+    .BrightDialog = &LanguageFileBrightDialogTexts,
+    .OpenCloseDialog = &LanguageFileOpenCloseDialogTexts,
 };
 
 }  // namespace glimora

@@ -95,9 +95,33 @@ struct WindowShape {
     bool ParkingArrows;
 };
 
-// The menus and dialogs that not every edition has.
+// The brightness dialog: its frame fills the client area, the Set and Close pair stays centred.
+struct BrightDialogShape {
+    int Width;  // client area
+    int Height;
+    int ButtonsTop;  // Set and Close
+};
+
+// The open/close dialog: its panels span the client area, the Set and Close pair stays centred.
+struct OpenCloseDialogShape {
+    int Width;  // client area
+    int Height;
+    // The "Opening Days" heading above the day boxes, whose strip and everything below move down
+    // by this many pixels; 0: no heading.
+    int DaysHeading;
+    int ButtonsTop;  // Set and Close
+    // The weekday panel is framed by a groove: a lowered outer and a raised inner bevel.
+    bool EtchedWeekPanel;
+    // Every store writes the never-shown always-open box, so 0, into the first byte of the
+    // open/close times; otherwise that byte keeps what the file held.
+    bool StoresAlwaysOpen;
+};
+
+// The menus and dialogs that not every edition has, and the shape of those every edition has.
 struct EditionDialogs {
     bool TranslationEditor;  // "Edit Language", its access-code dialog and the translation editor
+    BrightDialogShape Bright;
+    OpenCloseDialogShape OpenClose;
 };
 
 struct EditionTraits;

@@ -64,4 +64,31 @@ QString LanguageFileColourName(int index, int language) {
     return index >= 0 && index < kFileColours ? LanguageString(language, kFirstColourText + index) : QString();
 }
 
+BrightDialogTexts LanguageFileBrightDialogTexts(int language) {
+    const auto T = [language](int number) { return LanguageString(language, number); };
+    return {.Caption = T(85), .From = T(86), .Use = T(87), .Heading = T(88), .Set = T(68), .Close = T(69)};
+}
+
+// The file has no texts for the always-open box and the days' heading, which these dialogs do
+// not show.
+OpenCloseDialogTexts LanguageFileOpenCloseDialogTexts(int language) {
+    const auto T = [language](int number) { return LanguageString(language, number); };
+    OpenCloseDialogTexts texts;
+    texts.Caption = T(63);
+    texts.First = T(64);
+    texts.Second = T(65);
+    texts.OpenFrom = T(66);
+    texts.CloseFrom = T(67);
+    texts.Set = T(68);
+    texts.Close = T(69);
+    texts.DisplayWhenClosed = T(70);
+    std::array<QString, 7> days;
+    for (size_t d = 0; d < days.size(); ++d) {
+        days[d] = T(71 + int(d));
+        texts.Weekdays[d] = T(78 + int(d));
+    }
+    texts.Days = days;
+    return texts;
+}
+
 }  // namespace glimora

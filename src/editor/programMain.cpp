@@ -18,9 +18,9 @@ FormSet::FormSet(const EditionTraits& edition) {
     mainForm = main_.get();
     search_ = std::make_unique<TFormsearch>();
     Formsearch = search_.get();
-    bright_ = std::make_unique<TFormbright>(main_->Project());
+    bright_ = std::make_unique<TFormbright>(main_->Project(), edition);
     Formbright = bright_.get();
-    openClose_ = std::make_unique<TFormopenclosetime>(main_->Project());
+    openClose_ = std::make_unique<TFormopenclosetime>(main_->Project(), edition);
     Formopenclosetime = openClose_.get();
     preview_ = std::make_unique<TFormPreview>(edition);
     FormPreview = preview_.get();

@@ -49,6 +49,7 @@ public:
     OpenCloseTimesRecord& OpenCloseTimes() override;
     std::span<BrightPeriod, 4> BrightPeriods() override;
     int BrightLevels() const override;
+    int32_t* BrightControlMode() override { return nullptr; }
 
     void SetAllDefaults() override;
     void Sanitize() override;

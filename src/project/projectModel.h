@@ -94,6 +94,9 @@ public:
     virtual std::span<BrightPeriod, 4> BrightPeriods() = 0;
     // The brightness levels a period may take: its Level lies in 0..BrightLevels() − 1.
     virtual int BrightLevels() const = 0;
+    // The brightness list's control mode (0 set by the software, 1 by the sign's hardware), or
+    // nullptr where the edition's list has none.
+    virtual int32_t* BrightControlMode() = 0;
 
     // ---- Defaults and files
     // The seven defaults in their order: display settings, animation list, receiver table,

@@ -124,16 +124,14 @@ TEST(ScheduleTexts, BrightnessDialog) {
         const char* heading;
         const char* set;
         const char* close;
-        int fromLeft;
-        int useLeft;
     };
     const Row rows[kLanguagesRgb] = {
-        {"Set Brightness", "From:", "Use:", "Bright List", "Set", "Close", 71, 287},
-        {"Régler la luminosité", "A partir de:", "Utiliser:", "Luminosité", "Régler", "Fermer", 39, 271},
-        {"Regolare luminosità", "Dalle:", "Utilizzare:", "Luminosità", "insieme", "Chiuso", 71, 258},
-        {"Ajustar luminosidad", "Desde:", "Utilizar:", "Luminosidad", "Ajustar", "Cerrado", 63, 266},
-        {"ΚΑΘΟΡΙΣΜΟΣ ΦΩΤΕΙΝΟΤΗΤΑΣ", "ΑΠΟ:", "ΧΡΗΣΗ:", "ΛΙΣΤΑ ΦΩΤΕΙΝΟΤΗΤΑΣ", "ΚΑΘΟΡΙΣΜΟΣ", "ΚΛΕΙΣΤΟ", 39, 271},
-        {"Настройка яркости", "От:", "Использовать:", "Расписание яркости", "Установить", "Закрыть", 39, 256},
+        {"Set Brightness", "From:", "Use:", "Bright List", "Set", "Close"},
+        {"Régler la luminosité", "A partir de:", "Utiliser:", "Luminosité", "Régler", "Fermer"},
+        {"Regolare luminosità", "Dalle:", "Utilizzare:", "Luminosità", "insieme", "Chiuso"},
+        {"Ajustar luminosidad", "Desde:", "Utilizar:", "Luminosidad", "Ajustar", "Cerrado"},
+        {"ΚΑΘΟΡΙΣΜΟΣ ΦΩΤΕΙΝΟΤΗΤΑΣ", "ΑΠΟ:", "ΧΡΗΣΗ:", "ΛΙΣΤΑ ΦΩΤΕΙΝΟΤΗΤΑΣ", "ΚΑΘΟΡΙΣΜΟΣ", "ΚΛΕΙΣΤΟ"},
+        {"Настройка яркости", "От:", "Использовать:", "Расписание яркости", "Установить", "Закрыть"},
     };
     for (int language = 0; language < kLanguagesRgb; ++language) {
         SCOPED_TRACE(language);
@@ -145,8 +143,6 @@ TEST(ScheduleTexts, BrightnessDialog) {
         EXPECT_EQ(t.Heading, U(row.heading));
         EXPECT_EQ(t.Set, U(row.set));
         EXPECT_EQ(t.Close, U(row.close));
-        EXPECT_EQ(t.FromLeft, row.fromLeft);
-        EXPECT_EQ(t.UseLeft, row.useLeft);
     }
 }
 
@@ -161,25 +157,21 @@ TEST(ScheduleTexts, OpenCloseDialog) {
         const char* set;
         const char* close;
         const char* displayWhenClosed;
-        int openLeft;
-        int closeLeft;
     };
     const Row rows[kLanguagesRgb] = {
         {"Set Cross Open and Close Time", "Always Open", "FIRST", "SECOND", "Open From:", "And Close From:", "Set",
-         "Close", "When closed, LED display Date,Time and Temperature", 49, 255},
-        {"Définir les heures d'ouverture et de fermeture", "Toujours ouvert", "PREMIER", "SECOND", "Ouvert de:",
-         "Et Fermé à:", "Régler", "Fermer", "Affichage Heure Date Température hors plages horaires", 55, 287},
-        {"Definire orari d'apertura e di chiusura", "Sempre Aperto", "PRIMO", "SECONDO", "Aperto di:", "E chiuso a:",
-         "insieme", "Chiuso", " Quando chiudi display a LED Data, ora e temperatura", 55, 287},
+         "Close", "When closed, LED display Date,Time and Temperature"},
+        {"Définir les heures d'ouverture et de fermeture", "Toujours ouvert", "PREMIER", "SECOND",
+         "Ouvert de:", "Et Fermé à:", "Régler", "Fermer", "Affichage Heure Date Température hors plages horaires"},
+        {"Definire orari d'apertura e di chiusura", "Sempre Aperto", "PRIMO", "SECONDO",
+         "Aperto di:", "E chiuso a:", "insieme", "Chiuso", " Quando chiudi display a LED Data, ora e temperatura"},
         {"Definición de los horarios de apertura y cerrada", "Siempre abierto", "PRIMERO", "SEGUNDO",
          "Abierto desde las:", "Y cerrado a las:", "Ajustar", "Cerrado",
-         "Cuando está cerrado display muestra: hora, fecha y temperatura", 7, 255},
-        {"ΚΑΘΟΡΙΣΜΟΣ ΑΝΟΙΧΤΟΥ ΚΑΙ ΚΛΕΙΣΤΟΥ ΧΡΟΝΟΥ", "ΠΑΝΤΑ ΑΝΟΙΧΤΟ", "ΠΡΩΤΟ", "ΔΕΥΤΕΡΟ",
-         "ΑΝΟΙΧΤΟ ΑΠΟ:", "ΚΑΙ ΚΛΕΙΣΤΟ ΑΠΟ:", "ΚΑΘΟΡΙΣΜΟΣ", "ΚΛΕΙΣΤΟ",
-         "ΟΤΑΝ ΚΛΕΙΝΕΙ,ΕΠΙΔΕΙΞΗ ΗΜΕΡΟΜΗΝΙΑΣ, ΩΡΑΣ ΚΑΙ ΘΕΡΜΟΚΡΑΣΙΑΣ.", 10, 242},
+         "Cuando está cerrado display muestra: hora, fecha y temperatura"},
+        {"ΚΑΘΟΡΙΣΜΟΣ ΑΝΟΙΧΤΟΥ ΚΑΙ ΚΛΕΙΣΤΟΥ ΧΡΟΝΟΥ", "ΠΑΝΤΑ ΑΝΟΙΧΤΟ", "ΠΡΩΤΟ", "ΔΕΥΤΕΡΟ", "ΑΝΟΙΧΤΟ ΑΠΟ:",
+         "ΚΑΙ ΚΛΕΙΣΤΟ ΑΠΟ:", "ΚΑΘΟΡΙΣΜΟΣ", "ΚΛΕΙΣΤΟ", "ΟΤΑΝ ΚΛΕΙΝΕΙ,ΕΠΙΔΕΙΞΗ ΗΜΕΡΟΜΗΝΙΑΣ, ΩΡΑΣ ΚΑΙ ΘΕΡΜΟΚΡΑΣΙΑΣ."},
         {"Задать расписание работы креста", "Круглосуточно работать", "Первый интервал", "Второй интервал",
-         "Открыто от:", "До:", "Установить", "Закрыть", "Показывать дату, время и температуру, когда выключен", 30,
-         350},
+         "Открыто от:", "До:", "Установить", "Закрыть", "Показывать дату, время и температуру, когда выключен"},
     };
     for (int language = 0; language < kLanguagesRgb; ++language) {
         SCOPED_TRACE(language);
@@ -194,8 +186,8 @@ TEST(ScheduleTexts, OpenCloseDialog) {
         EXPECT_EQ(t.Set, U(row.set));
         EXPECT_EQ(t.Close, U(row.close));
         EXPECT_EQ(t.DisplayWhenClosed, U(row.displayWhenClosed));
-        EXPECT_EQ(t.OpenLeft, row.openLeft);
-        EXPECT_EQ(t.CloseLeft, row.closeLeft);
+        EXPECT_EQ(t.Weekdays.front(), "Sunday");
+        EXPECT_EQ(t.Weekdays.back(), "Saturday");
     }
 
     // Greek and Russian leave the heading and the day boxes as they were; Russian also the
@@ -203,9 +195,11 @@ TEST(ScheduleTexts, OpenCloseDialog) {
     const OpenCloseDialogTexts french = OpenCloseDialogTextsOf(1);
     ASSERT_TRUE(french.OpeningDays && french.Days);
     EXPECT_EQ(*french.OpeningDays, "Jours d'ouverture");
-    EXPECT_EQ(french.Days->front(), "Lun");
-    EXPECT_EQ(french.Days->back(), "Dim");
-    EXPECT_EQ(OpenCloseDialogTextsOf(3).Days->at(3), "Jun");
+    // Sunday first, as the boxes go.
+    EXPECT_EQ(french.Days->front(), "Dim");
+    EXPECT_EQ(french.Days->at(1), "Lun");
+    EXPECT_EQ(french.Days->back(), "Sam");
+    EXPECT_EQ(OpenCloseDialogTextsOf(3).Days->at(4), "Jun");
     for (int language : {4, 5}) {
         EXPECT_FALSE(OpenCloseDialogTextsOf(language).OpeningDays) << language;
         EXPECT_FALSE(OpenCloseDialogTextsOf(language).Days) << language;

@@ -239,6 +239,7 @@ TEST_F(ScheduleDialogs, OpenCloseCloseKeepsWhatWasTypedForTheNextSave) {
         Main().ProjectFile = file;
         Project().OpenCloseTimes.Days[0].Times[0] = 9;
         Project().OpenCloseTimes.DayMask = 1;
+        Project().OpenCloseTimes.FirstByte = 0x5A;  // no control stores it: the file's byte stays
         const OpenCloseTimesRecord before = Project().OpenCloseTimes;
         WithDialog("ToolButton7", Formopenclosetime, [&] {
             Spin(Formopenclosetime, 1)->setValue(21);
@@ -260,6 +261,7 @@ TEST_F(ScheduleDialogs, OpenCloseCloseKeepsWhatWasTypedForTheNextSave) {
         std::memcpy(&stored, bytes.constData(), sizeof stored);
         EXPECT_EQ(stored.Days[0].Times[0], 21);
         EXPECT_EQ(stored.DayMask, 1 | 1 << 5);
+        EXPECT_EQ(stored.FirstByte, 0x5A);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "editions/colour/linkRgb.h"
 #include "editions/colour/messageTable.h"
 #include "editions/colour/projectModelRgb.h"
+#include "editions/colour/scheduleTexts.h"
 #include "editions/colour/traitsRgb.h"
 #include "editions/colour/uploadHookRgb.h"
 #include "editions/colour/uploadWireRgb.h"
@@ -175,7 +176,9 @@ const EditionTraits kEditionRgb{
               .Prompt = &PromptTextRgb,
               .ColourName = &ColourNameRgb,
               .FixedCaption = "Glimora V10",
-              .FixedTitlePrefix = "Glimora V10 - "},
+              .FixedTitlePrefix = "Glimora V10 - ",
+              .BrightDialog = &BrightDialogTextsOf,
+              .OpenCloseDialog = &OpenCloseDialogTextsOf},
     .Window = {.Resizable = true,
                .Width = 1022,
                .Height = 731,
@@ -184,7 +187,16 @@ const EditionTraits kEditionRgb{
                .ParkingArrows = false},
     // The text colour box goes back to GREEN; the cross colours stay.
     .Reset = {.TextColourItem = 1, .CrossColourBoxes = false},
-    .Dialogs = {.TranslationEditor = false},
+    // The brightness buttons sit lower; "Opening Days" heads the day boxes, and a store clears the
+    // open/close times' first byte.
+    .Dialogs = {.TranslationEditor = false,
+                .Bright = {.Width = 500, .Height = 326, .ButtonsTop = 271},
+                .OpenClose = {.Width = 537,
+                              .Height = 403,
+                              .DaysHeading = 40,
+                              .ButtonsTop = 354,
+                              .EtchedWeekPanel = true,
+                              .StoresAlwaysOpen = true}},
     .Hooks = {.MakeProject = &MakeProject,
               .MakeEncoder = &MakeEncoder,
               .MakeUpload = &MakeUploadRgb,

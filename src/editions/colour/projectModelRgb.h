@@ -52,6 +52,7 @@ public:
     OpenCloseTimesRecord& OpenCloseTimes() override;
     std::span<BrightPeriod, 4> BrightPeriods() override;
     int BrightLevels() const override;
+    int32_t* BrightControlMode() override { return &records_->BrightList.ControlMode; }
 
     void SetAllDefaults() override;
     void Sanitize() override;

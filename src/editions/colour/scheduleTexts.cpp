@@ -1,5 +1,6 @@
 #include "editions/colour/scheduleTexts.h"
 
+#include <array>
 #include <cstddef>
 
 namespace glimora {
@@ -25,7 +26,7 @@ struct OpenCloseBytes {
     const char* Close;
     const char* DisplayWhenClosed;
     const char* OpeningDays;          // null: not set
-    std::array<const char*, 7> Days;  // all null: not set
+    std::array<const char*, 7> Days;  // Monday to Sunday; all null: not set
 };
 
 // clang-format off
@@ -174,46 +175,47 @@ constexpr OpenCloseBytes kOpenClose[kLanguagesRgb] = {
 };
 // clang-format on
 
-// Label places by language 0..5.
-constexpr int kFromLeft[kLanguagesRgb] = {71, 39, 71, 63, 39, 39};
-constexpr int kUseLeft[kLanguagesRgb] = {287, 271, 258, 266, 271, 256};
-constexpr int kOpenLeft[kLanguagesRgb] = {49, 55, 55, 7, 10, 30};
-constexpr int kCloseLeft[kLanguagesRgb] = {255, 287, 287, 255, 242, 350};
-constexpr int kAlwaysOpenWidth[kLanguagesRgb] = {113, 129, 129, 137, 160, 0};  // 0: not set
+// The always-open box's width by language 0..5; 0: not set.
+constexpr int kAlwaysOpenWidth[kLanguagesRgb] = {113, 129, 129, 137, 160, 0};
+
+constexpr std::array<const char*, 7> kWeekdayNames = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                                      "Thursday", "Friday", "Saturday"};
 
 }  // namespace
 
 BrightDialogTexts BrightDialogTextsOf(int language) {
     const int L = BuiltInLanguage(language);
     const BrightBytes& b = kBright[L];
-    return {BuiltInText(b.Caption, L), BuiltInText(b.From, L),  BuiltInText(b.Use, L), BuiltInText(b.Heading, L),
-            BuiltInText(b.Set, L),     BuiltInText(b.Close, L), kFromLeft[L],          kUseLeft[L]};
+    return {.Caption = BuiltInText(b.Caption, L),
+            .From = BuiltInText(b.From, L),
+            .Use = BuiltInText(b.Use, L),
+            .Heading = BuiltInText(b.Heading, L),
+            .Set = BuiltInText(b.Set, L),
+            .Close = BuiltInText(b.Close, L)};
 }
 
 OpenCloseDialogTexts OpenCloseDialogTextsOf(int language) {
     const int L = BuiltInLanguage(language);
     const OpenCloseBytes& b = kOpenClose[L];
-    OpenCloseDialogTexts t{BuiltInText(b.Caption, L),
-                           BuiltInText(b.AlwaysOpen, L),
-                           BuiltInText(b.First, L),
-                           BuiltInText(b.Second, L),
-                           BuiltInText(b.OpenFrom, L),
-                           BuiltInText(b.CloseFrom, L),
-                           BuiltInText(b.Set, L),
-                           BuiltInText(b.Close, L),
-                           BuiltInText(b.DisplayWhenClosed, L),
-                           std::nullopt,
-                           std::nullopt,
-                           kOpenLeft[L],
-                           kCloseLeft[L],
-                           std::nullopt};
+    OpenCloseDialogTexts t;
+    t.Caption = BuiltInText(b.Caption, L);
+    t.First = BuiltInText(b.First, L);
+    t.Second = BuiltInText(b.Second, L);
+    t.OpenFrom = BuiltInText(b.OpenFrom, L);
+    t.CloseFrom = BuiltInText(b.CloseFrom, L);
+    t.Set = BuiltInText(b.Set, L);
+    t.Close = BuiltInText(b.Close, L);
+    t.DisplayWhenClosed = BuiltInText(b.DisplayWhenClosed, L);
+    t.AlwaysOpen = BuiltInText(b.AlwaysOpen, L);
+    if (kAlwaysOpenWidth[L] != 0) t.AlwaysOpenWidth = kAlwaysOpenWidth[L];
     if (b.OpeningDays != nullptr) t.OpeningDays = BuiltInText(b.OpeningDays, L);
     if (b.Days[0] != nullptr) {
+        // The table lists Monday first; the dialog's boxes go Sunday first.
         std::array<QString, 7> days;
-        for (size_t d = 0; d < days.size(); ++d) days[d] = BuiltInText(b.Days[d], L);
+        for (size_t d = 0; d < days.size(); ++d) days[d] = BuiltInText(b.Days[(d + 6) % 7], L);
         t.Days = days;
     }
-    if (kAlwaysOpenWidth[L] != 0) t.AlwaysOpenWidth = kAlwaysOpenWidth[L];
+    for (size_t d = 0; d < kWeekdayNames.size(); ++d) t.Weekdays[d] = QString::fromLatin1(kWeekdayNames[d]);
     return t;
 }
 
