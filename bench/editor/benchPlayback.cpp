@@ -96,7 +96,8 @@ public:
         ProjectModel& p = Project();
         for (ClockItem item : {kClockHour, kClockDate, kClockTemperature}) p.ClockSeconds(item) = 1;
         p.ClearPlayList();
-        for (int32_t code : {int32_t(kHourCode), int32_t(kDateCode), int32_t(kTemperatureCode), int32_t(kFirstTextCode)})
+        for (int32_t code :
+             {int32_t(kHourCode), int32_t(kDateCode), int32_t(kTemperatureCode), int32_t(kFirstTextCode)})
             p.AppendPlayItem(code);
         for (int n = 0; n < 6; ++n) p.AppendPlayItem(n);
         Main().UpdatePlayListScrollBar();

@@ -162,8 +162,7 @@ bool PlayClockEntry(const TmainForm& window, TdispCrossimage& display, int entry
 
 // A text entry scrolls through with the settings it plays with; a speed below 1 counts as 1
 // and stays as stored.
-bool PlayTextEntry(const TmainForm& window, const TFormPreview& form, TdispCrossimage& display, int entry,
-                   int32_t t) {
+bool PlayTextEntry(const TmainForm& window, const TFormPreview& form, TdispCrossimage& display, int entry, int32_t t) {
     const TextRecord text = window.Project().PlayItemText(entry);
     if (t == 0) {
         display.Mode = 0;

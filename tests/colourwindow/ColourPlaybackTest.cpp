@@ -9,7 +9,6 @@
 #include <QDateTime>
 #include <QLineEdit>
 #include <QTimer>
-
 #include <algorithm>
 #include <vector>
 
