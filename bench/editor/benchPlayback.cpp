@@ -1,5 +1,7 @@
 // The playback clock's tick on a window drawn offscreen: ten animated thumbnails with the big
-// preview, and the preview window playing an animation or scrolling a text.
+// preview, and the preview window playing an animation or scrolling a text. Then the colour
+// window beside the red/green one on one play list of every kind, made through the shared
+// project interface: the thumbnails, and the preview window playing the list.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +13,7 @@
 #include <memory>
 
 #include "controls/dispCrossimage.h"
+#include "editions/colour/editionRgb.h"
 #include "editions/edition48.h"
 #include "editor/UnitPreview.h"
 #include "editor/mainUnit.h"
@@ -18,7 +21,7 @@
 #include "platform/gfx/font.h"
 #include "platform/programFolder.h"
 #include "platform/ui/errorHandler.h"
-#include "project/playProjectModel.h"
+#include "project/projectModel.h"
 #include "project/projectRecords.h"
 
 namespace glimora {
@@ -44,45 +47,62 @@ void Fill(Tgifinfo& cache, int slot) {
     }
 }
 
-// The program's forms in folders of their own, the main window shown, ten animations in the
-// play list and in the frame cache, and the big preview running.
+// One edition's program forms in folders of their own, the main window shown, ten animations in
+// the play list and in the frame cache, and the big preview running.
 class Window {
 public:
-    Window() {
+    explicit Window(const EditionTraits& edition) {
         SetProgramFolder(program_.path());
         qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
         qputenv("GLIMORA_SERIAL_PORTS", "");
         QDir(program_.path()).mkdir(QStringLiteral("Animations"));
-        forms_ = std::make_unique<FormSet>(kEdition48);
+        forms_ = std::make_unique<FormSet>(edition);
         TmainForm& w = forms_->Main();
         w.show();
         // Until the window is exposed a repaint draws nothing.
         QCoreApplication::processEvents();
         w.Timer1Timer();  // the first tick
-        Project().AnimationList.Count = 10;
-        Project().PlayList.Count = 10;
+        w.Timer1->stop();
+        ProjectModel& p = Project();
+        p.AnimationCount() = 10;
+        p.ClearPlayList();
         for (int n = 0; n < 10; ++n) {
             Fill(*w.FrameCache, n);
-            Project().AnimationList.Records[n].Speed = 1;
-            Project().AnimationList.Records[n].Loop = 1;
-            Project().PlayList.Items[n] = {0, n};
+            p.Animation(n).Speed = 1;
+            p.Animation(n).Loop = 1;
+            p.AppendPlayItem(n);
         }
         Fill(*w.FrameCache, kPreviewSlot);
         w.PreviewAnimation = 1;
         w.PreviewCounter = 0;
-        TextRecord& text = Project().DisplaySettings.Texts[0];
+        TextRecord& text = p.Texts()[0];
         text.Text.assign("Glimora 2008 playback");
         text.Speed = 1;
         text.SizeIndex = 4;
         text.OffsetIndex = 16;
-        Project().DisplaySettings.ShowCrosses = 0;
+        text.ColourIndex = 1;
+        p.ShowCrosses() = 0;
     }
     ~Window() {
         forms_.reset();
         SetProgramFolder(QString());
     }
     TmainForm& Main() { return forms_->Main(); }
-    PlayProject& Project() { return dynamic_cast<PlayProjectModel&>(Main().Project()).Records(); }
+    ProjectModel& Project() { return Main().Project(); }
+
+    // The hour, the date, the temperature and the text first, then six of the animations; the
+    // clock items for a second each, so the preview goes round the whole list.
+    void PlayEveryKind() {
+        ProjectModel& p = Project();
+        for (ClockItem item : {kClockHour, kClockDate, kClockTemperature}) p.ClockSeconds(item) = 1;
+        p.ClearPlayList();
+        for (int32_t code :
+             {int32_t(kHourCode), int32_t(kDateCode), int32_t(kTemperatureCode), int32_t(kFirstTextCode)})
+            p.AppendPlayItem(code);
+        for (int n = 0; n < 6; ++n) p.AppendPlayItem(n);
+        Main().UpdatePlayListScrollBar();
+        Main().RefreshPlayListPanel();
+    }
 
 private:
     QTemporaryDir program_;
@@ -90,12 +110,9 @@ private:
     std::unique_ptr<FormSet> forms_;
 };
 
-// Made in main(), after the application and before the benchmarks run.
-Window* sharedWindow = nullptr;
-Window& SharedWindow() { return *sharedWindow; }
-
 void BM_ThumbnailsAndBigPreviewTick(benchmark::State& state) {
-    TmainForm& w = SharedWindow().Main();
+    Window window(kEdition48);
+    TmainForm& w = window.Main();
     FormPreview->PreviewMode = 0;
     int64_t frames = 0;
     for (auto _ : state) {
@@ -111,10 +128,9 @@ BENCHMARK(BM_ThumbnailsAndBigPreviewTick)->Unit(benchmark::kMicrosecond);
 // The preview window shown (not modally, so the benchmark keeps control) playing entry
 // `first` of the play list onwards.
 void PlayInPreview(benchmark::State& state, int32_t firstCode) {
-    TmainForm& w = SharedWindow().Main();
-    PlayProject& project = SharedWindow().Project();
-    const PlayListRecord saved = project.PlayList;
-    project.PlayList.Items[0].Code = firstCode;
+    Window window(kEdition48);
+    TmainForm& w = window.Main();
+    window.Project().PlayCode(0) = firstCode;
     FormPreview->show();
     QCoreApplication::processEvents();
     FormPreview->Ticks = 0;
@@ -123,7 +139,6 @@ void PlayInPreview(benchmark::State& state, int32_t firstCode) {
     for (auto _ : state) w.Timer1Timer();
     FormPreview->PreviewMode = 0;
     FormPreview->hide();
-    project.PlayList = saved;
     w.Timer1->stop();
 }
 
@@ -132,6 +147,49 @@ BENCHMARK(BM_PreviewWindowAnimationTick)->Unit(benchmark::kMicrosecond);
 
 void BM_PreviewWindowTextTick(benchmark::State& state) { PlayInPreview(state, kFirstTextCode); }
 BENCHMARK(BM_PreviewWindowTextTick)->Unit(benchmark::kMicrosecond);
+
+// ---- Every kind of entry, on each edition's window
+
+void EveryKindThumbnailsTick(benchmark::State& state, const EditionTraits& edition) {
+    Window window(edition);
+    window.PlayEveryKind();
+    TmainForm& w = window.Main();
+    FormPreview->PreviewMode = 0;
+    for (auto _ : state) w.Timer1Timer();
+    w.Timer1->stop();
+}
+
+// The preview window shown (not modally, so the benchmark keeps control) playing the list.
+void EveryKindPreviewTick(benchmark::State& state, const EditionTraits& edition) {
+    Window window(edition);
+    window.PlayEveryKind();
+    TmainForm& w = window.Main();
+    FormPreview->show();
+    QCoreApplication::processEvents();
+    FormPreview->Ticks = 0;
+    FormPreview->EntryIndex = 0;
+    FormPreview->PreviewMode = 1;
+    int64_t entries = 0;
+    for (auto _ : state) {
+        const int32_t entry = FormPreview->EntryIndex;
+        w.Timer1Timer();
+        entries += FormPreview->EntryIndex != entry;
+    }
+    // Shows the preview really went through the list.
+    state.counters["entries-played"] = double(entries);
+    FormPreview->PreviewMode = 0;
+    FormPreview->hide();
+    w.Timer1->stop();
+}
+
+void BM_EveryKindThumbnailsTick48(benchmark::State& state) { EveryKindThumbnailsTick(state, kEdition48); }
+void BM_EveryKindThumbnailsTickColour(benchmark::State& state) { EveryKindThumbnailsTick(state, kEditionRgb); }
+void BM_EveryKindPreviewTick48(benchmark::State& state) { EveryKindPreviewTick(state, kEdition48); }
+void BM_EveryKindPreviewTickColour(benchmark::State& state) { EveryKindPreviewTick(state, kEditionRgb); }
+BENCHMARK(BM_EveryKindThumbnailsTick48)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EveryKindThumbnailsTickColour)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EveryKindPreviewTick48)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EveryKindPreviewTickColour)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace glimora
@@ -142,8 +200,6 @@ int main(int argc, char** argv) {
     glimora::gfx::InstallFontSubstitutions();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    glimora::Window window;
-    glimora::sharedWindow = &window;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

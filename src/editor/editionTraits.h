@@ -58,6 +58,14 @@ struct PanelShape {
     bool CrossColourBoxes;  // the cross-colour boxes and their swatches are shown
     // The text items' grid, column by column; an edition without a kind of column has no editor for it.
     std::span<const TextGridColumnShape> TextGrid;
+    // On a display without clock modes the window writes the clock items' readings as text at
+    // these Txtpos: the time and the date, a temperature of one digit (1..9), any other.
+    int ClockTextpos = 0;
+    int ShortReadingTextpos = 0;
+    int LongReadingTextpos = 0;
+    // While the preview window plays the list the thumbnails keep their counters and go on
+    // where they stood; otherwise they start again from their first frame.
+    bool ThumbnailsKeepCounters = false;
 };
 
 // The files beside the program.

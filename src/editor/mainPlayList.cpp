@@ -7,6 +7,7 @@
 
 #include "controls/Disptranbtn.h"
 #include "controls/dispCrossimage.h"
+#include "editor/clockDisplays.h"
 #include "editor/imageControl.h"
 #include "editor/languageTable.h"
 #include "editor/mainPanels.h"
@@ -30,36 +31,27 @@ const gfx::Bitmap& Background(const TmainForm& window) {
     return window.Backgrounds->Background(project.ShowCrosses(), project.CrossColours(), true);
 }
 
-void SetUpClock(const TmainForm& window, TdispCrossimage& thumb, int32_t mode, ClockItem item) {
+void SetUpClock(const TmainForm& window, TdispCrossimage& thumb, int entry, ClockItem item) {
     ProjectModel& project = window.Project();
-    thumb.Mode = mode;
-    thumb.Txt.clear();
-    thumb.Font.name = QStringLiteral("Arial");
-    thumb.Font.setSize(window.Edition().Panel.ClockFontSize);
+    SetClockFont(window, thumb, project.ClockColour(item));
     thumb.ColourCode = project.ClockColour(item);
-    thumb.Font.style = 0;
     thumb.BitMap = Background(window);
-    if (item == kClockTemperature) {
-        thumb.BitMap1 = window.ui->Image11->Picture();
-        thumb.Value = project.ClockExtra(item) + 12;
-    } else {
-        thumb.BitMap1 = window.ui->Image8->Picture();
-        thumb.Value = 0;
-    }
+    ShowClockReading(window, thumb, item, project.PlayItemClock(entry));
     thumb.Redraw();
 }
 
+// A text entry as it plays: with its own settings where entries carry them.
 void SetUpText(const TmainForm& window, TdispCrossimage& thumb, const TextRecord& text) {
     thumb.Mode = 0;
-    thumb.TextColourIndex = ListIndex(text.ColourIndex, 3);
     thumb.Txt = RecordText(window, text.Text.view());
     // The text starts at the cross's left edge.
     thumb.Txtpos = thumb.Col();
     thumb.Txtoffpos = text.OffsetIndex;
-    // The thumbnail's colour comes from its colour index, not from the font.
     thumb.Font = TextRecordFont(text, window.Edition().Fonts, {}, thumb.Font);
+    SetTextColour(window, thumb, ListIndex(text.ColourIndex, int(window.Edition().Colours.size())));
     thumb.BitMap = Background(window);
     thumb.BitMap1 = window.ui->Image8->Picture();
+    thumb.ShowIcon = 0;
     thumb.Value = 0;
     thumb.Redraw();
 }
@@ -125,19 +117,19 @@ void TmainForm::RefreshPlayListPanel() {
         } else if (code == kHourCode) {
             caption = Text(PromptText::HourItem);
             icon = ui->Image2;
-            SetUpClock(*this, *thumb, 1, kClockHour);
+            SetUpClock(*this, *thumb, i, kClockHour);
         } else if (code == kDateCode) {
             caption = Text(PromptText::DateItem);
             icon = ui->Image3;
-            SetUpClock(*this, *thumb, 2, kClockDate);
+            SetUpClock(*this, *thumb, i, kClockDate);
         } else if (code == kTemperatureCode) {
             caption = Text(PromptText::TemperatureItem);
             icon = ui->Image4;
-            SetUpClock(*this, *thumb, 3, kClockTemperature);
+            SetUpClock(*this, *thumb, i, kClockTemperature);
         } else {
             caption = Text(PromptText::TextItem) + QString::number(code - kFirstTextCode + 1);
             icon = ui->Image5;
-            SetUpText(*this, *thumb, project.Texts()[size_t(code - kFirstTextCode)]);
+            SetUpText(*this, *thumb, project.PlayItemText(i));
         }
         button->SetCaption(caption);
         button->SetBitMap(icon->Picture());
@@ -146,6 +138,7 @@ void TmainForm::RefreshPlayListPanel() {
 
         if (code <= kLastAnimationCode) {
             thumb->BitMap1 = ui->Image8->Picture();
+            thumb->ShowIcon = 0;
             thumb->Value = 0;
             SetUpStill(*this, *thumb, caption);
         }

@@ -18,8 +18,10 @@
 #include "editor/UnitPreview.h"
 #include "editor/Unitbright.h"
 #include "editor/Unitopenclosetime.h"
+#include "editor/clockDisplays.h"
 #include "editor/imageControl.h"
 #include "editor/languageTable.h"
+#include "editor/mainPanels.h"
 #include "editor/mainUnit.h"
 #include "imaging/textFonts.h"
 #include "platform/codePage.h"
@@ -31,11 +33,11 @@
 namespace glimora {
 namespace {
 
+using panels::SetTextColour;
+
 constexpr int kTickInterval = 25;  // ms: 40 ticks a second
 constexpr int kTicksPerSecond = 40;
 constexpr int kCrossBlinkTicks = 40;  // the background crosses change every second
-constexpr int kClockOffset = 16;      // the clock items' text line: the top of the middle bar
-constexpr int kTemperatureReading = 12;
 
 // Speeds, seconds and the like from a record: anything below 1 counts as 1.
 int32_t AtLeastOne(int32_t value) { return value > 0 ? value : 1; }
@@ -112,12 +114,13 @@ void AnimateThumbnails(TmainForm& window) {
         }
         const int32_t code = project.PlayCode(i);
         if (code == kHourCode || code == kDateCode) {
-            thumbnail->ColourCode = project.ClockColour(code == kHourCode ? kClockHour : kClockDate);
-            thumbnail->Mode = code == kHourCode ? 1 : 2;
+            const ClockItem item = code == kHourCode ? kClockHour : kClockDate;
+            thumbnail->ColourCode = project.ClockColour(item);
+            panels::UpdateClockReading(*thumbnail, item);
             thumbnail->Redraw();
         } else if (code >= kFirstAnimationCode && code <= kLastAnimationCode) {
             AnimateThumbnail(window, *thumbnail, project.PlayCounter(i), code, project.Animation(code).Speed);
-        } else if (code == kParkingCode) {
+        } else if (code == kParkingCode && window.Edition().Window.ParkingArrows) {
             const ParkingFields parking = project.Parking();
             const int slot = parking.Direction == 0 ? kRightArrowSlot : kLeftArrowSlot;
             AnimateThumbnail(window, *thumbnail, project.PlayCounter(i), slot, parking.Record.Speed);
@@ -143,45 +146,34 @@ void AnimateBigPreview(TmainForm& window) {
 // ---- Mode 1: the play list in the preview window. Each routine plays tick t of its entry and
 // says whether the entry has ended.
 
-bool PlayClockEntry(const TmainForm& window, TdispCrossimage& display, int32_t code, int32_t t) {
+bool PlayClockEntry(const TmainForm& window, TdispCrossimage& display, int entry, int32_t code, int32_t t) {
     ProjectModel& project = window.Project();
     const auto item = ClockItem(code - kHourCode);
-    // The sign shows every clock item in green.
+    const ClockItemSettings clock = project.PlayItemClock(entry);
+    // The sign shows the clock modes' digits in green.
     display.ColourCode = 2;
-    display.Mode = code - kHourCode + 1;
-    display.Txt.clear();
-    if (code == kTemperatureCode) {
-        display.Value = project.ClockExtra(kClockTemperature) + kTemperatureReading;
-        display.BitMap1 = window.ui->Image11->Picture();
-    } else {
-        display.BitMap1 = BlackOf(window);
-    }
-    if (t == 0) {
-        display.Txtoffpos = kClockOffset;
-        gfx::Font font = display.Font;
-        font.name = QStringLiteral("Arial");
-        font.setSize(window.Edition().Panel.ClockFontSize);
-        font.style = 0;
-        display.Font = font;
-    }
+    panels::ShowClockReading(window, display, item, clock);
+    if (t == 0) panels::SetClockFont(window, display, project.ClockColour(item));
     DrawBackground(window, display, t);
     display.Redraw();
     // Reached or passed: an entry whose seconds were changed under it still ends.
-    return int64_t(t) + 1 >= int64_t(AtLeastOne(project.ClockSeconds(item))) * kTicksPerSecond;
+    return int64_t(t) + 1 >= int64_t(AtLeastOne(clock.Seconds)) * kTicksPerSecond;
 }
 
-bool PlayTextEntry(const TmainForm& window, const TFormPreview& form, TdispCrossimage& display, int32_t code,
-                   int32_t t) {
-    const TextRecord& text = window.Project().Texts()[size_t(code - kFirstTextCode)];
+// A text entry scrolls through with the settings it plays with; a speed below 1 counts as 1
+// and stays as stored.
+bool PlayTextEntry(const TmainForm& window, const TFormPreview& form, TdispCrossimage& display, int entry, int32_t t) {
+    const TextRecord text = window.Project().PlayItemText(entry);
     if (t == 0) {
         display.Mode = 0;
-        display.TextColourIndex = text.ColourIndex >= kRed && text.ColourIndex <= kYellow ? text.ColourIndex : kRed;
         display.Txt = DecodeText(text.Text.view(), CodePageOfLanguage(window.LanguageIndex));
         display.Txtoffpos = text.OffsetIndex;
         display.Font = TextRecordFont(text, window.Edition().Fonts, {}, display.Font);
+        SetTextColour(window, display, panels::ListIndex(text.ColourIndex, int(window.Edition().Colours.size())));
         display.Txtpos = 0;
         display.BitMap = form.ui->Image1->Picture();
         display.BitMap1 = BlackOf(window);
+        display.ShowIcon = 0;
     }
     const int32_t p = t / AtLeastOne(text.Speed);
     display.Txtpos = p;
@@ -206,10 +198,13 @@ bool PlayAnimationEntry(const TmainForm& window, TdispCrossimage& display, int s
 
 void PlayPlayList(TmainForm& window, TFormPreview& form) {
     ProjectModel& project = window.Project();
-    // The thumbnails stand still meanwhile and start again from their first frame afterwards.
-    const int position = window.ui->ScrollBar1->value();
-    for (int r = 0; r < window.Edition().Panel.VisiblePlayRows; ++r)
-        if (position + r >= 0 && position + r < kMaxPlayItems) project.PlayCounter(position + r) = 0;
+    // The thumbnails stand still meanwhile, and either go on where they stood afterwards or
+    // start again from their first frame.
+    if (!window.Edition().Panel.ThumbnailsKeepCounters) {
+        const int position = window.ui->ScrollBar1->value();
+        for (int r = 0; r < window.Edition().Panel.VisiblePlayRows; ++r)
+            if (position + r >= 0 && position + r < kMaxPlayItems) project.PlayCounter(position + r) = 0;
+    }
 
     const int count = project.PlayItems();
     if (count == 0) return;
@@ -220,12 +215,13 @@ void PlayPlayList(TmainForm& window, TFormPreview& form) {
     TdispCrossimage& display = *form.ui->dispCrossimage1;
     const int32_t code = project.PlayCode(form.EntryIndex);
     const int32_t t = std::max<int32_t>(form.Ticks, 0);
-    bool ended = true;  // a code no entry has is passed over
+    // A code no entry has, and the arrows of an edition without them, are passed over at once.
+    bool ended = true;
     if (code >= kHourCode && code <= kTemperatureCode) {
-        ended = PlayClockEntry(window, display, code, t);
+        ended = PlayClockEntry(window, display, form.EntryIndex, code, t);
     } else if (code >= kFirstTextCode && code <= kLastTextCode) {
-        ended = PlayTextEntry(window, form, display, code, t);
-    } else if (code == kParkingCode) {
+        ended = PlayTextEntry(window, form, display, form.EntryIndex, t);
+    } else if (code == kParkingCode && window.Edition().Window.ParkingArrows) {
         display.Mode = 0;
         display.Txt.clear();
         const ParkingFields parking = project.Parking();
@@ -235,6 +231,7 @@ void PlayPlayList(TmainForm& window, TFormPreview& form) {
         display.Mode = 0;
         display.Txt.clear();
         display.BitMap1 = BlackOf(window);
+        display.ShowIcon = 0;
         display.Value = 0;
         const AnimationFields record = project.Animation(code);
         ended = PlayAnimationEntry(window, display, code, record.Speed, record.Loop, t);
@@ -260,6 +257,7 @@ void PlayOneText(TmainForm& window, TFormPreview& form) {
     display.Txtpos = p;
     DrawBackground(window, display, form.Ticks);
     display.Value = 0;
+    display.ShowIcon = 0;
     form.Ticks += 1;
     display.Redraw();
 }
@@ -364,7 +362,7 @@ void TmainForm::Preview1Click() {
     display.Txt = ui->Edit1->text();
     display.Font = TextFont(*this, ui->ComboBox1->currentIndex(), ui->ComboBox2->currentIndex(),
                             ui->MTranBtn1->Pushed(), ui->MTranBtn2->Pushed(), display.Font);
-    display.TextColourIndex = std::max(0, ui->ComboBox14->currentIndex());
+    SetTextColour(*this, display, std::max(0, ui->ComboBox14->currentIndex()));
     display.BitMap = FormPreview->ui->Image1->Picture();
     display.Redraw();
     FormPreview->Ticks = 0;

@@ -138,6 +138,8 @@ public:
 
     // Replaces the time source of modes 1 and 2 (the local time by default).
     void SetClock(Clock clock);
+    // The time source's reading now, for an owner that writes the time itself.
+    QDateTime Now() const { return clock_(); }
     const CrossGeometry& Geometry() const { return geometry_; }
     const CrossDisplayStyle& Style() const { return style_; }
     // True once the display has a cross to draw.

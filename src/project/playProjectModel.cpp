@@ -74,6 +74,19 @@ void PlayProjectModel::DeletePlayItem(int index) { glimora::DeletePlayItem(recor
 void PlayProjectModel::SwapPlayItems(int a, int b) { glimora::SwapPlayItems(records_->PlayList, a, b); }
 void PlayProjectModel::ClearPlayList() { glimora::ClearPlayList(records_->PlayList); }
 
+// The entries carry only their code: they play with their records' settings.
+TextRecord PlayProjectModel::PlayItemText(int i) {
+    const int32_t code = PlayCode(i);
+    if (code < kFirstTextCode || code > kLastTextCode) throw std::out_of_range("Play-list entry is no text");
+    return records_->DisplaySettings.Texts[code - kFirstTextCode];
+}
+
+ClockItemSettings PlayProjectModel::PlayItemClock(int i) {
+    const int32_t code = PlayCode(i);
+    if (code < kHourCode || code > kTemperatureCode) throw std::out_of_range("Play-list entry is no clock item");
+    return records_->DisplaySettings.Clock[code - kHourCode];
+}
+
 int32_t& PlayProjectModel::AnimationCount() { return records_->AnimationList.Count; }
 
 AnimationFields PlayProjectModel::Animation(int i) {

@@ -28,6 +28,8 @@ public:
     void RestartPlayItem(int i) override;
     void DeletePlayItem(int index) override;
     void SwapPlayItems(int a, int b) override;
+    TextRecord PlayItemText(int i) override;
+    ClockItemSettings PlayItemClock(int i) override;
     void ClearPlayList() override;
 
     int32_t& AnimationCount() override;

@@ -59,6 +59,14 @@ public:
     virtual void DeletePlayItem(int index) = 0;
     // Exchanges two entries whole.
     virtual void SwapPlayItems(int a, int b) = 0;
+    // What text entry i plays with: its own font, size, style, colour, offset, speed and text
+    // where entries carry settings, else its text record's. Throws std::out_of_range when the
+    // entry is no text entry.
+    virtual TextRecord PlayItemText(int i) = 0;
+    // What clock entry i plays with, its own where entries carry settings, else its record's:
+    // Seconds on show and Extra (the temperature's correction). Throws std::out_of_range when
+    // the entry is no clock entry.
+    virtual ClockItemSettings PlayItemClock(int i) = 0;
     // Count 0; the entries stay.
     virtual void ClearPlayList() = 0;
 

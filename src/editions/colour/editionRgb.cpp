@@ -38,7 +38,11 @@ constexpr PanelShape kPanelRgb{.VisiblePlayRows = 10,
                                .PreviewHeight = 362,
                                .ClockFontSize = 12,
                                .CrossColourBoxes = true,
-                               .TextGrid = kFormTextGrid};
+                               .TextGrid = kFormTextGrid,
+                               .ClockTextpos = 44,
+                               .ShortReadingTextpos = 32,
+                               .LongReadingTextpos = 40,
+                               .ThumbnailsKeepCounters = true};
 
 // Each control text and the built-in text that goes on the control of the same name.
 constexpr std::pair<ControlText, WindowText> kControlTexts[] = {

@@ -71,6 +71,24 @@ void PlayProjectRgbModel::RestartPlayItem(int i) {
 
 void PlayProjectRgbModel::DeletePlayItem(int index) { glimora::DeletePlayItem(records_->PlayList, index); }
 void PlayProjectRgbModel::SwapPlayItems(int a, int b) { glimora::SwapPlayItems(records_->PlayList, a, b); }
+
+TextRecord PlayProjectRgbModel::PlayItemText(int i) {
+    const PlayItemRgb& entry = At(records_->PlayList.Items, i);
+    if (EntryKindOf(entry.Code) != EntryKind::Text) throw std::out_of_range("Play-list entry is no text");
+    return TextOfEntry(entry);
+}
+
+ClockItemSettings PlayProjectRgbModel::PlayItemClock(int i) {
+    const PlayItemRgb& entry = At(records_->PlayList.Items, i);
+    const EntryKind kind = EntryKindOf(entry.Code);
+    if (kind != EntryKind::Hour && kind != EntryKind::Date && kind != EntryKind::Temperature)
+        throw std::out_of_range("Play-list entry is no clock item");
+    const ClockItemSettingsRgb& record = records_->DisplaySettings.Clock[entry.Code - kHourCode];
+    // Only the temperature entry carries its correction (in Loop).
+    return {.ColourCode = record.ColourIndex,
+            .Seconds = entry.Speed,
+            .Extra = kind == EntryKind::Temperature ? entry.Loop : record.Extra};
+}
 void PlayProjectRgbModel::ClearPlayList() { glimora::ClearPlayList(records_->PlayList); }
 
 int32_t& PlayProjectRgbModel::AnimationCount() { return records_->AnimationList.Count; }

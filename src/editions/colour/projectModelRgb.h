@@ -30,6 +30,9 @@ public:
     void RestartPlayItem(int i) override;
     void DeletePlayItem(int index) override;
     void SwapPlayItems(int a, int b) override;
+    // The entry's own copies; a clock entry's colour is its record's, which no entry carries.
+    TextRecord PlayItemText(int i) override;
+    ClockItemSettings PlayItemClock(int i) override;
     void ClearPlayList() override;
 
     int32_t& AnimationCount() override;
