@@ -38,7 +38,7 @@ QString ClockReading(const CrossDisplay& display, ClockItem item, int32_t correc
 
 void ShowClockReading(const TmainForm& window, CrossDisplay& display, ClockItem item, const ClockItemSettings& clock) {
     const bool temperature = item == kClockTemperature;
-    display.BitMap1 = temperature ? window.ui->Image11->Picture() : window.ui->Image8->Picture();
+    display.BitMap1 = temperature ? window.TemperatureGlyph() : window.BlackPicture();
     display.ShowIcon = temperature ? 1 : 0;
     display.Value = temperature ? clock.Extra + kTemperatureReading : 0;
     if (!WritesReadings(window)) {

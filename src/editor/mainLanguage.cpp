@@ -5,6 +5,7 @@
 #include "editor/languageTable.h"
 #include "editor/mainPanels.h"
 #include "editor/mainUnit.h"
+#include "editor/playListPanel.h"
 #include "editor/receiverPanel.h"
 #include "platform/codePage.h"
 #include "platform/ui/prompts.h"
@@ -71,8 +72,7 @@ void TmainForm::ApplyLanguage() {
     ui->Label1->setText(T(C::Label1));
     ui->Label8->setText(T(C::Label8));
     ui->Label25->setText(T(C::Label25));
-    ui->MTranBtn9->SetCaption(T(C::MTranBtn9));
-    ui->MTranBtn10->SetCaption(T(C::MTranBtn10));
+    playList_->ShowTexts(T(C::MTranBtn9), T(C::MTranBtn10));
     ui->Preview4->SetCaption(T(C::Preview4));
     ui->Label2->setText(T(C::Label2));
     ui->Addbmp->SetCaption(T(C::Addbmp));

@@ -8,6 +8,8 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "controls/Disptranbtn.h"
 #include "controls/MyspinEdit.h"
@@ -67,6 +69,13 @@ bool CellShown(const QTableWidget* grid, int column, int row) {
            cell.bottom() < grid->height() - grid->frameWidth() && cell.right() + 1 < grid->width() - kScrollBarRoom;
 }
 
+void SetCross(TdispCrossimage& display, int size, int scale, int grid) {
+    display.SetCol(size);
+    display.SetTrow(size);
+    display.SetScale(scale);
+    display.SetGrid(grid);
+}
+
 void SetHeader(QTableWidget* grid, int column, const QString& text) {
     QTableWidgetItem* item = grid->horizontalHeaderItem(column);
     if (item == nullptr) {
@@ -105,47 +114,31 @@ void ReportError(TmainForm& window, const std::exception& error) {
 
 namespace {
 
-// The events the panels take from widgets that have no signal for them: the play-list panel's
-// focus and clicks, and the hidden arrow-file boxes' double clicks and keys.
-class PanelEvents : public QObject {
+// The hidden arrow-file boxes' double clicks and keys, for which they have no signal. The filter
+// belongs to its box, so it goes with it.
+class ArrowFileEvents : public QObject {
 public:
-    explicit PanelEvents(TmainForm& window) : QObject(&window), window_(window) {}
+    ArrowFileEvents(QWidget* box, std::function<void()> doubleClicked)
+        : QObject(box), doubleClicked_(std::move(doubleClicked)) {}
 
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        // While the window is destroyed its form is gone first.
-        if (!window_.ui) return false;
-        Ui::TmainForm& ui = *window_.ui;
-        if (watched == ui.Panel4) {
-            if (event->type() == QEvent::FocusIn) window_.Panel4Enter();
-            if (event->type() == QEvent::FocusOut) window_.Panel4Exit();
-            if (event->type() == QEvent::MouseButtonRelease) window_.Panel4Click();
-            return false;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            doubleClicked_();
+            return true;
         }
-        if (watched == ui.Edit2 || watched == ui.Edit3) {
-            if (event->type() == QEvent::MouseButtonDblClick) {
-                if (watched == ui.Edit2)
-                    window_.Edit2DblClick();
-                else
-                    window_.Edit3DblClick();
-                return true;
-            }
-            // Edit2KeyPress, Edit3KeyPress: the file names are not typed.
-            return event->type() == QEvent::KeyPress;
-        }
-        return false;
+        // Edit2KeyPress, Edit3KeyPress: the file names are not typed.
+        return event->type() == QEvent::KeyPress;
     }
 
 private:
-    TmainForm& window_;
+    std::function<void()> doubleClicked_;
 };
 
 }  // namespace
 
 void TmainForm::BindPanelEvents() {
-    auto* events = new PanelEvents(*this);
-    for (QWidget* w :
-         {static_cast<QWidget*>(ui->Panel4), static_cast<QWidget*>(ui->Edit2), static_cast<QWidget*>(ui->Edit3)})
-        w->installEventFilter(events);
+    ui->Edit2->installEventFilter(new ArrowFileEvents(ui->Edit2, [this] { Edit2DblClick(); }));
+    ui->Edit3->installEventFilter(new ArrowFileEvents(ui->Edit3, [this] { Edit3DblClick(); }));
 
     // The animation list.
     QTableWidget* animations = ui->StringGrid1;
@@ -161,13 +154,6 @@ void TmainForm::BindPanelEvents() {
     for (Tmycheckbox* box : {ui->mycheckbox2, ui->mycheckbox1, ui->mycheckbox3, ui->mycheckbox4, ui->mycheckbox8,
                              ui->mycheckbox7, ui->mycheckbox6, ui->mycheckbox5, ui->mycheckbox12, ui->mycheckbox11})
         connect(box, &Tmycheckbox::OnClick, this, [this, box] { mycheckbox2Click(box); });
-
-    // The play list.
-    connect(ui->ScrollBar1, &QScrollBar::valueChanged, this, &TmainForm::ScrollBar1Change);
-    for (TDisptranbtn* row : ui->Panel4->findChildren<TDisptranbtn*>())
-        connect(row, &TDisptranbtn::OnClick, this, &TmainForm::Panel4Click);
-    connect(ui->MTranBtn9, &TMTranBtn::OnClick, this, &TmainForm::MTranBtn9Click);
-    connect(ui->MTranBtn10, &TMTranBtn::OnClick, this, &TmainForm::MTranBtn10Click);
 
     // Clock items, crosses and parking arrows.
     connect(ui->mycheckbox14, &Tmycheckbox::OnClick, this, &TmainForm::mycheckbox14Click);

@@ -17,6 +17,7 @@ class QValidator;
 
 namespace glimora {
 
+class TdispCrossimage;
 class TmainForm;
 
 namespace panels {
@@ -51,6 +52,9 @@ void SetHeader(QTableWidget* grid, int column, const QString& text);
 // Sets a cell's text, creating the cell when needed.
 void SetCell(QTableWidget* grid, int column, int row, const QString& text);
 QString CellText(const QTableWidget* grid, int column, int row);
+
+// Gives a display a square cross of `size` LEDs, drawn at `scale` with `grid`.
+void SetCross(TdispCrossimage& display, int size, int scale, int grid);
 
 // What the decoders need of the window.
 AnimationSources DecoderSources(TmainForm& window);

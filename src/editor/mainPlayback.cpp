@@ -23,6 +23,7 @@
 #include "editor/languageTable.h"
 #include "editor/mainPanels.h"
 #include "editor/mainUnit.h"
+#include "editor/playListPanel.h"
 #include "imaging/textFonts.h"
 #include "platform/codePage.h"
 #include "platform/ui/prompts.h"
@@ -42,7 +43,7 @@ constexpr int kCrossBlinkTicks = 40;  // the background crosses change every sec
 // Speeds, seconds and the like from a record: anything below 1 counts as 1.
 int32_t AtLeastOne(int32_t value) { return value > 0 ? value : 1; }
 
-const gfx::Bitmap& BlackOf(const TmainForm& window) { return window.ui->Image8->Picture(); }
+const gfx::Bitmap& BlackOf(const TmainForm& window) { return window.BlackPicture(); }
 
 // Frame `frame` of a cache slot onto a display; black when the slot holds no frame.
 void ShowFrame(const TmainForm& window, TdispCrossimage& display, int slot, int frame) {
@@ -99,7 +100,7 @@ void AnimateThumbnail(const TmainForm& window, TdispCrossimage& thumbnail, int32
 void AnimateThumbnails(TmainForm& window) {
     ProjectModel& project = window.Project();
     const int count = project.PlayItems();
-    const int position = window.ui->ScrollBar1->value();
+    const int position = window.PlayList().Top();
     const int rows = window.Edition().Panel.VisiblePlayRows;
     for (int r = 0; r < rows; ++r) {
         TdispCrossimage* thumbnail = window.Thumbnail(r);
@@ -201,7 +202,7 @@ void PlayPlayList(TmainForm& window, TFormPreview& form) {
     // The thumbnails stand still meanwhile, and either go on where they stood afterwards or
     // start again from their first frame.
     if (!window.Edition().Panel.ThumbnailsKeepCounters) {
-        const int position = window.ui->ScrollBar1->value();
+        const int position = window.PlayList().Top();
         for (int r = 0; r < window.Edition().Panel.VisiblePlayRows; ++r)
             if (position + r >= 0 && position + r < kMaxPlayItems) project.PlayCounter(position + r) = 0;
     }

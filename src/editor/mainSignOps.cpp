@@ -17,6 +17,7 @@
 #include "editor/imageControl.h"
 #include "editor/languageTable.h"
 #include "editor/mainUnit.h"
+#include "editor/playListPanel.h"
 #include "editor/receiverPanel.h"
 #include "link/signLink.h"
 #include "link/upload.h"
@@ -63,7 +64,7 @@ struct TmainForm::SignOperations final : SignLinkHost, UploadHost {
 
     // ---- UploadHost
     CodePage TextCodePage() override { return CodePageOfLanguage(window.LanguageIndex); }
-    int PlayListTop() override { return window.ui->ScrollBar1->value(); }
+    int PlayListTop() override { return window.PlayList().Top(); }
     void ShowProgress(int position, int maximum, bool visible) override {
         QProgressBar* bar = window.ui->ProgressBar1;
         // A maximum of 0 would turn the bar into a busy indicator.

@@ -10,6 +10,8 @@
 #include "editor/formPictures.h"
 #include "editor/imageControl.h"
 #include "editor/languageTable.h"
+#include "editor/mainPanels.h"
+#include "editor/playListPanel.h"
 #include "editor/receiverPanel.h"
 #include "link/signLink.h"
 #include "platform/programFolder.h"
@@ -123,61 +125,46 @@ void TmainForm::MakePanels() {
     }
     receivers_ = new ReceiverPanel(
         receivers, *project_, [this] { Modified = 1; }, [this](int port) { ComIndex = port; });
+
+    PlayListPanel::Widgets playList{ui->Panel4,
+                                    ui->ScrollBar1,
+                                    {},
+                                    {ui->dispCrossimage1, ui->dispCrossimage2, ui->dispCrossimage3, ui->dispCrossimage4,
+                                     ui->dispCrossimage5, ui->dispCrossimage6, ui->dispCrossimage7, ui->dispCrossimage8,
+                                     ui->dispCrossimage9, ui->dispCrossimage10},
+                                    ui->MTranBtn9,
+                                    ui->MTranBtn10};
+    // Row r's button is the one of Tag r + 1.
+    for (TDisptranbtn* button : ui->Panel4->findChildren<TDisptranbtn*>()) {
+        const int row = button->Tag() - 1;
+        if (row >= 0 && row < PlayListPanel::kFormRows) playList.Buttons[size_t(row)] = button;
+    }
+    playList_ = new PlayListPanel(playList, *this);
 }
 
 void TmainForm::ApplyPanelShape() {
     const PanelShape& shape = edition_.Panel;
     const int size = edition_.Cross.Size;
-    auto setCross = [size](TdispCrossimage* display, int scale, int grid) {
-        display->SetCol(size);
-        display->SetTrow(size);
-        display->SetScale(scale);
-        display->SetGrid(grid);
-    };
 
-    // The play-list panel as the form draws it, before anything moves.
-    const std::array<TdispCrossimage*, 10> thumbnails = {
-        ui->dispCrossimage1, ui->dispCrossimage2, ui->dispCrossimage3, ui->dispCrossimage4, ui->dispCrossimage5,
-        ui->dispCrossimage6, ui->dispCrossimage7, ui->dispCrossimage8, ui->dispCrossimage9, ui->dispCrossimage10};
-    const QRect rows = ui->Panel4->geometry();
-    const QRect formLast = thumbnails.back()->geometry();
-    const int panelRight = ui->ScrollBar1->geometry().right();
-    const int rowCount = std::clamp(shape.VisiblePlayRows, 1, int(thumbnails.size()));
-
-    // Thumbnails past the edition's rows do not exist, so their table entries stay free.
-    for (size_t r = size_t(rowCount); r < thumbnails.size(); ++r) delete thumbnails[r];
-    int bottom = 0;
-    int width = 0;
-    for (int r = 0; r < rowCount; ++r) {
-        TdispCrossimage* thumb = thumbnails[size_t(r)];
-        setCross(thumb, shape.ThumbnailScale, 0);
-        thumb->move(thumb->x(), shape.ThumbnailTops[size_t(r)]);
-        // Each row button stands beside its thumbnail.
-        if (auto* button = ui->Panel4->findChild<TDisptranbtn*>(QStringLiteral("Disptranbtn%1").arg(r + 1)))
-            button->setGeometry(button->x(), thumb->y() - rows.y(), button->width(), thumb->height());
-        bottom = std::max(bottom, thumb->geometry().bottom());
-        width = std::max(width, thumb->width());
-    }
-    // The panel keeps the form's margin below its last row; what the thumbnails need beyond the
-    // form's moves the rest of the window right and the buttons below the panel down.
-    const int dx = width - formLast.width();
-    const int dy = bottom - formLast.bottom();
-    panelGrowth_ = QSize(dx, dy);
+    // What the play-list panel's thumbnails need beyond the form's moves the rest of the window
+    // right and the buttons below the panel down.
+    const QRect rows = playList_->Area();
+    panelGrowth_ = playList_->Shape(shape, size);
+    const int dx = panelGrowth_.width();
+    const int dy = panelGrowth_.height();
     if (dx != 0 || dy != 0) {
         for (QWidget* w : ui->centralwidget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (w == ui->ToolBar1) continue;
-            if (w->x() > panelRight)
+            if (w == ui->ToolBar1 || w == ui->Panel4 || w == ui->ScrollBar1) continue;
+            if (w->x() > rows.right())
                 w->move(w->x() + dx, w->y());
             else if (w->y() > rows.bottom())
                 w->move(w->x(), w->y() + dy);
         }
         ui->ToolBar1->resize(ui->ToolBar1->width() + dx, ui->ToolBar1->height());
-        ui->Panel4->setGeometry(rows.x() + dx, rows.y(), rows.width(), rows.height() + dy);
-        const QRect bar = ui->ScrollBar1->geometry();
-        ui->ScrollBar1->setGeometry(bar.x() + dx, bar.y(), bar.width(), bar.height() + dy);
+        playList_->Grow(dx, dy);
     }
 
-    setCross(ui->dispCrossimage11, shape.BigPreviewScale, shape.BigPreviewGrid);
+    panels::SetCross(*ui->dispCrossimage11, size, shape.BigPreviewScale, shape.BigPreviewGrid);
 
     // The text grid's columns, which CompleteForm sizes, and only the editors it has.
     QTableWidget* grid = ui->StringGrid3;
@@ -201,8 +188,27 @@ void TmainForm::ApplyPanelShape() {
             w->hide();
 }
 
-TdispCrossimage* TmainForm::Thumbnail(int row) const {
-    return row >= 0 && row < edition_.Panel.VisiblePlayRows ? Tagged<TdispCrossimage>(row + 1) : nullptr;
+TdispCrossimage* TmainForm::Thumbnail(int row) const { return playList_->Thumbnail(row); }
+
+void TmainForm::RefreshPlayListPanel() { playList_->Refresh(); }
+
+void TmainForm::UpdatePlayListScrollBar() { playList_->ShowLastEntries(); }
+
+const gfx::Bitmap& TmainForm::BlackPicture() const { return ui->Image8->Picture(); }
+
+const gfx::Bitmap& TmainForm::TemperatureGlyph() const { return ui->Image11->Picture(); }
+
+const gfx::Bitmap& TmainForm::PlayItemIcon(int32_t code) const {
+    switch (code) {
+        case kHourCode:
+            return ui->Image2->Picture();
+        case kDateCode:
+            return ui->Image3->Picture();
+        case kTemperatureCode:
+            return ui->Image4->Picture();
+        default:
+            return code >= kFirstTextCode ? ui->Image5->Picture() : ui->Image1->Picture();
+    }
 }
 
 void TmainForm::CompleteForm() {
@@ -268,7 +274,7 @@ void TmainForm::DrawFormPictures() {
         crosses[i].first->SetPicture(FilledCrossPicture(cross, colours[i]));
         crosses[i].second->SetPicture(OutlineCrossPicture(cross, colours[i]));
     }
-    ui->Image8->SetPicture(BlackPicture(cross));
+    ui->Image8->SetPicture(glimora::BlackPicture(cross));
     ui->Image10->SetPicture(SpinGlyph(true));
     ui->Image9->SetPicture(SpinGlyph(false));
     ui->Image1->SetPicture(RowIconPicture(kRowIconAnimation));
@@ -280,7 +286,7 @@ void TmainForm::DrawFormPictures() {
     ui->Image18->SetPicture(gfx::Bitmap(16, 16));
     ui->Image19->SetPicture(gfx::Bitmap(16, 16));
     ui->Preview1->SetBitMap(PreviewGlyph());
-    for (TdispCrossimage* display : findChildren<TdispCrossimage*>()) display->BitMap = BlackPicture(cross);
+    for (TdispCrossimage* display : findChildren<TdispCrossimage*>()) display->BitMap = glimora::BlackPicture(cross);
 }
 
 void TmainForm::BindEvents() {
@@ -326,7 +332,7 @@ void TmainForm::FormCreate() {
     UpdateRecentFiles();
     AddToRecentFiles = 0;
 
-    PlayListRow = 0;
+    playList_->ClearSelection();
     PreviewAnimation = 0;
     PreviewCounter = 0;
     move(0, 0);

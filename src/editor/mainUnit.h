@@ -37,6 +37,7 @@ class TmainForm;
 
 namespace glimora {
 
+class PlayListPanel;
 class ReceiverPanel;
 class SignLink;
 class TdispCrossimage;
@@ -108,7 +109,6 @@ public:
     int32_t AnimationRow = 1;
     int32_t TextCol = 1;  // current cell of the text grid StringGrid3
     int32_t TextRow = 1;
-    int32_t PlayListRow = 0;       // selected play-list row on screen
     int32_t PreviewAnimation = 0;  // 1-based animation shown in the big preview, 0 when off
     int32_t PreviewCounter = 0;
     int64_t LastTick = 0;  // milliseconds at the start of the current tick
@@ -217,8 +217,15 @@ public:
     // that file. False when the dialog was cancelled or the save failed.
     bool SaveProjectAs();
 
-    // ---- The receiver list (receiverPanel.h): a box click sets Modified, a chosen port ComIndex.
+    // ---- The panels that own their widgets: the receiver list (receiverPanel.h), where a box
+    // click sets Modified and a chosen port ComIndex, and the play list (playListPanel.h).
     ReceiverPanel& Receivers() { return *receivers_; }
+    PlayListPanel& PlayList() { return *playList_; }
+    // The pictures the form holds, for the panels and the displays: black, the temperature's
+    // glyph, and the icon of a play-list row showing an entry of `code`.
+    const gfx::Bitmap& BlackPicture() const;
+    const gfx::Bitmap& TemperatureGlyph() const;
+    const gfx::Bitmap& PlayItemIcon(int32_t code) const;
 
     // ---- Sign operations (mainSignOps.cpp)
     // One operation on the signs at a time: while one runs (the link's state says so), another
@@ -284,20 +291,10 @@ public:
     void LoadAnimation(int n);
     void LoadArrowAnimation(int i);
 
-    // The play-list panel: ten rows of a button and a thumbnail from entry ScrollBar1's
-    // position on.
-    // Rebuilds the rows and the scroll bar's range from the project.
+    // The play list changed: its panel shows it again (PlayListPanel::Refresh), and after an
+    // entry was added or removed, from the last entries on (PlayListPanel::ShowLastEntries).
     void RefreshPlayListPanel();
-    // After an entry was added or removed: with more entries than rows the bar shows the last
-    // ones; otherwise it goes back to 0 and hides.
     void UpdatePlayListScrollBar();
-    void ScrollBar1Change();
-    void Panel4Enter();
-    void Panel4Exit();
-    void Panel4Click();
-    // Up and Down: the selected entry moves one place, and the selection with it.
-    void MTranBtn9Click();
-    void MTranBtn10Click();
 
     // Clock items, crosses and parking arrows.
     // Loads the crosses and the clock items' editors; ticks the boxes of clock items in the
@@ -464,6 +461,7 @@ private:
     const EditionTraits& edition_;
     std::unique_ptr<ProjectModel> project_;
     ReceiverPanel* receivers_ = nullptr;  // a child of its grid
+    PlayListPanel* playList_ = nullptr;   // a child of its frame
     // What the play-list panel of the edition needs beyond the form's: the window grows by it.
     QSize panelGrowth_;
 };

@@ -11,6 +11,7 @@
 #include "editor/mainPanels.h"
 #include "fakesign/fakeSign.h"
 #include "imaging/readCrossimage.h"
+#include "editor/playListPanel.h"
 #include "panelFixture.h"
 
 #include <QAction>
@@ -137,11 +138,11 @@ TEST_F(Window96, SixEntriesShowFiveRowsAndDownScrollsAtTheFifth) {
     bar->setValue(0);
     Click(RowButton(w, 3));
     Click(Find<QWidget>("MTranBtn10"));
-    EXPECT_EQ(w.PlayListRow, 4);
+    EXPECT_EQ(w.PlayList().SelectedRow(), 4);
     EXPECT_EQ(bar->value(), 0);
     EXPECT_EQ(Project().PlayList.Items[4].Code, kFirstTextCode + 3);
     Click(Find<QWidget>("MTranBtn10"));
-    EXPECT_EQ(w.PlayListRow, 4);
+    EXPECT_EQ(w.PlayList().SelectedRow(), 4);
     EXPECT_EQ(bar->value(), 1);
     EXPECT_EQ(Project().PlayList.Items[5].Code, kFirstTextCode + 3);
 }

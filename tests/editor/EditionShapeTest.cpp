@@ -4,6 +4,7 @@
 #include "controls/Disptranbtn.h"
 #include "controls/dispCrossimage.h"
 #include "editor/UnitPreview.h"
+#include "editor/playListPanel.h"
 #include "panelFixture.h"
 
 #include <QHeaderView>
@@ -107,7 +108,7 @@ TEST_F(EditionShape, PlayListRowsFollowTheEditionsRowCount) {
     bar->setValue(0);
     Click(RowButton(w, 2));
     Click(Find<QWidget>("MTranBtn10"));
-    EXPECT_EQ(w.PlayListRow, 2);
+    EXPECT_EQ(w.PlayList().SelectedRow(), 2);
     EXPECT_EQ(bar->value(), 1);
 }
 

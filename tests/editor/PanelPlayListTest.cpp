@@ -2,6 +2,7 @@
 #include "controls/dispCrossimage.h"
 #include "controls/mycheckbox.h"
 #include "editor/imageControl.h"
+#include "editor/playListPanel.h"
 #include "panelFixture.h"
 
 namespace glimora::test {
@@ -72,7 +73,7 @@ TEST_F(PlayListPanel, UpAndDownMoveTheEntryAndTheSelectionAndScrollAtTheEdges) {
         FillPlayList(13, kFirstTextCode);
         bar->setValue(c.position);
         Click(RowButton(w, c.row));
-        ASSERT_EQ(w.PlayListRow, c.row);
+        ASSERT_EQ(w.PlayList().SelectedRow(), c.row);
         ASSERT_TRUE(RowButton(w, c.row)->Border());
         w.Modified = 0;
 
@@ -83,7 +84,7 @@ TEST_F(PlayListPanel, UpAndDownMoveTheEntryAndTheSelectionAndScrollAtTheEdges) {
         if (c.swappedA >= 0) std::swap(expected[size_t(c.swappedA)], expected[size_t(c.swappedB)]);
         EXPECT_EQ(SavedCodes(), expected);
         EXPECT_EQ(bar->value(), c.positionAfter);
-        EXPECT_EQ(w.PlayListRow, c.rowAfter);
+        EXPECT_EQ(w.PlayList().SelectedRow(), c.rowAfter);
         EXPECT_TRUE(RowButton(w, c.rowAfter)->Border());
         EXPECT_EQ(w.Modified, c.swappedA >= 0 ? 1 : 0);
         if (c.swappedA >= 0) {  // the moved entry is the selected row's
@@ -97,7 +98,7 @@ TEST_F(PlayListPanel, ARowClickSelectsItsRowAndMarksThePanelsButtons) {
     TmainForm& w = Main();
     FillPlayList(4, kFirstTextCode);
     Click(RowButton(w, 2));
-    EXPECT_EQ(w.PlayListRow, 2);
+    EXPECT_EQ(w.PlayList().SelectedRow(), 2);
     for (int r = 0; r < 4; ++r) {
         EXPECT_EQ(RowButton(w, r)->Border(), r == 2);
         EXPECT_TRUE(RowButton(w, r)->Select());

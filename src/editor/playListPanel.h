@@ -1,0 +1,74 @@
+#pragma once
+// The main window's play-list panel: a row button and a thumbnail per visible entry, the scroll
+// bar that pages through longer lists, and Up and Down. The panel owns these widgets; the
+// window reaches them only through it.
+
+#include <QObject>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <array>
+
+class QScrollBar;
+class QWidget;
+
+namespace glimora {
+
+class TDisptranbtn;
+class TMTranBtn;
+class TdispCrossimage;
+class TmainForm;
+struct PanelShape;
+
+class PlayListPanel : public QObject {
+public:
+    // The most rows a form holds.
+    static constexpr int kFormRows = 10;
+    struct Widgets {
+        QWidget* Rows;  // the frame that holds the row buttons
+        QScrollBar* Bar;
+        std::array<TDisptranbtn*, kFormRows> Buttons;  // by row
+        std::array<TdispCrossimage*, kFormRows> Thumbnails;
+        TMTranBtn* Up;
+        TMTranBtn* Down;
+    };
+    PlayListPanel(const Widgets& widgets, TmainForm& window);
+
+    // Gives the rows the edition's shape: its number of rows, the thumbnails' scale and tops,
+    // each row button beside its thumbnail; the thumbnails past the rows are deleted. Gives
+    // what the panel needs beyond the form's, by which the window moves the rest over and down.
+    QSize Shape(const PanelShape& shape, int crossSize);
+    // From the frame's left and top to the bar's right and the frame's bottom.
+    QRect Area() const;
+    // Moves the panel right by `dx` and makes its frame and bar `dy` taller.
+    void Grow(int dx, int dy);
+
+    // Rebuilds the rows and the scroll bar's range from the project.
+    void Refresh();
+    // After an entry was added or removed: with more entries than rows the bar shows the last
+    // ones; otherwise it goes back to 0 and hides.
+    void ShowLastEntries();
+    // The entry shown in the top row.
+    int Top() const;
+    // The thumbnail of row `row` on screen, or nullptr past the edition's rows.
+    TdispCrossimage* Thumbnail(int row) const;
+    // The selected row on screen, and the selection set back to the top row.
+    int SelectedRow() const { return selectedRow_; }
+    void ClearSelection() { selectedRow_ = 0; }
+    void ShowTexts(const QString& up, const QString& down);
+
+private:
+    void Entered();
+    void Left();
+    void Clicked();
+    // Up and Down: the selected entry moves one place, and the selection with it.
+    void MoveSelected(int step);
+
+    Widgets widgets_;
+    TmainForm& window_;
+    int rows_ = 0;
+    int selectedRow_ = 0;
+};
+
+}  // namespace glimora
