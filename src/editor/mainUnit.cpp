@@ -78,6 +78,11 @@ QIcon GlyphIcon(const gfx::Bitmap& picture) {
     return QIcon(QPixmap::fromImage(image));
 }
 
+// The cross pictures by Tag (filled 1..7, outline 8..14): the numbers of the pictures that
+// the form lacks, for the colours past its three.
+constexpr size_t kCrossPictureColours = 7;
+constexpr int kMoreCrossPictures[2 * kCrossPictureColours] = {0, 0, 0, 20, 23, 14, 16, 0, 0, 0, 13, 15, 24, 25};
+
 }  // namespace
 
 TmainForm::TmainForm(const EditionTraits& edition, QWidget* parent)
@@ -175,6 +180,12 @@ void TmainForm::ApplyPanelShape() {
             ui->ComboBox2->addItem(QString::number(edition_.Fonts.FirstSize + i));
     }
 
+    ShapeAnimationGrid();
+    PaintColourItems();
+    if (shape.TextEditorOnBlack) ui->Edit1->setStyleSheet(QStringLiteral("QLineEdit#Edit1 { background-color: black; }"));
+    for (const ControlPlace& place : shape.Places)
+        if (auto* w = ui->centralwidget->findChild<QWidget*>(QString::fromLatin1(place.Name))) w->move(place.X, place.Y);
+
     if (!shape.CrossColourBoxes)
         for (QWidget* w : {static_cast<QWidget*>(ui->ComboBox13), static_cast<QWidget*>(ui->ComboBox7),
                            static_cast<QWidget*>(ui->Image18), static_cast<QWidget*>(ui->Image19)})
@@ -242,8 +253,21 @@ void TmainForm::CompleteForm() {
 void TmainForm::DrawFormPictures() {
     const CrossGeometry& cross = edition_.Cross;
     const std::span<const gfx::Color> colours = edition_.Colours;
-    const std::array<std::pair<TImage*, TImage*>, 3> crosses = {
-        {{ui->Image21, ui->Image6}, {ui->Image17, ui->Image7}, {ui->Image22, ui->Image12}}};
+    std::vector<std::pair<TImage*, TImage*>> crosses = {
+        {ui->Image21, ui->Image6}, {ui->Image17, ui->Image7}, {ui->Image22, ui->Image12}};
+    // An edition of more colours has a filled (Tag index + 1) and an outline (Tag index + 8)
+    // cross for each of them.
+    for (size_t i = crosses.size(); i < colours.size() && i < kCrossPictureColours; ++i) {
+        auto picture = [this](int tag) {
+            auto* image = new TImage(ui->centralwidget);
+            image->setObjectName(QStringLiteral("Image%1").arg(kMoreCrossPictures[tag - 1]));
+            image->setProperty("Tag", tag);
+            image->setGeometry(0, 0, edition_.Cross.Size, edition_.Cross.Size);
+            image->hide();
+            return image;
+        };
+        crosses.emplace_back(picture(int(i) + 1), picture(int(i) + 8));
+    }
     for (size_t i = 0; i < crosses.size() && i < colours.size(); ++i) {
         crosses[i].first->SetPicture(FilledCrossPicture(cross, colours[i]));
         crosses[i].second->SetPicture(OutlineCrossPicture(cross, colours[i]));

@@ -281,6 +281,8 @@ public:
     // One of the ten select boxes (Tags 1..10): puts its record into the play list or takes it
     // out.
     void mycheckbox2Click(Tmycheckbox* sender);
+    // A grey box (Tags 51..): the grey flag of the record on the box's own line.
+    void mycheckbox41Click(Tmycheckbox* sender);
     // Decodes the current row's animation into the preview slot and starts the big preview.
     void StringGrid1DblClick();
     // Animation record n into frame-cache slot n; the parking right-arrow file (i = 100) or the
@@ -413,6 +415,10 @@ private:
     // Gives the form the edition's shape: the displays' crosses, scales and places, the
     // play-list rows, the text grid's columns and the editors it has. Runs before CompleteForm.
     void ApplyPanelShape();
+    // The animation grid's columns and lines, with the boxes of the lines the form lacks.
+    void ShapeAnimationGrid();
+    // The colour boxes' items, each on the colour it names.
+    void PaintColourItems();
     // What the form description cannot hold: grid column widths and row heights, pixel font
     // sizes, the tool button's drop-down menu.
     void CompleteForm();
