@@ -243,8 +243,8 @@ void TmainForm::ShowColourSwatches() {
     const int secondTag = edition_.Panel.OutlineSecondSwatch ? kOutlineCrossTag : kFilledCrossTag;
     const std::array<std::tuple<QComboBox*, TImage*, int>, 2> swatches = {
         {{ui->ComboBox13, ui->Image18, kFilledCrossTag}, {ui->ComboBox7, ui->Image19, secondTag}}};
-    for (const auto& [box, swatch, firstTag] : swatches) {
-        const TImage* cross = Tagged<TImage>(firstTag + ListIndex(box->currentIndex(), CrossColourCount(*this)));
+    for (const auto& [box, swatch, crossTag] : swatches) {
+        const TImage* cross = Tagged<TImage>(crossTag + ListIndex(box->currentIndex(), CrossColourCount(*this)));
         if (cross == nullptr || swatch->Canvas().isEmpty()) continue;
         gfx::Canvas canvas(swatch->Canvas());
         canvas.copyRect(gfx::Rect{0, 0, 16, 16}, cross->Picture(), square);

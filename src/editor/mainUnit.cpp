@@ -78,10 +78,9 @@ QIcon GlyphIcon(const gfx::Bitmap& picture) {
     return QIcon(QPixmap::fromImage(image));
 }
 
-// The cross pictures by Tag (filled 1..7, outline 8..14): the numbers of the pictures that
-// the form lacks, for the colours past its three.
-constexpr size_t kCrossPictureColours = 7;
-constexpr int kMoreCrossPictures[2 * kCrossPictureColours] = {0, 0, 0, 20, 23, 14, 16, 0, 0, 0, 13, 15, 24, 25};
+// The numbers of the filled and outline cross pictures the form lacks, for the colours past
+// its three.
+constexpr std::array<std::pair<int, int>, 4> kMoreCrossPictures = {{{20, 13}, {23, 15}, {14, 24}, {16, 25}}};
 
 }  // namespace
 
@@ -257,16 +256,18 @@ void TmainForm::DrawFormPictures() {
         {ui->Image21, ui->Image6}, {ui->Image17, ui->Image7}, {ui->Image22, ui->Image12}};
     // An edition of more colours has a filled (Tag index + 1) and an outline (Tag index + 8)
     // cross for each of them.
-    for (size_t i = crosses.size(); i < colours.size() && i < kCrossPictureColours; ++i) {
-        auto picture = [this](int tag) {
-            auto* image = new TImage(ui->centralwidget);
-            image->setObjectName(QStringLiteral("Image%1").arg(kMoreCrossPictures[tag - 1]));
-            image->setProperty("Tag", tag);
-            image->setGeometry(0, 0, edition_.Cross.Size, edition_.Cross.Size);
-            image->hide();
-            return image;
-        };
-        crosses.emplace_back(picture(int(i) + 1), picture(int(i) + 8));
+    auto picture = [this](int number, int tag) {
+        auto* image = new TImage(ui->centralwidget);
+        image->setObjectName(QStringLiteral("Image%1").arg(number));
+        image->setProperty("Tag", tag);
+        image->setGeometry(0, 0, edition_.Cross.Size, edition_.Cross.Size);
+        image->hide();
+        return image;
+    };
+    for (const auto& [filled, outline] : kMoreCrossPictures) {
+        const size_t i = crosses.size();
+        if (i >= colours.size()) break;
+        crosses.emplace_back(picture(filled, kFilledCrossTag + int(i)), picture(outline, kOutlineCrossTag + int(i)));
     }
     for (size_t i = 0; i < crosses.size() && i < colours.size(); ++i) {
         crosses[i].first->SetPicture(FilledCrossPicture(cross, colours[i]));

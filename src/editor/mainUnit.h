@@ -259,7 +259,7 @@ public:
     // that a record holds out of its list take the list's first entry.
 
     // The animation list: StringGrid1 (grid row k shows record k − 1), its two in-cell editors
-    // and ten select boxes.
+    // and a select box on each of the edition's grid lines (a grey box too where it has them).
     // Fills the grid and the select boxes from AnimationList.
     void RefreshAnimationList();
     // Moves the Loop and Speed editors over cell (AnimationCol, AnimationRow) and loads that
@@ -278,8 +278,7 @@ public:
     void AddbmpClick();
     // Deletes the record of the current row, unless it is in the play list (a warning then).
     void DeletebmpClick();
-    // One of the ten select boxes (Tags 1..10): puts its record into the play list or takes it
-    // out.
+    // A select box (Tags 1..): puts the record on its line into the play list or takes it out.
     void mycheckbox2Click(Tmycheckbox* sender);
     // A grey box (Tags 51..): the grey flag of the record on the box's own line.
     void mycheckbox41Click(Tmycheckbox* sender);
