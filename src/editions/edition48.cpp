@@ -28,7 +28,7 @@ constinit const EditionTraits kEdition48{
     .Upload = kUpload48,
     .Fonts = kTextFonts48,
     .Panel = kPanel48,
-    .Files = {.RecentFiles = "CROSSFILE1.DAT", .LanguageFile = "MENU.LAG"},
+    .Files = {.RecentFiles = "CROSSFILE1.DAT", .LanguageFile = "MENU.LAG", .AnimationFilter = kSerialSignsAnimationFilter},
     .Texts = kLanguageFileTexts,
     .Window = kSerialSignsWindow,
     .Reset = {.TextColourItem = 0, .CrossColourBoxes = true},

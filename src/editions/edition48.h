@@ -46,6 +46,10 @@ inline constexpr PanelShape kPanel48{
     .ClockFontSize = 12,
     .CrossColourBoxes = true,
     .TextGrid = kFormTextGrid,
+    .AnimationGrid = {.Columns = kFormAnimationGrid, .Lines = 10, .CursorReach = 11},
+    .PaintedColourItems = false,
+    .OutlineSecondSwatch = false,
+    .TextEditorOnBlack = false,
 };
 
 

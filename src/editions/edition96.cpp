@@ -44,7 +44,7 @@ constinit const EditionTraits kEdition96{
     .Upload = kUpload96,
     .Fonts = kTextFonts96,
     .Panel = kPanel96,
-    .Files = {.RecentFiles = "CROSSFILE1.DAT", .LanguageFile = "MENU.LAG"},
+    .Files = {.RecentFiles = "CROSSFILE1.DAT", .LanguageFile = "MENU.LAG", .AnimationFilter = kSerialSignsAnimationFilter},
     .Texts = kLanguageFileTexts,
     .Window = kSerialSignsWindow,
     .Reset = {.TextColourItem = -1, .CrossColourBoxes = false},

@@ -63,6 +63,10 @@ inline constexpr PanelShape kPanel96{
     .ClockFontSize = 24,
     .CrossColourBoxes = false,
     .TextGrid = kTextGrid96,
+    .AnimationGrid = {.Columns = kFormAnimationGrid, .Lines = 10, .CursorReach = 11},
+    .PaintedColourItems = false,
+    .OutlineSecondSwatch = false,
+    .TextEditorOnBlack = false,
 };
 
 // The cross colours this edition's signs show, whatever a file holds: green and green.

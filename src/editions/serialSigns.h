@@ -10,6 +10,11 @@
 
 namespace glimora {
 
+// The Add dialog's choice of animation files.
+inline constexpr char kSerialSignsAnimationFilter[] =
+    "animation file(*.CRS;*.BMP;*.JPG;*.GIF;*.AVI)|*.CRS;*.BMP;*.JPG;*.GIF;*.AVI|CRS file (*.CRS)|*.crs|"
+    "Bitmaps (*.BMP)|*.BMP|JPEG Image File (*.JPG)|*.jpg|GIF Image (*.GIF)|*.GIF|AVI Image (*.AVI)|*.AVI";
+
 inline constexpr LinkProfile kSerialSignsLink{
     "9600,N,8,1",  // PortSettings
     9600,          // BaudRate

@@ -40,6 +40,38 @@ inline constexpr TextGridColumnShape kFormTextGrid[] = {
     {TextGridColumn::Speed, 63},  {TextGridColumn::Preview, 72},
 };
 
+// What a column of the animation grid shows.
+enum class AnimationGridColumn { Select, Name, Loop, Speed, Gray };
+
+struct AnimationGridColumnShape {
+    AnimationGridColumn Kind;
+    int Width;  // pixels, without the grid line
+};
+
+// The animation grid of the main form as it is drawn.
+inline constexpr AnimationGridColumnShape kFormAnimationGrid[] = {
+    {AnimationGridColumn::Select, 79},
+    {AnimationGridColumn::Name, 174},
+    {AnimationGridColumn::Loop, 97},
+    {AnimationGridColumn::Speed, 105},
+};
+
+// The animation grid: its columns, and the lines below its header that it shows, each with a
+// select box (Tags 1..Lines) and, where the grid has a grey column, a grey box (Tags 51..).
+struct AnimationGridShape {
+    std::span<const AnimationGridColumnShape> Columns = kFormAnimationGrid;
+    int Lines = 10;
+    // How far below the top line the grid's cursor may stand.
+    int CursorReach = 11;
+};
+
+// A control of the form that stands elsewhere in the edition's window.
+struct ControlPlace {
+    const char* Name;
+    int X;
+    int Y;
+};
+
 // How the main window's panels and the preview window are laid out for the edition's cross.
 // The play-list panel's thumbnails are Cross.Size LEDs at ThumbnailScale; the row buttons follow
 // their rows, and the window widens and grows by what the panel needs beyond the form's.
@@ -66,12 +98,23 @@ struct PanelShape {
     // While the preview window plays the list the thumbnails keep their counters and go on
     // where they stood; otherwise they start again from their first frame.
     bool ThumbnailsKeepCounters = false;
+    AnimationGridShape AnimationGrid = {};
+    // The colour boxes paint each item on the colour it names.
+    bool PaintedColourItems = false;
+    // The second cross-colour swatch is cut from the outline cross, not the filled one.
+    bool OutlineSecondSwatch = false;
+    // The text editor shows its text on black, as the sign does.
+    bool TextEditorOnBlack = false;
+    // The form's controls that the edition moves, for the room its grids take.
+    std::span<const ControlPlace> Places = {};
 };
 
 // The files beside the program.
 struct EditionFiles {
     const char* RecentFiles;   // the recent-projects list
     const char* LanguageFile;  // the language table, or nullptr when the texts are built in
+    // The Add dialog's filter of animation files: "description|patterns|…".
+    const char* AnimationFilter;
 };
 
 // What New and Open do to the editors beyond the shared steps.

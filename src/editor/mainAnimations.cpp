@@ -1,5 +1,6 @@
-// The animation list panel: the grid of animation records, its Loop and Speed editors, the ten
-// select boxes that put records into the play list, Add, Delete and the big preview of a record.
+// The animation list panel: the grid of animation records, its Loop and Speed editors, the
+// select boxes that put records into the play list, the grey boxes where records have a grey
+// flag, Add, Delete and the big preview of a record.
 
 #include <QFileInfo>
 #include <QTableWidget>
@@ -23,13 +24,31 @@ using namespace panels;
 
 namespace {
 
-constexpr int kGridLines = 10;    // lines below the header, also with fewer records
-constexpr int kSelectBoxes = 10;  // Tags 1..10, one per visible line
-constexpr int kSpeeds = 8;        // the Speed editor's items "1".."8"
+constexpr int kSpeeds = 8;  // the Speed editor's items "1".."8"
+constexpr int kFirstGrayTag = 51;
+constexpr int kFormLines = 10;  // the lines the form's grid shows, each with its select box
 
-const QString kAddFilter = QStringLiteral(
-    "animation file(*.CRS;*.BMP;*.JPG;*.GIF;*.AVI)|*.CRS;*.BMP;*.JPG;*.GIF;*.AVI|CRS file (*.CRS)|*.crs|"
-    "Bitmaps (*.BMP)|*.BMP|JPEG Image File (*.JPG)|*.jpg|GIF Image (*.GIF)|*.GIF|AVI Image (*.AVI)|*.AVI");
+// The boxes of lines past the form's, by line: select boxes (Tags 11..) and grey boxes (Tags 51..).
+constexpr const char* kMoreSelectBoxes[] = {"mycheckbox33", "mycheckbox40", "mycheckbox39", "mycheckbox35",
+                                            "mycheckbox34"};
+constexpr const char* kGrayBoxes[] = {"mycheckbox41", "mycheckbox42", "mycheckbox43", "mycheckbox44", "mycheckbox45",
+                                      "mycheckbox46", "mycheckbox47", "mycheckbox48", "mycheckbox49", "mycheckbox50",
+                                      "mycheckbox55", "mycheckbox54", "mycheckbox53", "mycheckbox52", "mycheckbox51"};
+
+const AnimationGridShape& GridShape(const TmainForm& window) { return window.Edition().Panel.AnimationGrid; }
+
+// The lines the grid shows below its header, each with its boxes; no more than there are boxes.
+int GridLines(const TmainForm& window) {
+    return std::clamp(GridShape(window).Lines, 1, kFormLines + int(std::size(kMoreSelectBoxes)));
+}
+
+// The column of `kind`, or −1 when the edition's grid has none.
+int ColumnOf(const TmainForm& window, AnimationGridColumn kind) {
+    const auto columns = GridShape(window).Columns;
+    for (size_t c = 0; c < columns.size(); ++c)
+        if (columns[c].Kind == kind) return int(c);
+    return -1;
+}
 
 // The record a grid row (1-based) shows; rows past the usable records edit the last one.
 AnimationFields RecordOfRow(const TmainForm& window, int row) {
@@ -42,38 +61,82 @@ void StartTimer(QTimer* timer) {
 
 }  // namespace
 
+void TmainForm::ShapeAnimationGrid() {
+    QTableWidget* grid = ui->StringGrid1;
+    const auto columns = GridShape(*this).Columns;
+    QStringList widths;
+    for (const AnimationGridColumnShape& column : columns) widths << QString::number(column.Width);
+    grid->setColumnCount(int(columns.size()));
+    grid->setProperty("ColWidths", widths.join(QLatin1Char(',')));
+
+    // The grid grows by the lines it shows beyond the form's; their boxes stand as the form's do.
+    const int lines = GridLines(*this);
+    const int rowSize = grid->property("DefaultRowHeight").toInt() + 1;
+    grid->resize(grid->width(), grid->height() + (lines - kFormLines) * rowSize);
+    grid->setRowCount(std::max(grid->rowCount(), lines));
+    const QRect first = ui->mycheckbox2->geometry();
+    auto addBox = [&](const char* name, int tag, int x, int line, void (TmainForm::*click)(Tmycheckbox*)) {
+        auto* box = new Tmycheckbox(ui->centralwidget);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setProperty("Tag", tag);
+        box->setGeometry(x, first.y() + (line - 1) * rowSize, first.width(), first.height());
+        box->hide();
+        connect(box, &Tmycheckbox::OnClick, this, [this, box, click] { (this->*click)(box); });
+    };
+    for (int line = kFormLines + 1; line <= lines; ++line)
+        addBox(kMoreSelectBoxes[line - kFormLines - 1], line, first.x(), line, &TmainForm::mycheckbox2Click);
+    const int gray = ColumnOf(*this, AnimationGridColumn::Gray);
+    if (gray < 0) return;
+    // Centred in the grey column, the select boxes' offset from its left edge taken from theirs.
+    int x = first.x();
+    for (int c = 0; c < gray; ++c) x += columns[size_t(c)].Width + 1;
+    x += (columns[size_t(gray)].Width - columns[0].Width) / 2;
+    for (int line = 1; line <= lines; ++line)
+        addBox(kGrayBoxes[line - 1], kFirstGrayTag + line - 1, x, line, &TmainForm::mycheckbox41Click);
+}
+
 void TmainForm::RefreshAnimationList() {
     QTableWidget* grid = ui->StringGrid1;
     ProjectModel& project = Project();
     const int n = project.Animations();
-    const int lines = std::max(n, kGridLines);
+    const int boxes = GridLines(*this);
+    const int lines = std::max(n, boxes);
     if (grid->rowCount() != lines) grid->setRowCount(lines);
     const int top = TopRow(grid);
+    const bool grayColumn = ColumnOf(*this, AnimationGridColumn::Gray) >= 0;
+    const int columns = grid->columnCount();
     for (int i = 0; i < n; ++i) {
         const AnimationFields record = project.Animation(i);
         SetCell(grid, 1, i + 1, RecordText(*this, record.FileName.view()));
         SetCell(grid, 2, i + 1, QString::number(record.Loop));
         SetCell(grid, 3, i + 1, QString::number(record.Speed));
-        if (i < kSelectBoxes) {
+        for (int c = 4; c < columns; ++c) SetCell(grid, c, i + 1, QString());
+        if (i < boxes) {
+            // The boxes stand on screen line i + 1, which shows record top + i − 1.
+            const AnimationFields shown = project.Animation(std::min(i + top - 1, kMaxAnimations - 1));
             if (auto* box = Tagged<Tmycheckbox>(i + 1)) {
-                // The box stands on screen line i + 1, which shows record top + i − 1.
-                const int shown = std::min(i + top - 1, kMaxAnimations - 1);
-                box->SetChecked(project.Animation(shown).Select != 0);
+                box->SetChecked(shown.Select != 0);
+                box->setVisible(true);
+            }
+            if (auto* box = grayColumn ? Tagged<Tmycheckbox>(kFirstGrayTag + i) : nullptr) {
+                box->SetChecked(shown.Gray != nullptr && *shown.Gray == 1);
                 box->setVisible(true);
             }
         }
     }
     for (int a = n; a < lines; ++a) {
-        for (int c = 1; c <= 3; ++c) SetCell(grid, c, a + 1, QString());
-        if (a < kSelectBoxes)
+        for (int c = 1; c < columns; ++c) SetCell(grid, c, a + 1, QString());
+        if (a < boxes) {
             if (auto* box = Tagged<Tmycheckbox>(a + 1)) box->setVisible(false);
+            if (auto* box = grayColumn ? Tagged<Tmycheckbox>(kFirstGrayTag + a) : nullptr) box->setVisible(false);
+        }
     }
 }
 
 void TmainForm::PlaceAnimationEditors() {
     QTableWidget* grid = ui->StringGrid1;
     const int top = TopRow(grid);
-    AnimationRow = std::clamp(AnimationRow, top, top + 11);
+    AnimationRow = std::clamp(AnimationRow, top, top + GridShape(*this).CursorReach);
     AnimationRow = std::clamp(AnimationRow, 1, kMaxAnimations);
     ui->ComboBox5->hide();
     ui->SpinEdit1->hide();
@@ -138,7 +201,8 @@ void TmainForm::SyncAnimationItems() {
 
 void TmainForm::AddbmpClick() {
     if (SignsBusy()) return;
-    const QStringList chosen = CurrentPrompts().OpenFileNames(this, QString(), AnimationsFolder, kAddFilter);
+    const QStringList chosen = CurrentPrompts().OpenFileNames(this, QString(), AnimationsFolder,
+                                                                QString::fromLatin1(edition_.Files.AnimationFilter));
     const int m = int(chosen.size());
     if (m == 0) return;
 
@@ -228,6 +292,26 @@ void TmainForm::mycheckbox2Click(Tmycheckbox* sender) {
     project.DeletePlayItem(entry);
     UpdatePlayListScrollBar();
     RefreshPlayListPanel();
+    Modified = 1;
+}
+
+void TmainForm::mycheckbox41Click(Tmycheckbox* sender) {
+    const int k = TopRow(ui->StringGrid1) + sender->Tag() - (kFirstGrayTag + 1);
+    ProjectModel& project = Project();
+    if (k < 0 || k >= project.Animations()) return;
+    int32_t* gray = project.Animation(k).Gray;
+    if (gray == nullptr) return;
+    const int32_t wanted = sender->Checked() ? 1 : 0;
+    const bool changed = *gray != wanted;
+    *gray = wanted;
+    RefreshAnimationList();
+    SyncAnimationItems();
+    // The flag belongs to the record on the box's own line: its entries take it, whichever line
+    // the cursor is on.
+    if (!changed) return;
+    const int count = std::clamp(project.PlayCount(), 0, kMaxPlayItems);
+    for (int i = 0; i < count; ++i)
+        if (project.PlayCode(i) == k) project.RestartPlayItem(i);
     Modified = 1;
 }
 

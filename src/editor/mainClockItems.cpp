@@ -1,8 +1,16 @@
 // The editors of the play list's fixed items: the hour, the date and the temperature, the
 // background crosses and the parking arrows.
 
+#include <QComboBox>
+#include <QEvent>
+#include <QPainter>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <algorithm>
+#include <span>
+#include <tuple>
 
 #include "controls/MyspinEdit.h"
 #include "controls/dispCrossimage.h"
@@ -23,8 +31,56 @@ using namespace panels;
 
 namespace {
 
-constexpr int kCrossColours = 3;
 constexpr int kSpeeds = 8;
+
+// The cross colours the boxes offer: the edition's colours.
+int CrossColourCount(const TmainForm& w) { return int(w.Edition().Colours.size()); }
+
+// An item of a colour box on the colour it names, its text at the top-left corner.
+class ColourItemDelegate final : public QStyledItemDelegate {
+public:
+    ColourItemDelegate(std::span<const gfx::Color> colours, QObject* parent)
+        : QStyledItemDelegate(parent), colours_(colours) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const int i = index.row();
+        painter->save();
+        if (i >= 0 && size_t(i) < colours_.size()) painter->fillRect(option.rect, colours_[size_t(i)].toQColor());
+        painter->setFont(option.font);
+        painter->setPen(option.palette.color(QPalette::Text));
+        painter->drawText(option.rect, Qt::AlignLeft | Qt::AlignTop, index.data(Qt::DisplayRole).toString());
+        painter->restore();
+    }
+
+private:
+    std::span<const gfx::Color> colours_;
+};
+
+// The closed box shows its current item as its list does.
+class ColourBoxFace final : public QObject {
+public:
+    ColourBoxFace(std::span<const gfx::Color> colours, QComboBox* box) : QObject(box), colours_(colours) {
+        box->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint) return false;
+        auto* box = static_cast<QComboBox*>(watched);
+        QStylePainter painter(box);
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        const int i = box->currentIndex();
+        if (i >= 0 && size_t(i) < colours_.size()) painter.fillRect(field, colours_[size_t(i)].toQColor());
+        painter.setPen(box->palette().color(QPalette::Text));
+        painter.drawText(field, Qt::AlignLeft | Qt::AlignTop, box->currentText());
+        return true;
+    }
+
+private:
+    std::span<const gfx::Color> colours_;
+};
 
 // Ticking adds the item's entry, unticking removes it; the play list's limit refuses a tick.
 void ClockBoxClick(TmainForm& w, Tmycheckbox* box, int32_t code) {
@@ -147,8 +203,8 @@ void TmainForm::ShowClockSettings() {
     ProjectModel& project = Project();
     const auto colours = uint32_t(project.CrossColours());
     ui->ComboBox4->setCurrentIndex(ListIndex(project.ShowCrosses(), 2));
-    ui->ComboBox13->setCurrentIndex(ListIndex(int(colours % 16), kCrossColours));
-    ui->ComboBox7->setCurrentIndex(ListIndex(int(std::min<uint32_t>(colours / 16, 16)), kCrossColours));
+    ui->ComboBox13->setCurrentIndex(ListIndex(int(colours % 16), CrossColourCount(*this)));
+    ui->ComboBox7->setCurrentIndex(ListIndex(int(std::min<uint32_t>(colours / 16, 16)), CrossColourCount(*this)));
     ShowColourSwatches();
     // Loading raises the spin edits' change events; the boxes are still unticked, so nothing
     // restarts and the project stays unmodified.
@@ -183,14 +239,24 @@ void TmainForm::ShowClockSettings() {
 void TmainForm::ShowColourSwatches() {
     const int arm = edition_.Cross.Arm;
     const gfx::Rect square{arm, 0, arm + 16, 16};
-    const std::array<std::pair<QComboBox*, TImage*>, 2> swatches = {
-        {{ui->ComboBox13, ui->Image18}, {ui->ComboBox7, ui->Image19}}};
-    for (const auto& [box, swatch] : swatches) {
-        const TImage* cross = Tagged<TImage>(kFilledCrossTag + ListIndex(box->currentIndex(), kCrossColours));
+    // The second swatch shows the outline crosses' colour on the filled or on the outline cross.
+    const int secondTag = edition_.Panel.OutlineSecondSwatch ? kOutlineCrossTag : kFilledCrossTag;
+    const std::array<std::tuple<QComboBox*, TImage*, int>, 2> swatches = {
+        {{ui->ComboBox13, ui->Image18, kFilledCrossTag}, {ui->ComboBox7, ui->Image19, secondTag}}};
+    for (const auto& [box, swatch, crossTag] : swatches) {
+        const TImage* cross = Tagged<TImage>(crossTag + ListIndex(box->currentIndex(), CrossColourCount(*this)));
         if (cross == nullptr || swatch->Canvas().isEmpty()) continue;
         gfx::Canvas canvas(swatch->Canvas());
         canvas.copyRect(gfx::Rect{0, 0, 16, 16}, cross->Picture(), square);
         swatch->Changed();
+    }
+}
+
+void TmainForm::PaintColourItems() {
+    if (!edition_.Panel.PaintedColourItems) return;
+    for (QComboBox* box : {ui->ComboBox13, ui->ComboBox7, ui->ComboBox14}) {
+        box->setItemDelegate(new ColourItemDelegate(edition_.Colours, box));
+        new ColourBoxFace(edition_.Colours, box);
     }
 }
 

@@ -65,10 +65,12 @@ void TmainForm::ApplyLanguage() {
 
     // 6. The texts onto the controls, the receiver list's numbers 1..255 with them.
     receivers_->ShowTexts(T(C::StringGrid2Id), T(C::StringGrid2Send), T(C::StringGrid2Rece));
+    // The header text of each kind of animation-grid column, in the order of AnimationGridColumn.
     const std::array<C, 5> animationHeaders = {C::StringGrid1Select, C::StringGrid1Name, C::StringGrid1Loop,
                                                C::StringGrid1Speed, C::StringGrid1Gray};
-    for (int c = 0; c < int(animationHeaders.size()) && c < ui->StringGrid1->columnCount(); ++c)
-        panels::SetHeader(ui->StringGrid1, c, T(animationHeaders[size_t(c)]));
+    const auto animationColumns = edition_.Panel.AnimationGrid.Columns;
+    for (size_t c = 0; c < animationColumns.size(); ++c)
+        panels::SetHeader(ui->StringGrid1, int(c), T(animationHeaders[size_t(animationColumns[c].Kind)]));
     ui->Label1->setText(T(C::Label1));
     ui->Label8->setText(T(C::Label8));
     ui->Label25->setText(T(C::Label25));

@@ -83,6 +83,10 @@ QIcon GlyphIcon(const gfx::Bitmap& picture) {
     return QIcon(QPixmap::fromImage(image));
 }
 
+// The numbers of the filled and outline cross pictures the form lacks, for the colours past
+// its three.
+constexpr std::array<std::pair<int, int>, 4> kMoreCrossPictures = {{{20, 13}, {23, 15}, {14, 24}, {16, 25}}};
+
 }  // namespace
 
 TmainForm::TmainForm(const EditionTraits& edition, QWidget* parent)
@@ -182,6 +186,12 @@ void TmainForm::ApplyPanelShape() {
             ui->ComboBox2->addItem(QString::number(edition_.Fonts.FirstSize + i));
     }
 
+    ShapeAnimationGrid();
+    PaintColourItems();
+    if (shape.TextEditorOnBlack) ui->Edit1->setStyleSheet(QStringLiteral("QLineEdit#Edit1 { background-color: black; }"));
+    for (const ControlPlace& place : shape.Places)
+        if (auto* w = ui->centralwidget->findChild<QWidget*>(QString::fromLatin1(place.Name))) w->move(place.X, place.Y);
+
     if (!shape.CrossColourBoxes)
         for (QWidget* w : {static_cast<QWidget*>(ui->ComboBox13), static_cast<QWidget*>(ui->ComboBox7),
                            static_cast<QWidget*>(ui->Image18), static_cast<QWidget*>(ui->Image19)})
@@ -268,8 +278,23 @@ void TmainForm::CompleteForm() {
 void TmainForm::DrawFormPictures() {
     const CrossGeometry& cross = edition_.Cross;
     const std::span<const gfx::Color> colours = edition_.Colours;
-    const std::array<std::pair<TImage*, TImage*>, 3> crosses = {
-        {{ui->Image21, ui->Image6}, {ui->Image17, ui->Image7}, {ui->Image22, ui->Image12}}};
+    std::vector<std::pair<TImage*, TImage*>> crosses = {
+        {ui->Image21, ui->Image6}, {ui->Image17, ui->Image7}, {ui->Image22, ui->Image12}};
+    // An edition of more colours has a filled (Tag index + 1) and an outline (Tag index + 8)
+    // cross for each of them.
+    auto picture = [this](int number, int tag) {
+        auto* image = new TImage(ui->centralwidget);
+        image->setObjectName(QStringLiteral("Image%1").arg(number));
+        image->setProperty("Tag", tag);
+        image->setGeometry(0, 0, edition_.Cross.Size, edition_.Cross.Size);
+        image->hide();
+        return image;
+    };
+    for (const auto& [filled, outline] : kMoreCrossPictures) {
+        const size_t i = crosses.size();
+        if (i >= colours.size()) break;
+        crosses.emplace_back(picture(filled, kFilledCrossTag + int(i)), picture(outline, kOutlineCrossTag + int(i)));
+    }
     for (size_t i = 0; i < crosses.size() && i < colours.size(); ++i) {
         crosses[i].first->SetPicture(FilledCrossPicture(cross, colours[i]));
         crosses[i].second->SetPicture(OutlineCrossPicture(cross, colours[i]));

@@ -261,7 +261,7 @@ public:
     // that a record holds out of its list take the list's first entry.
 
     // The animation list: StringGrid1 (grid row k shows record k − 1), its two in-cell editors
-    // and ten select boxes.
+    // and a select box on each of the edition's grid lines (a grey box too where it has them).
     // Fills the grid and the select boxes from AnimationList.
     void RefreshAnimationList();
     // Moves the Loop and Speed editors over cell (AnimationCol, AnimationRow) and loads that
@@ -280,9 +280,10 @@ public:
     void AddbmpClick();
     // Deletes the record of the current row, unless it is in the play list (a warning then).
     void DeletebmpClick();
-    // One of the ten select boxes (Tags 1..10): puts its record into the play list or takes it
-    // out.
+    // A select box (Tags 1..): puts the record on its line into the play list or takes it out.
     void mycheckbox2Click(Tmycheckbox* sender);
+    // A grey box (Tags 51..): the grey flag of the record on the box's own line.
+    void mycheckbox41Click(Tmycheckbox* sender);
     // Decodes the current row's animation into the preview slot and starts the big preview.
     void StringGrid1DblClick();
     // Animation record n into frame-cache slot n; the parking right-arrow file (i = 100) or the
@@ -409,6 +410,10 @@ private:
     void ApplyPanelShape();
     // The panels that own their widgets, made as soon as the form is set up.
     void MakePanels();
+    // The animation grid's columns and lines, with the boxes of the lines the form lacks.
+    void ShapeAnimationGrid();
+    // The colour boxes' items, each on the colour it names.
+    void PaintColourItems();
     // What the form description cannot hold: grid column widths and row heights, pixel font
     // sizes, the tool button's drop-down menu.
     void CompleteForm();

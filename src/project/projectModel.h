@@ -27,6 +27,7 @@ struct AnimationFields {
     int32_t& Speed;   // ticks per frame
     uint8_t& Select;  // 1 = in the play list
     FixedString<250>& FileName;
+    int32_t* Gray = nullptr;  // 1 = sent as grey-level frames; none where the records have no such flag
 };
 
 // The parking arrows: every edition keeps them laid out alike.

@@ -35,8 +35,9 @@ public:
         dialogTitles << title;
         return Next();
     }
-    QStringList OpenFileNames(QWidget*, const QString& title, const QString&, const QString&) override {
+    QStringList OpenFileNames(QWidget*, const QString& title, const QString&, const QString& filter) override {
         dialogTitles << title;
+        filters << filter;
         if (fileLists.empty()) return {};
         QStringList l = fileLists.front();
         fileLists.pop_front();
@@ -53,6 +54,7 @@ public:
     std::deque<Answer> answers;       // for Ask
     std::deque<QString> fileNames;    // for OpenFileName and SaveFileName; empty string = cancel
     std::deque<QStringList> fileLists;  // for OpenFileNames
+    QStringList filters;                // what OpenFileNames offered
 
 private:
     QString Next() {

@@ -26,6 +26,31 @@ constexpr std::array<gfx::Color, ColourTable.size()> kLedColoursRgb = [] {
     return colours;
 }();
 
+// The text grid's columns: a wider colour column for the seven colour names.
+constexpr TextGridColumnShape kTextGridRgb[] = {
+    {TextGridColumn::Select, 64}, {TextGridColumn::Text, 255},  {TextGridColumn::Font, 95},
+    {TextGridColumn::Size, 72},   {TextGridColumn::Colour, 74}, {TextGridColumn::Offset, 53},
+    {TextGridColumn::Speed, 63},  {TextGridColumn::Preview, 70},
+};
+
+// The animation grid with its grey column.
+constexpr AnimationGridColumnShape kAnimationGridRgb[] = {
+    {AnimationGridColumn::Select, 79}, {AnimationGridColumn::Name, 111},  {AnimationGridColumn::Loop, 97},
+    {AnimationGridColumn::Speed, 105}, {AnimationGridColumn::Gray, 64},
+};
+
+// The animation grid's fifteen lines take the room of the controls below it: the clock items
+// move up under it, Add and Delete, the crosses and their colours go where the parking arrows
+// stand on the red/green window, the big preview beside the clock items.
+constexpr ControlPlace kPlacesRgb[] = {
+    {"Label1", 230, 400},      {"Label3", 384, 400},      {"mycheckbox14", 244, 427}, {"Label4", 270, 425},
+    {"SpinEdit2", 384, 424},   {"mycheckbox15", 244, 455}, {"Label5", 270, 453},       {"SpinEdit3", 384, 452},
+    {"mycheckbox16", 244, 483}, {"Label6", 270, 481},      {"SpinEdit4", 384, 480},    {"MyspinEdit4", 456, 479},
+    {"dispCrossimage11", 600, 402}, {"Label27", 718, 482}, {"Addbmp", 718, 402},      {"Deletebmp", 824, 402},
+    {"Label26", 718, 434},     {"ComboBox4", 840, 432},   {"ComboBox13", 718, 458},   {"Image18", 830, 462},
+    {"ComboBox7", 854, 458},   {"Image19", 966, 462},
+};
+
 // Ten play-list rows with their thumbnails, as on the red/green window.
 constexpr PanelShape kPanelRgb{.VisiblePlayRows = 10,
                                .ThumbnailScale = 1,
@@ -38,11 +63,16 @@ constexpr PanelShape kPanelRgb{.VisiblePlayRows = 10,
                                .PreviewHeight = 362,
                                .ClockFontSize = 12,
                                .CrossColourBoxes = true,
-                               .TextGrid = kFormTextGrid,
+                               .TextGrid = kTextGridRgb,
                                .ClockTextpos = 44,
                                .ShortReadingTextpos = 32,
                                .LongReadingTextpos = 40,
-                               .ThumbnailsKeepCounters = true};
+                               .ThumbnailsKeepCounters = true,
+                               .AnimationGrid = {.Columns = kAnimationGridRgb, .Lines = 15, .CursorReach = 14},
+                               .PaintedColourItems = true,
+                               .OutlineSecondSwatch = true,
+                               .TextEditorOnBlack = true,
+                               .Places = kPlacesRgb};
 
 // Each control text and the built-in text that goes on the control of the same name.
 constexpr std::pair<ControlText, WindowText> kControlTexts[] = {
@@ -175,7 +205,10 @@ const EditionTraits kEditionRgb{
     .Upload = kUploadRgb,
     .Fonts = kTextFontsRgb,
     .Panel = kPanelRgb,
-    .Files = {.RecentFiles = kRecentFilesNameRgb, .LanguageFile = kLanguageFileNameRgb},
+    .Files = {.RecentFiles = kRecentFilesNameRgb, .LanguageFile = kLanguageFileNameRgb,
+              .AnimationFilter = "animation file(*.crs;*.bmp;*.jpg;*.gif;*.AVI)|*.crs;*.bmp;*.jpg;*.gif;*.AVI|"
+                                 "crs file (*.crs)|*.crs|Bitmaps (*.bmp)|*.bmp|JPEG Image File (*.jpg)|*.jpg|"
+                                 "GIF Image (*.gif)|*.gif|AVI File (*.AVI)|*.AVI"},
     .Texts = {.Control = &ControlTextRgb,
               .Prompt = &PromptTextRgb,
               .ColourName = &ColourNameRgb,

@@ -95,7 +95,7 @@ int32_t& PlayProjectRgbModel::AnimationCount() { return records_->AnimationList.
 
 AnimationFields PlayProjectRgbModel::Animation(int i) {
     AnimationRecordRgb& r = At(records_->AnimationList.Records, i);
-    return {r.Loop, r.Speed, r.Select, r.FileName};
+    return {r.Loop, r.Speed, r.Select, r.FileName, &r.Gray};
 }
 
 void PlayProjectRgbModel::StartAnimation(int i, std::string_view fileName) {
