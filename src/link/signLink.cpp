@@ -14,11 +14,11 @@
 namespace glimora {
 
 void SignLinkHost::ProcessEvents() {
-    // A short nested loop rather than a bare processEvents(): the port's events still run as
-    // soon as they come, but the wait does not spin the processor.
-    QEventLoop loop;
-    QTimer::singleShot(1, &loop, &QEventLoop::quit);
-    loop.exec();
+    // Sleeps until events come, a millisecond at most, and handles them: the wait does not spin
+    // the processor, and an acknowledgement ends it at once rather than at the next tick.
+    QObject guard;
+    QTimer::singleShot(1, &guard, [] {});
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 uint32_t SignLinkHost::TickCount() {
@@ -147,13 +147,9 @@ void SignLink::ClosePortQuietly() noexcept {
 }
 
 void SignLink::WriteAttempt(const std::vector<uint8_t>& frame) {
-    const size_t head = static_cast<size_t>(SignFrame::HeadBytes(profile_));
-    for (size_t i = 0; i < head; ++i) mycomm1_.WriteByte(frame[i]);
-    const size_t payloadSize = frame.size() - head - 1;
-    if (payloadSize > 0)
-        mycomm1_.WriteText(QByteArray::fromRawData(reinterpret_cast<const char*>(frame.data() + head),
-                                                   static_cast<qsizetype>(payloadSize)));
-    mycomm1_.WriteByte(frame.back());
+    // The whole frame in one write: every write of the port waits for the transmitter, so a
+    // frame written piece by piece leaves the line idle between its pieces.
+    mycomm1_.SendBuffer(frame.data(), static_cast<int32_t>(frame.size()));
 }
 
 bool SignLink::EveryExpectedAcked() const { return (selected_ & ackExpected_ & ~ackReceived_).none(); }

@@ -31,7 +31,8 @@ public:
     // The chosen index in the link's port list; an index outside the list names no port.
     virtual int ComIndex() = 0;
     // Lets the GUI run while the link waits: handles what is pending and returns soon (the
-    // default runs a nested event loop for a millisecond). The port's events arrive here.
+    // default waits for the next events, a millisecond at most, and returns once it handled
+    // them). The port's events arrive here.
     virtual void ProcessEvents();
     // A millisecond tick that wraps at 2^32, as the system tick count does.
     virtual uint32_t TickCount();

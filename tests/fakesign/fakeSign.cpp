@@ -248,13 +248,15 @@ bool FakeSign::WaitForFrames(size_t count, std::chrono::milliseconds timeout) co
 
 void FakeSign::Run() {
     for (;;) {
-        int timeout = 100;
-        if (!pending_.empty()) {
-            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(pending_.front().At - Clock::now());
-            timeout = static_cast<int>(std::clamp<int64_t>(wait.count(), 0, 100));
-        }
+        // A paced answer goes out when the line would have carried it, to the microsecond: a
+        // wait rounded up to the millisecond would add to every frame's turnaround.
+        std::chrono::nanoseconds wait = std::chrono::milliseconds(100);
+        if (!pending_.empty())
+            wait = std::clamp<std::chrono::nanoseconds>(pending_.front().At - Clock::now(), {}, wait);
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait);
+        const timespec timeout{static_cast<time_t>(seconds.count()), static_cast<long>((wait - seconds).count())};
         pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-        const int ready = ::poll(fds, 2, timeout);
+        const int ready = ::ppoll(fds, 2, &timeout, nullptr);
         if (ready < 0 && errno != EINTR) break;
         if (fds[1].revents & POLLIN) break;
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {

@@ -6,9 +6,11 @@
 #include <cerrno>
 #include <chrono>
 #include <limits>
+#include <numeric>
 #include <stdexcept>
 #include <thread>
 
+#include "editions/colour/linkRgb.h"
 #include "editions/edition48.h"
 #include "SignTestHost.h"
 #include "link/signCommands.h"
@@ -281,6 +283,72 @@ TEST_F(SignLinkTest, ExceptionMidOperationShowsErrorsAndClosesThePort) {
     // The link is usable again.
     EXPECT_EQ(link.SyncTime1Click(), LinkOutcome::Sent);
     EXPECT_EQ(host.Result(5), "SUCCEED");
+}
+
+// Every attempt puts the whole frame on the line as it is encoded, in order, and nothing comes
+// between two frames: the shortest and the longest frames of both line shapes, each written
+// three times before the sign answers it.
+TEST(SignLinkWrites, EveryAttemptPutsTheWholeFrameOnTheLine) {
+    Bytes ramp(256);
+    std::iota(ramp.begin(), ramp.end(), uint8_t{0});
+    struct Sent {
+        uint8_t Target;
+        uint8_t Command;
+        Bytes Payload;
+    };
+    struct Case {
+        const char* Name;
+        const LinkProfile& Profile;
+        fakesign::Edition Signs;
+        std::vector<Sent> Frames;
+        Bytes LastOnTheLine;  // the last frame, by hand
+    };
+    Bytes data48{0x02};
+    data48.insert(data48.end(), ramp.begin(), ramp.end());
+    Bytes dataRgb{0x00, 0x00};
+    dataRgb.insert(dataRgb.end(), ramp.rbegin(), ramp.rend());
+    const std::vector<Case> cases{
+        {"with a target byte", kLink48, fakesign::Edition::RedGreen48,
+         {{0x02, 10, data48}, {0x02, 0x80, {0x00}}},
+         {0x55, 0xAA, 0x00, 0x03, 0x02, 0x80, 0x00, 0x7E}},
+        {"without a target byte", kLinkRgb, fakesign::Edition::Colour48, {{0, 16, dataRgb}, {0, 64, {}}},
+         {0x55, 0xAA, 0x00, 0x01, 0x40, 0xBE}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Options options(c.Signs);
+        options.Receivers = {1};
+        FakeSign sign(options);
+        ASSERT_TRUE(sign.IsValid());
+        sign.AddSilence(Silence{-1, 2});
+        SignTestHost host;
+        host.Select({1});
+        SignLink link(host, c.Profile);
+        link.SetPorts({QString::fromStdString(sign.SlavePath())});
+        {
+            SignLink::OperationScope scope(link);
+            ASSERT_TRUE(scope.Started());
+            link.SelectReceivers();
+            for (const Sent& f : c.Frames) link.SendFrame(f.Target, f.Command, f.Payload);
+            link.ShowSendResults();
+        }
+
+        std::vector<Bytes> expected;
+        const Bytes selection{0x01, 0x01};
+        expected.push_back(SignFrame{c.Profile.SelectTarget, c.Profile.SelectCommand, selection}.Encode(c.Profile));
+        for (const Sent& f : c.Frames) expected.push_back(SignFrame{f.Target, f.Command, f.Payload}.Encode(c.Profile));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const auto frames = sign.Frames();
+        ASSERT_EQ(frames.size(), 3 * expected.size());
+        for (size_t i = 0; i < frames.size(); ++i) {
+            EXPECT_TRUE(frames[i].Valid) << fakesign::Describe(frames[i], options.Wire);
+            EXPECT_EQ(frames[i].Attempt, int(i % 3) + 1) << i;
+            EXPECT_EQ(frames[i].Raw, expected[i / 3]) << i;
+        }
+        EXPECT_EQ(frames.back().Raw, c.LastOnTheLine);
+        EXPECT_EQ(sign.JunkBytes(), 0u);
+        EXPECT_EQ(host.Result(1), "SUCCEED");
+    }
 }
 
 }  // namespace
