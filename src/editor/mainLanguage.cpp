@@ -7,6 +7,7 @@
 #include "editor/mainUnit.h"
 #include "editor/playListPanel.h"
 #include "editor/receiverPanel.h"
+#include "editor/textPanel.h"
 #include "platform/codePage.h"
 #include "platform/ui/prompts.h"
 
@@ -44,8 +45,8 @@ void TmainForm::ApplyLanguage() {
 
 
     // 2. Replacing the items below clears the selections; they are put back at the end.
-    const std::array<QComboBox*, 4> remembered = {ui->ComboBox4, ui->ComboBox13, ui->ComboBox7, ui->ComboBox14};
-    std::array<int, 4> selections{};
+    const std::array<QComboBox*, 3> remembered = {ui->ComboBox4, ui->ComboBox13, ui->ComboBox7};
+    std::array<int, 3> selections{};
     for (size_t i = 0; i < remembered.size(); ++i) selections[i] = remembered[i]->currentIndex();
 
     // 3.
@@ -92,9 +93,9 @@ void TmainForm::ApplyLanguage() {
     constexpr std::array<C, 8> kTextColumnHeaders = {C::StringGrid3Select, C::StringGrid3Texte,  C::StringGrid3Fonts,
                                                      C::StringGrid3Size,   C::StringGrid3Color,  C::StringGrid3Offset,
                                                      C::StringGrid3Speed,  C::StringGrid3Preview};
-    const auto textColumns = edition_.Panel.TextGrid;
-    for (size_t c = 0; c < textColumns.size(); ++c)
-        panels::SetHeader(ui->StringGrid3, int(c), T(kTextColumnHeaders[size_t(textColumns[c].Kind)]));
+    QStringList textHeadings;
+    for (const TextGridColumnShape& column : edition_.Panel.TextGrid)
+        textHeadings << T(kTextColumnHeaders[size_t(column.Kind)]);
     SetItems(ui->ComboBox4, {T(C::ComboBox4Yes), T(C::ComboBox4No)});
     ui->StringGrid1->setToolTip(T(C::StringGrid1Hint));
     ui->Label27->setText(T(C::Label27));
@@ -127,7 +128,8 @@ void TmainForm::ApplyLanguage() {
     ui->ToolButton7->setText(T(C::ToolButton7));
     QStringList colourNames;
     for (int i = 0; i < int(edition_.Colours.size()); ++i) colourNames << texts.ColourName(i, L);
-    for (QComboBox* box : {ui->ComboBox13, ui->ComboBox7, ui->ComboBox14}) SetItems(box, colourNames);
+    for (QComboBox* box : {ui->ComboBox13, ui->ComboBox7}) SetItems(box, colourNames);
+    texts_->ShowTexts(textHeadings, colourNames);
 
     // 7. Every language shows its flag but the current one, which shows the check mark.
     for (int i = 0; i < kUsedLanguages; ++i) {
@@ -150,6 +152,15 @@ void TmainForm::ApplyLanguage() {
     // encoded again, so the records keep their bytes until the user edits them.
     RefreshPlayListPanel();
     ShowRecordTexts();
+}
+
+void TmainForm::ShowRecordTexts() {
+    // setText is not an edit: nothing is stored.
+    const ParkingFields parking = Project().Parking();
+    ui->Edit2->setText(panels::RecordText(*this, parking.Record.FileName.view()));
+    ui->Edit3->setText(panels::RecordText(*this, parking.LeftArrowName.view()));
+    RefreshAnimationList();
+    texts_->ShowRecordTexts();
 }
 
 void TmainForm::ArrangeToolBar() {

@@ -1,5 +1,5 @@
 // The main window's panels: what their files share, and the panels' event bindings. The panels
-// themselves are in mainAnimations.cpp, mainPlayList.cpp, mainClockItems.cpp and mainTexts.cpp.
+// themselves are in mainAnimations.cpp, mainPlayList.cpp, mainClockItems.cpp and textPanel.cpp.
 
 #include "editor/mainPanels.h"
 
@@ -170,24 +170,6 @@ void TmainForm::BindPanelEvents() {
     connect(ui->ComboBox6, &QComboBox::activated, this, &TmainForm::ComboBox6Change);
     connect(ui->mycheckbox9, &Tmycheckbox::OnClick, this, &TmainForm::mycheckbox9Click);
     connect(ui->mycheckbox10, &Tmycheckbox::OnClick, this, &TmainForm::mycheckbox10Click);
-
-    // The text items.
-    QTableWidget* texts = ui->StringGrid3;
-    connect(texts, &QTableWidget::currentCellChanged, this, [this](int row, int column, int, int) {
-        if (row >= 0) StringGrid3SelectCell(column, row + 1);
-    });
-    connect(texts->verticalScrollBar(), &QScrollBar::valueChanged, this, &TmainForm::StringGrid3TopLeftChanged);
-    ui->Edit1->setValidator(panels::NewRecordTextValidator(*this, ui->Edit1));
-    connect(ui->Edit1, &QLineEdit::textEdited, this, &TmainForm::Edit1Change);
-    connect(ui->ComboBox1, &QComboBox::activated, this, &TmainForm::ComboBox1Change);
-    connect(ui->ComboBox2, &QComboBox::activated, this, &TmainForm::ComboBox2Change);
-    connect(ui->ComboBox14, &QComboBox::activated, this, &TmainForm::ComboBox14Change);
-    connect(ui->ComboBox3, &QComboBox::activated, this, &TmainForm::ComboBox3Change);
-    connect(ui->MyspinEdit1, &TMyspinEdit::onChange, this, &TmainForm::MyspinEdit1Change);
-    connect(ui->MTranBtn1, &TMTranBtn::OnClick, this, &TmainForm::MTranBtn1Click);
-    connect(ui->MTranBtn2, &TMTranBtn::OnClick, this, &TmainForm::MTranBtn2Click);
-    for (Tmycheckbox* box : {ui->mycheckbox13, ui->mycheckbox17, ui->mycheckbox18, ui->mycheckbox31, ui->mycheckbox32})
-        connect(box, &Tmycheckbox::OnClick, this, [this, box] { mycheckbox13Click(box); });
 }
 
 }  // namespace glimora

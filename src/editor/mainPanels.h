@@ -11,9 +11,7 @@
 #include "platform/codePage.h"
 #include "project/projectRecords.h"
 
-class QObject;
 class QTableWidget;
-class QValidator;
 
 namespace glimora {
 
@@ -30,9 +28,6 @@ int ListIndex(int value, int count);
 CodePage RecordPage(const TmainForm& window);
 QString RecordText(const TmainForm& window, std::string_view bytes);
 std::string RecordBytes(const TmainForm& window, const QString& text);
-// A validator for an editor of record text: what the code page cannot hold turns into "?" as
-// it is typed.
-QValidator* NewRecordTextValidator(const TmainForm& window, QObject* parent);
 
 // Grid geometry in the window's terms: row 0 is the header, so grid row k is the table's row
 // k − 1. Widths and heights are those of the cells without their grid line.

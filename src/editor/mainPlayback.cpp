@@ -24,6 +24,7 @@
 #include "editor/mainPanels.h"
 #include "editor/mainUnit.h"
 #include "editor/playListPanel.h"
+#include "editor/textPanel.h"
 #include "imaging/textFonts.h"
 #include "platform/codePage.h"
 #include "platform/ui/prompts.h"
@@ -250,7 +251,7 @@ void PlayOneText(TmainForm& window, TFormPreview& form) {
     TdispCrossimage& display = *form.ui->dispCrossimage1;
     display.Mode = 0;
     if (form.Ticks < 0) form.Ticks = 0;
-    int32_t p = form.Ticks / AtLeastOne(window.ui->MyspinEdit1->GetValue());
+    int32_t p = form.Ticks / AtLeastOne(window.Texts().Editors().Speed);
     if (p >= display.ScrollLength()) {
         form.Ticks = 0;
         p = 0;
@@ -359,11 +360,11 @@ void TmainForm::Preview1Click() {
     TdispCrossimage& display = *FormPreview->ui->dispCrossimage1;
     display.Mode = 0;
     display.Txtpos = 0;
-    display.Txtoffpos = std::max(0, ui->ComboBox3->currentIndex());
-    display.Txt = ui->Edit1->text();
-    display.Font = TextFont(*this, ui->ComboBox1->currentIndex(), ui->ComboBox2->currentIndex(),
-                            ui->MTranBtn1->Pushed(), ui->MTranBtn2->Pushed(), display.Font);
-    SetTextColour(*this, display, std::max(0, ui->ComboBox14->currentIndex()));
+    const TextPanel::Shown edited = texts_->Editors();
+    display.Txtoffpos = std::max(0, edited.OffsetIndex);
+    display.Txt = edited.Text;
+    display.Font = TextFont(*this, edited.FontIndex, edited.SizeIndex, edited.Bold, edited.Italic, display.Font);
+    SetTextColour(*this, display, std::max(0, edited.ColourIndex));
     display.BitMap = FormPreview->ui->Image1->Picture();
     display.Redraw();
     FormPreview->Ticks = 0;
@@ -378,10 +379,9 @@ void TmainForm::ShowPreviewWindow() {
 
 void TmainForm::FormPreviewClosed() {
     if (FormPreview != nullptr) FormPreview->FormClose();
-    for (TMTranBtn* button : {ui->Preview4, ui->Preview1}) {
-        button->SetPushed(false);
-        button->Redraw();
-    }
+    ui->Preview4->SetPushed(false);
+    ui->Preview4->Redraw();
+    texts_->PreviewClosed();
     if (!Timer1->isActive()) Timer1->start(kTickInterval);
 }
 
@@ -427,7 +427,6 @@ void TmainForm::CloseModelessWindows() {
 
 void TmainForm::BindPlaybackEvents() {
     connect(ui->Preview4, &TMTranBtn::OnClick, this, &TmainForm::Preview4Click);
-    connect(ui->Preview1, &TMTranBtn::OnClick, this, &TmainForm::Preview1Click);
     connect(ui->dispCrossimage11, &TdispCrossimage::OnDblClick, this, &TmainForm::dispCrossimage11DblClick);
     ui->Label27->installEventFilter(new DoubleClickFilter(ui->Label27, [this] { Label27DblClick(); }));
     connect(ui->ToolButton5, &QToolButton::clicked, this, &TmainForm::ToolButton5Click);

@@ -20,6 +20,7 @@
 #include "editor/mainPanels.h"
 #include "editor/mainUnit.h"
 #include "editor/receiverPanel.h"
+#include "editor/textPanel.h"
 #include "imaging/animationDecoder.h"
 #include "platform/codePage.h"
 #include "platform/programFolder.h"
@@ -91,26 +92,17 @@ void TmainForm::NewProject() {
 }
 
 void TmainForm::ResetEditor() {
-    // The text editors.
-    ui->ComboBox1->setCurrentIndex(ui->ComboBox1->count() - 1);
-    ui->ComboBox2->setCurrentIndex(0);
-    ui->ComboBox3->setCurrentIndex(16);  // offset 0
-    if (edition_.Reset.TextColourItem >= 0) ui->ComboBox14->setCurrentIndex(edition_.Reset.TextColourItem);
-    ui->MTranBtn1->SetPushed(false);
-    ui->MTranBtn2->SetPushed(false);
+    texts_->Reset();
 
-    for (Tmycheckbox* box :
-         {ui->mycheckbox1, ui->mycheckbox2, ui->mycheckbox3, ui->mycheckbox4, ui->mycheckbox5, ui->mycheckbox6,
-          ui->mycheckbox7, ui->mycheckbox8, ui->mycheckbox11, ui->mycheckbox12, ui->mycheckbox13, ui->mycheckbox14,
-          ui->mycheckbox15, ui->mycheckbox16, ui->mycheckbox17, ui->mycheckbox18, ui->mycheckbox31, ui->mycheckbox32})
+    for (Tmycheckbox* box : {ui->mycheckbox1, ui->mycheckbox2, ui->mycheckbox3, ui->mycheckbox4, ui->mycheckbox5,
+                             ui->mycheckbox6, ui->mycheckbox7, ui->mycheckbox8, ui->mycheckbox11, ui->mycheckbox12,
+                             ui->mycheckbox14, ui->mycheckbox15, ui->mycheckbox16})
         box->SetChecked(false);
     // The hidden spare box, where the form has it.
     if (auto* spare = findChild<Tmycheckbox*>(QStringLiteral("mycheckbox35"))) spare->SetChecked(false);
 
     ui->ComboBox4->setCurrentIndex(1);  // crosses not shown
     if (edition_.Reset.CrossColourBoxes) ui->ComboBox13->setCurrentIndex(0);
-    ui->MTranBtn1->Redraw();
-    ui->MTranBtn2->Redraw();
 
     StopBigPreview();
 
@@ -171,7 +163,7 @@ void TmainForm::RefreshProjectViews() {
     receivers_->ShowSendFlags();
     PlaceAnimationEditors();
     SyncAnimationItems();
-    PlaceTextEditors();
+    texts_->PlaceEditors();
     ShowClockSettings();
     UpdatePlayListScrollBar();
     RefreshPlayListPanel();
@@ -184,7 +176,7 @@ void TmainForm::OpenProject() {
     ProjectFile.clear();
     Project().SetAllDefaults();
     ResetEditor();  // shows the animation list, the play list, the receivers and the schedules
-    PlaceTextEditors();
+    texts_->PlaceEditors();
     ShowClockSettings();
     ShowParkingSettings();
     CheckArrowFiles();
@@ -210,8 +202,7 @@ bool TmainForm::OpenProjectFile(const QString& path) {
 
     StopBigPreview();
     ResetEditor();
-    for (Tmycheckbox* box : {ui->mycheckbox14, ui->mycheckbox15, ui->mycheckbox16, ui->mycheckbox13})
-        box->SetChecked(false);
+    for (Tmycheckbox* box : {ui->mycheckbox14, ui->mycheckbox15, ui->mycheckbox16}) box->SetChecked(false);
 
     Project().Assign(*staged);
     // The project now is its file.

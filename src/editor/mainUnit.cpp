@@ -13,6 +13,7 @@
 #include "editor/mainPanels.h"
 #include "editor/playListPanel.h"
 #include "editor/receiverPanel.h"
+#include "editor/textPanel.h"
 #include "link/signLink.h"
 #include "platform/programFolder.h"
 #include "platform/settingsStore.h"
@@ -50,6 +51,8 @@ const QString kLanguageKey = QStringLiteral("VKDlangu");
 
 // The receiver boxes' Tags start here, at the top row.
 constexpr int kFirstReceiverBoxTag = 21;
+// The text boxes' Tags start here, at the top line.
+constexpr int kFirstTextBoxTag = 41;
 constexpr int kTickInterval = 25;    // ms: 40 ticks a second
 constexpr int kFirstTickRearm = 12;  // ms after the first tick
 
@@ -144,6 +147,26 @@ void TmainForm::MakePanels() {
         if (row >= 0 && row < PlayListPanel::kFormRows) playList.Buttons[size_t(row)] = button;
     }
     playList_ = new PlayListPanel(playList, *this);
+
+    TextPanel::Widgets texts{.Grid = ui->StringGrid3,
+                             .Text = ui->Edit1,
+                             .Font = ui->ComboBox1,
+                             .Size = ui->ComboBox2,
+                             .Colour = ui->ComboBox14,
+                             .Offset = ui->ComboBox3,
+                             .Speed = ui->MyspinEdit1,
+                             .Bold = ui->MTranBtn1,
+                             .Italic = ui->MTranBtn2,
+                             .Preview = ui->Preview1,
+                             .Boxes = {}};
+    // The boxes from the top line down are those of Tags 41 to 45.
+    for (Tmycheckbox* box :
+         {ui->mycheckbox13, ui->mycheckbox17, ui->mycheckbox18, ui->mycheckbox31, ui->mycheckbox32}) {
+        const int k = box->property("Tag").toInt() - kFirstTextBoxTag;
+        Q_ASSERT(k >= 0 && k < TextPanel::kBoxes);
+        texts.Boxes[size_t(k)] = box;
+    }
+    texts_ = new TextPanel(texts, *this);
 }
 
 void TmainForm::ApplyPanelShape() {
@@ -171,20 +194,7 @@ void TmainForm::ApplyPanelShape() {
     panels::SetCross(*ui->dispCrossimage11, size, shape.BigPreviewScale, shape.BigPreviewGrid);
 
     // The text grid's columns, which CompleteForm sizes, and only the editors it has.
-    QTableWidget* grid = ui->StringGrid3;
-    QStringList widths;
-    for (const TextGridColumnShape& column : shape.TextGrid) widths << QString::number(column.Width);
-    grid->setColumnCount(int(shape.TextGrid.size()));
-    grid->setProperty("ColWidths", widths.join(QLatin1Char(',')));
-    const bool colourColumn = std::any_of(shape.TextGrid.begin(), shape.TextGrid.end(),
-                                          [](const auto& column) { return column.Kind == TextGridColumn::Colour; });
-    if (!colourColumn) ui->ComboBox14->hide();
-    {
-        const QSignalBlocker blocker(ui->ComboBox2);
-        ui->ComboBox2->clear();
-        for (int i = 0; i < edition_.Fonts.SizeCount; ++i)
-            ui->ComboBox2->addItem(QString::number(edition_.Fonts.FirstSize + i));
-    }
+    texts_->ApplyShape();
 
     ShapeAnimationGrid();
     PaintColourItems();
@@ -310,7 +320,6 @@ void TmainForm::DrawFormPictures() {
     ui->Image11->SetPicture(TemperaturePicture());
     ui->Image18->SetPicture(gfx::Bitmap(16, 16));
     ui->Image19->SetPicture(gfx::Bitmap(16, 16));
-    ui->Preview1->SetBitMap(PreviewGlyph());
     for (TdispCrossimage* display : findChildren<TdispCrossimage*>()) display->BitMap = glimora::BlackPicture(cross);
 }
 
@@ -345,9 +354,7 @@ void TmainForm::FormCreate() {
     LoadLanguageFile(LanguageFilePath);
     ApplyLanguage();
 
-    TextCol = 1;
-    TextRow = 1;
-    ui->StringGrid3->setCurrentCell(TextRow - 1, TextCol);
+    texts_->Start();
     AnimationCol = 1;
     AnimationRow = 1;
     ui->StringGrid1->setCurrentCell(AnimationRow - 1, AnimationCol);
@@ -365,12 +372,12 @@ void TmainForm::FormCreate() {
     FrameCache = std::make_unique<Tgifinfo>();
     FrameCache->Reset();
 
-    ui->ComboBox1->setCurrentIndex(0);
-    for (TMyspinEdit* spin : {ui->MyspinEdit1, ui->MyspinEdit4}) {
-        spin->Button1()->setIcon(GlyphIcon(ui->Image10->Picture()));
-        spin->Button2()->setIcon(GlyphIcon(ui->Image9->Picture()));
-    }
-    ui->ComboBox1->setCurrentIndex(ui->ComboBox1->count() - 1);
+    const QIcon up = GlyphIcon(ui->Image10->Picture());
+    const QIcon down = GlyphIcon(ui->Image9->Picture());
+    texts_->SetSpeedGlyphs(up, down);
+    ui->MyspinEdit4->Button1()->setIcon(up);
+    ui->MyspinEdit4->Button2()->setIcon(down);
+    texts_->ChooseLastFont();
 
     AnimationsFolder = ProgramFolder() + QStringLiteral("/Animations/");
     RecentFilesPath = ProgramFile(QString::fromLatin1(edition_.Files.RecentFiles));

@@ -40,6 +40,7 @@ namespace glimora {
 class PlayListPanel;
 class ReceiverPanel;
 class SignLink;
+class TextPanel;
 class TdispCrossimage;
 class Tmycheckbox;
 class TDisptranbtn;
@@ -107,8 +108,6 @@ public:
     std::unique_ptr<Tgifinfo> FrameCache;  // from FormCreate to FormClose
     int32_t AnimationCol = 1;              // current cell of the animation grid StringGrid1
     int32_t AnimationRow = 1;
-    int32_t TextCol = 1;  // current cell of the text grid StringGrid3
-    int32_t TextRow = 1;
     int32_t PreviewAnimation = 0;  // 1-based animation shown in the big preview, 0 when off
     int32_t PreviewCounter = 0;
     int64_t LastTick = 0;  // milliseconds at the start of the current tick
@@ -256,7 +255,7 @@ public:
     bool SignsBusy();
 
     // ---- Panels (mainPanels.cpp and, by panel, mainAnimations.cpp, mainPlayList.cpp,
-    // mainClockItems.cpp, mainTexts.cpp). Every edit goes straight into the project records;
+    // mainClockItems.cpp). Every edit goes straight into the project records;
     // the views are rebuilt from them. Lookups of a font, size, colour, offset or cross colour
     // that a record holds out of its list take the list's first entry.
 
@@ -329,31 +328,12 @@ public:
     void Edit2DblClick();
     void Edit3DblClick();
 
-    // The text items: StringGrid3 (grid row k + 1 shows text record k), its editors and the
-    // five boxes of the visible lines.
-    // Fills the grid and the five boxes.
-    void RefreshTextGrid();
-    // Places the editors on line TextRow and loads that record; EditsEnabled is clear while
-    // they load.
-    void PlaceTextEditors();
-    void StringGrid3SelectCell(int column, int row);
-    void StringGrid3TopLeftChanged();
+    // The text items (textPanel.h): a box click or an edit of a text in the play list sets Modified.
+    TextPanel& Texts() { return *texts_; }
     // The views of the records' texts and names decoded anew in the language's code page: the
     // text editor, the parking-arrow names, the animation and text grids. For a language
     // switch; the records keep their bytes.
     void ShowRecordTexts();
-    // When the edited text is in the play list: its entry restarts and the project is modified.
-    void InvalidateTextItem();
-    void Edit1Change();
-    void ComboBox1Change();
-    void ComboBox2Change();
-    void ComboBox14Change();
-    void ComboBox3Change();
-    void MyspinEdit1Change();
-    void MTranBtn1Click();
-    void MTranBtn2Click();
-    // One of the five text boxes (Tags 41..45).
-    void mycheckbox13Click(Tmycheckbox* sender);
 
     // ---- Playback clock and previews (mainPlayback.cpp)
     // Every tick after the first: by the preview window's mode the thumbnails and the big
@@ -467,6 +447,7 @@ private:
     std::unique_ptr<ProjectModel> project_;
     ReceiverPanel* receivers_ = nullptr;  // a child of its grid
     PlayListPanel* playList_ = nullptr;   // a child of its frame
+    TextPanel* texts_ = nullptr;          // a child of its grid
     // What the play-list panel of the edition needs beyond the form's: the window grows by it.
     QSize panelGrowth_;
 };

@@ -23,6 +23,7 @@
 #include "fakesign/fakeSign.h"
 #include "link/signLink.h"
 #include "platform/gfx/gfx.h"
+#include "editor/textPanel.h"
 
 namespace glimora::test {
 namespace {
@@ -94,7 +95,7 @@ TEST_F(ColourSend, SendUploadsTheColourPlayList) {
     text.ColourIndex = 1;  // GREEN
     text.Speed = 4;
     text.Text.assign("Open");
-    Main().PlaceTextEditors();
+    Main().Texts().PlaceEditors();
     Click(Main().Tagged<Tmycheckbox>(41));
     p.DisplaySettings.Clock[kClockHour].Seconds = 6;
     Click(Find<Tmycheckbox>("mycheckbox14"));

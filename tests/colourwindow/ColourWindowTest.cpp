@@ -31,6 +31,7 @@
 #include "editor/UnitPreview.h"
 #include "editor/decodeunit.h"
 #include "editor/imageControl.h"
+#include "editor/textPanel.h"
 #include "fakesign/fakeSign.h"
 #include "controls/DsFancyButton.h"
 #include "controls/MyspinEdit.h"
@@ -358,7 +359,7 @@ TEST_F(ColourWindow, NewEntriesCarryTheirSourcesSettings) {
     text.OffsetIndex = 5;
     text.Speed = 2;
     text.Text.assign("Open");
-    w.PlaceTextEditors();
+    w.Texts().PlaceEditors();
     Click(w.Tagged<Tmycheckbox>(41));
     ASSERT_EQ(p.PlayList.Count, 2);
     const PlayItemRgb& entry = p.PlayList.Items[1];

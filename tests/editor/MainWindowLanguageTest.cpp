@@ -1,5 +1,6 @@
 #include "editor/UnitPreview.h"
 #include "editor/languageTable.h"
+#include "editor/textPanel.h"
 #include "greekTexts.h"
 #include "mainWindowFixture.h"
 
@@ -112,7 +113,7 @@ TEST_F(MainWindowLanguage, TextGridFollowsTheLanguage) {
     WriteLanguageFile();
     Start();
     Project().DisplaySettings.Texts[1].Text.assign("\xC1\xC2");  // "ΑΒ" in code page 1253
-    Main().RefreshTextGrid();
+    Main().Texts().Refresh();
     auto* grid = Find<QTableWidget>("StringGrid3");  // item row 1 is text record 1
     EXPECT_EQ(grid->item(1, 4)->text(), "GREEN");
 

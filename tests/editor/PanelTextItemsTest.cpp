@@ -4,6 +4,7 @@
 #include "controls/MyspinEdit.h"
 #include "controls/Tranbtn.h"
 #include "controls/mycheckbox.h"
+#include "editor/textPanel.h"
 #include "panelFixture.h"
 
 namespace glimora::test {
@@ -29,8 +30,8 @@ TEST_F(TextItemsPanel, SelectingACellPlacesItsEditorOnTheLineAndLoadsTheRecord) 
     auto* size = Find<QComboBox>("ComboBox2");
 
     ClickCell(grid, 3, 3);
-    EXPECT_EQ(w.TextRow, 3);
-    EXPECT_EQ(w.TextCol, 3);
+    EXPECT_EQ(w.Texts().Row(), 3);
+    EXPECT_EQ(w.Texts().Column(), 3);
     EXPECT_TRUE(size->isVisible());
     EXPECT_EQ(size->width(), 72);
     EXPECT_EQ(size->currentIndex(), 7);
@@ -214,7 +215,7 @@ TEST_F(TextItemsPanel, AFullPlayListRefusesATextAndTheRemoverUpdatesTheScrollBar
     auto* bar = Find<QScrollBar>("ScrollBar1");
     ASSERT_TRUE(bar->isVisible());
     Project().DisplaySettings.Texts[0].Select = 1;
-    w.RefreshTextGrid();
+    w.Texts().Refresh();
     Click(TextBox(w, 1));
     EXPECT_FALSE(bar->isVisible());
     EXPECT_EQ(bar->value(), 0);
