@@ -198,7 +198,6 @@ void TmainForm::ApplyPanelShape() {
 
     ShapeAnimationGrid();
     PaintColourItems();
-    if (shape.TextEditorOnBlack) ui->Edit1->setStyleSheet(QStringLiteral("QLineEdit#Edit1 { background-color: black; }"));
     for (const ControlPlace& place : shape.Places)
         if (auto* w = ui->centralwidget->findChild<QWidget*>(QString::fromLatin1(place.Name))) w->move(place.X, place.Y);
 

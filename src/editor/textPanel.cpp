@@ -13,6 +13,7 @@
 
 #include "controls/MyspinEdit.h"
 #include "controls/Tranbtn.h"
+#include "controls/colourComboBox.h"
 #include "controls/mycheckbox.h"
 #include "editor/formPictures.h"
 #include "editor/mainPanels.h"
@@ -147,6 +148,9 @@ void TextPanel::ApplyShape() {
     const bool colourColumn = std::any_of(columns.begin(), columns.end(),
                                           [](const auto& column) { return column.Kind == TextGridColumn::Colour; });
     if (!colourColumn) widgets_.Colour->hide();
+    if (edition.Panel.PaintedColourItems) PaintItemsInTheirColours(*widgets_.Colour, edition.Colours);
+    if (edition.Panel.TextEditorOnBlack)
+        widgets_.Text->setStyleSheet(QStringLiteral("QLineEdit#Edit1 { background-color: black; }"));
     const QSignalBlocker blocker(widgets_.Size);
     widgets_.Size->clear();
     for (int i = 0; i < edition.Fonts.SizeCount; ++i)
