@@ -13,14 +13,6 @@
 #include "ui_mainUnit.h"
 
 namespace glimora {
-namespace {
-
-std::array<QAction*, 5> EditItems(const TmainForm& window) {
-    const Ui::TmainForm& ui = *window.ui;
-    return {ui.French2, ui.Italian2, ui.Spanish2, ui.Greece2, ui.Russia2};
-}
-
-}  // namespace
 
 void TmainForm::Menu1Click() {
     if (ui->French2->isVisible() || decodeForm == nullptr || SignsBusy()) return;
@@ -30,7 +22,7 @@ void TmainForm::Menu1Click() {
 }
 
 void TmainForm::ShowEditLanguageItems(bool shown) {
-    for (QAction* item : EditItems(*this)) item->setVisible(shown);
+    for (QAction* item : {ui->French2, ui->Italian2, ui->Spanish2, ui->Greece2, ui->Russia2}) item->setVisible(shown);
     // The menu bar holds the menu only while it has items to show, the Login item otherwise:
     // a menu popped up with nothing in it does not open again on some X servers. An edition
     // without the translation editor shows neither.
