@@ -24,6 +24,7 @@
 #include "link/signLink.h"
 #include "platform/gfx/gfx.h"
 #include "editor/textPanel.h"
+#include "support/clockPayload.h"
 
 namespace glimora::test {
 namespace {
@@ -45,8 +46,6 @@ Bytes SolidFrame(bool red, bool green, bool blue) {
     }
     return frame;
 }
-
-int FromBcd(uint8_t b) { return (b >> 4) * 10 + (b & 0x0F); }
 
 class ColourSend : public ColourWindow {
 protected:
@@ -177,8 +176,7 @@ TEST_F(ColourSend, TimeSendsTheClockWithItsCommand) {
     EXPECT_EQ(frames[1].Command, 5);
     ASSERT_EQ(frames[1].Payload.size(), 7u);
     const Bytes& c = frames[1].Payload;
-    const QDateTime sent(QDate(2000 + FromBcd(c[0]), FromBcd(c[1]), FromBcd(c[2])),
-                         QTime(FromBcd(c[3]), FromBcd(c[4]), FromBcd(c[5])));
+    const QDateTime sent = ClockPayloadTime(c);
     EXPECT_TRUE(sent >= before && sent <= after) << sent.toString().toStdString();
     EXPECT_EQ(c[6], sent.date().dayOfWeek() % 7) << "0 is Sunday";
     EXPECT_EQ(frames[1].Answered, (std::vector<int>{1, 2}));

@@ -31,6 +31,7 @@
 #include "mainWindowFixture.h"
 #include "platform/gfx/gfx.h"
 #include "project/filedata.h"
+#include "support/clockPayload.h"
 
 namespace glimora::test {
 namespace {
@@ -48,8 +49,6 @@ struct Wire {
 void PrintTo(const Wire& f, std::ostream* os) {
     *os << "{target " << f.Target << ", command " << f.Command << ", " << f.Payload.size() << " bytes}";
 }
-
-int FromBcd(uint8_t b) { return (b >> 4) * 10 + (b & 0x0F); }
 
 class SignOps : public MainWindowFixture {
 protected:
@@ -137,8 +136,7 @@ TEST_F(SignOps, ClockCommandReachesTheTickedReceivers) {
     EXPECT_EQ(frames[1].Command, 0);
     ASSERT_EQ(frames[1].Payload.size(), 7u);
     const Bytes& p = frames[1].Payload;
-    const QDateTime sent(QDate(2000 + FromBcd(p[0]), FromBcd(p[1]), FromBcd(p[2])),
-                         QTime(FromBcd(p[3]), FromBcd(p[4]), FromBcd(p[5])));
+    const QDateTime sent = ClockPayloadTime(p);
     EXPECT_TRUE(sent >= before && sent <= after) << sent.toString().toStdString();
     EXPECT_EQ(p[6], sent.date().dayOfWeek() % 7) << "0 is Sunday";
 
