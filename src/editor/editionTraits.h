@@ -70,6 +70,7 @@ struct ControlPlace {
     const char* Name;
     int X;
     int Y;
+    int Width = 0;  // 0 keeps the form's
 };
 
 // How the main window's panels and the preview window are laid out for the edition's cross.

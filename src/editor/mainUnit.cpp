@@ -198,8 +198,12 @@ void TmainForm::ApplyPanelShape() {
 
     ShapeAnimationGrid();
     PaintColourItems();
-    for (const ControlPlace& place : shape.Places)
-        if (auto* w = ui->centralwidget->findChild<QWidget*>(QString::fromLatin1(place.Name))) w->move(place.X, place.Y);
+    for (const ControlPlace& place : shape.Places) {
+        auto* w = ui->centralwidget->findChild<QWidget*>(QString::fromLatin1(place.Name));
+        if (w == nullptr) continue;
+        w->move(place.X, place.Y);
+        if (place.Width > 0) w->resize(place.Width, w->height());
+    }
 
     if (!shape.CrossColourBoxes)
         for (QWidget* w : {static_cast<QWidget*>(ui->ComboBox13), static_cast<QWidget*>(ui->ComboBox7),
@@ -415,7 +419,7 @@ bool TmainForm::CheckArrowFiles() {
     // Without the arrows their editors are not shown at all.
     if (!arrows)
         for (QWidget* w : std::initializer_list<QWidget*>{ui->mycheckbox9, ui->mycheckbox10, ui->SpinEdit5, ui->ComboBox6,
-                                                          ui->Label7, ui->Label9, ui->Label10, ui->Label11, ui->Edit2,
+                                                          ui->Label7, ui->Label8, ui->Label9, ui->Label10, ui->Label11, ui->Edit2,
                                                           ui->Edit3})
             w->setVisible(false);
     return present;

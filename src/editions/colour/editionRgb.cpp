@@ -47,7 +47,7 @@ constexpr ControlPlace kPlacesRgb[] = {
     {"SpinEdit2", 384, 424},   {"mycheckbox15", 244, 455}, {"Label5", 270, 453},       {"SpinEdit3", 384, 452},
     {"mycheckbox16", 244, 483}, {"Label6", 270, 481},      {"SpinEdit4", 384, 480},    {"MyspinEdit4", 456, 479},
     {"dispCrossimage11", 600, 402}, {"Label27", 718, 482}, {"Addbmp", 718, 402},      {"Deletebmp", 824, 402},
-    {"Label26", 718, 434},     {"ComboBox4", 840, 432},   {"ComboBox13", 718, 458},   {"Image18", 830, 462},
+    {"Label26", 718, 434, 212}, {"ComboBox4", 934, 432},   {"ComboBox13", 718, 458},   {"Image18", 830, 462},
     {"ComboBox7", 854, 458},   {"Image19", 966, 462},
 };
 
