@@ -1,6 +1,7 @@
 // The main window's texts in the current language, and the Language menu.
 
 #include "editor/UnitPreview.h"
+#include "editor/animationPanel.h"
 #include "editor/formPictures.h"
 #include "editor/languageTable.h"
 #include "editor/mainPanels.h"
@@ -69,17 +70,16 @@ void TmainForm::ApplyLanguage() {
     // The header text of each kind of animation-grid column, in the order of AnimationGridColumn.
     const std::array<C, 5> animationHeaders = {C::StringGrid1Select, C::StringGrid1Name, C::StringGrid1Loop,
                                                C::StringGrid1Speed, C::StringGrid1Gray};
-    const auto animationColumns = edition_.Panel.AnimationGrid.Columns;
-    for (size_t c = 0; c < animationColumns.size(); ++c)
-        panels::SetHeader(ui->StringGrid1, int(c), T(animationHeaders[size_t(animationColumns[c].Kind)]));
+    QStringList animationHeadings;
+    for (const AnimationGridColumnShape& column : edition_.Panel.AnimationGrid.Columns)
+        animationHeadings << T(animationHeaders[size_t(column.Kind)]);
+    animations_->ShowTexts(animationHeadings, T(C::Addbmp), T(C::Deletebmp), T(C::StringGrid1Hint));
     ui->Label1->setText(T(C::Label1));
     ui->Label8->setText(T(C::Label8));
     ui->Label25->setText(T(C::Label25));
     playList_->ShowTexts(T(C::MTranBtn9), T(C::MTranBtn10));
     ui->Preview4->SetCaption(T(C::Preview4));
     ui->Label2->setText(T(C::Label2));
-    ui->Addbmp->SetCaption(T(C::Addbmp));
-    ui->Deletebmp->SetCaption(T(C::Deletebmp));
     ui->Label3->setText(T(C::Label3));
     ui->Label4->setText(T(C::Label4));
     ui->Label5->setText(T(C::Label5));
@@ -97,7 +97,6 @@ void TmainForm::ApplyLanguage() {
     for (const TextGridColumnShape& column : edition_.Panel.TextGrid)
         textHeadings << T(kTextColumnHeaders[size_t(column.Kind)]);
     SetItems(ui->ComboBox4, {T(C::ComboBox4Yes), T(C::ComboBox4No)});
-    ui->StringGrid1->setToolTip(T(C::StringGrid1Hint));
     ui->Label27->setText(T(C::Label27));
 
     ui->File1->setTitle(T(C::File1));
@@ -159,7 +158,7 @@ void TmainForm::ShowRecordTexts() {
     const ParkingFields parking = Project().Parking();
     ui->Edit2->setText(panels::RecordText(*this, parking.Record.FileName.view()));
     ui->Edit3->setText(panels::RecordText(*this, parking.LeftArrowName.view()));
-    RefreshAnimationList();
+    animations_->Refresh();
     texts_->ShowRecordTexts();
 }
 

@@ -1,5 +1,5 @@
 // The main window's panels: what their files share, and the panels' event bindings. The panels
-// themselves are in mainAnimations.cpp, mainPlayList.cpp, mainClockItems.cpp and textPanel.cpp.
+// themselves are in animationPanel.cpp, mainPlayList.cpp, mainClockItems.cpp and textPanel.cpp.
 
 #include "editor/mainPanels.h"
 
@@ -112,6 +112,14 @@ void ReportError(TmainForm& window, const std::exception& error) {
 
 }  // namespace panels
 
+void TmainForm::LoadAnimation(int n) {
+    if (FrameCache) glimora::LoadAnimation(panels::DecoderSources(*this), n);
+}
+
+void TmainForm::LoadArrowAnimation(int i) {
+    if (FrameCache) glimora::LoadArrowAnimation(panels::DecoderSources(*this), i);
+}
+
 namespace {
 
 // The hidden arrow-file boxes' double clicks and keys, for which they have no signal. The filter
@@ -139,21 +147,6 @@ private:
 void TmainForm::BindPanelEvents() {
     ui->Edit2->installEventFilter(new ArrowFileEvents(ui->Edit2, [this] { Edit2DblClick(); }));
     ui->Edit3->installEventFilter(new ArrowFileEvents(ui->Edit3, [this] { Edit3DblClick(); }));
-
-    // The animation list.
-    QTableWidget* animations = ui->StringGrid1;
-    connect(animations, &QTableWidget::currentCellChanged, this, [this](int row, int column, int, int) {
-        if (row >= 0) StringGrid1SelectCell(column, row + 1);
-    });
-    connect(animations->verticalScrollBar(), &QScrollBar::valueChanged, this, &TmainForm::StringGrid1TopLeftChanged);
-    connect(animations, &QTableWidget::cellDoubleClicked, this, &TmainForm::StringGrid1DblClick);
-    connect(ui->SpinEdit1, &QSpinBox::valueChanged, this, &TmainForm::SpinEdit1Change);
-    connect(ui->ComboBox5, &QComboBox::activated, this, &TmainForm::ComboBox5Change);
-    connect(ui->Addbmp, &TMTranBtn::OnClick, this, &TmainForm::AddbmpClick);
-    connect(ui->Deletebmp, &TMTranBtn::OnClick, this, &TmainForm::DeletebmpClick);
-    for (Tmycheckbox* box : {ui->mycheckbox2, ui->mycheckbox1, ui->mycheckbox3, ui->mycheckbox4, ui->mycheckbox8,
-                             ui->mycheckbox7, ui->mycheckbox6, ui->mycheckbox5, ui->mycheckbox12, ui->mycheckbox11})
-        connect(box, &Tmycheckbox::OnClick, this, [this, box] { mycheckbox2Click(box); });
 
     // Clock items, crosses and parking arrows.
     connect(ui->mycheckbox14, &Tmycheckbox::OnClick, this, &TmainForm::mycheckbox14Click);

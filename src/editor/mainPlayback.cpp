@@ -385,6 +385,12 @@ void TmainForm::FormPreviewClosed() {
     if (!Timer1->isActive()) Timer1->start(kTickInterval);
 }
 
+void TmainForm::PlayBigPreview(int32_t animation) {
+    PreviewAnimation = animation;
+    PreviewCounter = 0;
+    ui->Label27->show();
+}
+
 void TmainForm::dispCrossimage11DblClick() {
     PreviewAnimation = 0;
     PreviewCounter = 0;

@@ -15,6 +15,7 @@
 #include "controls/mycheckbox.h"
 #include "editor/Unitbright.h"
 #include "editor/Unitopenclosetime.h"
+#include "editor/animationPanel.h"
 #include "editor/imageControl.h"
 #include "editor/languageTable.h"
 #include "editor/mainPanels.h"
@@ -94,12 +95,8 @@ void TmainForm::NewProject() {
 void TmainForm::ResetEditor() {
     texts_->Reset();
 
-    for (Tmycheckbox* box : {ui->mycheckbox1, ui->mycheckbox2, ui->mycheckbox3, ui->mycheckbox4, ui->mycheckbox5,
-                             ui->mycheckbox6, ui->mycheckbox7, ui->mycheckbox8, ui->mycheckbox11, ui->mycheckbox12,
-                             ui->mycheckbox14, ui->mycheckbox15, ui->mycheckbox16})
-        box->SetChecked(false);
-    // The hidden spare box, where the form has it.
-    if (auto* spare = findChild<Tmycheckbox*>(QStringLiteral("mycheckbox35"))) spare->SetChecked(false);
+    animations_->UntickSelectBoxes();
+    for (Tmycheckbox* box : {ui->mycheckbox14, ui->mycheckbox15, ui->mycheckbox16}) box->SetChecked(false);
 
     ui->ComboBox4->setCurrentIndex(1);  // crosses not shown
     if (edition_.Reset.CrossColourBoxes) ui->ComboBox13->setCurrentIndex(0);
@@ -110,7 +107,7 @@ void TmainForm::ResetEditor() {
     Project().ClearAnimationSelection();
     Project().ClearReceiverTable();
 
-    PlaceAnimationEditors();
+    animations_->PlaceEditors();
     UpdatePlayListScrollBar();
     RefreshPlayListPanel();
     // The receiver table was emptied: the boxes must not go on showing the old one.
@@ -161,8 +158,8 @@ void TmainForm::filenameClick(int entry) {
 
 void TmainForm::RefreshProjectViews() {
     receivers_->ShowSendFlags();
-    PlaceAnimationEditors();
-    SyncAnimationItems();
+    animations_->PlaceEditors();
+    animations_->SyncItems();
     texts_->PlaceEditors();
     ShowClockSettings();
     UpdatePlayListScrollBar();

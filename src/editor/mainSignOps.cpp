@@ -14,6 +14,7 @@
 #include "controls/Tranbtn.h"
 #include "editor/Unitbright.h"
 #include "editor/Unitopenclosetime.h"
+#include "editor/animationPanel.h"
 #include "editor/imageControl.h"
 #include "editor/languageTable.h"
 #include "editor/mainUnit.h"
@@ -123,7 +124,7 @@ void TmainForm::EnableSignCommands(bool enabled) {
         action->setEnabled(enabled);
     for (QToolButton* button : {ui.ToolButton1, ui.ToolButton2, ui.ToolButton3, ui.ToolButton4, ui.ToolButton6})
         button->setEnabled(enabled);
-    ui.Addbmp->setEnabled(enabled);
+    animations_->EnableAdd(enabled);
     for (QWidget* set : {SetButton(Formbright), SetButton(Formopenclosetime)})
         if (set != nullptr) set->setEnabled(enabled);
 }

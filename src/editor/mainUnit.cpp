@@ -7,6 +7,7 @@
 #include "editor/UnitPreview.h"
 #include "editor/Unitbright.h"
 #include "editor/Unitopenclosetime.h"
+#include "editor/animationPanel.h"
 #include "editor/formPictures.h"
 #include "editor/imageControl.h"
 #include "editor/languageTable.h"
@@ -133,6 +134,21 @@ void TmainForm::MakePanels() {
     receivers_ = new ReceiverPanel(
         receivers, *project_, [this] { Modified = 1; }, [this](int port) { ComIndex = port; });
 
+    AnimationPanel::Widgets animations{.Grid = ui->StringGrid1,
+                                       .Loops = ui->SpinEdit1,
+                                       .Speed = ui->ComboBox5,
+                                       .Add = ui->Addbmp,
+                                       .Delete = ui->Deletebmp,
+                                       .SelectBoxes = {}};
+    // The boxes from the top line down are those of Tags 1 to 10.
+    for (Tmycheckbox* box : {ui->mycheckbox2, ui->mycheckbox1, ui->mycheckbox3, ui->mycheckbox4, ui->mycheckbox8,
+                             ui->mycheckbox7, ui->mycheckbox6, ui->mycheckbox5, ui->mycheckbox12, ui->mycheckbox11}) {
+        const int line = box->property("Tag").toInt();
+        Q_ASSERT(line >= 1 && line <= AnimationPanel::kFormLines);
+        animations.SelectBoxes[size_t(line - 1)] = box;
+    }
+    animations_ = new AnimationPanel(animations, *this);
+
     PlayListPanel::Widgets playList{ui->Panel4,
                                     ui->ScrollBar1,
                                     {},
@@ -196,7 +212,7 @@ void TmainForm::ApplyPanelShape() {
     // The text grid's columns, which CompleteForm sizes, and only the editors it has.
     texts_->ApplyShape();
 
-    ShapeAnimationGrid();
+    animations_->ApplyShape();
     PaintColourItems();
     for (const ControlPlace& place : shape.Places) {
         auto* w = ui->centralwidget->findChild<QWidget*>(QString::fromLatin1(place.Name));
@@ -358,9 +374,7 @@ void TmainForm::FormCreate() {
     ApplyLanguage();
 
     texts_->Start();
-    AnimationCol = 1;
-    AnimationRow = 1;
-    ui->StringGrid1->setCurrentCell(AnimationRow - 1, AnimationCol);
+    animations_->Start();
 
     // The recent list is not loaded yet and its path is empty: this only hides the menu items.
     AddToRecentFiles = 0;

@@ -38,6 +38,7 @@ class TmainForm;
 namespace glimora {
 
 class PlayListPanel;
+class AnimationPanel;
 class ReceiverPanel;
 class SignLink;
 class TextPanel;
@@ -91,7 +92,6 @@ public:
     uint8_t FirstTick = 0;         // the playback clock has not ticked yet
     uint8_t Modified = 0;          // the project differs from its file
     uint8_t AddToRecentFiles = 0;  // the next UpdateRecentFiles moves ProjectFile to the head
-    uint8_t EditsEnabled = 0;      // the in-cell editors store their values only while set
     QString ProjectFile;           // empty until a project is named
     QString TitlePrefix;           // put before the project file name in the caption
     QString LanguageFilePath;      // program folder + the language file; empty when the texts are built in
@@ -106,8 +106,6 @@ public:
     // Tagged controls by entry (the edition's ControlTableLayout); nullptr where none is registered.
     std::array<QWidget*, kControlTableSize> ControlTable{};
     std::unique_ptr<Tgifinfo> FrameCache;  // from FormCreate to FormClose
-    int32_t AnimationCol = 1;              // current cell of the animation grid StringGrid1
-    int32_t AnimationRow = 1;
     int32_t PreviewAnimation = 0;  // 1-based animation shown in the big preview, 0 when off
     int32_t PreviewCounter = 0;
     int64_t LastTick = 0;  // milliseconds at the start of the current tick
@@ -254,37 +252,13 @@ public:
     // True while an operation on the signs runs.
     bool SignsBusy();
 
-    // ---- Panels (mainPanels.cpp and, by panel, mainAnimations.cpp, mainPlayList.cpp,
+    // ---- Panels (mainPanels.cpp and, by panel, animationPanel.cpp, mainPlayList.cpp,
     // mainClockItems.cpp). Every edit goes straight into the project records;
     // the views are rebuilt from them. Lookups of a font, size, colour, offset or cross colour
     // that a record holds out of its list take the list's first entry.
 
-    // The animation list: StringGrid1 (grid row k shows record k − 1), its two in-cell editors
-    // and a select box on each of the edition's grid lines (a grey box too where it has them).
-    // Fills the grid and the select boxes from AnimationList.
-    void RefreshAnimationList();
-    // Moves the Loop and Speed editors over cell (AnimationCol, AnimationRow) and loads that
-    // record into them; EditsEnabled is clear while they load.
-    void PlaceAnimationEditors();
-    void StringGrid1SelectCell(int column, int row);
-    void StringGrid1TopLeftChanged();
-    void SpinEdit1Change();
-    void ComboBox5Change();
-    // Where entries carry their settings: the play-list entries of the animation under the grid
-    // cursor, when it is in the play list, take its settings again and the project is modified.
-    void SyncAnimationItems();
-    // Adds the chosen files as records (names only); duplicates and files past the 100th are
-    // skipped silently, names the language cannot hold are refused. Waits while an operation on
-    // the signs runs.
-    void AddbmpClick();
-    // Deletes the record of the current row, unless it is in the play list (a warning then).
-    void DeletebmpClick();
-    // A select box (Tags 1..): puts the record on its line into the play list or takes it out.
-    void mycheckbox2Click(Tmycheckbox* sender);
-    // A grey box (Tags 51..): the grey flag of the record on the box's own line.
-    void mycheckbox41Click(Tmycheckbox* sender);
-    // Decodes the current row's animation into the preview slot and starts the big preview.
-    void StringGrid1DblClick();
+    // The animation list.
+    AnimationPanel& Animations() { return *animations_; }
     // Animation record n into frame-cache slot n; the parking right-arrow file (i = 100) or the
     // left-arrow file (any other i) into slot i. A file that cannot be decoded leaves its slot
     // empty and throws MediaError.
@@ -357,6 +331,8 @@ public:
     // The preview window closed, however: the clock goes back to the thumbnails, the two
     // preview buttons come up.
     void FormPreviewClosed();
+    // The big preview plays `animation` (1-based) from its first frame, its hint shown.
+    void PlayBigPreview(int32_t animation);
     // Stops the big preview: black, and its hint hidden.
     void dispCrossimage11DblClick();
     void Label27DblClick();
@@ -390,8 +366,6 @@ private:
     void ApplyPanelShape();
     // The panels that own their widgets, made as soon as the form is set up.
     void MakePanels();
-    // The animation grid's columns and lines, with the boxes of the lines the form lacks.
-    void ShapeAnimationGrid();
     // The colour boxes' items, each on the colour it names.
     void PaintColourItems();
     // What the form description cannot hold: grid column widths and row heights, pixel font
@@ -446,6 +420,7 @@ private:
     const EditionTraits& edition_;
     std::unique_ptr<ProjectModel> project_;
     ReceiverPanel* receivers_ = nullptr;  // a child of its grid
+    AnimationPanel* animations_ = nullptr;  // a child of its grid
     PlayListPanel* playList_ = nullptr;   // a child of its frame
     TextPanel* texts_ = nullptr;          // a child of its grid
     // What the play-list panel of the edition needs beyond the form's: the window grows by it.

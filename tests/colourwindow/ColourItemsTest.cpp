@@ -11,6 +11,7 @@
 
 #include "controls/mycheckbox.h"
 #include "editions/colour/colourTable.h"
+#include "editor/animationPanel.h"
 #include "editor/imageControl.h"
 #include "editor/mainPanels.h"
 #include "colourWindowFixture.h"
@@ -84,7 +85,7 @@ TEST_F(ColourItems, GrayBoxChangesTheRecordOnItsOwnLine) {
     Click(SelectBox(3));
     ASSERT_EQ(p.PlayList.Count, 2);
     ClickCell(Grid(), 1, 1);
-    ASSERT_EQ(Main().AnimationRow, 1);
+    ASSERT_EQ(Main().Animations().Row(), 1);
 
     Main().Modified = 0;
     Click(GrayBox(3));

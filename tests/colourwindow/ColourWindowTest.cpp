@@ -29,6 +29,7 @@
 #include "editions/colour/projectRgb.h"
 #include "editor/LanguageUnit.h"
 #include "editor/UnitPreview.h"
+#include "editor/animationPanel.h"
 #include "editor/decodeunit.h"
 #include "editor/imageControl.h"
 #include "editor/textPanel.h"
@@ -397,9 +398,9 @@ TEST_F(ColourWindow, AnimationEditsReachItsEntries) {
     p.PlayList.Count = 2;
     p.PlayList.Items[0] = NewAnimationEntry(0, p.AnimationList.Records[0]);
     p.PlayList.Items[1] = NewAnimationEntry(1, p.AnimationList.Records[1]);
-    w.RefreshAnimationList();
+    w.Animations().Refresh();
     ClickCell(Find<QTableWidget>("StringGrid1"), 3, 2);
-    ASSERT_EQ(w.AnimationRow, 2);
+    ASSERT_EQ(w.Animations().Row(), 2);
     w.Modified = 0;
     Choose(Find<QComboBox>("ComboBox5"), 6);
     EXPECT_EQ(p.AnimationList.Records[1].Speed, 7);

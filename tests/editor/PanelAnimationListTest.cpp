@@ -4,6 +4,7 @@
 
 #include "controls/Tranbtn.h"
 #include "controls/mycheckbox.h"
+#include "editor/animationPanel.h"
 #include "panelFixture.h"
 
 namespace glimora::test {
@@ -131,7 +132,7 @@ TEST_F(AnimationListWithFive, TickingDecodesIntoTheRecordsSlotAndUntickingEmptie
     // Unticking a record that is not in the play list only moves the grid's row.
     w.Modified = 0;
     Project().AnimationList.Records[0].Select = 1;
-    w.RefreshAnimationList();
+    w.Animations().Refresh();
     ASSERT_TRUE(SelectBox(w, 1)->Checked());
     Click(SelectBox(w, 1));
     EXPECT_EQ(Find<QTableWidget>("StringGrid1")->currentRow(), 0);

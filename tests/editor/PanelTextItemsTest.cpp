@@ -4,6 +4,7 @@
 #include "controls/MyspinEdit.h"
 #include "controls/Tranbtn.h"
 #include "controls/mycheckbox.h"
+#include "editor/animationPanel.h"
 #include "editor/textPanel.h"
 #include "panelFixture.h"
 
@@ -133,7 +134,7 @@ TEST_F(TextItemsPanel, ALanguageSwitchKeepsTheStoredBytes) {
     Project().AnimationList.Records[0].FileName.assign("\xC1.gif");
     Project().AnimationList.Parking.FileName.assign("\xC2.gif");
     w.ShowParkingSettings();
-    w.RefreshAnimationList();
+    w.Animations().Refresh();
     auto* texts = Find<QTableWidget>("StringGrid3");
     auto* animations = Find<QTableWidget>("StringGrid1");
     ASSERT_EQ(animations->item(0, 1)->text(), QString::fromUtf16(u"Á.gif"));

@@ -25,6 +25,7 @@
 #include "editor/UnitPreview.h"
 #include "editor/Unitbright.h"
 #include "editor/Unitopenclosetime.h"
+#include "editor/animationPanel.h"
 #include "editor/receiverPanel.h"
 #include "fakesign/fakeSign.h"
 #include "link/signLink.h"
@@ -288,7 +289,7 @@ TEST_F(SignOps, CommandsWaitWhileAnUploadRuns) {
         w.SyncTime1Click();
         w.Send1Click();
         w.SavePlayPorjectAs1Click();
-        w.AddbmpClick();
+        w.Animations().Add();
         EXPECT_EQ(Project().PlayList.Count, 1);
         // A box ticked now counts from the next operation.
         Click(Find<Tmycheckbox>("mycheckbox20"));
@@ -394,7 +395,7 @@ TEST_F(SignOps, AMessageDuringAnUploadWaitsForItsEnd) {
     Project().AnimationList.Records[0].Select = 1;
     Project().PlayList.Count = 1;
     Project().PlayList.Items[0] = {0, 0};
-    Main().RefreshAnimationList();
+    Main().Animations().Refresh();
     Find<QTableWidget>("StringGrid1")->setCurrentCell(0, 1);
     // The time the line was busy: from the click to the last byte of the end mark.
     const auto upload = [&] {

@@ -1,0 +1,393 @@
+#include "editor/animationPanel.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTimer>
+#include <algorithm>
+
+#include "controls/Tranbtn.h"
+#include "controls/mycheckbox.h"
+#include "editor/languageTable.h"
+#include "editor/mainPanels.h"
+#include "editor/mainUnit.h"
+#include "imaging/animationDecoder.h"
+#include "platform/scopedFlag.h"
+#include "platform/ui/prompts.h"
+#include "project/filedata.h"
+
+namespace glimora {
+
+using namespace panels;
+
+namespace {
+
+constexpr int kSpeeds = 8;  // the Speed editor's items "1".."8"
+constexpr int kFirstGrayTag = 51;
+
+constexpr int kFormLines = AnimationPanel::kFormLines;
+
+// The boxes of lines past the form's, by line: select boxes (Tags 11..) and grey boxes (Tags 51..).
+constexpr const char* kMoreSelectBoxes[] = {"mycheckbox33", "mycheckbox40", "mycheckbox39", "mycheckbox35",
+                                            "mycheckbox34"};
+constexpr const char* kGrayBoxes[] = {"mycheckbox41", "mycheckbox42", "mycheckbox43", "mycheckbox44", "mycheckbox45",
+                                      "mycheckbox46", "mycheckbox47", "mycheckbox48", "mycheckbox49", "mycheckbox50",
+                                      "mycheckbox55", "mycheckbox54", "mycheckbox53", "mycheckbox52", "mycheckbox51"};
+static_assert(std::size(kMoreSelectBoxes) == AnimationPanel::kMaxLines - kFormLines);
+static_assert(std::size(kGrayBoxes) == AnimationPanel::kMaxLines);
+
+const AnimationGridShape& GridShape(const TmainForm& window) { return window.Edition().Panel.AnimationGrid; }
+
+// The lines the grid shows below its header, each with its boxes; no more than there are boxes.
+int GridLines(const TmainForm& window) {
+    return std::clamp(GridShape(window).Lines, 1, kFormLines + int(std::size(kMoreSelectBoxes)));
+}
+
+// The column of `kind`, or −1 when the edition's grid has none.
+int ColumnOf(const TmainForm& window, AnimationGridColumn kind) {
+    const auto columns = GridShape(window).Columns;
+    for (size_t c = 0; c < columns.size(); ++c)
+        if (columns[c].Kind == kind) return int(c);
+    return -1;
+}
+
+// The record a grid row (1-based) shows; rows past the usable records edit the last one.
+AnimationFields RecordOfRow(const TmainForm& window, int row) {
+    return window.Project().Animation(std::clamp(row - 1, 0, kMaxAnimations - 1));
+}
+
+void StartTimer(QTimer* timer) {
+    if (!timer->isActive()) timer->start();
+}
+
+}  // namespace
+
+AnimationPanel::AnimationPanel(const Widgets& widgets, TmainForm& window)
+    : QObject(widgets.Grid), widgets_(widgets), window_(window) {
+    std::copy(widgets_.SelectBoxes.begin(), widgets_.SelectBoxes.end(), select_.begin());
+    QTableWidget* grid = widgets_.Grid;
+    connect(grid, &QTableWidget::currentCellChanged, this, [this](int row, int column, int, int) {
+        if (row >= 0) SelectCell(column, row + 1);
+    });
+    connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { TopLeftChanged(); });
+    connect(grid, &QTableWidget::cellDoubleClicked, this, [this] { Previewed(); });
+    connect(widgets_.Loops, &QSpinBox::valueChanged, this, [this] { LoopsChanged(); });
+    connect(widgets_.Speed, &QComboBox::activated, this, [this] { SpeedChosen(); });
+    connect(widgets_.Add, &TMTranBtn::OnClick, this, [this] { Add(); });
+    connect(widgets_.Delete, &TMTranBtn::OnClick, this, [this] { Delete(); });
+    for (int line = 1; line <= kFormLines; ++line) {
+        Tmycheckbox* box = select_[size_t(line - 1)];
+        connect(box, &Tmycheckbox::OnClick, this, [this, box, line] { SelectClicked(box, line); });
+    }
+}
+
+void AnimationPanel::ApplyShape() {
+    QTableWidget* grid = widgets_.Grid;
+    const auto columns = GridShape(window_).Columns;
+    QStringList widths;
+    for (const AnimationGridColumnShape& column : columns) widths << QString::number(column.Width);
+    grid->setColumnCount(int(columns.size()));
+    grid->setProperty("ColWidths", widths.join(QLatin1Char(',')));
+
+    // The grid grows by the lines it shows beyond the form's; their boxes stand as the form's do.
+    const int lines = GridLines(window_);
+    const int rowSize = grid->property("DefaultRowHeight").toInt() + 1;
+    grid->resize(grid->width(), grid->height() + (lines - kFormLines) * rowSize);
+    grid->setRowCount(std::max(grid->rowCount(), lines));
+    Tmycheckbox* formFirst = select_[0];
+    const QRect first = formFirst->geometry();
+    auto addBox = [&](const char* name, int tag, int x, int line) {
+        auto* box = new Tmycheckbox(formFirst->parentWidget());
+        box->setObjectName(QString::fromLatin1(name));
+        box->setProperty("Tag", tag);
+        box->setGeometry(x, first.y() + (line - 1) * rowSize, first.width(), first.height());
+        box->hide();
+        return box;
+    };
+    for (int line = kFormLines + 1; line <= lines; ++line) {
+        Tmycheckbox* box = addBox(kMoreSelectBoxes[line - kFormLines - 1], line, first.x(), line);
+        select_[size_t(line - 1)] = box;
+        connect(box, &Tmycheckbox::OnClick, this, [this, box, line] { SelectClicked(box, line); });
+    }
+    const int gray = ColumnOf(window_, AnimationGridColumn::Gray);
+    if (gray < 0) return;
+    // Centred in the grey column, the select boxes' offset from its left edge taken from theirs.
+    int x = first.x();
+    for (int c = 0; c < gray; ++c) x += columns[size_t(c)].Width + 1;
+    x += (columns[size_t(gray)].Width - columns[0].Width) / 2;
+    for (int line = 1; line <= lines; ++line) {
+        Tmycheckbox* box = addBox(kGrayBoxes[line - 1], kFirstGrayTag + line - 1, x, line);
+        gray_[size_t(line - 1)] = box;
+        connect(box, &Tmycheckbox::OnClick, this, [this, box, line] { GrayClicked(box, line); });
+    }
+}
+
+void AnimationPanel::Start() {
+    column_ = 1;
+    row_ = 1;
+    widgets_.Grid->setCurrentCell(row_ - 1, column_);
+}
+
+void AnimationPanel::UntickSelectBoxes() {
+    for (Tmycheckbox* box : select_)
+        if (box != nullptr) box->SetChecked(false);
+}
+
+void AnimationPanel::ShowTexts(const QStringList& headings, const QString& add, const QString& remove,
+                               const QString& hint) {
+    for (int c = 0; c < headings.size(); ++c) SetHeader(widgets_.Grid, c, headings[c]);
+    widgets_.Add->SetCaption(add);
+    widgets_.Delete->SetCaption(remove);
+    widgets_.Grid->setToolTip(hint);
+}
+
+void AnimationPanel::EnableAdd(bool enabled) { widgets_.Add->setEnabled(enabled); }
+
+void AnimationPanel::Refresh() {
+    QTableWidget* grid = widgets_.Grid;
+    ProjectModel& project = window_.Project();
+    const int n = project.Animations();
+    const int boxes = GridLines(window_);
+    const int lines = std::max(n, boxes);
+    if (grid->rowCount() != lines) grid->setRowCount(lines);
+    const int top = TopRow(grid);
+    const int columns = grid->columnCount();
+    for (int i = 0; i < n; ++i) {
+        const AnimationFields record = project.Animation(i);
+        SetCell(grid, 1, i + 1, RecordText(window_, record.FileName.view()));
+        SetCell(grid, 2, i + 1, QString::number(record.Loop));
+        SetCell(grid, 3, i + 1, QString::number(record.Speed));
+        for (int c = 4; c < columns; ++c) SetCell(grid, c, i + 1, QString());
+        if (i < boxes) {
+            // The boxes stand on screen line i + 1, which shows record top + i − 1.
+            const AnimationFields shown = project.Animation(std::min(i + top - 1, kMaxAnimations - 1));
+            if (Tmycheckbox* box = select_[size_t(i)]) {
+                box->SetChecked(shown.Select != 0);
+                box->setVisible(true);
+            }
+            if (Tmycheckbox* box = gray_[size_t(i)]) {
+                box->SetChecked(shown.Gray != nullptr && *shown.Gray == 1);
+                box->setVisible(true);
+            }
+        }
+    }
+    for (int a = n; a < lines; ++a) {
+        for (int c = 1; c < columns; ++c) SetCell(grid, c, a + 1, QString());
+        if (a < boxes) {
+            if (Tmycheckbox* box = select_[size_t(a)]) box->setVisible(false);
+            if (Tmycheckbox* box = gray_[size_t(a)]) box->setVisible(false);
+        }
+    }
+}
+
+void AnimationPanel::PlaceEditors() {
+    QTableWidget* grid = widgets_.Grid;
+    QComboBox* speed = widgets_.Speed;
+    QSpinBox* loops = widgets_.Loops;
+    const int top = TopRow(grid);
+    row_ = std::clamp(row_, top, top + GridShape(window_).CursorReach);
+    row_ = std::clamp(row_, 1, kMaxAnimations);
+    speed->hide();
+    loops->hide();
+
+    const int column = std::clamp(column_, 0, grid->columnCount() - 1);
+    const QRect cell = CellRect(grid, column, row_);
+    for (QWidget* editor : {static_cast<QWidget*>(speed), static_cast<QWidget*>(loops)})
+        editor->setGeometry(cell.x(), cell.y(), cell.width(), editor->height());
+    // An editor shows only where its cell can be seen.
+    if (CellShown(grid, column, row_)) {
+        if (column == 3) speed->show();
+        if (column == 2) loops->show();
+    }
+
+    const AnimationFields record = RecordOfRow(window_, row_);
+    {
+        // Showing the record's values is no edit of them.
+        const ScopedFlag<bool> showing(editsEnabled_, false, true);
+        speed->setCurrentIndex(ListIndex(record.Speed - 1, kSpeeds));
+        loops->setValue(record.Loop);
+    }
+    Refresh();
+}
+
+void AnimationPanel::SelectCell(int column, int row) {
+    column_ = column;
+    row_ = row;
+    PlaceEditors();
+}
+
+void AnimationPanel::TopLeftChanged() {
+    row_ = CurrentRow(widgets_.Grid);
+    PlaceEditors();
+}
+
+void AnimationPanel::LoopsChanged() {
+    if (!editsEnabled_ || widgets_.Loops->cleanText().isEmpty()) return;
+    RecordOfRow(window_, row_).Loop = widgets_.Loops->value();
+    Refresh();
+    SyncItems();
+}
+
+void AnimationPanel::SpeedChosen() {
+    if (!editsEnabled_ || widgets_.Speed->currentIndex() < 0) return;
+    RecordOfRow(window_, row_).Speed = widgets_.Speed->currentIndex() + 1;
+    Refresh();
+    SyncItems();
+}
+
+void AnimationPanel::SyncItems() {
+    ProjectModel& project = window_.Project();
+    if (!project.EntriesCarrySettings()) return;
+    const int k = row_ - 1;
+    if (k < 0 || k >= project.AnimationCount() || k >= kMaxAnimations || project.Animation(k).Select != 1) return;
+    const int count = std::clamp(project.PlayCount(), 0, kMaxPlayItems);
+    for (int i = 0; i < count; ++i) {
+        if (project.PlayCode(i) != k) continue;
+        project.RestartPlayItem(i);
+        window_.Modified = 1;
+    }
+}
+
+void AnimationPanel::Add() {
+    TmainForm& window = window_;
+    if (window.SignsBusy()) return;
+    const QStringList chosen = CurrentPrompts().OpenFileNames(
+        &window, QString(), window.AnimationsFolder, QString::fromLatin1(window.Edition().Files.AnimationFilter));
+    const int m = int(chosen.size());
+    if (m == 0) return;
+
+    ProjectModel& project = window.Project();
+    QStringList refused;
+    // The dialog's list from its second file on, its first file last.
+    for (int k = 1; k <= m; ++k) {
+        const QString name = QFileInfo(chosen[k % m]).fileName();
+        std::string bytes = RecordBytes(window, name);
+        if (bytes.empty()) continue;
+        // A name the language's code page cannot hold would be stored with "?" in it, and the
+        // file would never be found under that name.
+        if (RecordText(window, bytes) != name) {
+            refused << name;
+            continue;
+        }
+        bytes.resize(std::min(bytes.size(), FixedString<250>::Capacity));
+        if (!project.AddAnimation(bytes)) continue;
+        Refresh();
+        window.Modified = 1;
+    }
+    if (!refused.isEmpty()) {
+        QStringList lines;
+        for (const QString& name : refused)
+            lines << QStringLiteral("The name of \"%1\" cannot be stored in this language.").arg(name);
+        lines << QStringLiteral("Rename the file, or choose the language its name is written in.");
+        CurrentPrompts().Message(&window, Prompts::Kind::Warning, window.Text(PromptText::ProgramName),
+                                 lines.join(QLatin1Char('\n')));
+    }
+}
+
+void AnimationPanel::Delete() {
+    const int r = CurrentRow(widgets_.Grid);
+    switch (window_.Project().RemoveAnimation(r - 1)) {
+        case ProjectModel::AnimationRemoval::NoSuchRecord:
+            return;
+        case ProjectModel::AnimationRemoval::InPlayList:
+            window_.ShowMessage(Prompts::Kind::Warning,
+                                QStringLiteral("The animation can't be delete because it is selected!"));
+            return;
+        case ProjectModel::AnimationRemoval::Removed:
+            break;
+    }
+    // The decoded frames move up with their records.
+    if (window_.FrameCache) window_.FrameCache->ShiftSlots(r - 1);
+    Refresh();
+    window_.Modified = 1;
+}
+
+void AnimationPanel::SelectClicked(Tmycheckbox* box, int line) {
+    QTableWidget* grid = widgets_.Grid;
+    TmainForm& window = window_;
+    const int k = TopRow(grid) + line - 2;
+    ProjectModel& project = window.Project();
+    if (k < 0 || k >= project.Animations()) return;
+    const AnimationFields record = project.Animation(k);
+
+    if (box->Checked()) {
+        if (project.PlayListFull()) {
+            box->SetChecked(false);
+            window.Modified = 1;
+            SetCurrentRow(grid, k + 1);
+            return;
+        }
+        record.Select = 1;
+        if (project.FindPlayItem(k) >= 0) return;
+        project.AppendPlayItem(k);
+        window.UpdatePlayListScrollBar();
+        window.RefreshPlayListPanel();
+        window.Modified = 1;
+        SetCurrentRow(grid, k + 1);
+        // Decoding comes last: a file that fails leaves its slot empty, and the entry, the
+        // selection and the flag stand all the same.
+        try {
+            window.LoadAnimation(k);
+        } catch (const std::exception& error) {
+            ReportError(window, error);
+        }
+        return;
+    }
+
+    record.Select = 0;
+    const int entry = project.FindPlayItem(k);
+    if (entry < 0) {
+        SetCurrentRow(grid, k + 1);
+        return;
+    }
+    if (window.FrameCache) window.FrameCache->ClearSlotChecked(k);
+    project.DeletePlayItem(entry);
+    window.UpdatePlayListScrollBar();
+    window.RefreshPlayListPanel();
+    window.Modified = 1;
+}
+
+void AnimationPanel::GrayClicked(Tmycheckbox* box, int line) {
+    const int k = TopRow(widgets_.Grid) + line - 2;
+    ProjectModel& project = window_.Project();
+    if (k < 0 || k >= project.Animations()) return;
+    int32_t* gray = project.Animation(k).Gray;
+    if (gray == nullptr) return;
+    const int32_t wanted = box->Checked() ? 1 : 0;
+    const bool changed = *gray != wanted;
+    *gray = wanted;
+    Refresh();
+    SyncItems();
+    // The flag belongs to the record on the box's own line: its entries take it, whichever line
+    // the cursor is on.
+    if (!changed) return;
+    const int count = std::clamp(project.PlayCount(), 0, kMaxPlayItems);
+    for (int i = 0; i < count; ++i)
+        if (project.PlayCode(i) == k) project.RestartPlayItem(i);
+    window_.Modified = 1;
+}
+
+void AnimationPanel::Previewed() {
+    TmainForm& window = window_;
+    if (!window.FrameCache) return;
+    std::optional<int32_t> preview;
+    try {
+        preview = DecodePreviewAnimation(DecoderSources(window), CurrentRow(widgets_.Grid));
+    } catch (const std::exception& error) {
+        // Nothing was decoded, so there is nothing to play.
+        window.dispCrossimage11DblClick();
+        StartTimer(window.Timer1);
+        ReportError(window, error);
+        return;
+    }
+    if (!preview) return;
+    if (*preview > 0)
+        window.PlayBigPreview(*preview);
+    else
+        window.dispCrossimage11DblClick();
+    StartTimer(window.Timer1);
+}
+
+}  // namespace glimora

@@ -1,0 +1,95 @@
+#pragma once
+// The main window's animation list: the grid of animation records, its Loop and Speed editors
+// placed on the cursor's cell, the select boxes that put records into the play list, the grey
+// boxes where the edition's grid has a grey column, Add and Delete. The panel owns these
+// widgets; the window reaches them only through it. The big preview is the window's: the
+// parking arrows and the playback clock use it too.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+
+class QComboBox;
+class QSpinBox;
+class QTableWidget;
+
+namespace glimora {
+
+class TMTranBtn;
+class Tmycheckbox;
+class TmainForm;
+
+class AnimationPanel : public QObject {
+public:
+    // The lines the form's grid shows, each with its select box; an edition may show up to
+    // kMaxLines, whose boxes the panel makes.
+    static constexpr int kFormLines = 10;
+    static constexpr int kMaxLines = 15;
+    struct Widgets {
+        QTableWidget* Grid;  // grid row k shows record k − 1
+        QSpinBox* Loops;
+        QComboBox* Speed;
+        TMTranBtn* Add;
+        TMTranBtn* Delete;
+        std::array<Tmycheckbox*, kFormLines> SelectBoxes;  // from the top line down
+    };
+    // `window` outlives the panel.
+    AnimationPanel(const Widgets& widgets, TmainForm& window);
+
+    // The edition's grid columns and lines, with the boxes of the lines the form lacks and the
+    // grey boxes; before the form is completed.
+    void ApplyShape();
+    // The cursor on line 1's name, where the window starts.
+    void Start();
+    // New and Open: the select boxes unticked.
+    void UntickSelectBoxes();
+    // The grid's headings column by column, Add's and Delete's captions, the grid's hint.
+    void ShowTexts(const QStringList& headings, const QString& add, const QString& remove, const QString& hint);
+    // Add waits while an operation on the signs runs; it is disabled during one.
+    void EnableAdd(bool enabled);
+
+    // Fills the grid and the boxes from the records.
+    void Refresh();
+    // Moves the Loop and Speed editors over the cursor's cell and loads that record into them;
+    // no edit is stored while they load.
+    void PlaceEditors();
+    // Where entries carry their settings: the play-list entries of the animation under the
+    // cursor, when it is in the play list, take its settings again and the project is modified.
+    void SyncItems();
+    // Adds the chosen files as records (names only); duplicates and files past the 100th are
+    // skipped silently, names the language cannot hold are refused. Nothing while an operation
+    // on the signs runs.
+    void Add();
+
+    // The grid cursor: its column and its line (1..100).
+    int Column() const { return column_; }
+    int Row() const { return row_; }
+
+private:
+    void SelectCell(int column, int row);
+    void TopLeftChanged();
+    void LoopsChanged();
+    void SpeedChosen();
+    // Deletes the record of the current row, unless it is in the play list (a warning then).
+    void Delete();
+    // The select box of `line` (1..): puts the record on its line into the play list or takes
+    // it out.
+    void SelectClicked(Tmycheckbox* box, int line);
+    // The grey box of `line` (1..): the grey flag of the record on the box's own line.
+    void GrayClicked(Tmycheckbox* box, int line);
+    // Decodes the current row's animation into the preview slot and starts the big preview.
+    void Previewed();
+
+    Widgets widgets_;
+    TmainForm& window_;
+    std::array<Tmycheckbox*, kMaxLines> select_{};  // by line − 1; nullptr past the edition's lines
+    std::array<Tmycheckbox*, kMaxLines> gray_{};    // nullptr without a grey column
+    int32_t column_ = 1;
+    int32_t row_ = 1;
+    // The editors store their values only while set: not while a record loads into them.
+    bool editsEnabled_ = false;
+};
+
+}  // namespace glimora
