@@ -131,20 +131,6 @@ void AnimateThumbnails(TmainForm& window) {
     }
 }
 
-void AnimateBigPreview(TmainForm& window) {
-    if (window.PreviewAnimation <= 0) return;
-    TdispCrossimage& preview = *window.ui->dispCrossimage11;
-    int32_t frame = window.PreviewCounter / AtLeastOne(BigPreviewSpeed(window.Project(), window.PreviewAnimation));
-    if (frame < 0 || frame >= window.FrameCache->FrameCount(kPreviewSlot)) {
-        window.PreviewCounter = 0;
-        frame = 0;
-    }
-    preview.Txt.clear();
-    ShowFrame(window, preview, kPreviewSlot, frame);
-    preview.Redraw();
-    window.PreviewCounter += 1;
-}
-
 // ---- Mode 1: the play list in the preview window. Each routine plays tick t of its entry and
 // says whether the entry has ended.
 
@@ -269,7 +255,7 @@ void PlayTick(TmainForm& window) {
     switch (FormPreview != nullptr ? FormPreview->PreviewMode : 0) {
         case 0:
             AnimateThumbnails(window);
-            AnimateBigPreview(window);
+            window.AnimateBigPreview();
             break;
         case 1:
             PlayPlayList(window, *FormPreview);
@@ -309,6 +295,20 @@ void ShowModeless(QDialog* dialog) {
 }
 
 }  // namespace
+
+void TmainForm::AnimateBigPreview() {
+    if (PreviewAnimation <= 0) return;
+    TdispCrossimage& preview = *ui->dispCrossimage11;
+    int32_t frame = PreviewCounter / AtLeastOne(BigPreviewSpeed(Project(), PreviewAnimation));
+    if (frame < 0 || frame >= FrameCache->FrameCount(kPreviewSlot)) {
+        PreviewCounter = 0;
+        frame = 0;
+    }
+    preview.Txt.clear();
+    ShowFrame(*this, preview, kPreviewSlot, frame);
+    preview.Redraw();
+    PreviewCounter += 1;
+}
 
 int64_t TmainForm::TickNow() const {
     if (TickSource) return TickSource();

@@ -333,6 +333,8 @@ public:
     void FormPreviewClosed();
     // The big preview plays `animation` (1-based) from its first frame, its hint shown.
     void PlayBigPreview(int32_t animation);
+    // The big preview's next frame, on a tick of the thumbnails' mode.
+    void AnimateBigPreview();
     // Stops the big preview: black, and its hint hidden.
     void dispCrossimage11DblClick();
     void Label27DblClick();
