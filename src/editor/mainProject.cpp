@@ -15,6 +15,7 @@
 #include "controls/mycheckbox.h"
 #include "editor/Unitbright.h"
 #include "editor/Unitopenclosetime.h"
+#include "editor/clockPanel.h"
 #include "editor/imageControl.h"
 #include "editor/languageTable.h"
 #include "editor/mainPanels.h"
@@ -95,14 +96,12 @@ void TmainForm::ResetEditor() {
     texts_->Reset();
 
     for (Tmycheckbox* box : {ui->mycheckbox1, ui->mycheckbox2, ui->mycheckbox3, ui->mycheckbox4, ui->mycheckbox5,
-                             ui->mycheckbox6, ui->mycheckbox7, ui->mycheckbox8, ui->mycheckbox11, ui->mycheckbox12,
-                             ui->mycheckbox14, ui->mycheckbox15, ui->mycheckbox16})
+                             ui->mycheckbox6, ui->mycheckbox7, ui->mycheckbox8, ui->mycheckbox11, ui->mycheckbox12})
         box->SetChecked(false);
     // The hidden spare box, where the form has it.
     if (auto* spare = findChild<Tmycheckbox*>(QStringLiteral("mycheckbox35"))) spare->SetChecked(false);
 
-    ui->ComboBox4->setCurrentIndex(1);  // crosses not shown
-    if (edition_.Reset.CrossColourBoxes) ui->ComboBox13->setCurrentIndex(0);
+    clocks_->Reset();
 
     StopBigPreview();
 
@@ -164,10 +163,10 @@ void TmainForm::RefreshProjectViews() {
     PlaceAnimationEditors();
     SyncAnimationItems();
     texts_->PlaceEditors();
-    ShowClockSettings();
+    clocks_->ShowSettings();
     UpdatePlayListScrollBar();
     RefreshPlayListPanel();
-    ShowParkingSettings();
+    clocks_->ShowParkingSettings();
 }
 
 void TmainForm::OpenProject() {
@@ -177,8 +176,8 @@ void TmainForm::OpenProject() {
     Project().SetAllDefaults();
     ResetEditor();  // shows the animation list, the play list, the receivers and the schedules
     texts_->PlaceEditors();
-    ShowClockSettings();
-    ShowParkingSettings();
+    clocks_->ShowSettings();
+    clocks_->ShowParkingSettings();
     CheckArrowFiles();
     Modified = 0;
 }
@@ -202,7 +201,7 @@ bool TmainForm::OpenProjectFile(const QString& path) {
 
     StopBigPreview();
     ResetEditor();
-    for (Tmycheckbox* box : {ui->mycheckbox14, ui->mycheckbox15, ui->mycheckbox16}) box->SetChecked(false);
+    clocks_->UntickItems();
 
     Project().Assign(*staged);
     // The project now is its file.
@@ -215,9 +214,7 @@ bool TmainForm::OpenProjectFile(const QString& path) {
     const bool arrowFiles = CheckArrowFiles();
     const ParkingFields parking = Project().Parking();
     if (arrowFiles && parking.Record.Select != 0) {
-        const bool toPlate = parking.Direction == 0;
-        ui->mycheckbox9->SetChecked(toPlate);
-        ui->mycheckbox10->SetChecked(!toPlate);
+        clocks_->ShowDirection(parking.Direction == 0);
     }
     LoadScheduleDialogs();
     LoadProjectAnimations();

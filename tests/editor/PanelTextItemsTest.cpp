@@ -4,6 +4,7 @@
 #include "controls/MyspinEdit.h"
 #include "controls/Tranbtn.h"
 #include "controls/mycheckbox.h"
+#include "editor/clockPanel.h"
 #include "editor/textPanel.h"
 #include "panelFixture.h"
 
@@ -132,7 +133,7 @@ TEST_F(TextItemsPanel, ALanguageSwitchKeepsTheStoredBytes) {
     Project().AnimationList.Count = 1;
     Project().AnimationList.Records[0].FileName.assign("\xC1.gif");
     Project().AnimationList.Parking.FileName.assign("\xC2.gif");
-    w.ShowParkingSettings();
+    w.Clocks().ShowParkingSettings();
     w.RefreshAnimationList();
     auto* texts = Find<QTableWidget>("StringGrid3");
     auto* animations = Find<QTableWidget>("StringGrid1");
