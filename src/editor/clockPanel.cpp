@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTimer>
@@ -135,6 +136,7 @@ void ClockPanel::UntickItems() {
 }
 
 void ClockPanel::ShowTexts(const Texts& texts) {
+    for (size_t i = 0; i < texts.ArrowLabels.size(); ++i) widgets_.ArrowLabels[i]->setText(texts.ArrowLabels[i]);
     // New items clear the selections.
     const std::array<std::pair<QComboBox*, const QStringList*>, 3> boxes = {
         {{widgets_.ShowCrosses, &texts.CrossChoices},
@@ -229,7 +231,7 @@ void ClockPanel::EnableArrows(bool present, bool shown) {
     for (QWidget* w : std::initializer_list<QWidget*>{widgets_.ToPlate, widgets_.ToOutside, widgets_.ArrowLoops,
                                                       widgets_.ArrowSpeed, widgets_.RightArrow, widgets_.LeftArrow})
         w->setVisible(false);
-    for (QWidget* label : widgets_.ArrowLabels) label->setVisible(false);
+    for (QLabel* label : widgets_.ArrowLabels) label->setVisible(false);
 }
 
 void ClockPanel::ShowDirection(bool toPlate) {

@@ -14,6 +14,7 @@
 
 class QComboBox;
 class QIcon;
+class QLabel;
 class QLineEdit;
 class QSpinBox;
 class QWidget;
@@ -46,12 +47,13 @@ public:
         QComboBox* ArrowSpeed;
         Tmycheckbox* ToPlate;
         Tmycheckbox* ToOutside;
-        std::array<QWidget*, 4> ArrowLabels;
+        std::array<QLabel*, 4> ArrowLabels;
     };
     // The texts the panel shows in the window's language.
     struct Texts {
-        QStringList CrossChoices;  // "Yes", "No"
-        QStringList ColourNames;   // the edition's colours
+        QStringList CrossChoices;            // "Yes", "No"
+        QStringList ColourNames;             // the edition's colours
+        std::array<QString, 4> ArrowLabels;  // in the order of Widgets::ArrowLabels
     };
     // `window` outlives the panel.
     ClockPanel(const Widgets& widgets, TmainForm& window);
