@@ -2,6 +2,7 @@
 
 #include "editor/UnitPreview.h"
 #include "editor/animationPanel.h"
+#include "editor/clockPanel.h"
 #include "editor/formPictures.h"
 #include "editor/languageTable.h"
 #include "editor/mainPanels.h"
@@ -15,23 +16,12 @@
 #include "ui_mainUnit.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QTableWidget>
 #include <QToolButton>
 
 #include <array>
 
 namespace glimora {
-namespace {
-
-// Sets the header of column `column` (row 0 of the grid).
-// Replaces the items of a combo box; its selection is restored by the caller.
-void SetItems(QComboBox* box, const QStringList& items) {
-    box->clear();
-    box->addItems(items);
-}
-
-}  // namespace
 
 QString TmainForm::Text(PromptText text) const { return edition_.Texts.Prompt(text, LanguageIndex); }
 
@@ -44,11 +34,6 @@ void TmainForm::ApplyLanguage() {
     // 1. The LED displays' charset, and with it the code page of their 8-bit texts.
     Charset = CharsetOfLanguage(L);
 
-
-    // 2. Replacing the items below clears the selections; they are put back at the end.
-    const std::array<QComboBox*, 3> remembered = {ui->ComboBox4, ui->ComboBox13, ui->ComboBox7};
-    std::array<int, 3> selections{};
-    for (size_t i = 0; i < remembered.size(); ++i) selections[i] = remembered[i]->currentIndex();
 
     // 3.
     ui->ProgressBar1->resize(10, ui->ProgressBar1->height());
@@ -75,7 +60,6 @@ void TmainForm::ApplyLanguage() {
         animationHeadings << T(animationHeaders[size_t(column.Kind)]);
     animations_->ShowTexts(animationHeadings, T(C::Addbmp), T(C::Deletebmp), T(C::StringGrid1Hint));
     ui->Label1->setText(T(C::Label1));
-    ui->Label8->setText(T(C::Label8));
     ui->Label25->setText(T(C::Label25));
     playList_->ShowTexts(T(C::MTranBtn9), T(C::MTranBtn10));
     ui->Preview4->SetCaption(T(C::Preview4));
@@ -84,10 +68,6 @@ void TmainForm::ApplyLanguage() {
     ui->Label4->setText(T(C::Label4));
     ui->Label5->setText(T(C::Label5));
     ui->Label6->setText(T(C::Label6));
-    ui->Label9->setText(T(C::Label9));
-    ui->Label10->setText(T(C::Label10));
-    ui->Label11->setText(T(C::Label11));
-    ui->Label7->setText(T(C::Label7));
     ui->Label26->setText(T(C::Label26));
     // The header text of each kind of text-grid column, in the order of TextGridColumn.
     constexpr std::array<C, 8> kTextColumnHeaders = {C::StringGrid3Select, C::StringGrid3Texte,  C::StringGrid3Fonts,
@@ -96,7 +76,6 @@ void TmainForm::ApplyLanguage() {
     QStringList textHeadings;
     for (const TextGridColumnShape& column : edition_.Panel.TextGrid)
         textHeadings << T(kTextColumnHeaders[size_t(column.Kind)]);
-    SetItems(ui->ComboBox4, {T(C::ComboBox4Yes), T(C::ComboBox4No)});
     ui->Label27->setText(T(C::Label27));
 
     ui->File1->setTitle(T(C::File1));
@@ -127,7 +106,10 @@ void TmainForm::ApplyLanguage() {
     ui->ToolButton7->setText(T(C::ToolButton7));
     QStringList colourNames;
     for (int i = 0; i < int(edition_.Colours.size()); ++i) colourNames << texts.ColourName(i, L);
-    for (QComboBox* box : {ui->ComboBox13, ui->ComboBox7}) SetItems(box, colourNames);
+    // The panel keeps the boxes' choices across their new items.
+    clocks_->ShowTexts({.CrossChoices = {T(C::ComboBox4Yes), T(C::ComboBox4No)},
+                        .ColourNames = colourNames,
+                        .ArrowLabels = {T(C::Label7), T(C::Label8), T(C::Label9), T(C::Label10), T(C::Label11)}});
     texts_->ShowTexts(textHeadings, colourNames);
 
     // 7. Every language shows its flag but the current one, which shows the check mark.
@@ -143,9 +125,6 @@ void TmainForm::ApplyLanguage() {
     ArrangeToolBar();
     ui->ProgressBar1->resize(ui->ToolBar1->width() - ui->ProgressBar1->x() - 10, ui->ProgressBar1->height());
 
-    // 11.
-    for (size_t i = 0; i < remembered.size(); ++i) remembered[i]->setCurrentIndex(selections[i]);
-
     // 12. Every view of record text too: the texts and names are decoded anew in the
     // language's code page, and the text grid's colour names follow the language. Nothing is
     // encoded again, so the records keep their bytes until the user edits them.
@@ -154,10 +133,7 @@ void TmainForm::ApplyLanguage() {
 }
 
 void TmainForm::ShowRecordTexts() {
-    // setText is not an edit: nothing is stored.
-    const ParkingFields parking = Project().Parking();
-    ui->Edit2->setText(panels::RecordText(*this, parking.Record.FileName.view()));
-    ui->Edit3->setText(panels::RecordText(*this, parking.LeftArrowName.view()));
+    clocks_->ShowArrowNames();
     animations_->Refresh();
     texts_->ShowRecordTexts();
 }

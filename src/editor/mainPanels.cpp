@@ -1,9 +1,8 @@
 // The main window's panels: what their files share, and the panels' event bindings. The panels
-// themselves are in animationPanel.cpp, mainPlayList.cpp, mainClockItems.cpp and textPanel.cpp.
+// themselves are in animationPanel.cpp, playListPanel.cpp, clockPanel.cpp and textPanel.cpp.
 
 #include "editor/mainPanels.h"
 
-#include <QEvent>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -118,51 +117,6 @@ void TmainForm::LoadAnimation(int n) {
 
 void TmainForm::LoadArrowAnimation(int i) {
     if (FrameCache) glimora::LoadArrowAnimation(panels::DecoderSources(*this), i);
-}
-
-namespace {
-
-// The hidden arrow-file boxes' double clicks and keys, for which they have no signal. The filter
-// belongs to its box, so it goes with it.
-class ArrowFileEvents : public QObject {
-public:
-    ArrowFileEvents(QWidget* box, std::function<void()> doubleClicked)
-        : QObject(box), doubleClicked_(std::move(doubleClicked)) {}
-
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            doubleClicked_();
-            return true;
-        }
-        // Edit2KeyPress, Edit3KeyPress: the file names are not typed.
-        return event->type() == QEvent::KeyPress;
-    }
-
-private:
-    std::function<void()> doubleClicked_;
-};
-
-}  // namespace
-
-void TmainForm::BindPanelEvents() {
-    ui->Edit2->installEventFilter(new ArrowFileEvents(ui->Edit2, [this] { Edit2DblClick(); }));
-    ui->Edit3->installEventFilter(new ArrowFileEvents(ui->Edit3, [this] { Edit3DblClick(); }));
-
-    // Clock items, crosses and parking arrows.
-    connect(ui->mycheckbox14, &Tmycheckbox::OnClick, this, &TmainForm::mycheckbox14Click);
-    connect(ui->mycheckbox15, &Tmycheckbox::OnClick, this, &TmainForm::mycheckbox15Click);
-    connect(ui->mycheckbox16, &Tmycheckbox::OnClick, this, &TmainForm::mycheckbox16Click);
-    connect(ui->SpinEdit2, &QSpinBox::valueChanged, this, &TmainForm::SpinEdit2Change);
-    connect(ui->SpinEdit3, &QSpinBox::valueChanged, this, &TmainForm::SpinEdit3Change);
-    connect(ui->SpinEdit4, &QSpinBox::valueChanged, this, &TmainForm::SpinEdit4Change);
-    connect(ui->MyspinEdit4, &TMyspinEdit::onChange, this, &TmainForm::MyspinEdit4Change);
-    connect(ui->ComboBox4, &QComboBox::activated, this, &TmainForm::ComboBox4Change);
-    connect(ui->ComboBox13, &QComboBox::activated, this, &TmainForm::ComboBox13Change);
-    connect(ui->ComboBox7, &QComboBox::activated, this, &TmainForm::ComboBox7Change);
-    connect(ui->SpinEdit5, &QSpinBox::valueChanged, this, &TmainForm::SpinEdit5Change);
-    connect(ui->ComboBox6, &QComboBox::activated, this, &TmainForm::ComboBox6Change);
-    connect(ui->mycheckbox9, &Tmycheckbox::OnClick, this, &TmainForm::mycheckbox9Click);
-    connect(ui->mycheckbox10, &Tmycheckbox::OnClick, this, &TmainForm::mycheckbox10Click);
 }
 
 }  // namespace glimora

@@ -400,6 +400,21 @@ void TmainForm::dispCrossimage11DblClick() {
     ui->Label27->hide();
 }
 
+void TmainForm::ShowStillPreview(const gfx::Bitmap& still) {
+    ui->dispCrossimage11->Txt.clear();
+    ui->dispCrossimage11->BitMap = still;
+    ui->dispCrossimage11->Redraw();
+    PreviewAnimation = 0;
+    PreviewCounter = 0;
+    ui->Label27->show();
+}
+
+void TmainForm::PlayInBigPreview(int32_t animation) {
+    PreviewAnimation = animation;
+    PreviewCounter = 0;
+    ui->Label27->show();
+}
+
 void TmainForm::Label27DblClick() { dispCrossimage11DblClick(); }
 
 // ---- The schedule dialogs

@@ -16,6 +16,7 @@
 #include "editor/Unitbright.h"
 #include "editor/Unitopenclosetime.h"
 #include "editor/animationPanel.h"
+#include "editor/clockPanel.h"
 #include "editor/imageControl.h"
 #include "editor/languageTable.h"
 #include "editor/mainPanels.h"
@@ -96,10 +97,8 @@ void TmainForm::ResetEditor() {
     texts_->Reset();
 
     animations_->UntickSelectBoxes();
-    for (Tmycheckbox* box : {ui->mycheckbox14, ui->mycheckbox15, ui->mycheckbox16}) box->SetChecked(false);
 
-    ui->ComboBox4->setCurrentIndex(1);  // crosses not shown
-    if (edition_.Reset.CrossColourBoxes) ui->ComboBox13->setCurrentIndex(0);
+    clocks_->Reset();
 
     StopBigPreview();
 
@@ -161,10 +160,10 @@ void TmainForm::RefreshProjectViews() {
     animations_->PlaceEditors();
     animations_->SyncItems();
     texts_->PlaceEditors();
-    ShowClockSettings();
+    clocks_->ShowSettings();
     UpdatePlayListScrollBar();
     RefreshPlayListPanel();
-    ShowParkingSettings();
+    clocks_->ShowParkingSettings();
 }
 
 void TmainForm::OpenProject() {
@@ -174,8 +173,8 @@ void TmainForm::OpenProject() {
     Project().SetAllDefaults();
     ResetEditor();  // shows the animation list, the play list, the receivers and the schedules
     texts_->PlaceEditors();
-    ShowClockSettings();
-    ShowParkingSettings();
+    clocks_->ShowSettings();
+    clocks_->ShowParkingSettings();
     CheckArrowFiles();
     Modified = 0;
 }
@@ -199,7 +198,7 @@ bool TmainForm::OpenProjectFile(const QString& path) {
 
     StopBigPreview();
     ResetEditor();
-    for (Tmycheckbox* box : {ui->mycheckbox14, ui->mycheckbox15, ui->mycheckbox16}) box->SetChecked(false);
+    clocks_->UntickItems();
 
     Project().Assign(*staged);
     // The project now is its file.
@@ -212,9 +211,7 @@ bool TmainForm::OpenProjectFile(const QString& path) {
     const bool arrowFiles = CheckArrowFiles();
     const ParkingFields parking = Project().Parking();
     if (arrowFiles && parking.Record.Select != 0) {
-        const bool toPlate = parking.Direction == 0;
-        ui->mycheckbox9->SetChecked(toPlate);
-        ui->mycheckbox10->SetChecked(!toPlate);
+        clocks_->ShowDirection(parking.Direction == 0);
     }
     LoadScheduleDialogs();
     LoadProjectAnimations();

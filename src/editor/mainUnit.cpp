@@ -8,6 +8,7 @@
 #include "editor/Unitbright.h"
 #include "editor/Unitopenclosetime.h"
 #include "editor/animationPanel.h"
+#include "editor/clockPanel.h"
 #include "editor/formPictures.h"
 #include "editor/imageControl.h"
 #include "editor/languageTable.h"
@@ -183,6 +184,27 @@ void TmainForm::MakePanels() {
         texts.Boxes[size_t(k)] = box;
     }
     texts_ = new TextPanel(texts, *this);
+
+    clocks_ = new ClockPanel({.Hour = ui->mycheckbox14,
+                              .Date = ui->mycheckbox15,
+                              .Temperature = ui->mycheckbox16,
+                              .HourSeconds = ui->SpinEdit2,
+                              .DateSeconds = ui->SpinEdit3,
+                              .TemperatureSeconds = ui->SpinEdit4,
+                              .Correction = ui->MyspinEdit4,
+                              .ShowCrosses = ui->ComboBox4,
+                              .FilledColour = ui->ComboBox13,
+                              .OutlineColour = ui->ComboBox7,
+                              .FilledSwatch = ui->Image18,
+                              .OutlineSwatch = ui->Image19,
+                              .RightArrow = ui->Edit2,
+                              .LeftArrow = ui->Edit3,
+                              .ArrowLoops = ui->SpinEdit5,
+                              .ArrowSpeed = ui->ComboBox6,
+                              .ToPlate = ui->mycheckbox9,
+                              .ToOutside = ui->mycheckbox10,
+                              .ArrowLabels = {ui->Label7, ui->Label8, ui->Label9, ui->Label10, ui->Label11}},
+                             *this);
 }
 
 void TmainForm::ApplyPanelShape() {
@@ -213,18 +235,13 @@ void TmainForm::ApplyPanelShape() {
     texts_->ApplyShape();
 
     animations_->ApplyShape();
-    PaintColourItems();
+    clocks_->ApplyShape();
     for (const ControlPlace& place : shape.Places) {
         auto* w = ui->centralwidget->findChild<QWidget*>(QString::fromLatin1(place.Name));
         if (w == nullptr) continue;
         w->move(place.X, place.Y);
         if (place.Width > 0) w->resize(place.Width, w->height());
     }
-
-    if (!shape.CrossColourBoxes)
-        for (QWidget* w : {static_cast<QWidget*>(ui->ComboBox13), static_cast<QWidget*>(ui->ComboBox7),
-                           static_cast<QWidget*>(ui->Image18), static_cast<QWidget*>(ui->Image19)})
-            w->hide();
 }
 
 TdispCrossimage* TmainForm::Thumbnail(int row) const { return playList_->Thumbnail(row); }
@@ -236,6 +253,13 @@ void TmainForm::UpdatePlayListScrollBar() { playList_->ShowLastEntries(); }
 const gfx::Bitmap& TmainForm::BlackPicture() const { return ui->Image8->Picture(); }
 
 const gfx::Bitmap& TmainForm::TemperatureGlyph() const { return ui->Image11->Picture(); }
+
+const gfx::Bitmap* TmainForm::CrossPicture(int tag) const {
+    const TImage* cross = Tagged<TImage>(tag);
+    return cross != nullptr ? &cross->Picture() : nullptr;
+}
+
+int TmainForm::TemperatureCorrection() const { return clocks_->TemperatureCorrection(); }
 
 const gfx::Bitmap& TmainForm::PlayItemIcon(int32_t code) const {
     switch (code) {
@@ -337,8 +361,7 @@ void TmainForm::DrawFormPictures() {
     ui->Image4->SetPicture(RowIconPicture(kRowIconTemperature));
     ui->Image5->SetPicture(RowIconPicture(kRowIconText));
     ui->Image11->SetPicture(TemperaturePicture());
-    ui->Image18->SetPicture(gfx::Bitmap(16, 16));
-    ui->Image19->SetPicture(gfx::Bitmap(16, 16));
+    clocks_->DrawSwatches();
     for (TdispCrossimage* display : findChildren<TdispCrossimage*>()) display->BitMap = glimora::BlackPicture(cross);
 }
 
@@ -351,7 +374,6 @@ void TmainForm::BindEvents() {
     BindLanguageEvents();
     BindProjectEvents();
     BindSignEvents();
-    BindPanelEvents();
     BindPlaybackEvents();
 }
 
@@ -392,8 +414,7 @@ void TmainForm::FormCreate() {
     const QIcon up = GlyphIcon(ui->Image10->Picture());
     const QIcon down = GlyphIcon(ui->Image9->Picture());
     texts_->SetSpeedGlyphs(up, down);
-    ui->MyspinEdit4->Button1()->setIcon(up);
-    ui->MyspinEdit4->Button2()->setIcon(down);
+    clocks_->SetSpinGlyphs(up, down);
     texts_->ChooseLastFont();
 
     AnimationsFolder = ProgramFolder() + QStringLiteral("/Animations/");
@@ -426,16 +447,8 @@ bool TmainForm::CheckArrowFiles() {
         parking.Record.FileName.assign("arrow-right.gif");
         parking.LeftArrowName.assign("arrow-left.gif");
     }
-    for (Tmycheckbox* box : {ui->mycheckbox9, ui->mycheckbox10}) {
-        box->SetChecked(false);
-        box->setEnabled(present);
-    }
     // Without the arrows their editors are not shown at all.
-    if (!arrows)
-        for (QWidget* w : std::initializer_list<QWidget*>{ui->mycheckbox9, ui->mycheckbox10, ui->SpinEdit5, ui->ComboBox6,
-                                                          ui->Label7, ui->Label8, ui->Label9, ui->Label10, ui->Label11, ui->Edit2,
-                                                          ui->Edit3})
-            w->setVisible(false);
+    clocks_->EnableArrows(present, arrows);
     return present;
 }
 

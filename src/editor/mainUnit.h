@@ -37,6 +37,7 @@ class TmainForm;
 
 namespace glimora {
 
+class ClockPanel;
 class PlayListPanel;
 class AnimationPanel;
 class ReceiverPanel;
@@ -223,6 +224,9 @@ public:
     const gfx::Bitmap& BlackPicture() const;
     const gfx::Bitmap& TemperatureGlyph() const;
     const gfx::Bitmap& PlayItemIcon(int32_t code) const;
+    // The cross picture of `tag` (kFilledCrossTag or kOutlineCrossTag plus the colour), or
+    // nullptr where the edition has no such colour.
+    const gfx::Bitmap* CrossPicture(int tag) const;
 
     // ---- Sign operations (mainSignOps.cpp)
     // One operation on the signs at a time: while one runs (the link's state says so), another
@@ -252,8 +256,8 @@ public:
     // True while an operation on the signs runs.
     bool SignsBusy();
 
-    // ---- Panels (mainPanels.cpp and, by panel, animationPanel.cpp, mainPlayList.cpp,
-    // mainClockItems.cpp). Every edit goes straight into the project records;
+    // ---- Panels (mainPanels.cpp and, by panel, animationPanel.cpp, playListPanel.cpp,
+    // clockPanel.cpp). Every edit goes straight into the project records;
     // the views are rebuilt from them. Lookups of a font, size, colour, offset or cross colour
     // that a record holds out of its list take the list's first entry.
 
@@ -270,37 +274,10 @@ public:
     void RefreshPlayListPanel();
     void UpdatePlayListScrollBar();
 
-    // Clock items, crosses and parking arrows.
-    // Loads the crosses and the clock items' editors; ticks the boxes of clock items in the
-    // play list (never unticks).
-    void ShowClockSettings();
-    void ShowColourSwatches();
-    void ComboBox4Change();
-    void ComboBox13Change();
-    void ComboBox7Change();
-    void mycheckbox14Click();
-    void mycheckbox15Click();
-    void mycheckbox16Click();
-    // While the item's box is ticked: its entry restarts and the project is modified.
-    void RestartHourItem();
-    void RestartDateItem();
-    void RestartTemperatureItem();
-    void SpinEdit2Change();
-    void SpinEdit3Change();
-    void SpinEdit4Change();
-    void MyspinEdit4Change();
-    // The temperature correction as its editor shows it.
+    // Clock items, crosses and parking arrows (clockPanel.h); the temperature correction as
+    // its editor shows it.
+    ClockPanel& Clocks() { return *clocks_; }
     int TemperatureCorrection() const;
-    // Loads the parking editors: the two file names, loops and speed.
-    void ShowParkingSettings();
-    void SpinEdit5Change();
-    void ComboBox6Change();
-    // The direction boxes: 0 arrows to the plate (right arrow), 1 arrows to outside (left).
-    void mycheckbox9Click();
-    void mycheckbox10Click();
-    // Previews the right-arrow (Edit2) or left-arrow (Edit3) file in the big preview.
-    void Edit2DblClick();
-    void Edit3DblClick();
 
     // The text items (textPanel.h): a box click or an edit of a text in the play list sets Modified.
     TextPanel& Texts() { return *texts_; }
@@ -337,6 +314,10 @@ public:
     void AnimateBigPreview();
     // Stops the big preview: black, and its hint hidden.
     void dispCrossimage11DblClick();
+    // The big preview shows `still`, or plays `animation` (as PreviewAnimation) from its start;
+    // its hint is shown.
+    void ShowStillPreview(const gfx::Bitmap& still);
+    void PlayInBigPreview(int32_t animation);
     void Label27DblClick();
     // The brightness and open/close dialogs, loaded from the records unless they are shown
     // already; both set Modified.
@@ -368,8 +349,6 @@ private:
     void ApplyPanelShape();
     // The panels that own their widgets, made as soon as the form is set up.
     void MakePanels();
-    // The colour boxes' items, each on the colour it names.
-    void PaintColourItems();
     // What the form description cannot hold: grid column widths and row heights, pixel font
     // sizes, the tool button's drop-down menu.
     void CompleteForm();
@@ -377,7 +356,6 @@ private:
     void BindEvents();
     void BindLanguageEvents();
     void BindProjectEvents();
-    void BindPanelEvents();
     void BindPlaybackEvents();
     void BindEditLanguageEvents();
     // The parking-arrow files: with both in AnimationsFolder the parking record names them and
@@ -425,6 +403,7 @@ private:
     AnimationPanel* animations_ = nullptr;  // a child of its grid
     PlayListPanel* playList_ = nullptr;   // a child of its frame
     TextPanel* texts_ = nullptr;          // a child of its grid
+    ClockPanel* clocks_ = nullptr;        // a child of the hour box
     // What the play-list panel of the edition needs beyond the form's: the window grows by it.
     QSize panelGrowth_;
 };

@@ -6,6 +6,7 @@
 #include "controls/MyspinEdit.h"
 #include "controls/dispCrossimage.h"
 #include "controls/mycheckbox.h"
+#include "editor/clockPanel.h"
 #include "editor/imageControl.h"
 #include "panelFixture.h"
 
@@ -104,7 +105,7 @@ TEST_F(ClockItemsPanel, ShowClockSettingsLoadsTheEditorsAndTicksPresentItems) {
     Project().DisplaySettings.Clock[kClockTemperature].Extra = 4;
     Project().PlayList.Count = 1;
     Project().PlayList.Items[0] = {0, kTemperatureCode};
-    w.ShowClockSettings();
+    w.Clocks().ShowSettings();
     EXPECT_EQ(Find<QComboBox>("ComboBox4")->currentIndex(), 1);
     EXPECT_EQ(Find<QComboBox>("ComboBox13")->currentIndex(), 1);
     EXPECT_EQ(Find<QComboBox>("ComboBox7")->currentIndex(), 2);
@@ -184,7 +185,7 @@ TEST_F(ParkingPanel, ParkingEditorsLoadAndStoreLoopsAndSpeed) {
     TmainForm& w = Main();
     Project().AnimationList.Parking.Speed = 4;
     Project().AnimationList.Parking.Loop = 7;
-    w.ShowParkingSettings();
+    w.Clocks().ShowParkingSettings();
     auto* speed = Find<QComboBox>("ComboBox6");
     EXPECT_EQ(speed->currentText(), "4");
     EXPECT_EQ(Find<QSpinBox>("SpinEdit5")->value(), 7);

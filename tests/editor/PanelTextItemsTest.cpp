@@ -5,6 +5,7 @@
 #include "controls/Tranbtn.h"
 #include "controls/mycheckbox.h"
 #include "editor/animationPanel.h"
+#include "editor/clockPanel.h"
 #include "editor/textPanel.h"
 #include "panelFixture.h"
 
@@ -133,7 +134,7 @@ TEST_F(TextItemsPanel, ALanguageSwitchKeepsTheStoredBytes) {
     Project().AnimationList.Count = 1;
     Project().AnimationList.Records[0].FileName.assign("\xC1.gif");
     Project().AnimationList.Parking.FileName.assign("\xC2.gif");
-    w.ShowParkingSettings();
+    w.Clocks().ShowParkingSettings();
     w.Animations().Refresh();
     auto* texts = Find<QTableWidget>("StringGrid3");
     auto* animations = Find<QTableWidget>("StringGrid1");

@@ -1,0 +1,372 @@
+// The editors of the play list's fixed items: the hour, the date and the temperature, the
+// background crosses and the parking arrows.
+
+#include "editor/clockPanel.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolButton>
+#include <algorithm>
+#include <functional>
+#include <initializer_list>
+#include <span>
+#include <tuple>
+#include <utility>
+
+#include "controls/MyspinEdit.h"
+#include "controls/colourComboBox.h"
+#include "controls/mycheckbox.h"
+#include "editor/imageControl.h"
+#include "editor/mainPanels.h"
+#include "editor/mainUnit.h"
+#include "imaging/animationDecoder.h"
+#include "platform/media/animationFile.h"
+#include "platform/media/mediaError.h"
+#include "platform/media/pictureFile.h"
+#include "project/filedata.h"
+
+namespace glimora {
+
+using namespace panels;
+
+namespace {
+
+constexpr int kSpeeds = 8;
+
+// The cross colours the boxes offer: the edition's colours.
+int CrossColourCount(const TmainForm& w) { return int(w.Edition().Colours.size()); }
+
+// The arrow-file boxes' double clicks and keys, for which they have no signal. The filter
+// belongs to its box, so it goes with it.
+class ArrowFileEvents : public QObject {
+public:
+    ArrowFileEvents(QWidget* box, std::function<void()> doubleClicked)
+        : QObject(box), doubleClicked_(std::move(doubleClicked)) {}
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            doubleClicked_();
+            return true;
+        }
+        // The file names are not typed.
+        return event->type() == QEvent::KeyPress;
+    }
+
+private:
+    std::function<void()> doubleClicked_;
+};
+
+}  // namespace
+
+ClockPanel::ClockPanel(const Widgets& widgets, TmainForm& window)
+    : QObject(widgets.Hour), widgets_(widgets), window_(window) {
+    const Widgets& w = widgets_;
+    connect(w.Hour, &Tmycheckbox::OnClick, this, [this] { ClockBoxClicked(widgets_.Hour, kHourCode); });
+    connect(w.Date, &Tmycheckbox::OnClick, this, [this] { ClockBoxClicked(widgets_.Date, kDateCode); });
+    connect(w.Temperature, &Tmycheckbox::OnClick, this,
+            [this] { ClockBoxClicked(widgets_.Temperature, kTemperatureCode); });
+    connect(w.HourSeconds, &QSpinBox::valueChanged, this, [this](int seconds) {
+        window_.Project().ClockSeconds(kClockHour) = seconds;
+        RestartItem(widgets_.Hour, kHourCode);
+    });
+    connect(w.DateSeconds, &QSpinBox::valueChanged, this, [this](int seconds) {
+        window_.Project().ClockSeconds(kClockDate) = seconds;
+        RestartItem(widgets_.Date, kDateCode);
+    });
+    connect(w.TemperatureSeconds, &QSpinBox::valueChanged, this, [this](int seconds) {
+        window_.Project().ClockSeconds(kClockTemperature) = seconds;
+        RestartItem(widgets_.Temperature, kTemperatureCode);
+    });
+    connect(w.Correction, &TMyspinEdit::onChange, this, [this] {
+        window_.Project().ClockExtra(kClockTemperature) = widgets_.Correction->GetValue();
+        RestartItem(widgets_.Temperature, kTemperatureCode);
+    });
+    connect(w.ShowCrosses, &QComboBox::activated, this, [this] { CrossesChosen(); });
+    connect(w.FilledColour, &QComboBox::activated, this, [this] { FilledColourChosen(); });
+    connect(w.OutlineColour, &QComboBox::activated, this, [this] { OutlineColourChosen(); });
+    connect(w.ArrowLoops, &QSpinBox::valueChanged, this,
+            [this](int loops) { window_.Project().Parking().Record.Loop = loops; });
+    connect(w.ArrowSpeed, &QComboBox::activated, this,
+            [this](int index) { window_.Project().Parking().Record.Speed = index + 1; });
+    connect(w.ToPlate, &Tmycheckbox::OnClick, this,
+            [this] { ArrowBoxClicked(widgets_.ToPlate, widgets_.ToOutside, 0); });
+    connect(w.ToOutside, &Tmycheckbox::OnClick, this,
+            [this] { ArrowBoxClicked(widgets_.ToOutside, widgets_.ToPlate, 1); });
+    w.RightArrow->installEventFilter(new ArrowFileEvents(w.RightArrow, [this] {
+        PreviewArrowFile(window_.Project().Parking().Record.FileName.view(), kRightArrowSlot);
+    }));
+    w.LeftArrow->installEventFilter(new ArrowFileEvents(
+        w.LeftArrow, [this] { PreviewArrowFile(window_.Project().Parking().LeftArrowName.view(), kLeftArrowSlot); }));
+}
+
+void ClockPanel::ApplyShape() {
+    const PanelShape& shape = window_.Edition().Panel;
+    if (shape.PaintedColourItems)
+        for (QComboBox* box : {widgets_.FilledColour, widgets_.OutlineColour})
+            PaintItemsInTheirColours(*box, window_.Edition().Colours);
+    if (!shape.CrossColourBoxes)
+        for (QWidget* w : std::initializer_list<QWidget*>{widgets_.FilledColour, widgets_.OutlineColour,
+                                                          widgets_.FilledSwatch, widgets_.OutlineSwatch})
+            w->hide();
+}
+
+void ClockPanel::DrawSwatches() {
+    widgets_.FilledSwatch->SetPicture(gfx::Bitmap(16, 16));
+    widgets_.OutlineSwatch->SetPicture(gfx::Bitmap(16, 16));
+}
+
+void ClockPanel::SetSpinGlyphs(const QIcon& up, const QIcon& down) {
+    widgets_.Correction->Button1()->setIcon(up);
+    widgets_.Correction->Button2()->setIcon(down);
+}
+
+void ClockPanel::Reset() {
+    UntickItems();
+    widgets_.ShowCrosses->setCurrentIndex(1);  // crosses not shown
+    if (window_.Edition().Reset.CrossColourBoxes) widgets_.FilledColour->setCurrentIndex(0);
+}
+
+void ClockPanel::UntickItems() {
+    for (Tmycheckbox* box : {widgets_.Hour, widgets_.Date, widgets_.Temperature}) box->SetChecked(false);
+}
+
+void ClockPanel::ShowTexts(const Texts& texts) {
+    for (size_t i = 0; i < texts.ArrowLabels.size(); ++i) widgets_.ArrowLabels[i]->setText(texts.ArrowLabels[i]);
+    // New items clear the selections.
+    const std::array<std::pair<QComboBox*, const QStringList*>, 3> boxes = {
+        {{widgets_.ShowCrosses, &texts.CrossChoices},
+         {widgets_.FilledColour, &texts.ColourNames},
+         {widgets_.OutlineColour, &texts.ColourNames}}};
+    for (const auto& [box, items] : boxes) {
+        const int chosen = box->currentIndex();
+        box->clear();
+        box->addItems(*items);
+        box->setCurrentIndex(chosen);
+    }
+}
+
+void ClockPanel::ShowSettings() {
+    ProjectModel& project = window_.Project();
+    const auto colours = uint32_t(project.CrossColours());
+    const int colourCount = CrossColourCount(window_);
+    widgets_.ShowCrosses->setCurrentIndex(ListIndex(project.ShowCrosses(), 2));
+    widgets_.FilledColour->setCurrentIndex(ListIndex(int(colours % 16), colourCount));
+    widgets_.OutlineColour->setCurrentIndex(ListIndex(int(std::min<uint32_t>(colours / 16, 16)), colourCount));
+    ShowColourSwatches();
+    // Loading raises the spin edits' change events; the boxes are still unticked, so nothing
+    // restarts and the project stays unmodified.
+    widgets_.HourSeconds->setValue(project.ClockSeconds(kClockHour));
+    widgets_.DateSeconds->setValue(project.ClockSeconds(kClockDate));
+    widgets_.TemperatureSeconds->setValue(project.ClockSeconds(kClockTemperature));
+    widgets_.Correction->SetValue(project.ClockExtra(kClockTemperature));
+    // The clock items of the play list tick their boxes; where entries carry their settings,
+    // each also takes its record's again, which modifies the project.
+    const bool copies = project.EntriesCarrySettings();
+    const int count = std::clamp(project.PlayCount(), 0, kMaxPlayItems);
+    for (int i = 0; i < count; ++i) {
+        Tmycheckbox* box = nullptr;
+        const int32_t code = project.PlayCode(i);
+        switch (code) {
+            case kHourCode:
+                box = widgets_.Hour;
+                break;
+            case kDateCode:
+                box = widgets_.Date;
+                break;
+            case kTemperatureCode:
+                box = widgets_.Temperature;
+                break;
+            default:
+                continue;
+        }
+        box->SetChecked(true);
+        if (copies) RestartItem(box, code);
+    }
+}
+
+void ClockPanel::ShowColourSwatches() {
+    const EditionTraits& edition = window_.Edition();
+    const int arm = edition.Cross.Arm;
+    const gfx::Rect square{arm, 0, arm + 16, 16};
+    // The second swatch shows the outline crosses' colour on the filled or on the outline cross.
+    const int secondTag = edition.Panel.OutlineSecondSwatch ? kOutlineCrossTag : kFilledCrossTag;
+    const std::array<std::tuple<QComboBox*, TImage*, int>, 2> swatches = {
+        {{widgets_.FilledColour, widgets_.FilledSwatch, kFilledCrossTag},
+         {widgets_.OutlineColour, widgets_.OutlineSwatch, secondTag}}};
+    for (const auto& [box, swatch, crossTag] : swatches) {
+        const gfx::Bitmap* cross =
+            window_.CrossPicture(crossTag + ListIndex(box->currentIndex(), CrossColourCount(window_)));
+        if (cross == nullptr || swatch->Canvas().isEmpty()) continue;
+        gfx::Canvas canvas(swatch->Canvas());
+        canvas.copyRect(gfx::Rect{0, 0, 16, 16}, *cross, square);
+        swatch->Changed();
+    }
+}
+
+void ClockPanel::ShowParkingSettings() {
+    const ParkingFields parking = window_.Project().Parking();
+    ShowArrowNames();
+    widgets_.ArrowLoops->setValue(parking.Record.Loop);
+    widgets_.ArrowSpeed->setCurrentIndex(ListIndex(parking.Record.Speed - 1, kSpeeds));
+}
+
+void ClockPanel::ShowArrowNames() {
+    // setText is not an edit: nothing is stored.
+    const ParkingFields parking = window_.Project().Parking();
+    widgets_.RightArrow->setText(RecordText(window_, parking.Record.FileName.view()));
+    widgets_.LeftArrow->setText(RecordText(window_, parking.LeftArrowName.view()));
+}
+
+void ClockPanel::EnableArrows(bool present, bool shown) {
+    for (Tmycheckbox* box : {widgets_.ToPlate, widgets_.ToOutside}) {
+        box->SetChecked(false);
+        box->setEnabled(present);
+    }
+    if (shown) return;
+    for (QWidget* w : std::initializer_list<QWidget*>{widgets_.ToPlate, widgets_.ToOutside, widgets_.ArrowLoops,
+                                                      widgets_.ArrowSpeed, widgets_.RightArrow, widgets_.LeftArrow})
+        w->setVisible(false);
+    for (QLabel* label : widgets_.ArrowLabels) label->setVisible(false);
+}
+
+void ClockPanel::ShowDirection(bool toPlate) {
+    widgets_.ToPlate->SetChecked(toPlate);
+    widgets_.ToOutside->SetChecked(!toPlate);
+}
+
+int ClockPanel::TemperatureCorrection() const { return widgets_.Correction->GetValue(); }
+
+void ClockPanel::ClockBoxClicked(Tmycheckbox* box, int32_t code) {
+    ProjectModel& project = window_.Project();
+    const bool ticked = box->Checked();
+    if (ticked && project.PlayListFull()) {
+        box->SetChecked(false);
+        window_.Modified = 1;
+        return;
+    }
+    const int entry = project.FindPlayItem(code);
+    // Nothing to do where the list already is as the box shows.
+    if ((entry >= 0) == ticked) return;
+    if (ticked)
+        project.AppendPlayItem(code);
+    else
+        project.DeletePlayItem(entry);
+    window_.UpdatePlayListScrollBar();
+    window_.RefreshPlayListPanel();
+    window_.Modified = 1;
+}
+
+void ClockPanel::RestartItem(const Tmycheckbox* box, int32_t code) {
+    if (!box->Checked()) return;
+    const int entry = window_.Project().FindPlayItem(code);
+    if (entry < 0) return;
+    window_.Project().RestartPlayItem(entry);
+    window_.RefreshPlayListPanel();
+    window_.Modified = 1;
+}
+
+void ClockPanel::CrossesChosen() {
+    window_.Project().ShowCrosses() = widgets_.ShowCrosses->currentIndex();
+    window_.RefreshPlayListPanel();
+    // The choice is saved with the project.
+    window_.Modified = 1;
+}
+
+void ClockPanel::FilledColourChosen() {
+    int32_t& word = window_.Project().CrossColours();
+    word = widgets_.FilledColour->currentIndex() + (word & 0xF0);
+    ShowColourSwatches();
+    window_.RefreshPlayListPanel();
+    window_.Modified = 1;
+}
+
+void ClockPanel::OutlineColourChosen() {
+    int32_t& word = window_.Project().CrossColours();
+    word = (widgets_.OutlineColour->currentIndex() << 4) | (word & 0x0F);
+    ShowColourSwatches();
+    window_.RefreshPlayListPanel();
+    window_.Modified = 1;
+}
+
+void ClockPanel::ArrowBoxClicked(Tmycheckbox* box, Tmycheckbox* other, int32_t direction) {
+    TmainForm& w = window_;
+    ProjectModel& project = w.Project();
+    const ParkingFields parking = project.Parking();
+    if (!box->Checked()) {
+        parking.Record.Select = 0;
+        for (int entry = project.FindPlayItem(kParkingCode); entry >= 0; entry = project.FindPlayItem(kParkingCode)) {
+            if (w.FrameCache) {
+                w.FrameCache->ClearSlotChecked(kRightArrowSlot);
+                w.FrameCache->ClearSlotChecked(kLeftArrowSlot);
+            }
+            project.DeletePlayItem(entry);
+            w.UpdatePlayListScrollBar();
+            w.RefreshPlayListPanel();
+        }
+        w.Modified = 1;
+        return;
+    }
+
+    other->SetChecked(false);
+    // An arrows entry that is already there only changes direction, also in a full list.
+    if (const int entry = project.FindPlayItem(kParkingCode); entry >= 0) {
+        parking.Record.Select = 1;
+        parking.Direction = direction;
+        project.PlayCounter(entry) = 0;
+        w.RefreshPlayListPanel();
+        w.Modified = 1;
+        return;
+    }
+    if (project.PlayListFull()) {
+        box->SetChecked(false);
+        w.Modified = 1;
+        return;
+    }
+    parking.Record.Select = 1;
+    parking.Direction = direction;
+    project.AppendPlayItem(kParkingCode);
+    w.UpdatePlayListScrollBar();
+    w.RefreshPlayListPanel();
+    w.Modified = 1;
+    // Both files are tried; what failed is reported once.
+    QStringList failures;
+    for (int slot : {int(kRightArrowSlot), int(kLeftArrowSlot)}) {
+        try {
+            w.LoadArrowAnimation(slot);
+        } catch (const std::exception& error) {
+            failures << QString::fromUtf8(error.what());
+        }
+    }
+    if (!failures.isEmpty()) ReportError(w, MediaError(failures.join(QLatin1Char('\n'))));
+}
+
+void ClockPanel::PreviewArrowFile(std::string_view fileName, int32_t arrowSlot) {
+    TmainForm& w = window_;
+    const QString name = RecordText(w, fileName);
+    const AnimationKind kind = AnimationKindOf(name);
+    try {
+        if (kind == AnimationKind::Bitmap || kind == AnimationKind::Jpeg) {
+            const QString path = ResolveAnimationFile(w.AnimationsFolder, name);
+            const QImage picture = kind == AnimationKind::Bitmap ? ReadBmpFile(path) : ReadJpegFile(path);
+            w.ShowStillPreview(gfx::Bitmap::fromImage(picture));
+        } else if (kind == AnimationKind::Gif && w.FrameCache) {
+            DecodeAnimationFile(*w.FrameCache, kPreviewSlot, w.AnimationsFolder, name, w.Edition().Cross.Size);
+            // The preview plays one past the slot the file belongs to, so the clock plays the
+            // arrows at the parking record's speed.
+            w.PlayInBigPreview(arrowSlot + 1);
+        } else {
+            w.dispCrossimage11DblClick();
+        }
+    } catch (const std::exception& error) {
+        w.dispCrossimage11DblClick();
+        ReportError(w, error);
+    }
+    if (!w.Timer1->isActive()) w.Timer1->start();
+}
+
+}  // namespace glimora
