@@ -82,8 +82,8 @@ public:
     // window, and a project opened later replaces its records, not the object.
     ProjectModel& Project() const { return *project_; }
 
-    // ---- The form's components (generated from mainUnit.ui) and those that are not widgets
-    std::unique_ptr<Ui::TmainForm> ui;
+    // ---- The form's components that are not widgets (the widgets are the panels' and the
+    // window's own, below)
     QTimer* Timer1 = nullptr;                          // the playback clock, 25 ms, off until FormCreate ends
     std::unique_ptr<FrameEncoder> readCrossimage1;   // the frame encoder of the upload, the edition's
     std::unique_ptr<CrossBackgrounds> Backgrounds;  // what clock and text items stand on
@@ -397,6 +397,9 @@ private:
     // item in its place).
     void ShowEditLanguageItems(bool shown);
 
+    // The form's widgets (generated from mainUnit.ui): each panel takes its own when it is made;
+    // the rest (menus, tool bar, big preview, the form's pictures) are the window's.
+    std::unique_ptr<Ui::TmainForm> ui;
     const EditionTraits& edition_;
     std::unique_ptr<ProjectModel> project_;
     ReceiverPanel* receivers_ = nullptr;  // a child of its grid
