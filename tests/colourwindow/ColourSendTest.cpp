@@ -24,6 +24,7 @@
 #include "link/signLink.h"
 #include "platform/gfx/gfx.h"
 #include "editor/textPanel.h"
+#include "editions/colour/messageTable.h"
 #include "support/clockPayload.h"
 
 namespace glimora::test {
@@ -154,6 +155,20 @@ TEST_F(ColourSend, SendUploadsTheColourPlayList) {
     EXPECT_FALSE(Main().Link().OperationRunning());
     EXPECT_TRUE(Find<QAction>("Send1")->isEnabled());
     EXPECT_TRUE(Find<QToolButton>("ToolButton4")->isEnabled());
+}
+
+// The finished message speaks the language chosen from the menu.
+TEST_F(ColourSend, FinishedMessageInRussian) {
+    Click(Find<Tmycheckbox>("mycheckbox19"));
+    Click(Find<Tmycheckbox>("mycheckbox14"));
+    Find<QAction>("Russia1")->trigger();
+
+    Find<QAction>("Send1")->trigger();
+
+    EXPECT_EQ(Result(1), "SUCCEED");
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, MessageText(kMessageInfoAreSet, 5));
+    EXPECT_NE(prompts.messages[0].text, MessageText(kMessageInfoAreSet, 0));
 }
 
 // Time on the toolbar sends the selection, then the local time with the colour signs' clock
