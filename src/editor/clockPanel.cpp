@@ -358,7 +358,7 @@ void ClockPanel::PreviewArrowFile(std::string_view fileName, int32_t arrowSlot) 
             DecodeAnimationFile(*w.FrameCache, kPreviewSlot, w.AnimationsFolder, name, w.Edition().Cross.Size);
             // The preview plays one past the slot the file belongs to, so the clock plays the
             // arrows at the parking record's speed.
-            w.PlayInBigPreview(arrowSlot + 1);
+            w.PlayBigPreview(arrowSlot + 1);
         } else {
             w.dispCrossimage11DblClick();
         }

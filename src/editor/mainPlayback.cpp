@@ -409,12 +409,6 @@ void TmainForm::ShowStillPreview(const gfx::Bitmap& still) {
     ui->Label27->show();
 }
 
-void TmainForm::PlayInBigPreview(int32_t animation) {
-    PreviewAnimation = animation;
-    PreviewCounter = 0;
-    ui->Label27->show();
-}
-
 void TmainForm::Label27DblClick() { dispCrossimage11DblClick(); }
 
 // ---- The schedule dialogs

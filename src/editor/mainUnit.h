@@ -314,10 +314,8 @@ public:
     void AnimateBigPreview();
     // Stops the big preview: black, and its hint hidden.
     void dispCrossimage11DblClick();
-    // The big preview shows `still`, or plays `animation` (as PreviewAnimation) from its start;
-    // its hint is shown.
+    // The big preview shows `still`, its hint shown.
     void ShowStillPreview(const gfx::Bitmap& still);
-    void PlayInBigPreview(int32_t animation);
     void Label27DblClick();
     // The brightness and open/close dialogs, loaded from the records unless they are shown
     // already; both set Modified.
