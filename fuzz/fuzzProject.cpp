@@ -10,9 +10,9 @@
 
 #include "editions/edition48.h"
 #include "fuzzSupport.h"
+#include "imaging/animationDecoder.h"
 #include "imaging/crossPictures.h"
 #include "imaging/frameEncoder.h"
-#include "imaging/animationDecoder.h"
 #include "imaging/listUnit.h"
 #include "imaging/readCrossimage.h"
 #include "link/playListUpload.h"

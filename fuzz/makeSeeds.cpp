@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "editor/languageTable.h"
 #include "editions/edition48.h"
+#include "editor/languageTable.h"
 #include "fuzzSupport.h"
 #include "gif/GIFImage.h"
 #include "link/signFrame.h"

@@ -168,8 +168,8 @@ void BM_Upload1000FramesAt57600(benchmark::State& state) {
         sources.cache.AddFrame();
     }
     p.PlayList.Count = 1;
-    const auto content = MakeUploadRgb({sources.model, sources.cache, sources.encoder, sources.backgrounds},
-                                       sources.Traits());
+    const auto content =
+        MakeUploadRgb({sources.model, sources.cache, sources.encoder, sources.backgrounds}, sources.Traits());
     BenchHost host;
     SignLink link(host, kLinkRgb);
     link.SetPorts({QString::fromStdString(sign.SlavePath())});

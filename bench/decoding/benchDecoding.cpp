@@ -21,9 +21,9 @@
 
 #include "gif/GIFImage.h"
 #include "imaging/animationDecoder.h"
-#include "project/playProjectModel.h"
 #include "imaging/listUnit.h"
 #include "platform/media/mediaError.h"
+#include "project/playProjectModel.h"
 #include "support/aviWriter.h"
 #include "support/gifWriter.h"
 

@@ -6,9 +6,9 @@
 #include <QGuiApplication>
 #include <vector>
 
+#include "editions/colour/greyEncoder.h"
 #include "editions/edition48.h"
 #include "editions/edition96.h"
-#include "editions/colour/greyEncoder.h"
 #include "imaging/readCrossimage.h"
 
 namespace glimora {

@@ -25,17 +25,11 @@ void TDisptranbtn::SetBitMap(const gfx::Bitmap& bitmap) {
     Changed();
 }
 
-void TDisptranbtn::SetBorder(bool value) {
-    Store(border_, value);
-}
+void TDisptranbtn::SetBorder(bool value) { Store(border_, value); }
 
-void TDisptranbtn::SetSelect(bool value) {
-    Store(select_, value);
-}
+void TDisptranbtn::SetSelect(bool value) { Store(select_, value); }
 
-void TDisptranbtn::SetAlignment(int32_t value) {
-    Store(alignment_, value);
-}
+void TDisptranbtn::SetAlignment(int32_t value) { Store(alignment_, value); }
 
 void TDisptranbtn::MakeCurrent() {
     QWidget* parent = parentWidget();

@@ -122,9 +122,7 @@ void TDsFancyButton::SetShape(TShape value) {
     update();
 }
 
-void TDsFancyButton::SetTextStyle(TTextStyle value) {
-    Store(textStyle_, value);
-}
+void TDsFancyButton::SetTextStyle(TTextStyle value) { Store(textStyle_, value); }
 
 QRegion TDsFancyButton::ShapeRegion() const {
     const int w = width();

@@ -23,21 +23,13 @@ void TMTranBtn::SetBitMap(const gfx::Bitmap& bitmap) {
     update();
 }
 
-void TMTranBtn::SetPushed(bool value) {
-    Store(pushed_, value);
-}
+void TMTranBtn::SetPushed(bool value) { Store(pushed_, value); }
 
-void TMTranBtn::SetDown(bool value) {
-    Store(down_, value);
-}
+void TMTranBtn::SetDown(bool value) { Store(down_, value); }
 
-void TMTranBtn::SetBorder(bool value) {
-    Store(border_, value);
-}
+void TMTranBtn::SetBorder(bool value) { Store(border_, value); }
 
-void TMTranBtn::SetAlignment(int32_t value) {
-    Store(alignment_, value);
-}
+void TMTranBtn::SetAlignment(int32_t value) { Store(alignment_, value); }
 
 void TMTranBtn::Redraw() {
     if (!pushed_) border_ = false;

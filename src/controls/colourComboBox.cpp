@@ -44,7 +44,8 @@ public:
         QStyleOptionComboBox option;
         option.initFrom(box);
         painter.drawComplexControl(QStyle::CC_ComboBox, option);
-        const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        const QRect field =
+            box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
         const int i = box->currentIndex();
         if (i >= 0 && size_t(i) < colours_.size()) painter.fillRect(field, colours_[size_t(i)].toQColor());
         painter.setPen(box->palette().color(QPalette::Text));

@@ -40,13 +40,9 @@ gfx::Bitmap DrawBox(int h, bool checked) {
 
 Tmycheckbox::Tmycheckbox(QWidget* parent) : OwnerDrawnControl(parent) { resize(30, 30); }
 
-void Tmycheckbox::SetChecked(bool value) {
-    Store(checked_, value);
-}
+void Tmycheckbox::SetChecked(bool value) { Store(checked_, value); }
 
-void Tmycheckbox::SetAlignment(TLeftRight value) {
-    Store(alignment_, value);
-}
+void Tmycheckbox::SetAlignment(TLeftRight value) { Store(alignment_, value); }
 
 void Tmycheckbox::PaintTo(gfx::Bitmap& image) {
     gfx::Canvas canvas(image);

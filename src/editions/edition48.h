@@ -52,7 +52,6 @@ inline constexpr PanelShape kPanel48{
     .TextEditorOnBlack = false,
 };
 
-
 extern const EditionTraits kEdition48;
 
 }  // namespace glimora

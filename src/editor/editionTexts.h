@@ -11,28 +11,28 @@ namespace glimora {
 
 // The texts of the window's controls that follow the language.
 enum class ControlText : int {
-    StringGrid2Id,       // receiver grid headings
+    StringGrid2Id,  // receiver grid headings
     StringGrid2Send,
     StringGrid2Rece,
-    StringGrid1Select,   // animation grid headings
+    StringGrid1Select,  // animation grid headings
     StringGrid1Name,
     StringGrid1Loop,
     StringGrid1Speed,
-    StringGrid1Gray,     // only where the grid has a grey column
-    Label25,             // "Play List"
-    MTranBtn9,           // "Up"
-    MTranBtn10,          // "Down"
-    Preview4,            // "Preview Play List"
-    Label2,              // "Animation List"
+    StringGrid1Gray,  // only where the grid has a grey column
+    Label25,          // "Play List"
+    MTranBtn9,        // "Up"
+    MTranBtn10,       // "Down"
+    Preview4,         // "Preview Play List"
+    Label2,           // "Animation List"
     Addbmp,
     Deletebmp,
-    Label1,              // the select column's label
-    Label3,              // "Time(s)"
-    Label4,              // "Hour"
-    Label5,              // "Date"
-    Label6,              // "Temperature"
-    Label26,             // "show crosses"
-    StringGrid3Select,   // text grid headings
+    Label1,             // the select column's label
+    Label3,             // "Time(s)"
+    Label4,             // "Hour"
+    Label5,             // "Date"
+    Label6,             // "Temperature"
+    Label26,            // "show crosses"
+    StringGrid3Select,  // text grid headings
     StringGrid3Texte,
     StringGrid3Fonts,
     StringGrid3Size,
@@ -43,12 +43,12 @@ enum class ControlText : int {
     ComboBox4Yes,
     ComboBox4No,
     StringGrid1Hint,
-    Label27,             // "Double clic Close"
-    Label7,              // the parking loops
-    Label8,              // the parking speed
-    Label9,              // "parking"
-    Label10,             // "Arrows to the plate"
-    Label11,             // "Arrows to outside"
+    Label27,  // "Double clic Close"
+    Label7,   // the parking loops
+    Label8,   // the parking speed
+    Label9,   // "parking"
+    Label10,  // "Arrows to the plate"
+    Label11,  // "Arrows to outside"
     File1,
     NewPlayPorject1,
     OpenPlayPorject1,
@@ -86,7 +86,7 @@ enum class PromptText : int {
     HourItem,      // play-list rows of the clock items
     DateItem,
     TemperatureItem,
-    TextItem,      // followed by the text item's number 1..20
+    TextItem,  // followed by the text item's number 1..20
 };
 
 // The brightness dialog's texts in a language.

@@ -3,8 +3,8 @@
 // program's main hands to the editor: the cross, what its displays draw, the link and upload on
 // the wire, the text items' fonts, the shape of the window's panels, the files beside the
 // program, and the few places where an edition brings code of its own (its project records,
-// with their defaults and load rules, its frame encoder, its part of the upload). Nothing in the editor or below it defaults to one
-// edition's values.
+// with their defaults and load rules, its frame encoder, its part of the upload). Nothing in the editor or below it
+// defaults to one edition's values.
 
 #include "editor/editionTexts.h"
 #include "imaging/crossDisplay.h"
@@ -35,8 +35,8 @@ struct TextGridColumnShape {
 
 // The text grid of the main form as it is drawn: every kind of column, in the form's widths.
 inline constexpr TextGridColumnShape kFormTextGrid[] = {
-    {TextGridColumn::Select, 64}, {TextGridColumn::Text, 253},  {TextGridColumn::Font, 107},
-    {TextGridColumn::Size, 72},   {TextGridColumn::Colour, 61}, {TextGridColumn::Offset, 53},
+    {TextGridColumn::Select, 64}, {TextGridColumn::Text, 253},   {TextGridColumn::Font, 107},
+    {TextGridColumn::Size, 72},   {TextGridColumn::Colour, 61},  {TextGridColumn::Offset, 53},
     {TextGridColumn::Speed, 63},  {TextGridColumn::Preview, 72},
 };
 
@@ -128,10 +128,10 @@ struct EditorReset {
 // the control's kind. Entries at or past Entries are not kept.
 struct ControlTableLayout {
     int Entries;
-    int Pictures;     // TImage: the filled crosses (Tags 1..7) and the outline crosses (8..14)
-    int CheckBoxes;   // Tmycheckbox
-    int RowButtons;   // TDisptranbtn: the play-list rows
-    int Thumbnails;   // TdispCrossimage: the play-list thumbnails
+    int Pictures;    // TImage: the filled crosses (Tags 1..7) and the outline crosses (8..14)
+    int CheckBoxes;  // Tmycheckbox
+    int RowButtons;  // TDisptranbtn: the play-list rows
+    int Thumbnails;  // TdispCrossimage: the play-list thumbnails
 };
 
 // The main window itself.

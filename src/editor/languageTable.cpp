@@ -17,6 +17,7 @@ LanguageTableRecord LanguageTable{};
 namespace {
 
 // The built-in English texts, in code page 1252.
+// clang-format off
 constexpr std::array<const char*, kBuiltInTexts> kEnglish = {
     "File", "New Play Project", "Open Play Project", "Save Play Project", "Save Play Project As", "Exit",
     "Control", "Send", "Sync Time", "Set Bright", "Open/Close", "Language", "English", "New", "Open", "Save",
@@ -33,6 +34,7 @@ constexpr std::array<const char*, kBuiltInTexts> kEnglish = {
     "Set Brightness", "From:", "Use:", "Bright List", "SUCCESS", "ERROR", "Glimora", "French", "Italian",
     "Spanish", "Greece", "Russia",
 };
+// clang-format on
 
 bool InTable(int language, int number) {
     return language >= 0 && language < kLanguages && number >= 0 && number < kLanguageTexts;

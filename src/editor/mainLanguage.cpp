@@ -34,7 +34,6 @@ void TmainForm::ApplyLanguage() {
     // 1. The LED displays' charset, and with it the code page of their 8-bit texts.
     Charset = CharsetOfLanguage(L);
 
-
     // 3.
     ui->ProgressBar1->resize(10, ui->ProgressBar1->height());
 
@@ -92,7 +91,7 @@ void TmainForm::ApplyLanguage() {
 
     const std::array<QAction*, kUsedLanguages> languageItems = {ui->English1, ui->French1, ui->Italian1,
                                                                 ui->Spanish1, ui->Greece1, ui->Russia1};
-    const std::array<C, kUsedLanguages> languageTexts = {C::English1, C::French1,  C::Italian1,
+    const std::array<C, kUsedLanguages> languageTexts = {C::English1, C::French1, C::Italian1,
                                                          C::Spanish1, C::Greece1, C::Russia1};
     ui->Language1->setTitle(T(C::Language1));
     for (int i = 0; i < kUsedLanguages; ++i) languageItems[size_t(i)]->setText(T(languageTexts[size_t(i)]));

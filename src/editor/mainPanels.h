@@ -1,6 +1,6 @@
 #pragma once
-// What the main window's panel files share: list indexes that never leave their list, grid geometry in the window's terms (row 0 is the header), and the texts of the
-// records in the current language's code page.
+// What the main window's panel files share: list indexes that never leave their list, grid geometry in the window's
+// terms (row 0 is the header), and the texts of the records in the current language's code page.
 
 #include <QRect>
 #include <QString>

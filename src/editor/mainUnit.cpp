@@ -32,8 +32,8 @@
 #include <QLayout>
 #include <QPixmap>
 #include <QSessionManager>
-#include <QTableWidget>
 #include <QSignalBlocker>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 
@@ -95,11 +95,15 @@ constexpr std::array<std::pair<int, int>, 4> kMoreCrossPictures = {{{20, 13}, {2
 }  // namespace
 
 TmainForm::TmainForm(const EditionTraits& edition, QWidget* parent)
-    : QMainWindow(parent), ui(std::make_unique<Ui::TmainForm>()), edition_(edition), project_(edition.Hooks.MakeProject()) {
+    : QMainWindow(parent),
+      ui(std::make_unique<Ui::TmainForm>()),
+      edition_(edition),
+      project_(edition.Hooks.MakeProject()) {
     ui->setupUi(this);
     MakePanels();
     // The form's displays learn the edition's cross before anything draws on them.
-    for (TdispCrossimage* display : findChildren<TdispCrossimage*>()) display->Configure(edition_.Cross, edition_.Display);
+    for (TdispCrossimage* display : findChildren<TdispCrossimage*>())
+        display->Configure(edition_.Cross, edition_.Display);
     ApplyPanelShape();
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -150,14 +154,14 @@ void TmainForm::MakePanels() {
     }
     animations_ = new AnimationPanel(animations, *this);
 
-    PlayListPanel::Widgets playList{ui->Panel4,
-                                    ui->ScrollBar1,
-                                    {},
-                                    {ui->dispCrossimage1, ui->dispCrossimage2, ui->dispCrossimage3, ui->dispCrossimage4,
-                                     ui->dispCrossimage5, ui->dispCrossimage6, ui->dispCrossimage7, ui->dispCrossimage8,
-                                     ui->dispCrossimage9, ui->dispCrossimage10},
-                                    ui->MTranBtn9,
-                                    ui->MTranBtn10};
+    PlayListPanel::Widgets playList{
+        ui->Panel4,
+        ui->ScrollBar1,
+        {},
+        {ui->dispCrossimage1, ui->dispCrossimage2, ui->dispCrossimage3, ui->dispCrossimage4, ui->dispCrossimage5,
+         ui->dispCrossimage6, ui->dispCrossimage7, ui->dispCrossimage8, ui->dispCrossimage9, ui->dispCrossimage10},
+        ui->MTranBtn9,
+        ui->MTranBtn10};
     // Row r's button is the one of Tag r + 1.
     for (TDisptranbtn* button : ui->Panel4->findChildren<TDisptranbtn*>()) {
         const int row = button->Tag() - 1;

@@ -10,9 +10,9 @@
 
 #include "editor/editionTraits.h"
 #include "imaging/crossDisplay.h"
-#include "imaging/listUnit.h"
 #include "imaging/crossPictures.h"
 #include "imaging/frameEncoder.h"
+#include "imaging/listUnit.h"
 #include "platform/ui/prompts.h"
 #include "project/projectModel.h"
 
@@ -21,11 +21,11 @@
 #include <QString>
 
 #include <array>
-#include <type_traits>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -84,30 +84,30 @@ public:
 
     // ---- The form's components that are not widgets (the widgets are the panels' and the
     // window's own, below)
-    QTimer* Timer1 = nullptr;                          // the playback clock, 25 ms, off until FormCreate ends
-    std::unique_ptr<FrameEncoder> readCrossimage1;   // the frame encoder of the upload, the edition's
+    QTimer* Timer1 = nullptr;                       // the playback clock, 25 ms, off until FormCreate ends
+    std::unique_ptr<FrameEncoder> readCrossimage1;  // the frame encoder of the upload, the edition's
     std::unique_ptr<CrossBackgrounds> Backgrounds;  // what clock and text items stand on
 
     // ---- State shared by the window's routines (flags are 0 or 1)
-    uint8_t OpenOnFirstTick = 0;   // open ProjectFile on the next tick
-    uint8_t FirstTick = 0;         // the playback clock has not ticked yet
-    uint8_t Modified = 0;          // the project differs from its file
-    uint8_t AddToRecentFiles = 0;  // the next UpdateRecentFiles moves ProjectFile to the head
-    QString ProjectFile;           // empty until a project is named
-    QString TitlePrefix;           // put before the project file name in the caption
-    QString LanguageFilePath;      // program folder + the language file; empty when the texts are built in
-    QString AnimationsFolder;      // program folder + "/Animations/", separator included
-    QString RecentFilesPath;       // program folder + the edition's recent-projects file
+    uint8_t OpenOnFirstTick = 0;      // open ProjectFile on the next tick
+    uint8_t FirstTick = 0;            // the playback clock has not ticked yet
+    uint8_t Modified = 0;             // the project differs from its file
+    uint8_t AddToRecentFiles = 0;     // the next UpdateRecentFiles moves ProjectFile to the head
+    QString ProjectFile;              // empty until a project is named
+    QString TitlePrefix;              // put before the project file name in the caption
+    QString LanguageFilePath;         // program folder + the language file; empty when the texts are built in
+    QString AnimationsFolder;         // program folder + "/Animations/", separator included
+    QString RecentFilesPath;          // program folder + the edition's recent-projects file
     RecentFilesRecord RecentFiles{};  // entry 0 the most recent project; all empty until loaded
-    int32_t LanguageIndex = 0;     // 0 English, 1 French, 2 Italian, 3 Spanish, 4 Greek, 5 Russian
-    int32_t ComIndex = 0;          // the chosen entry of ComboBox9
+    int32_t LanguageIndex = 0;        // 0 English, 1 French, 2 Italian, 3 Spanish, 4 Greek, 5 Russian
+    int32_t ComIndex = 0;             // the chosen entry of ComboBox9
     // The language's font charset (0, 161 Greek, 204 Russian). Qt fonts carry every script, so
     // the charset only names the code page in which the window's 8-bit texts are decoded.
     int32_t Charset = 0;
     // Tagged controls by entry (the edition's ControlTableLayout); nullptr where none is registered.
     std::array<QWidget*, kControlTableSize> ControlTable{};
     std::unique_ptr<Tgifinfo> FrameCache;  // from FormCreate to FormClose
-    int32_t PreviewAnimation = 0;  // 1-based animation shown in the big preview, 0 when off
+    int32_t PreviewAnimation = 0;          // 1-based animation shown in the big preview, 0 when off
     int32_t PreviewCounter = 0;
     int64_t LastTick = 0;  // milliseconds at the start of the current tick
 
@@ -400,11 +400,11 @@ private:
     std::unique_ptr<Ui::TmainForm> ui;
     const EditionTraits& edition_;
     std::unique_ptr<ProjectModel> project_;
-    ReceiverPanel* receivers_ = nullptr;  // a child of its grid
+    ReceiverPanel* receivers_ = nullptr;    // a child of its grid
     AnimationPanel* animations_ = nullptr;  // a child of its grid
-    PlayListPanel* playList_ = nullptr;   // a child of its frame
-    TextPanel* texts_ = nullptr;          // a child of its grid
-    ClockPanel* clocks_ = nullptr;        // a child of the hour box
+    PlayListPanel* playList_ = nullptr;     // a child of its frame
+    TextPanel* texts_ = nullptr;            // a child of its grid
+    ClockPanel* clocks_ = nullptr;          // a child of the hour box
     // What the play-list panel of the edition needs beyond the form's: the window grows by it.
     QSize panelGrowth_;
 };

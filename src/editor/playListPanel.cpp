@@ -76,7 +76,8 @@ void SetUpStill(const TmainForm& window, TdispCrossimage& thumb, const QString& 
 // The frame's focus and clicks, for which it has no signal.
 class RowEvents : public QObject {
 public:
-    RowEvents(QObject* parent, std::function<void(QEvent::Type)> handle) : QObject(parent), handle_(std::move(handle)) {}
+    RowEvents(QObject* parent, std::function<void(QEvent::Type)> handle)
+        : QObject(parent), handle_(std::move(handle)) {}
     bool eventFilter(QObject*, QEvent* event) override {
         handle_(event->type());
         return false;

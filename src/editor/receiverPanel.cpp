@@ -23,7 +23,10 @@ constexpr int kResultColumn = 2;
 
 ReceiverPanel::ReceiverPanel(const Widgets& widgets, ProjectModel& project, std::function<void()> edited,
                              std::function<void(int)> portChosen)
-    : QObject(widgets.Grid), widgets_(widgets), project_(project), edited_(std::move(edited)),
+    : QObject(widgets.Grid),
+      widgets_(widgets),
+      project_(project),
+      edited_(std::move(edited)),
       portChosen_(std::move(portChosen)) {
     QTableWidget* grid = widgets_.Grid;
     connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ShowSendFlags(); });
@@ -41,9 +44,7 @@ ReceiverPanel::ReceiverPanel(const Widgets& widgets, ProjectModel& project, std:
 
 // Grid row r (from 0) is receiver r + 1. The grid scrolls by whole rows, so the scroll position
 // is its top row; at the very bottom the view shows a sliver of the row above it, which has no box.
-int ReceiverPanel::ReceiverBeside(int k) const {
-    return std::max(0, widgets_.Grid->verticalScrollBar()->value()) + k;
-}
+int ReceiverPanel::ReceiverBeside(int k) const { return std::max(0, widgets_.Grid->verticalScrollBar()->value()) + k; }
 
 void ReceiverPanel::ShowSendFlags() {
     for (int k = 1; k <= kBoxes; ++k) {

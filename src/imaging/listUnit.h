@@ -16,10 +16,10 @@ namespace glimora {
 enum FrameCacheSlot : int32_t {
     kFirstAnimationSlot = 0,  // slots 0..99: the frames of animation record n
     kLastAnimationSlot = 99,
-    kRightArrowSlot = 100,    // the right-arrow parking animation
-    kLeftArrowSlot = 101,     // the left-arrow parking animation
-    kPreviewSlot = 102,       // the big double-click preview
-    kUnusedSlot = 103,        // exists but is never filled
+    kRightArrowSlot = 100,  // the right-arrow parking animation
+    kLeftArrowSlot = 101,   // the left-arrow parking animation
+    kPreviewSlot = 102,     // the big double-click preview
+    kUnusedSlot = 103,      // exists but is never filled
     kFrameCacheSlots = 104,
 };
 

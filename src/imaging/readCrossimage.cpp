@@ -45,7 +45,8 @@ void TreadCrossimage::EncodeText() {
 
 void PackPicturePlane(std::span<const uint8_t> plane, const CrossGeometry& geometry, std::span<uint8_t> out) {
     CheckFrameSize(out, geometry);
-    if (plane.size() != static_cast<size_t>(geometry.PlaneBytes())) throw std::invalid_argument("Plane of the wrong size");
+    if (plane.size() != static_cast<size_t>(geometry.PlaneBytes()))
+        throw std::invalid_argument("Plane of the wrong size");
     const size_t rowBytes = static_cast<size_t>(geometry.PictureRowBytes());
     for (int r = 0; r < geometry.PlaneRows(); ++r)
         std::copy_n(plane.begin() + static_cast<ptrdiff_t>(r) * geometry.PlaneRowBytes, rowBytes,
@@ -55,7 +56,8 @@ void PackPicturePlane(std::span<const uint8_t> plane, const CrossGeometry& geome
 void PackTextSlicePlane(std::span<const uint8_t> plane, const CrossGeometry& geometry, int columnCount, int slice,
                         std::span<uint8_t> out) {
     CheckFrameSize(out, geometry);
-    if (plane.size() != static_cast<size_t>(geometry.PlaneBytes())) throw std::invalid_argument("Plane of the wrong size");
+    if (plane.size() != static_cast<size_t>(geometry.PlaneBytes()))
+        throw std::invalid_argument("Plane of the wrong size");
     const int rows = geometry.PlaneRows();
     const int64_t end = std::clamp<int64_t>(columnCount, 0, geometry.TextColumns());
     for (int c = 0; c < geometry.PictureRowBytes(); ++c) {

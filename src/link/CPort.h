@@ -70,7 +70,7 @@ enum TSyncMethod : uint8_t { smThreadSync, smWindowSync, smNone };
 enum TSettingGroup : uint8_t { sgBasic, sgOther, sgParity, sgBuffer, sgTimeouts, sgFlowControl };
 using TSettingGroups = EnumSet<TSettingGroup, uint8_t>;
 
-inline constexpr TComEvents kAllComEvents{evRxChar, evTxEmpty, evRxFlag, evRing,  evBreak,
+inline constexpr TComEvents kAllComEvents{evRxChar, evTxEmpty, evRxFlag, evRing, evBreak,
                                           evCTS,    evDSR,     evError,  evRLSD, evRx80Full};
 
 // The modem lines as the port reports them.

@@ -62,26 +62,32 @@ int32_t LeadingNumber(const QString& text, qsizetype& stop) {
 }
 
 // Deletes through the character where the number stopped; nothing when it took the whole text.
-QString AfterNumber(const QString& text, qsizetype stop) {
-    return Trim(stop < 0 ? text : text.mid(stop + 1));
-}
+QString AfterNumber(const QString& text, qsizetype stop) { return Trim(stop < 0 ? text : text.mid(stop + 1)); }
 
 SerialParity ToSerialParity(TParityBits bits) {
     switch (bits) {
-        case prNone: return SerialParity::None;
-        case prOdd: return SerialParity::Odd;
-        case prEven: return SerialParity::Even;
-        case prMark: return SerialParity::Mark;
-        case prSpace: return SerialParity::Space;
+        case prNone:
+            return SerialParity::None;
+        case prOdd:
+            return SerialParity::Odd;
+        case prEven:
+            return SerialParity::Even;
+        case prMark:
+            return SerialParity::Mark;
+        case prSpace:
+            return SerialParity::Space;
     }
     return SerialParity::None;
 }
 
 SerialStopBits ToSerialStopBits(TStopBits bits) {
     switch (bits) {
-        case sbOneStopBit: return SerialStopBits::One;
-        case sbOne5StopBits: return SerialStopBits::OneAndHalf;
-        case sbTwoStopBits: return SerialStopBits::Two;
+        case sbOneStopBit:
+            return SerialStopBits::One;
+        case sbOne5StopBits:
+            return SerialStopBits::OneAndHalf;
+        case sbTwoStopBits:
+            return SerialStopBits::Two;
     }
     return SerialStopBits::One;
 }
@@ -109,9 +115,7 @@ void TCustomComPort::Teardown() noexcept {
     connected_ = false;
 }
 
-void TCustomComPort::BeginLoading() {
-    loading_ = true;
-}
+void TCustomComPort::BeginLoading() { loading_ = true; }
 
 void TCustomComPort::Loaded() {
     loading_ = false;
@@ -122,7 +126,8 @@ void TCustomComPort::Loaded() {
     } catch (...) {
         // Loading goes on; the failure reaches the application's handler from the event loop.
         std::exception_ptr failure = std::current_exception();
-        QMetaObject::invokeMethod(this, [failure] { std::rethrow_exception(failure); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [failure] { std::rethrow_exception(failure); }, Qt::QueuedConnection);
     }
 }
 
@@ -134,8 +139,10 @@ void TCustomComPort::SetConnected(bool value) {
         return;
     }
     if (value == connected_) return;
-    if (value) OpenPort();
-    else ClosePort();
+    if (value)
+        OpenPort();
+    else
+        ClosePort();
 }
 
 void TCustomComPort::SetBaudRate(int32_t value) {
@@ -205,9 +212,7 @@ void TCustomComPort::SetSyncMethod(TSyncMethod value) {
 
 // ---- Open and close
 
-bool TCustomComPort::PortAvailable(const QString& name) const {
-    return ProbeSerialPort(name);
-}
+bool TCustomComPort::PortAvailable(const QString& name) const { return ProbeSerialPort(name); }
 
 bool TCustomComPort::OpenWithSettings(const QString& settings) {
     QString text = Trim(settings);
@@ -224,10 +229,14 @@ bool TCustomComPort::OpenWithSettings(const QString& settings) {
     SetDataBits(data == 5 ? dbFive : data == 6 ? dbSix : data == 7 ? dbSeven : dbEight);
     SetStopBits(stopField == 1 ? sbOneStopBit : stopField == 2 ? sbTwoStopBits : sbOne5StopBits);
     TParityBits parity = prNone;
-    if (parityLetter == u'O') parity = prOdd;
-    else if (parityLetter == u'E') parity = prEven;
-    else if (parityLetter == u'M') parity = prMark;
-    else if (parityLetter == u'S') parity = prSpace;
+    if (parityLetter == u'O')
+        parity = prOdd;
+    else if (parityLetter == u'E')
+        parity = prEven;
+    else if (parityLetter == u'M')
+        parity = prMark;
+    else if (parityLetter == u'S')
+        parity = prSpace;
     parity_.SetBits(parity);
 
     if (PortHandleValid()) ClosePort();
@@ -282,13 +291,9 @@ void TCustomComPort::ClosePort() {
     if (purgeFailure) std::rethrow_exception(purgeFailure);
 }
 
-void TCustomComPort::AcquireHandle() {
-    device_->Open(QFile::encodeName(port_).toStdString());
-}
+void TCustomComPort::AcquireHandle() { device_->Open(QFile::encodeName(port_).toStdString()); }
 
-void TCustomComPort::DropHandle() {
-    device_->Close();
-}
+void TCustomComPort::DropHandle() { device_->Close(); }
 
 void TCustomComPort::ConfigurePort() {
     ApplyQueueSizes();

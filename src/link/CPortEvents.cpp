@@ -113,17 +113,11 @@ void TCustomComPort::FireRxChar() {
     if (count > 0) FireRxChar(count);
 }
 
-void TCustomComPort::FireCTSChange() {
-    FireCTSChange(Signals().CTS);
-}
+void TCustomComPort::FireCTSChange() { FireCTSChange(Signals().CTS); }
 
-void TCustomComPort::FireDSRChange() {
-    FireDSRChange(Signals().DSR);
-}
+void TCustomComPort::FireDSRChange() { FireDSRChange(Signals().DSR); }
 
-void TCustomComPort::FireRLSDChange() {
-    FireRLSDChange(Signals().RLSD);
-}
+void TCustomComPort::FireRLSDChange() { FireRLSDChange(Signals().RLSD); }
 
 void TCustomComPort::ReportSignalChanges(bool open) {
     if (open) {
@@ -140,17 +134,38 @@ void TCustomComPort::ReportSignalChanges(bool open) {
 void TCustomComPort::WndProc(int32_t message, int32_t code) {
     if (message != kComMessage || !connected_) return;
     switch (code) {
-        case 1: FireRxChar(); break;
-        case 2: FireRxFlag(); break;
-        case 4: FireTxEmpty(); break;
-        case 8: FireCTSChange(); break;
-        case 16: FireDSRChange(); break;
-        case 32: FireRLSDChange(); break;
-        case 64: FireBreak(); break;
-        case 128: FireError(); break;
-        case 256: FireRing(); break;
-        case 1024: FireRx80Full(); break;
-        default: break;
+        case 1:
+            FireRxChar();
+            break;
+        case 2:
+            FireRxFlag();
+            break;
+        case 4:
+            FireTxEmpty();
+            break;
+        case 8:
+            FireCTSChange();
+            break;
+        case 16:
+            FireDSRChange();
+            break;
+        case 32:
+            FireRLSDChange();
+            break;
+        case 64:
+            FireBreak();
+            break;
+        case 128:
+            FireError();
+            break;
+        case 256:
+            FireRing();
+            break;
+        case 1024:
+            FireRx80Full();
+            break;
+        default:
+            break;
     }
 }
 

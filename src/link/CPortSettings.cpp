@@ -20,21 +20,11 @@ void TComTimeouts::Store(int32_t& field, int32_t value) {
     if (comPort_) comPort_->ApplyTimeoutSettings();
 }
 
-void TComTimeouts::SetReadInterval(int32_t value) {
-    Store(readInterval_, value);
-}
-void TComTimeouts::SetReadTotalMultiplier(int32_t value) {
-    Store(readTotalMultiplier_, value);
-}
-void TComTimeouts::SetReadTotalConstant(int32_t value) {
-    Store(readTotalConstant_, value);
-}
-void TComTimeouts::SetWriteTotalMultiplier(int32_t value) {
-    Store(writeTotalMultiplier_, value);
-}
-void TComTimeouts::SetWriteTotalConstant(int32_t value) {
-    Store(writeTotalConstant_, value);
-}
+void TComTimeouts::SetReadInterval(int32_t value) { Store(readInterval_, value); }
+void TComTimeouts::SetReadTotalMultiplier(int32_t value) { Store(readTotalMultiplier_, value); }
+void TComTimeouts::SetReadTotalConstant(int32_t value) { Store(readTotalConstant_, value); }
+void TComTimeouts::SetWriteTotalMultiplier(int32_t value) { Store(writeTotalMultiplier_, value); }
+void TComTimeouts::SetWriteTotalConstant(int32_t value) { Store(writeTotalConstant_, value); }
 
 // ---- TComFlowControl
 
@@ -58,36 +48,16 @@ void TComFlowControl::Store(T& field, T value) {
     if (comPort_) comPort_->ApplyDeviceControl();
 }
 
-void TComFlowControl::SetOutCTSFlow(bool value) {
-    Store(outCTSFlow_, value);
-}
-void TComFlowControl::SetOutDSRFlow(bool value) {
-    Store(outDSRFlow_, value);
-}
-void TComFlowControl::SetControlDTR(TDTRFlowControl value) {
-    Store(controlDTR_, value);
-}
-void TComFlowControl::SetControlRTS(TRTSFlowControl value) {
-    Store(controlRTS_, value);
-}
-void TComFlowControl::SetXonXoffOut(bool value) {
-    Store(xonXoffOut_, value);
-}
-void TComFlowControl::SetXonXoffIn(bool value) {
-    Store(xonXoffIn_, value);
-}
-void TComFlowControl::SetDSRSensitivity(bool value) {
-    Store(dsrSensitivity_, value);
-}
-void TComFlowControl::SetTxContinueOnXoff(bool value) {
-    Store(txContinueOnXoff_, value);
-}
-void TComFlowControl::SetXonChar(uint8_t value) {
-    Store(xonChar_, value);
-}
-void TComFlowControl::SetXoffChar(uint8_t value) {
-    Store(xoffChar_, value);
-}
+void TComFlowControl::SetOutCTSFlow(bool value) { Store(outCTSFlow_, value); }
+void TComFlowControl::SetOutDSRFlow(bool value) { Store(outDSRFlow_, value); }
+void TComFlowControl::SetControlDTR(TDTRFlowControl value) { Store(controlDTR_, value); }
+void TComFlowControl::SetControlRTS(TRTSFlowControl value) { Store(controlRTS_, value); }
+void TComFlowControl::SetXonXoffOut(bool value) { Store(xonXoffOut_, value); }
+void TComFlowControl::SetXonXoffIn(bool value) { Store(xonXoffIn_, value); }
+void TComFlowControl::SetDSRSensitivity(bool value) { Store(dsrSensitivity_, value); }
+void TComFlowControl::SetTxContinueOnXoff(bool value) { Store(txContinueOnXoff_, value); }
+void TComFlowControl::SetXonChar(uint8_t value) { Store(xonChar_, value); }
+void TComFlowControl::SetXoffChar(uint8_t value) { Store(xoffChar_, value); }
 
 TFlowControl TComFlowControl::FlowControl() const {
     if (controlRTS_ == rtsHandshake && outCTSFlow_ && !xonXoffIn_ && !xonXoffOut_) return fcHardware;
@@ -129,18 +99,10 @@ void TComParity::Store(T& field, T value) {
     if (comPort_) comPort_->ApplyDeviceControl();
 }
 
-void TComParity::SetBits(TParityBits value) {
-    Store(bits_, value);
-}
-void TComParity::SetCheck(bool value) {
-    Store(check_, value);
-}
-void TComParity::SetReplace(bool value) {
-    Store(replace_, value);
-}
-void TComParity::SetReplaceChar(uint8_t value) {
-    Store(replaceChar_, value);
-}
+void TComParity::SetBits(TParityBits value) { Store(bits_, value); }
+void TComParity::SetCheck(bool value) { Store(check_, value); }
+void TComParity::SetReplace(bool value) { Store(replace_, value); }
+void TComParity::SetReplaceChar(uint8_t value) { Store(replaceChar_, value); }
 
 // ---- TComBuffer
 
@@ -156,11 +118,7 @@ void TComBuffer::Store(int32_t& field, int32_t value) {
     if (comPort_) comPort_->ApplyQueueSizes();
 }
 
-void TComBuffer::SetInputSize(int32_t value) {
-    Store(inputSize_, value);
-}
-void TComBuffer::SetOutputSize(int32_t value) {
-    Store(outputSize_, value);
-}
+void TComBuffer::SetInputSize(int32_t value) { Store(inputSize_, value); }
+void TComBuffer::SetOutputSize(int32_t value) { Store(outputSize_, value); }
 
 }  // namespace glimora

@@ -30,13 +30,9 @@ size_t IndexOf(const std::array<const char*, N>& names, const QString& text, siz
     return fallback;
 }
 
-QString BoolText(bool value) {
-    return value ? QStringLiteral("Yes") : QStringLiteral("No");
-}
+QString BoolText(bool value) { return value ? QStringLiteral("Yes") : QStringLiteral("No"); }
 
-bool BoolOf(const QString& text) {
-    return text.compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0;
-}
+bool BoolOf(const QString& text) { return text.compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0; }
 
 // Codes 33 to 127 as the character itself, the others as "#" and the decimal code.
 QString CharText(uint8_t code) {
@@ -175,13 +171,9 @@ void TCustomComPort::LoadSettings(SettingsStore& store, const QString& section, 
     }
 }
 
-void TCustomComPort::SaveToRegistry(SettingsStore& store, const QString& key) {
-    StoreSettings(store, key);
-}
+void TCustomComPort::SaveToRegistry(SettingsStore& store, const QString& key) { StoreSettings(store, key); }
 
-void TCustomComPort::ReadFromRegistry(SettingsStore& store, const QString& key) {
-    LoadSettings(store, key, false);
-}
+void TCustomComPort::ReadFromRegistry(SettingsStore& store, const QString& key) { LoadSettings(store, key, false); }
 
 void TCustomComPort::SaveToIni(const QString& fileName) {
     SettingsStore store(fileName);

@@ -20,9 +20,9 @@ struct EventBit {
 };
 
 constexpr EventBit kEventBits[] = {
-    {evRxChar, serial::kEvRxChar}, {evRxFlag, serial::kEvRxFlag}, {evTxEmpty, serial::kEvTxEmpty},
-    {evCTS, serial::kEvCts},       {evDSR, serial::kEvDsr},       {evRLSD, serial::kEvRlsd},
-    {evBreak, serial::kEvBreak},   {evError, serial::kEvErr},     {evRing, serial::kEvRing},
+    {evRxChar, serial::kEvRxChar},     {evRxFlag, serial::kEvRxFlag}, {evTxEmpty, serial::kEvTxEmpty},
+    {evCTS, serial::kEvCts},           {evDSR, serial::kEvDsr},       {evRLSD, serial::kEvRlsd},
+    {evBreak, serial::kEvBreak},       {evError, serial::kEvErr},     {evRing, serial::kEvRing},
     {evRx80Full, serial::kEvRx80Full},
 };
 
@@ -93,9 +93,7 @@ TComThread::~TComThread() {
     }
 }
 
-TCustomComPort* TComThread::OwnerPort() const {
-    return shared_->owner;
-}
+TCustomComPort* TComThread::OwnerPort() const { return shared_->owner; }
 
 void TComThread::StopEventThread() {
     {
@@ -150,8 +148,12 @@ void TComThread::ForwardEvents(const std::shared_ptr<Shared>& shared, TComEvents
             shared->current.reset();
             return;
         }
-        case smWindowSync: PostEventMessages(shared, events); return;
-        case smNone: DeliverEvents(shared, events, nullptr); return;
+        case smWindowSync:
+            PostEventMessages(shared, events);
+            return;
+        case smNone:
+            DeliverEvents(shared, events, nullptr);
+            return;
     }
 }
 
@@ -218,16 +220,36 @@ void TComThread::DeliverEvents(const std::shared_ptr<Shared>& shared, TComEvents
         // A handler may have closed or destroyed the port.
         if (stopped()) return;
         switch (event) {
-            case evError: port->FireError(); break;
-            case evRxChar: port->FireRxChar(); break;
-            case evTxEmpty: port->FireTxEmpty(); break;
-            case evBreak: port->FireBreak(); break;
-            case evRing: port->FireRing(); break;
-            case evCTS: port->FireCTSChange(); break;
-            case evDSR: port->FireDSRChange(); break;
-            case evRxFlag: port->FireRxFlag(); break;
-            case evRLSD: port->FireRLSDChange(); break;
-            case evRx80Full: port->FireRx80Full(); break;
+            case evError:
+                port->FireError();
+                break;
+            case evRxChar:
+                port->FireRxChar();
+                break;
+            case evTxEmpty:
+                port->FireTxEmpty();
+                break;
+            case evBreak:
+                port->FireBreak();
+                break;
+            case evRing:
+                port->FireRing();
+                break;
+            case evCTS:
+                port->FireCTSChange();
+                break;
+            case evDSR:
+                port->FireDSRChange();
+                break;
+            case evRxFlag:
+                port->FireRxFlag();
+                break;
+            case evRLSD:
+                port->FireRLSDChange();
+                break;
+            case evRx80Full:
+                port->FireRx80Full();
+                break;
         }
     }
 }

@@ -17,13 +17,9 @@ int64_t TickCount() {
 
 }  // namespace
 
-void TCustomComPort::NewAsyncRecord(PAsyncRecord& record) {
-    record = std::make_unique<AsyncRecord>();
-}
+void TCustomComPort::NewAsyncRecord(PAsyncRecord& record) { record = std::make_unique<AsyncRecord>(); }
 
-void TCustomComPort::FreeAsyncRecord(PAsyncRecord& record) {
-    record.reset();
-}
+void TCustomComPort::FreeAsyncRecord(PAsyncRecord& record) { record.reset(); }
 
 int32_t TCustomComPort::StartWrite(const void* buffer, int32_t count, AsyncRecord* record) {
     if (!record) throw EComPort(4);
@@ -54,9 +50,7 @@ int32_t TCustomComPort::SendBuffer(const void* buffer, int32_t count) {
     return AwaitTransfer(record.get());
 }
 
-void TCustomComPort::WriteByte(uint8_t value) {
-    SendBuffer(&value, 1);
-}
+void TCustomComPort::WriteByte(uint8_t value) { SendBuffer(&value, 1); }
 
 void TCustomComPort::WriteText(const QByteArray& text) {
     SendBuffer(text.constData(), static_cast<int32_t>(text.size()));

@@ -6,6 +6,7 @@ namespace glimora {
 namespace {
 
 // Code page 1252, bytes 0x80..0xFF; 0 marks a byte the code page leaves undefined.
+// clang-format off
 constexpr std::array<char16_t, 128> kHigh1252 = {
     0x20AC, 0x0000, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x0000, 0x017D, 0x0000,
@@ -24,8 +25,10 @@ constexpr std::array<char16_t, 128> kHigh1252 = {
     0x00F0, 0x00F1, 0x00F2, 0x00F3, 0x00F4, 0x00F5, 0x00F6, 0x00F7,
     0x00F8, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x00FD, 0x00FE, 0x00FF,
 };
+// clang-format on
 
 // Code page 1253, bytes 0x80..0xFF; 0 marks a byte the code page leaves undefined.
+// clang-format off
 constexpr std::array<char16_t, 128> kHigh1253 = {
     0x20AC, 0x0000, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
     0x0000, 0x2030, 0x0000, 0x2039, 0x0000, 0x0000, 0x0000, 0x0000,
@@ -44,8 +47,10 @@ constexpr std::array<char16_t, 128> kHigh1253 = {
     0x03C0, 0x03C1, 0x03C2, 0x03C3, 0x03C4, 0x03C5, 0x03C6, 0x03C7,
     0x03C8, 0x03C9, 0x03CA, 0x03CB, 0x03CC, 0x03CD, 0x03CE, 0x0000,
 };
+// clang-format on
 
 // Code page 1251, bytes 0x80..0xFF; 0 marks a byte the code page leaves undefined.
+// clang-format off
 constexpr std::array<char16_t, 128> kHigh1251 = {
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
     0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
@@ -64,12 +69,16 @@ constexpr std::array<char16_t, 128> kHigh1251 = {
     0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
+// clang-format on
 
 const std::array<char16_t, 128>& HighHalf(CodePage page) {
     switch (page) {
-        case CodePage::Greek: return kHigh1253;
-        case CodePage::Cyrillic: return kHigh1251;
-        case CodePage::Western: break;
+        case CodePage::Greek:
+            return kHigh1253;
+        case CodePage::Cyrillic:
+            return kHigh1251;
+        case CodePage::Western:
+            break;
     }
     return kHigh1252;
 }
@@ -84,17 +93,23 @@ char16_t DecodeByte(unsigned char byte, const std::array<char16_t, 128>& high) {
 
 CodePage CodePageOfLanguage(int languageIndex) {
     switch (languageIndex) {
-        case 4: return CodePage::Greek;
-        case 5: return CodePage::Cyrillic;
-        default: return CodePage::Western;
+        case 4:
+            return CodePage::Greek;
+        case 5:
+            return CodePage::Cyrillic;
+        default:
+            return CodePage::Western;
     }
 }
 
 int CharsetOfLanguage(int languageIndex) {
     switch (languageIndex) {
-        case 4: return 161;
-        case 5: return 204;
-        default: return 0;
+        case 4:
+            return 161;
+        case 5:
+            return 204;
+        default:
+            return 0;
     }
 }
 

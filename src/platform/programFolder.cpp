@@ -21,9 +21,7 @@ QString ProgramFolder() {
     return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
 }
 
-QString ProgramFile(const QString& name) {
-    return ProgramFolder() + QLatin1Char('/') + name;
-}
+QString ProgramFile(const QString& name) { return ProgramFolder() + QLatin1Char('/') + name; }
 
 void SetProgramFolder(const QString& folder) {
     OverrideFolder() = folder.isEmpty() ? QString() : QDir(folder).absolutePath();

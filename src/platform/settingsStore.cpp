@@ -6,9 +6,7 @@
 namespace glimora {
 namespace {
 
-QString KeyPath(const QString& section, const QString& key) {
-    return section + QLatin1Char('/') + key;
-}
+QString KeyPath(const QString& section, const QString& key) { return section + QLatin1Char('/') + key; }
 
 }  // namespace
 
@@ -24,9 +22,7 @@ QString SettingsStore::DefaultPath() {
     return base + QStringLiteral("/PELKAV.ini");
 }
 
-QString SettingsStore::FilePath() const {
-    return settings_->fileName();
-}
+QString SettingsStore::FilePath() const { return settings_->fileName(); }
 
 int SettingsStore::ReadInteger(const QString& section, const QString& key, int fallback) const {
     const QVariant value = settings_->value(KeyPath(section, key));
@@ -53,14 +49,13 @@ bool SettingsStore::HasKey(const QString& section, const QString& key) const {
     return settings_->contains(KeyPath(section, key));
 }
 
-void SettingsStore::EraseSection(const QString& section) {
-    settings_->remove(section);
-}
+void SettingsStore::EraseSection(const QString& section) { settings_->remove(section); }
 
 bool SettingsStore::Sync(QString* errorString) {
     settings_->sync();
     switch (settings_->status()) {
-        case QSettings::NoError: return true;
+        case QSettings::NoError:
+            return true;
         case QSettings::AccessError:
             if (errorString) *errorString = QStringLiteral("Cannot write the settings file \"%1\".").arg(FilePath());
             return false;

@@ -32,21 +32,13 @@ void InitDisplaySettings(PlayProject& p) {
     d.Clock[kClockTemperature].Extra = 0;
 }
 
-void InitAnimationList(PlayProject& p) {
-    InitAnimationRecords(p.AnimationList);
-}
+void InitAnimationList(PlayProject& p) { InitAnimationRecords(p.AnimationList); }
 
-void ClearAnimationSelection(PlayProject& p) {
-    ClearAnimationSelection(p.AnimationList);
-}
+void ClearAnimationSelection(PlayProject& p) { ClearAnimationSelection(p.AnimationList); }
 
-void InitBrightList(PlayProject& p) {
-    std::memset(&p.BrightList, 0, sizeof p.BrightList);
-}
+void InitBrightList(PlayProject& p) { std::memset(&p.BrightList, 0, sizeof p.BrightList); }
 
-void InitOpenCloseTimes(PlayProject& p) {
-    InitOpenCloseTimes(p.OpenCloseTimes);
-}
+void InitOpenCloseTimes(PlayProject& p) { InitOpenCloseTimes(p.OpenCloseTimes); }
 
 void InitOpenCloseTimes(OpenCloseTimesRecord& o) {
     o.FirstByte = 1;
@@ -55,13 +47,9 @@ void InitOpenCloseTimes(OpenCloseTimesRecord& o) {
     std::memset(o.Days, 0, sizeof o.Days);
 }
 
-void ClearPlayList(PlayProject& p) {
-    ClearPlayList(p.PlayList);
-}
+void ClearPlayList(PlayProject& p) { ClearPlayList(p.PlayList); }
 
-void ClearReceiverTable(PlayProject& p) {
-    ClearReceiverTable(p.ReceiverTable);
-}
+void ClearReceiverTable(PlayProject& p) { ClearReceiverTable(p.ReceiverTable); }
 
 void ClearReceiverTable(ReceiverTableRecord& table) {
     for (ReceiverRecord& r : table.Receivers) {
@@ -81,16 +69,10 @@ void SetAllDefaults(PlayProject& p, const PlayProjectRules& rules) {
     ClearAnimationSelection(p);
 }
 
-void DeleteAnimation(int index, PlayProject& p) {
-    DeleteAnimation(p.AnimationList, index);
-}
+void DeleteAnimation(int index, PlayProject& p) { DeleteAnimation(p.AnimationList, index); }
 
-void DeletePlayItem(int index, PlayProject& p) {
-    DeletePlayItem(p.PlayList, index);
-}
+void DeletePlayItem(int index, PlayProject& p) { DeletePlayItem(p.PlayList, index); }
 
-void SwapPlayItems(int a, int b, PlayProject& p) {
-    SwapPlayItems(p.PlayList, a, b);
-}
+void SwapPlayItems(int a, int b, PlayProject& p) { SwapPlayItems(p.PlayList, a, b); }
 
 }  // namespace glimora

@@ -45,8 +45,8 @@ struct OpenCloseTimesRecord {
     uint8_t FirstByte;          // stored, never interpreted
     uint8_t DisplayWhenClosed;  // 1 = date, time and temperature stay on while closed
     uint8_t Pad[2];
-    int32_t DayMask;            // bit 0 Sunday .. bit 6 Saturday
-    OpenCloseDay Days[7];       // 0 Sunday .. 6 Saturday
+    int32_t DayMask;       // bit 0 Sunday .. bit 6 Saturday
+    OpenCloseDay Days[7];  // 0 Sunday .. 6 Saturday
 };
 
 struct BrightPeriod {
@@ -88,10 +88,10 @@ struct AnimationRecord {
 };
 
 struct AnimationListRecord {
-    int32_t Count;                                  // 0..100
-    AnimationRecord Records[kMaxAnimations + 1];    // the last one is the spare the delete shift reads
-    int32_t ParkingDirection;                       // 0 arrows to the plate (right arrow), 1 to outside
-    AnimationRecord Parking;                        // loops, speed, enabled, right-arrow file name
+    int32_t Count;                                // 0..100
+    AnimationRecord Records[kMaxAnimations + 1];  // the last one is the spare the delete shift reads
+    int32_t ParkingDirection;                     // 0 arrows to the plate (right arrow), 1 to outside
+    AnimationRecord Parking;                      // loops, speed, enabled, right-arrow file name
     FixedString<250> LeftArrowName;
     uint8_t Pad;
 };

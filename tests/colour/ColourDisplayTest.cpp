@@ -2,9 +2,9 @@
 
 #include <QFontDatabase>
 
-#include "editions/colour/greyEncoder.h"
 #include "editions/colour/colourDisplay.h"
 #include "editions/colour/colourTable.h"
+#include "editions/colour/greyEncoder.h"
 
 namespace glimora {
 namespace {

@@ -3,9 +3,9 @@
 #include <climits>
 #include <string>
 
-#include "editions/colour/greyEncoder.h"
 #include "editions/colour/colourDisplay.h"
 #include "editions/colour/colourTable.h"
+#include "editions/colour/greyEncoder.h"
 #include "imaging/crossPictures.h"
 
 namespace glimora {

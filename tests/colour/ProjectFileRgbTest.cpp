@@ -298,8 +298,8 @@ INSTANTIATE_TEST_SUITE_P(
                              }},
                       Damage{"ScheduleTimesOutOfRange",
                              [](QByteArray& b) {
-                                 PutInt32(b, 8, 30);        // Sunday's first opening hour
-                                 PutInt32(b, 12, -5);       // and minute
+                                 PutInt32(b, 8, 30);            // Sunday's first opening hour
+                                 PutInt32(b, 12, -5);           // and minute
                                  PutInt32(b, kBright + 4, 99);  // first brightness period's hour
                              },
                              [](const PlayProjectRgb& p) {

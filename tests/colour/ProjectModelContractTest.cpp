@@ -142,7 +142,7 @@ TEST_P(ProjectModelContract, CopiesStageALoad) {
     PlayProjectModel red;
     PlayProjectRgbModel colour;
     ProjectModel& other = dynamic_cast<PlayProjectModel*>(&m) != nullptr ? static_cast<ProjectModel&>(colour)
-                                                                           : static_cast<ProjectModel&>(red);
+                                                                         : static_cast<ProjectModel&>(red);
     EXPECT_THROW(m.Assign(other), std::invalid_argument);
 }
 

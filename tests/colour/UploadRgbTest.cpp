@@ -226,8 +226,8 @@ TEST_F(UploadRgbTest, GreyAnimationGoesOutAsEightFramesAPictureByteForByte) {
         EXPECT_EQ(f.Payload.size(), p < 30 ? 258u : 50u) << p;
     }
     EXPECT_EQ(frames[32].Raw, (Bytes{0x55, 0xAA, 0x00, 0x01, 0x40, 0xBE}));
-    EXPECT_EQ(frames[33].Raw, (Bytes{0x55, 0xAA, 0x00, 0x0D, 0x09, 0x00, 0x01, 0x00, 0x04, 0x01, 0x00, 0x00, 0x01,
-                                     0x00, 0x00, 0x00, 0x10, 0xEE}));
+    EXPECT_EQ(frames[33].Raw, (Bytes{0x55, 0xAA, 0x00, 0x0D, 0x09, 0x00, 0x01, 0x00, 0x04, 0x01, 0x00, 0x00, 0x01, 0x00,
+                                     0x00, 0x00, 0x10, 0xEE}));
     EXPECT_EQ(frames[34].Raw, (Bytes{0x55, 0xAA, 0x00, 0x03, 0x08, 0x01, 0x00, 0xF5}));
     EXPECT_EQ(host.Result(5), "SUCCEED");
     EXPECT_EQ(host.finished, (std::vector<UploadResult>{{LinkOutcome::Sent, 1}}));
@@ -249,7 +249,7 @@ TEST_F(UploadRgbTest, PlainAnimationClockItemsAndTextByteForByte) {
     Append(3);
 
     project.DisplaySettings.ShowCrosses = 0;
-    project.DisplaySettings.CrossColours = 0x53;  // filled crosses blue, outline crosses cyan
+    project.DisplaySettings.CrossColours = 0x53;                       // filled crosses blue, outline crosses cyan
     project.DisplaySettings.Clock[kClockTemperature].ColourIndex = 0;  // RED: colour byte 1
     PlayItemRgb& temperature = Append(kTemperatureCode);
     temperature.Speed = 9;
@@ -291,8 +291,8 @@ TEST_F(UploadRgbTest, PlainAnimationClockItemsAndTextByteForByte) {
     const Frame480 outline = Sampled(OutlineCrossPicture(kCrossRgb, Rgb(0, 255, 255)));
     ASSERT_NE(outline, Frame480{});
     ASSERT_NE(outline, Solid(false, true, true));
-    std::vector<Frame480> expected{Solid(true, false, true), Solid(false, true, false), Frame480{}, filled, outline,
-                                   filled, outline};
+    std::vector<Frame480> expected{
+        Solid(true, false, true), Solid(false, true, false), Frame480{}, filled, outline, filled, outline};
     bool redText = false;
     bool greenText = false;
     for (int s = 0; s < slices; ++s) {
@@ -432,8 +432,9 @@ TEST_F(UploadRgbTest, LimitsOfTheAreaAndOfTheSixteenBitFields) {
     // The last case stored the area full: frame i is frame i mod 8 of picture i div 8.
     for (int i : {0, 1023, 1024, 65527, 65528, 79999}) {
         const auto frame = rendered.Buffer().Frame(i);
-        EXPECT_EQ((Bytes(frame.begin(), frame.begin() + 5)),
-                  (Bytes{0, 0, static_cast<uint8_t>((i / 8) >> 8), static_cast<uint8_t>(i / 8), static_cast<uint8_t>(i % 8)}))
+        EXPECT_EQ(
+            (Bytes(frame.begin(), frame.begin() + 5)),
+            (Bytes{0, 0, static_cast<uint8_t>((i / 8) >> 8), static_cast<uint8_t>(i / 8), static_cast<uint8_t>(i % 8)}))
             << i;
     }
     EXPECT_THROW(rendered.Buffer().Frame(80000), std::out_of_range);

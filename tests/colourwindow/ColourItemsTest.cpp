@@ -9,12 +9,12 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "colourWindowFixture.h"
 #include "controls/mycheckbox.h"
 #include "editions/colour/colourTable.h"
 #include "editor/animationPanel.h"
 #include "editor/imageControl.h"
 #include "editor/mainPanels.h"
-#include "colourWindowFixture.h"
 
 namespace glimora::test {
 namespace {

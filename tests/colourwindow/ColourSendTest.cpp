@@ -19,12 +19,12 @@
 #include "colourWindowFixture.h"
 #include "controls/mycheckbox.h"
 #include "editions/colour/linkRgb.h"
+#include "editions/colour/messageTable.h"
 #include "editions/colour/playItemRgb.h"
+#include "editor/textPanel.h"
 #include "fakesign/fakeSign.h"
 #include "link/signLink.h"
 #include "platform/gfx/gfx.h"
-#include "editor/textPanel.h"
-#include "editions/colour/messageTable.h"
 #include "support/clockPayload.h"
 
 namespace glimora::test {

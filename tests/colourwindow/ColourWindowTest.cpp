@@ -16,10 +16,13 @@
 #include <QToolButton>
 
 #include <functional>
-#include <thread>
 #include <map>
+#include <thread>
 
+#include "colourWindowFixture.h"
 #include "controls/Disptranbtn.h"
+#include "controls/DsFancyButton.h"
+#include "controls/MyspinEdit.h"
 #include "controls/dispCrossimage.h"
 #include "controls/mycheckbox.h"
 #include "editions/colour/editionRgb.h"
@@ -29,16 +32,13 @@
 #include "editions/colour/projectRgb.h"
 #include "editor/LanguageUnit.h"
 #include "editor/UnitPreview.h"
+#include "editor/Unitbright.h"
+#include "editor/Unitopenclosetime.h"
 #include "editor/animationPanel.h"
 #include "editor/decodeunit.h"
 #include "editor/imageControl.h"
 #include "editor/textPanel.h"
 #include "fakesign/fakeSign.h"
-#include "controls/DsFancyButton.h"
-#include "controls/MyspinEdit.h"
-#include "editor/Unitbright.h"
-#include "editor/Unitopenclosetime.h"
-#include "colourWindowFixture.h"
 
 namespace glimora::test {
 namespace {
@@ -255,7 +255,7 @@ TEST_F(ColourWindow, PlayListRowsNameTheItemsInTheLanguage) {
     StartRgb();
     Main().Timer1->stop();
     TmainForm& w = Main();
-    Click(w.Tagged<Tmycheckbox>(41));  // text 1
+    Click(w.Tagged<Tmycheckbox>(41));          // text 1
     Click(Find<Tmycheckbox>("mycheckbox14"));  // the hour
     ASSERT_EQ(Rgb().PlayList.Count, 2);
     EXPECT_EQ(RowCaption(1), "Text 1");
@@ -270,12 +270,12 @@ TEST_F(ColourWindow, ControlTableKeepsOneRangePerKind) {
     StartRgb();
     TmainForm& w = Main();
     const std::map<int, const char*> expected = {
-        {0, "Image21"},          // filled cross, Tag 1
-        {7, "Image6"},           // outline cross, Tag 8
-        {21, "mycheckbox2"},     // animation select box, Tag 1
-        {61, "mycheckbox13"},    // text box, Tag 41
-        {92, "Disptranbtn1"},    // play-list row, Tag 1
-        {113, "dispCrossimage1"},  // thumbnail, Tag 1
+        {0, "Image21"},             // filled cross, Tag 1
+        {7, "Image6"},              // outline cross, Tag 8
+        {21, "mycheckbox2"},        // animation select box, Tag 1
+        {61, "mycheckbox13"},       // text box, Tag 41
+        {92, "Disptranbtn1"},       // play-list row, Tag 1
+        {113, "dispCrossimage1"},   // thumbnail, Tag 1
         {122, "dispCrossimage10"},  // Tag 10, which the big preview shares
     };
     for (const auto& [entry, name] : expected) {

@@ -35,7 +35,9 @@ protected:
     }
     void Trigger(const char* item) { Find<QAction>(item)->trigger(); }
     // Lets the real clock run until its first tick has been handled.
-    void WaitForFirstTick() { ASSERT_TRUE(QTest::qWaitFor([this] { return Main().FirstTick == 0; }, 2000)); }
+    void WaitForFirstTick() {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Main().FirstTick == 0; }, 2000));
+    }
     QString RowCaption(int row) { return Main().Tagged<TDisptranbtn>(row)->Caption(); }
 };
 

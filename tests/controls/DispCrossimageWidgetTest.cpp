@@ -2,13 +2,13 @@
 
 #include <QLabel>
 
-#include "editions/edition48.h"
 #include "controls/Disptranbtn.h"
 #include "controls/MyspinEdit.h"
 #include "controls/Tranbtn.h"
 #include "controls/controlEvents.h"
 #include "controls/dispCrossimage.h"
 #include "controls/mycheckbox.h"
+#include "editions/edition48.h"
 
 namespace glimora {
 namespace {

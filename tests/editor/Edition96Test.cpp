@@ -9,9 +9,9 @@
 #include "editor/UnitPreview.h"
 #include "editor/languageTable.h"
 #include "editor/mainPanels.h"
+#include "editor/playListPanel.h"
 #include "fakesign/fakeSign.h"
 #include "imaging/readCrossimage.h"
-#include "editor/playListPanel.h"
 #include "panelFixture.h"
 
 #include <QAction>

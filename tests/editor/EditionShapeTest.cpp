@@ -17,7 +17,7 @@ constexpr CrossGeometry kCross72{72, 24, 32, 1024, 128, 16};
 static_assert(kCross72.IsValid());
 
 constexpr TextGridColumnShape kGrid72[] = {
-    {TextGridColumn::Select, 64}, {TextGridColumn::Text, 300}, {TextGridColumn::Font, 107},
+    {TextGridColumn::Select, 64}, {TextGridColumn::Text, 300},  {TextGridColumn::Font, 107},
     {TextGridColumn::Size, 72},   {TextGridColumn::Offset, 60}, {TextGridColumn::Preview, 72},
 };
 

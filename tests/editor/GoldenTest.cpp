@@ -69,8 +69,7 @@ void ExpectGoldenImage(const QString& name, const QImage& actual) {
             if (image.pixel(x, y) != expected.pixel(x, y)) {
                 if (differing++ == 0) first = QPoint(x, y);
             }
-    EXPECT_EQ(differing, 0) << name.toStdString() << ": first differing pixel at " << first.x() << ", "
-                            << first.y();
+    EXPECT_EQ(differing, 0) << name.toStdString() << ": first differing pixel at " << first.x() << ", " << first.y();
 }
 
 // The frames a sign took, one after the other: target, command, payload length (two bytes, high
@@ -127,7 +126,8 @@ protected:
     // with a receiver, other cross colours and a temperature correction, built by clicks.
     void BuildEveryKind() {
         TmainForm& w = Main();
-        prompts.fileLists.push_back({AnimationFile(QStringLiteral("sky.bmp")), AnimationFile(QStringLiteral("bar.gif"))});
+        prompts.fileLists.push_back(
+            {AnimationFile(QStringLiteral("sky.bmp")), AnimationFile(QStringLiteral("bar.gif"))});
         Click(Find<QWidget>("Addbmp"));
         Click(w.ControlAt<Tmycheckbox>(1));
         Click(w.ControlAt<Tmycheckbox>(2));

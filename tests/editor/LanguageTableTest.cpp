@@ -10,9 +10,7 @@
 namespace glimora {
 namespace {
 
-constexpr qsizetype TextOffset(int language, int number) {
-    return 4 + 15150 * language + 101 * number;
-}
+constexpr qsizetype TextOffset(int language, int number) { return 4 + 15150 * language + 101 * number; }
 
 class LanguageTableTest : public ::testing::Test {
 protected:

@@ -15,8 +15,8 @@
 #include "editions/edition96.h"
 #include "editor/languageTable.h"
 #include "greekTexts.h"
-#include "mainWindowFixture.h"
 #include "layoutChecks.h"
+#include "mainWindowFixture.h"
 #include "screenshot.h"
 
 namespace glimora::test {

@@ -142,7 +142,7 @@ struct Options {
 
     Protocol Wire;
     std::vector<int> Receivers{1};             // the identifiers this sign answers for
-    int PacedBaud = 0;  // both directions take the time of a line at this rate; 0: at once
+    int PacedBaud = 0;                         // both directions take the time of a line at this rate; 0: at once
     std::chrono::milliseconds AnswerDelay{0};  // extra delay before each frame's answers
     Bytes Garbage;                             // written before and between the acknowledgements
     bool SplitAcks = false;                    // each acknowledgement in two writes, a moment apart

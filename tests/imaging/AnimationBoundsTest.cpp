@@ -11,11 +11,11 @@
 #include <QTemporaryDir>
 #include <cstring>
 
-#include "project/playProjectModel.h"
 #include "imaging/animationDecoder.h"
 #include "imaging/animationTestFiles.h"
 #include "imaging/listUnit.h"
 #include "platform/media/mediaError.h"
+#include "project/playProjectModel.h"
 
 namespace glimora {
 namespace {
@@ -138,9 +138,7 @@ protected:
         animations.Count = std::max(animations.Count, n + 1);
         playList.Items[playList.Count++].Code = n;
     }
-    AnimationSources Sources() {
-        return AnimationSources{dir.path(), model, CodePage::Western, cache, 48};
-    }
+    AnimationSources Sources() { return AnimationSources{dir.path(), model, CodePage::Western, cache, 48}; }
 
     PlayProjectModel model;
     AnimationListRecord& animations = model.Records().AnimationList;

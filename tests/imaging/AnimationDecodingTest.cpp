@@ -10,13 +10,13 @@
 #include <memory>
 
 #include "imaging/animationDecoder.h"
-#include "project/playProjectModel.h"
 #include "imaging/animationTestFiles.h"
 #include "imaging/listUnit.h"
 #include "platform/codePage.h"
 #include "platform/gfx/geometry.h"
 #include "platform/media/mediaError.h"
 #include "platform/media/pictureFile.h"
+#include "project/playProjectModel.h"
 #include "support/fileHelpers.h"
 
 namespace glimora {

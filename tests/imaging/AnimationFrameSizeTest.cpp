@@ -9,8 +9,8 @@
 #include <cstring>
 #include <random>
 
-#include "gif/GIFImage.h"
 #include "editions/edition48.h"
+#include "gif/GIFImage.h"
 #include "imaging/animationDecoder.h"
 #include "imaging/animationTestFiles.h"
 #include "imaging/crossDisplay.h"

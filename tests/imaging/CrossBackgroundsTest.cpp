@@ -42,8 +42,10 @@ TEST(CrossBackgrounds, TheCrossesWordChoosesPictureAndColour) {
         ASSERT_EQ(picture.width(), 48);
         const Seen seen = Look(picture);
         EXPECT_EQ(seen.colour, c.expected);
-        if (c.expected != gfx::clBlack) EXPECT_EQ(seen.filled, c.filled);
-        else EXPECT_FALSE(seen.filled);
+        if (c.expected != gfx::clBlack)
+            EXPECT_EQ(seen.filled, c.filled);
+        else
+            EXPECT_FALSE(seen.filled);
     }
 }
 

@@ -37,16 +37,16 @@ protected:
 
 TEST_F(PictureEncoding, PixelsInEachArmAndTheBarGiveTheHandMadeFrame) {
     Bitmap picture = Picture(48);
-    picture.setPixel(16, 0, gfx::clRed);                    // top arm, row 0, byte 0, bit 7
-    picture.setPixel(31, 15, gfx::clLime);                  // top arm, row 15, byte 1, bit 0
-    picture.setPixel(21, 3, Color::fromRgb(33, 32, 0));     // top arm, row 3, byte 0, mask 0x04
-    picture.setPixel(0, 16, gfx::clYellow);                 // bar, row 0, byte 2, bit 7
-    picture.setPixel(20, 20, gfx::clRed);                   // bar, row 4, byte 4, mask 0x08
-    picture.setPixel(5, 16, gfx::clBlue);                   // blue lights nothing
-    picture.setPixel(47, 31, gfx::clWhite);                 // bar, row 15, byte 7, bit 0
-    picture.setPixel(16, 32, gfx::clLime);                  // bottom arm, row 0, byte 8, bit 7
-    picture.setPixel(29, 47, gfx::clYellow);                // bottom arm, row 15, byte 9, mask 0x04
-    picture.setPixel(0, 0, gfx::clWhite);                   // corners are not LEDs
+    picture.setPixel(16, 0, gfx::clRed);                 // top arm, row 0, byte 0, bit 7
+    picture.setPixel(31, 15, gfx::clLime);               // top arm, row 15, byte 1, bit 0
+    picture.setPixel(21, 3, Color::fromRgb(33, 32, 0));  // top arm, row 3, byte 0, mask 0x04
+    picture.setPixel(0, 16, gfx::clYellow);              // bar, row 0, byte 2, bit 7
+    picture.setPixel(20, 20, gfx::clRed);                // bar, row 4, byte 4, mask 0x08
+    picture.setPixel(5, 16, gfx::clBlue);                // blue lights nothing
+    picture.setPixel(47, 31, gfx::clWhite);              // bar, row 15, byte 7, bit 0
+    picture.setPixel(16, 32, gfx::clLime);               // bottom arm, row 0, byte 8, bit 7
+    picture.setPixel(29, 47, gfx::clYellow);             // bottom arm, row 15, byte 9, mask 0x04
+    picture.setPixel(0, 0, gfx::clWhite);                // corners are not LEDs
     picture.setPixel(47, 47, gfx::clWhite);
     picture.setPixel(40, 8, gfx::clWhite);
 
@@ -78,9 +78,12 @@ TEST_F(PictureEncoding, ChannelsLightAbove32AndBlueNever) {
         Color colour;
         uint8_t red, green;
     } cases[] = {
-        {Color::fromRgb(33, 32, 0), 0xFF, 0x00}, {Color::fromRgb(32, 33, 0), 0x00, 0xFF},
-        {Color::fromRgb(32, 32, 255), 0x00, 0x00}, {gfx::clBlue, 0x00, 0x00},
-        {gfx::clWhite, 0xFF, 0xFF},                {Color::fromRgb(255, 0, 0), 0xFF, 0x00},
+        {Color::fromRgb(33, 32, 0), 0xFF, 0x00},
+        {Color::fromRgb(32, 33, 0), 0x00, 0xFF},
+        {Color::fromRgb(32, 32, 255), 0x00, 0x00},
+        {gfx::clBlue, 0x00, 0x00},
+        {gfx::clWhite, 0xFF, 0xFF},
+        {Color::fromRgb(255, 0, 0), 0xFF, 0x00},
     };
     for (const auto& c : cases) {
         encoder.SetBitMap(Picture(48, c.colour));
@@ -136,9 +139,9 @@ TEST_F(PictureEncoding, AWorkAreaSmallerThanTheCrossReadsDark) {
     encoder.Trow = 10;
     encoder.SetBitMap(Picture(48, gfx::clWhite));
     encoder.EncodePicture();
-    EXPECT_EQ(encoder.RedPlane()[0], 0xF0);             // top arm row 0: only x 16..19 exist
-    EXPECT_EQ(encoder.RedPlane()[0 * kRow + 1], 0x00);  // x 24..31 past the work area
-    EXPECT_EQ(encoder.RedPlane()[12 * kRow + 0], 0x00); // y 12 past it
+    EXPECT_EQ(encoder.RedPlane()[0], 0xF0);              // top arm row 0: only x 16..19 exist
+    EXPECT_EQ(encoder.RedPlane()[0 * kRow + 1], 0x00);   // x 24..31 past the work area
+    EXPECT_EQ(encoder.RedPlane()[12 * kRow + 0], 0x00);  // y 12 past it
 }
 
 TEST(FrameSlices, SliceBytesRunColumnByColumnAndStopAtColumnCount) {
@@ -232,8 +235,10 @@ TEST_F(PictureEncoding96, ChannelsLightAbove64) {
         Color colour;
         uint8_t red, green;
     } cases[] = {
-        {Color::fromRgb(0, 64, 0), 0x00, 0x00},  {Color::fromRgb(0, 65, 0), 0x00, 0xFF},
-        {Color::fromRgb(65, 64, 0), 0xFF, 0x00}, {Color::fromRgb(33, 33, 255), 0x00, 0x00},
+        {Color::fromRgb(0, 64, 0), 0x00, 0x00},
+        {Color::fromRgb(0, 65, 0), 0x00, 0xFF},
+        {Color::fromRgb(65, 64, 0), 0xFF, 0x00},
+        {Color::fromRgb(33, 33, 255), 0x00, 0x00},
         {gfx::clWhite, 0xFF, 0xFF},
     };
     for (const auto& c : cases) {
@@ -340,8 +345,7 @@ TEST_P(PlaneFrames, PictureAndTextFramesAndTheirBytesOnTheLine) {
 
     std::vector<uint8_t> wire(size_t(encoder.WireBytes()));
     encoder.WireFrame(frame, wire);
-    const std::vector<uint8_t> expected =
-        c.Wire == PlaneFrameEncoder::Wire::RedAndGreen ? frame : green;
+    const std::vector<uint8_t> expected = c.Wire == PlaneFrameEncoder::Wire::RedAndGreen ? frame : green;
     EXPECT_EQ(wire, expected);
 
     // A text of 30 byte columns: as many slices as a frame row holds columns.
@@ -354,10 +358,11 @@ TEST_P(PlaneFrames, PictureAndTextFramesAndTheirBytesOnTheLine) {
     EXPECT_THROW(encoder.WireFrame(small, wire), std::invalid_argument);
 }
 
-INSTANTIATE_TEST_SUITE_P(Editions, PlaneFrames,
-                         ::testing::Values(WireCase{"Cross48", kCross48, PlaneFrameEncoder::Wire::RedAndGreen, 320, 320},
-                                           WireCase{"Cross96", kCross96, PlaneFrameEncoder::Wire::GreenOnly, 1280, 640}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Editions, PlaneFrames,
+    ::testing::Values(WireCase{"Cross48", kCross48, PlaneFrameEncoder::Wire::RedAndGreen, 320, 320},
+                      WireCase{"Cross96", kCross96, PlaneFrameEncoder::Wire::GreenOnly, 1280, 640}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
 }  // namespace glimora

@@ -164,8 +164,7 @@ TEST(CPortEvents, LineErrorsMapToComErrors) {
                          serial::kErrTxFull | serial::kErrBreak | serial::kErrIO | serial::kErrMode;
     fake.state->errors = all;
     // A parity error counts only while parity is checked.
-    EXPECT_EQ(fake.port.TakeErrors(),
-              (TComErrors{ceFrame, ceOverrun, ceRxOver, ceTxFull, ceBreak, ceIO, ceMode}));
+    EXPECT_EQ(fake.port.TakeErrors(), (TComErrors{ceFrame, ceOverrun, ceRxOver, ceTxFull, ceBreak, ceIO, ceMode}));
     EXPECT_TRUE(fake.port.TakeErrors().empty());
     fake.port.Parity().SetCheck(true);
     fake.state->errors = all;
@@ -247,8 +246,8 @@ TEST(CPortEvents, AHandOverPendingAtCloseNeverRunsLater) {
     fake.state->Receive("a");
     {
         std::unique_lock lock(fake.state->mutex);
-        ASSERT_TRUE(fake.state->changed.wait_for(lock, std::chrono::seconds(5),
-                                                 [&] { return fake.state->eventsTaken == 1; }));
+        ASSERT_TRUE(
+            fake.state->changed.wait_for(lock, std::chrono::seconds(5), [&] { return fake.state->eventsTaken == 1; }));
     }
     // Give the thread time to post its hand-over and wait for it; this thread processes nothing.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -248,16 +248,17 @@ TEST(CPortErrors, CodesCarryTheirFixedTexts) {
     }
     // A failure of a named device says which and why on a second line; without a system error
     // there is no reason to give.
-    EXPECT_STREQ(EComPort(5, EIO, "/dev/ttyUSB0").what(), "PurgeComm function failed\n/dev/ttyUSB0: Input/output error");
+    EXPECT_STREQ(EComPort(5, EIO, "/dev/ttyUSB0").what(),
+                 "PurgeComm function failed\n/dev/ttyUSB0: Input/output error");
     EXPECT_STREQ(EComPort(14, -1, "/dev/ttyUSB0").what(), "Cannot set property while connected");
 }
 
 TEST(CPortErrors, TransfersWithoutARecordRaiseCode4) {
     FakePort fake;
     uint8_t byte = 0;
-    for (auto call : {+[](TComPort& p, uint8_t* b) { p.StartWrite(b, 1, nullptr); },
-                      +[](TComPort& p, uint8_t* b) { p.StartRead(b, 1, nullptr); },
-                      +[](TComPort& p, uint8_t*) { p.AwaitTransfer(nullptr); }}) {
+    for (auto call : {+[](TComPort&p, uint8_t*b) { p.StartWrite(b, 1, nullptr); },
+                      +[](TComPort&p, uint8_t*b) { p.StartRead(b, 1, nullptr); },
+                      +[](TComPort&p, uint8_t*) { p.AwaitTransfer(nullptr); }}) {
         try {
             call(fake.port, &byte);
             ADD_FAILURE() << "no exception";

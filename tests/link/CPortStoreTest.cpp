@@ -23,14 +23,14 @@ std::string Describe(TCustomComPort& p) {
     TComTimeouts& t = p.Timeouts();
     QString text;
     QTextStream out(&text);
-    out << p.Port() << ' ' << p.BaudRate() << ' ' << p.StopBits() << ' ' << p.DataBits() << ' '
-        << p.Parity().Bits() << ' ' << f.FlowControl() << " | " << p.EventChar() << ' ' << p.DiscardNull()
-        << " | " << p.Parity().Check() << ' ' << p.Parity().Replace() << ' ' << p.Parity().ReplaceChar() << " | "
-        << p.Buffer().OutputSize() << ' ' << p.Buffer().InputSize() << " | " << t.ReadInterval() << ' '
-        << t.ReadTotalConstant() << ' ' << t.ReadTotalMultiplier() << ' ' << t.WriteTotalConstant() << ' '
-        << t.WriteTotalMultiplier() << " | " << f.ControlRTS() << ' ' << f.ControlDTR() << ' '
-        << f.DSRSensitivity() << ' ' << f.OutCTSFlow() << ' ' << f.OutDSRFlow() << ' ' << f.TxContinueOnXoff()
-        << ' ' << f.XonXoffIn() << ' ' << f.XonXoffOut() << ' ' << f.XoffChar() << ' ' << f.XonChar();
+    out << p.Port() << ' ' << p.BaudRate() << ' ' << p.StopBits() << ' ' << p.DataBits() << ' ' << p.Parity().Bits()
+        << ' ' << f.FlowControl() << " | " << p.EventChar() << ' ' << p.DiscardNull() << " | " << p.Parity().Check()
+        << ' ' << p.Parity().Replace() << ' ' << p.Parity().ReplaceChar() << " | " << p.Buffer().OutputSize() << ' '
+        << p.Buffer().InputSize() << " | " << t.ReadInterval() << ' ' << t.ReadTotalConstant() << ' '
+        << t.ReadTotalMultiplier() << ' ' << t.WriteTotalConstant() << ' ' << t.WriteTotalMultiplier() << " | "
+        << f.ControlRTS() << ' ' << f.ControlDTR() << ' ' << f.DSRSensitivity() << ' ' << f.OutCTSFlow() << ' '
+        << f.OutDSRFlow() << ' ' << f.TxContinueOnXoff() << ' ' << f.XonXoffIn() << ' ' << f.XonXoffOut() << ' '
+        << f.XoffChar() << ' ' << f.XonChar();
     out.flush();
     return text.toStdString();
 }
@@ -75,11 +75,11 @@ TEST(CPortStore, AllSixGroupsRoundTripThroughAnIniFileInTheirTextFormats) {
     source.port.SaveToIni(file);
 
     const QByteArray text = test::ReadFileBytes(file);
-    for (const char* line : {"[mycomm1]", "Port=/dev/ttyUSB3", "BaudRate=57600", "StopBits=1.5", "DataBits=7",
-                             "Parity=Mark", "FlowControl=Custom", "DiscardNull=Yes", "Parity.Check=Yes",
-                             "Parity.ReplaceChar=?", "Buffer.OutputSize=2048", "Timeouts.ReadInterval=50",
-                             "FlowControl.ControlRTS=Toggle", "FlowControl.ControlDTR=Handshake",
-                             "FlowControl.XonXoffOut=No", "FlowControl.XonChar=A"})
+    for (const char* line :
+         {"[mycomm1]", "Port=/dev/ttyUSB3", "BaudRate=57600", "StopBits=1.5", "DataBits=7", "Parity=Mark",
+          "FlowControl=Custom", "DiscardNull=Yes", "Parity.Check=Yes", "Parity.ReplaceChar=?", "Buffer.OutputSize=2048",
+          "Timeouts.ReadInterval=50", "FlowControl.ControlRTS=Toggle", "FlowControl.ControlDTR=Handshake",
+          "FlowControl.XonXoffOut=No", "FlowControl.XonChar=A"})
         EXPECT_TRUE(text.contains(line)) << line << "\n" << text.toStdString();
     // Characters outside 33 to 127 are written as "#" and the code.
     EXPECT_TRUE(text.contains("#10")) << text.toStdString();

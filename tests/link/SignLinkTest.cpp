@@ -10,9 +10,9 @@
 #include <stdexcept>
 #include <thread>
 
+#include "SignTestHost.h"
 #include "editions/colour/linkRgb.h"
 #include "editions/edition48.h"
-#include "SignTestHost.h"
 #include "link/signCommands.h"
 
 namespace glimora::test {
@@ -308,10 +308,15 @@ TEST(SignLinkWrites, EveryAttemptPutsTheWholeFrameOnTheLine) {
     Bytes dataRgb{0x00, 0x00};
     dataRgb.insert(dataRgb.end(), ramp.rbegin(), ramp.rend());
     const std::vector<Case> cases{
-        {"with a target byte", kLink48, fakesign::Edition::RedGreen48,
+        {"with a target byte",
+         kLink48,
+         fakesign::Edition::RedGreen48,
          {{0x02, 10, data48}, {0x02, 0x80, {0x00}}},
          {0x55, 0xAA, 0x00, 0x03, 0x02, 0x80, 0x00, 0x7E}},
-        {"without a target byte", kLinkRgb, fakesign::Edition::Colour48, {{0, 16, dataRgb}, {0, 64, {}}},
+        {"without a target byte",
+         kLinkRgb,
+         fakesign::Edition::Colour48,
+         {{0, 16, dataRgb}, {0, 64, {}}},
          {0x55, 0xAA, 0x00, 0x01, 0x40, 0xBE}},
     };
     for (const Case& c : cases) {

@@ -8,12 +8,12 @@
 #include <stdexcept>
 #include <thread>
 
-#include "editions/edition48.h"
 #include "SignTestHost.h"
-#include "imaging/listUnit.h"
-#include "imaging/readCrossimage.h"
+#include "editions/edition48.h"
 #include "imaging/crossPictures.h"
 #include "imaging/frameEncoder.h"
+#include "imaging/listUnit.h"
+#include "imaging/readCrossimage.h"
 #include "link/playListUpload.h"
 #include "link/upload.h"
 #include "project/filedata.h"
@@ -641,12 +641,12 @@ TEST(UploadSkeleton, StreamsWhatAnEditionsContentGives) {
     Bytes data{0x02};
     data.insert(data.end(), stream.begin(), stream.end());
     EXPECT_EQ(Wire(sign.DistinctFrames()), (std::vector<WireFrame>{
-                                                {0xFF, 1, {0x01, 0x05}},
-                                                {0x02, 10, data},
-                                                {0x02, 0x80, {0x00}},
-                                                {0x02, 5, {0, 1, 0, 4, 1, 0, 0, 0, 0, 0, 3}},
-                                                {0x02, 4, {'d', 1}},
-                                            }));
+                                               {0xFF, 1, {0x01, 0x05}},
+                                               {0x02, 10, data},
+                                               {0x02, 0x80, {0x00}},
+                                               {0x02, 5, {0, 1, 0, 4, 1, 0, 0, 0, 0, 0, 3}},
+                                               {0x02, 4, {'d', 1}},
+                                           }));
     EXPECT_EQ(host.finished, (std::vector<UploadResult>{{LinkOutcome::Sent, 1}}));
     EXPECT_EQ(host.sendControls, (std::vector<bool>{false, true}));
     EXPECT_EQ(host.Result(5), "SUCCEED");

@@ -11,7 +11,7 @@ TEST(CodePage, LanguagesPickPagesAndCharsets) {
         CodePage page;
         int charset;
     } cases[] = {
-        {0, CodePage::Western, 0}, {1, CodePage::Western, 0}, {3, CodePage::Western, 0},
+        {0, CodePage::Western, 0}, {1, CodePage::Western, 0},    {3, CodePage::Western, 0},
         {4, CodePage::Greek, 161}, {5, CodePage::Cyrillic, 204}, {9, CodePage::Western, 0},
     };
     for (const auto& c : cases) {

@@ -12,10 +12,23 @@ TEST(GfxMulDiv, RoundsHalfAwayFromZeroWith64BitProduct) {
     const struct {
         int number, numerator, denominator, expected;
     } cases[] = {
-        {10, 3, 4, 8},    {-10, 3, 4, -8},  {10, -3, 4, -8},  {10, 3, -4, -8},  {-10, -3, 4, 8},
-        {5, 1, 2, 3},     {-5, 1, 2, -3},   {7, 1, 3, 2},     {8, 1, 3, 3},     {12, 96, 72, 16},
-        {9, 96, 72, 12},  {-11, 72, 96, -8}, {INT_MAX, INT_MAX, INT_MAX, INT_MAX}, {1 << 20, 1 << 20, 1 << 10, 1 << 30},
-        {1, 2, 0, -1},    {INT_MAX, 2, 1, -1}, {INT_MIN, 1, -1, -1},
+        {10, 3, 4, 8},
+        {-10, 3, 4, -8},
+        {10, -3, 4, -8},
+        {10, 3, -4, -8},
+        {-10, -3, 4, 8},
+        {5, 1, 2, 3},
+        {-5, 1, 2, -3},
+        {7, 1, 3, 2},
+        {8, 1, 3, 3},
+        {12, 96, 72, 16},
+        {9, 96, 72, 12},
+        {-11, 72, 96, -8},
+        {INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+        {1 << 20, 1 << 20, 1 << 10, 1 << 30},
+        {1, 2, 0, -1},
+        {INT_MAX, 2, 1, -1},
+        {INT_MIN, 1, -1, -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(mulDiv(c.number, c.numerator, c.denominator), c.expected)

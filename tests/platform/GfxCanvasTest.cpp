@@ -111,8 +111,8 @@ TEST(GfxCanvas, MaskedCopyKeepsTheDestinationUnderSetMaskBits) {
     // Where the mask has no pixel the destination stays.
     Bitmap dst2 = Filled(11, 2, kBackground);
     Canvas(dst2).maskedCopy(Rect{0, 0, 11, 2}, src, Rect{0, 0, 11, 2}, mask, 4, 1);
-    EXPECT_EQ(dst2.pixel(10, 0), kBackground);      // mask x 14 is past the mask
-    EXPECT_EQ(dst2.pixel(0, 1), src.pixel(0, 1));   // mask (4, 2) is 0
+    EXPECT_EQ(dst2.pixel(10, 0), kBackground);     // mask x 14 is past the mask
+    EXPECT_EQ(dst2.pixel(0, 1), src.pixel(0, 1));  // mask (4, 2) is 0
     Bitmap wrong(11, 2);
     EXPECT_THROW(Canvas(dst2).maskedCopy(Rect{0, 0, 11, 2}, src, Rect{0, 0, 11, 2}, wrong, 0, 0),
                  std::invalid_argument);

@@ -308,9 +308,16 @@ TEST_F(MediaPictureTest, BmpPixelsTheFileDoesNotHoldAreBlack) {
     // Run-length 8: a run of 10, a jump of 5, a run of 3, end of row, 3 literal pixels, and the
     // file ends there with no end mark.
     const QByteArray rle8 = BmpBytes(48, 48, 8, 1, {white, inkEntry},
-                                     QByteArray::fromHex("0a01" "00020500" "0301" "0000" "0003010101" "00"));
+                                     QByteArray::fromHex("0a01"
+                                                         "00020500"
+                                                         "0301"
+                                                         "0000"
+                                                         "0003010101"
+                                                         "00"));
     // Run-length 4: a run of 6, then the end mark.
-    const QByteArray rle4 = BmpBytes(48, 48, 4, 2, {white, inkEntry}, QByteArray::fromHex("0611" "0001"));
+    const QByteArray rle4 = BmpBytes(48, 48, 4, 2, {white, inkEntry},
+                                     QByteArray::fromHex("0611"
+                                                         "0001"));
     const Case cases[] = {
         {"24 bits, cut in the first row", cut24, {{47, 0, 4}}},
         {"24 bits top down, cut in the second row", topDown, {{0, 0, 48}, {1, 0, 24}}},

@@ -25,9 +25,7 @@ using Clock = std::chrono::steady_clock;
 // The speed bits termios reports for a rate set through termios2.
 constexpr speed_t kOtherRate = 0010000;
 
-std::string PathOf(const test::FakeSerialPty& pty) {
-    return QFile::encodeName(pty.Path()).toStdString();
-}
+std::string PathOf(const test::FakeSerialPty& pty) { return QFile::encodeName(pty.Path()).toStdString(); }
 
 class SerialDeviceTest : public ::testing::Test {
 protected:

@@ -25,8 +25,10 @@ public:
         setenv("GLIMORA_SERIAL_PORTS", value.toLocal8Bit().constData(), 1);
     }
     ~PortsVariable() {
-        if (saved_) setenv("GLIMORA_SERIAL_PORTS", saved_->c_str(), 1);
-        else unsetenv("GLIMORA_SERIAL_PORTS");
+        if (saved_)
+            setenv("GLIMORA_SERIAL_PORTS", saved_->c_str(), 1);
+        else
+            unsetenv("GLIMORA_SERIAL_PORTS");
     }
 
 private:

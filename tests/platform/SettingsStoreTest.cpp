@@ -20,8 +20,10 @@ protected:
         setenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit().constData(), 1);
     }
     void TearDown() override {
-        if (hadOld) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-        else unsetenv("XDG_CONFIG_HOME");
+        if (hadOld)
+            setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
     }
     QTemporaryDir dir;
     std::string saved;

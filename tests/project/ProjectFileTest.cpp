@@ -49,12 +49,12 @@ TEST_F(ProjectFile, DefaultProjectBytes) {
     ASSERT_EQ(b.size(), 58752);
     EXPECT_EQ(uint8_t(b[0]), 1);
     EXPECT_EQ(b.mid(4, 4), QByteArray::fromHex("7e000000"));
-    EXPECT_EQ(Int32At(b, 27208), 1);  // animation record 0 Loop
-    EXPECT_EQ(Int32At(b, 27212), 4);  // and Speed
-    EXPECT_EQ(Int32At(b, 53472), 1);  // Parking loops
-    EXPECT_EQ(Int32At(b, 53476), 4);  // and speed
-    EXPECT_EQ(Int32At(b, 53988), 1);  // CrossColours
-    EXPECT_EQ(Int32At(b, 54008), 4);  // text record 0 SizeIndex
+    EXPECT_EQ(Int32At(b, 27208), 1);   // animation record 0 Loop
+    EXPECT_EQ(Int32At(b, 27212), 4);   // and Speed
+    EXPECT_EQ(Int32At(b, 53472), 1);   // Parking loops
+    EXPECT_EQ(Int32At(b, 53476), 4);   // and speed
+    EXPECT_EQ(Int32At(b, 53988), 1);   // CrossColours
+    EXPECT_EQ(Int32At(b, 54008), 4);   // text record 0 SizeIndex
     EXPECT_EQ(Int32At(b, 54020), 16);  // and OffsetIndex
     for (int item = 0; item < 3; ++item) {
         EXPECT_EQ(Int32At(b, 58716 + 12 * item), 2);
@@ -192,9 +192,7 @@ struct Damage {
     std::function<void(const PlayProject&)> check;
 };
 
-void PrintTo(const Damage& d, std::ostream* os) {
-    *os << d.name;
-}
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
 
 class DamagedProjects : public ProjectFile, public ::testing::WithParamInterface<Damage> {};
 
@@ -228,166 +226,164 @@ TEST_P(DamagedProjects, LoadOrRefuse) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DamagedProjects,
-    ::testing::Values(
-        Damage{"TooShort", [](QByteArray& b) { b.truncate(1000); }, true, nullptr},
-        Damage{"TooLong", [](QByteArray& b) { b.append('x'); }, true, nullptr},
-        Damage{"Empty", [](QByteArray& b) { b.clear(); }, true, nullptr},
-        Damage{"PlayCount250",
-               [](QByteArray& b) {
-                   PutInt32(b, kAnimCount, 100);
-                   PutInt32(b, kPlayCount, 250);
-                   for (int i = 2; i < 100; ++i) PutInt32(b, kPlayItem0 + 8 * i + 4, i - 2);
-               },
-               false,
-               [](const PlayProject& p) {
-                   EXPECT_EQ(p.PlayList.Count, 99);  // 0 and 104, then 0..97 with the repeat of 0 dropped
-                   EXPECT_EQ(p.PlayList.Items[2].Code, 1);
-               }},
-        Damage{"AnimationCountNegative", [](QByteArray& b) { PutInt32(b, kAnimCount, -7); }, false,
-               [](const PlayProject& p) { EXPECT_EQ(p.AnimationList.Count, 0); }},
-        Damage{"Code200",
-               [](QByteArray& b) { PutInt32(b, kPlayItem0 + 4, 200); }, false,
-               [](const PlayProject& p) {
-                   ASSERT_EQ(p.PlayList.Count, 1);
-                   EXPECT_EQ(p.PlayList.Items[0].Code, 104);
-               }},
-        Damage{"DuplicateCodes",
-               [](QByteArray& b) {
-                   PutInt32(b, kPlayCount, 3);
-                   PutInt32(b, kPlayItem0 + 8 * 2 + 4, 0);
-               },
-               false,
-               [](const PlayProject& p) {
-                   ASSERT_EQ(p.PlayList.Count, 2);
-                   EXPECT_EQ(p.PlayList.Items[0].Code, 0);
-                   EXPECT_EQ(p.PlayList.Items[1].Code, 104);
-               }},
-        Damage{"LengthByte255",
-               [](QByteArray& b) {
-                   b[kText0 + 32] = char(255);
-                   b[kAnim0 + 9] = char(255);
-               },
-               false,
-               [](const PlayProject& p) {
-                   EXPECT_EQ(p.DisplaySettings.Texts[0].Text.Length, 200);
-                   EXPECT_EQ(p.AnimationList.Records[0].FileName.Length, 250);
-               }},
-        Damage{"Speed0",
-               [](QByteArray& b) {
-                   PutInt32(b, kAnim0 + 4, 0);
-                   PutInt32(b, kText0 + 28, 0);
-                   PutInt32(b, 58720, 0);
-               },
-               false,
-               [](const PlayProject& p) {
-                   EXPECT_EQ(p.AnimationList.Records[0].Speed, 1);
-                   EXPECT_EQ(p.DisplaySettings.Texts[0].Speed, 1);
-                   EXPECT_EQ(p.DisplaySettings.Clock[kClockHour].Seconds, 1);
-               }},
-        Damage{"IndexMinus7",
-               [](QByteArray& b) {
-                   for (int field : {8, 12, 20, 24}) PutInt32(b, kText0 + field, -7);
-                   PutInt32(b, 27204 + 26264, -7);
-                   PutInt32(b, 58748, -70);
-               },
-               false,
-               [](const PlayProject& p) {
-                   const TextRecord& t = p.DisplaySettings.Texts[0];
-                   EXPECT_EQ(t.FontIndex, 0);
-                   EXPECT_EQ(t.SizeIndex, 0);
-                   EXPECT_EQ(t.ColourIndex, 0);
-                   EXPECT_EQ(t.OffsetIndex, 0);
-                   EXPECT_EQ(p.AnimationList.ParkingDirection, 0);
-                   EXPECT_EQ(p.DisplaySettings.Clock[kClockTemperature].Extra, -10);
-               }},
-        Damage{"LargeValues",
-               [](QByteArray& b) {
-                   PutInt32(b, kAnim0, 1000);
-                   PutInt32(b, kText0 + 12, 99);
-                   PutInt32(b, kText0 + 24, 40);
-                   PutInt32(b, 53988, 0x3F);
-                   PutInt32(b, 58748, 11);
-               },
-               false,
-               [](const PlayProject& p) {
-                   EXPECT_EQ(p.AnimationList.Records[0].Loop, 255);
-                   EXPECT_EQ(p.DisplaySettings.Texts[0].SizeIndex,
-                             kLastSizeIndex);  // size 48, the largest any edition lists
-                   EXPECT_EQ(p.DisplaySettings.Texts[0].OffsetIndex, 32);
-                   EXPECT_EQ(p.DisplaySettings.CrossColours, 0x22);
-                   EXPECT_EQ(p.DisplaySettings.Clock[kClockTemperature].Extra, 10);
-               }},
-        Damage{"AnimationCodePastTheCount",
-               [](QByteArray& b) {
-                   PutInt32(b, kPlayCount, 3);
-                   PutInt32(b, kPlayItem0 + 8 * 2 + 4, 1);  // record 1 of an animation list of 1
-               },
-               false,
-               [](const PlayProject& p) {
-                   ASSERT_EQ(p.PlayList.Count, 2);
-                   EXPECT_EQ(p.PlayList.Items[1].Code, 104);
-                   EXPECT_EQ(p.AnimationList.Records[1].Select, 0);
-               }},
-        Damage{"FlagsOutOfStepWithThePlayList",
-               [](QByteArray& b) {
-                   b[kAnim0 + 8] = 0;                 // record 0 is in the play list
-                   b[kAnim0 + 260 * 5 + 8] = 1;       // record 5 is not
-                   b[kText0 + 0] = 0;                 // text 0 (code 104) is in the play list
-                   b[kText0 + 236 * 3] = char(0xA7);  // text 3 is not
-                   b[27204 + 26268 + 8] = 9;          // nor are the parking arrows
-                   b[1092 + 102 * 4] = char(0xA7);    // receiver 4 sends
-                   b[1092 + 102 * 6] = 1;
-               },
-               false,
-               [](const PlayProject& p) {
-                   EXPECT_EQ(p.AnimationList.Records[0].Select, 1);
-                   EXPECT_EQ(p.AnimationList.Records[5].Select, 0);
-                   EXPECT_EQ(p.DisplaySettings.Texts[0].Select, 1);
-                   EXPECT_EQ(p.DisplaySettings.Texts[3].Select, 0);
-                   EXPECT_EQ(p.AnimationList.Parking.Select, 0);
-                   EXPECT_EQ(p.ReceiverTable.Receivers[4].Send, 1);
-                   EXPECT_EQ(p.ReceiverTable.Receivers[5].Send, 0);
-                   EXPECT_EQ(p.ReceiverTable.Receivers[6].Send, 1);
-               }},
-        Damage{"SchedulesOutOfRange",
-               [](QByteArray& b) {
-                   b[1] = 5;                       // display when closed
-                   PutInt32(b, 4, -1);             // every day and more
-                   const qsizetype tuesday = 8 + 32 * 2;
-                   PutInt32(b, tuesday, 24);       // opening hour
-                   PutInt32(b, tuesday + 4, -1);   // opening minute
-                   PutInt32(b, tuesday + 20, 60);  // period 2 opening minute
-                   PutInt32(b, tuesday + 24, -5);  // period 2 closing hour
-                   PutInt32(b, 232 + 12, 99);      // brightness period 1 hour
-                   PutInt32(b, 232 + 16, 75);      // and minute
-                   PutInt32(b, 232 + 20, 9);       // and level
-                   PutInt32(b, 232 + 24, -3);      // period 2 hour
-               },
-               false,
-               [](const PlayProject& p) {
-                   const OpenCloseTimesRecord& o = p.OpenCloseTimes;
-                   EXPECT_EQ(o.DisplayWhenClosed, 0);
-                   EXPECT_EQ(o.DayMask, 0x7F);
-                   EXPECT_EQ(o.Days[2].Times[0], 23);
-                   EXPECT_EQ(o.Days[2].Times[1], 0);
-                   EXPECT_EQ(o.Days[2].Times[5], 59);
-                   EXPECT_EQ(o.Days[2].Times[6], 0);
-                   const BrightListRecord& l = p.BrightList;
-                   EXPECT_EQ(l.Periods[1].Hour, 23);
-                   EXPECT_EQ(l.Periods[1].Minute, 59);
-                   EXPECT_EQ(l.Periods[1].Level, 3);
-                   EXPECT_EQ(l.Periods[2].Hour, 0);
-               }},
-        Damage{"ChoicesOutOfRange",
-               [](QByteArray& b) {
-                   PutInt32(b, 53984, 7);            // ShowCrosses
-                   PutInt32(b, kText0 + 16, 0xFE);  // StyleBits
-               },
-               false,
-               [](const PlayProject& p) {
-                   EXPECT_EQ(p.DisplaySettings.ShowCrosses, 0);
-                   EXPECT_EQ(p.DisplaySettings.Texts[0].StyleBits, 2);
-               }}),
+    ::testing::Values(Damage{"TooShort", [](QByteArray& b) { b.truncate(1000); }, true, nullptr},
+                      Damage{"TooLong", [](QByteArray& b) { b.append('x'); }, true, nullptr},
+                      Damage{"Empty", [](QByteArray& b) { b.clear(); }, true, nullptr},
+                      Damage{"PlayCount250",
+                             [](QByteArray& b) {
+                                 PutInt32(b, kAnimCount, 100);
+                                 PutInt32(b, kPlayCount, 250);
+                                 for (int i = 2; i < 100; ++i) PutInt32(b, kPlayItem0 + 8 * i + 4, i - 2);
+                             },
+                             false,
+                             [](const PlayProject& p) {
+                                 EXPECT_EQ(p.PlayList.Count, 99);  // 0 and 104, then 0..97 with the repeat of 0 dropped
+                                 EXPECT_EQ(p.PlayList.Items[2].Code, 1);
+                             }},
+                      Damage{"AnimationCountNegative", [](QByteArray& b) { PutInt32(b, kAnimCount, -7); }, false,
+                             [](const PlayProject& p) { EXPECT_EQ(p.AnimationList.Count, 0); }},
+                      Damage{"Code200", [](QByteArray& b) { PutInt32(b, kPlayItem0 + 4, 200); }, false,
+                             [](const PlayProject& p) {
+                                 ASSERT_EQ(p.PlayList.Count, 1);
+                                 EXPECT_EQ(p.PlayList.Items[0].Code, 104);
+                             }},
+                      Damage{"DuplicateCodes",
+                             [](QByteArray& b) {
+                                 PutInt32(b, kPlayCount, 3);
+                                 PutInt32(b, kPlayItem0 + 8 * 2 + 4, 0);
+                             },
+                             false,
+                             [](const PlayProject& p) {
+                                 ASSERT_EQ(p.PlayList.Count, 2);
+                                 EXPECT_EQ(p.PlayList.Items[0].Code, 0);
+                                 EXPECT_EQ(p.PlayList.Items[1].Code, 104);
+                             }},
+                      Damage{"LengthByte255",
+                             [](QByteArray& b) {
+                                 b[kText0 + 32] = char(255);
+                                 b[kAnim0 + 9] = char(255);
+                             },
+                             false,
+                             [](const PlayProject& p) {
+                                 EXPECT_EQ(p.DisplaySettings.Texts[0].Text.Length, 200);
+                                 EXPECT_EQ(p.AnimationList.Records[0].FileName.Length, 250);
+                             }},
+                      Damage{"Speed0",
+                             [](QByteArray& b) {
+                                 PutInt32(b, kAnim0 + 4, 0);
+                                 PutInt32(b, kText0 + 28, 0);
+                                 PutInt32(b, 58720, 0);
+                             },
+                             false,
+                             [](const PlayProject& p) {
+                                 EXPECT_EQ(p.AnimationList.Records[0].Speed, 1);
+                                 EXPECT_EQ(p.DisplaySettings.Texts[0].Speed, 1);
+                                 EXPECT_EQ(p.DisplaySettings.Clock[kClockHour].Seconds, 1);
+                             }},
+                      Damage{"IndexMinus7",
+                             [](QByteArray& b) {
+                                 for (int field : {8, 12, 20, 24}) PutInt32(b, kText0 + field, -7);
+                                 PutInt32(b, 27204 + 26264, -7);
+                                 PutInt32(b, 58748, -70);
+                             },
+                             false,
+                             [](const PlayProject& p) {
+                                 const TextRecord& t = p.DisplaySettings.Texts[0];
+                                 EXPECT_EQ(t.FontIndex, 0);
+                                 EXPECT_EQ(t.SizeIndex, 0);
+                                 EXPECT_EQ(t.ColourIndex, 0);
+                                 EXPECT_EQ(t.OffsetIndex, 0);
+                                 EXPECT_EQ(p.AnimationList.ParkingDirection, 0);
+                                 EXPECT_EQ(p.DisplaySettings.Clock[kClockTemperature].Extra, -10);
+                             }},
+                      Damage{"LargeValues",
+                             [](QByteArray& b) {
+                                 PutInt32(b, kAnim0, 1000);
+                                 PutInt32(b, kText0 + 12, 99);
+                                 PutInt32(b, kText0 + 24, 40);
+                                 PutInt32(b, 53988, 0x3F);
+                                 PutInt32(b, 58748, 11);
+                             },
+                             false,
+                             [](const PlayProject& p) {
+                                 EXPECT_EQ(p.AnimationList.Records[0].Loop, 255);
+                                 EXPECT_EQ(p.DisplaySettings.Texts[0].SizeIndex,
+                                           kLastSizeIndex);  // size 48, the largest any edition lists
+                                 EXPECT_EQ(p.DisplaySettings.Texts[0].OffsetIndex, 32);
+                                 EXPECT_EQ(p.DisplaySettings.CrossColours, 0x22);
+                                 EXPECT_EQ(p.DisplaySettings.Clock[kClockTemperature].Extra, 10);
+                             }},
+                      Damage{"AnimationCodePastTheCount",
+                             [](QByteArray& b) {
+                                 PutInt32(b, kPlayCount, 3);
+                                 PutInt32(b, kPlayItem0 + 8 * 2 + 4, 1);  // record 1 of an animation list of 1
+                             },
+                             false,
+                             [](const PlayProject& p) {
+                                 ASSERT_EQ(p.PlayList.Count, 2);
+                                 EXPECT_EQ(p.PlayList.Items[1].Code, 104);
+                                 EXPECT_EQ(p.AnimationList.Records[1].Select, 0);
+                             }},
+                      Damage{"FlagsOutOfStepWithThePlayList",
+                             [](QByteArray& b) {
+                                 b[kAnim0 + 8] = 0;                 // record 0 is in the play list
+                                 b[kAnim0 + 260 * 5 + 8] = 1;       // record 5 is not
+                                 b[kText0 + 0] = 0;                 // text 0 (code 104) is in the play list
+                                 b[kText0 + 236 * 3] = char(0xA7);  // text 3 is not
+                                 b[27204 + 26268 + 8] = 9;          // nor are the parking arrows
+                                 b[1092 + 102 * 4] = char(0xA7);    // receiver 4 sends
+                                 b[1092 + 102 * 6] = 1;
+                             },
+                             false,
+                             [](const PlayProject& p) {
+                                 EXPECT_EQ(p.AnimationList.Records[0].Select, 1);
+                                 EXPECT_EQ(p.AnimationList.Records[5].Select, 0);
+                                 EXPECT_EQ(p.DisplaySettings.Texts[0].Select, 1);
+                                 EXPECT_EQ(p.DisplaySettings.Texts[3].Select, 0);
+                                 EXPECT_EQ(p.AnimationList.Parking.Select, 0);
+                                 EXPECT_EQ(p.ReceiverTable.Receivers[4].Send, 1);
+                                 EXPECT_EQ(p.ReceiverTable.Receivers[5].Send, 0);
+                                 EXPECT_EQ(p.ReceiverTable.Receivers[6].Send, 1);
+                             }},
+                      Damage{"SchedulesOutOfRange",
+                             [](QByteArray& b) {
+                                 b[1] = 5;            // display when closed
+                                 PutInt32(b, 4, -1);  // every day and more
+                                 const qsizetype tuesday = 8 + 32 * 2;
+                                 PutInt32(b, tuesday, 24);       // opening hour
+                                 PutInt32(b, tuesday + 4, -1);   // opening minute
+                                 PutInt32(b, tuesday + 20, 60);  // period 2 opening minute
+                                 PutInt32(b, tuesday + 24, -5);  // period 2 closing hour
+                                 PutInt32(b, 232 + 12, 99);      // brightness period 1 hour
+                                 PutInt32(b, 232 + 16, 75);      // and minute
+                                 PutInt32(b, 232 + 20, 9);       // and level
+                                 PutInt32(b, 232 + 24, -3);      // period 2 hour
+                             },
+                             false,
+                             [](const PlayProject& p) {
+                                 const OpenCloseTimesRecord& o = p.OpenCloseTimes;
+                                 EXPECT_EQ(o.DisplayWhenClosed, 0);
+                                 EXPECT_EQ(o.DayMask, 0x7F);
+                                 EXPECT_EQ(o.Days[2].Times[0], 23);
+                                 EXPECT_EQ(o.Days[2].Times[1], 0);
+                                 EXPECT_EQ(o.Days[2].Times[5], 59);
+                                 EXPECT_EQ(o.Days[2].Times[6], 0);
+                                 const BrightListRecord& l = p.BrightList;
+                                 EXPECT_EQ(l.Periods[1].Hour, 23);
+                                 EXPECT_EQ(l.Periods[1].Minute, 59);
+                                 EXPECT_EQ(l.Periods[1].Level, 3);
+                                 EXPECT_EQ(l.Periods[2].Hour, 0);
+                             }},
+                      Damage{"ChoicesOutOfRange",
+                             [](QByteArray& b) {
+                                 PutInt32(b, 53984, 7);           // ShowCrosses
+                                 PutInt32(b, kText0 + 16, 0xFE);  // StyleBits
+                             },
+                             false,
+                             [](const PlayProject& p) {
+                                 EXPECT_EQ(p.DisplaySettings.ShowCrosses, 0);
+                                 EXPECT_EQ(p.DisplaySettings.Texts[0].StyleBits, 2);
+                             }}),
     [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
 // Files of the right size with random bytes: what loads is a valid project (its flags follow its

@@ -15,9 +15,7 @@ std::unique_ptr<PlayProject> FilledProject(unsigned char byte) {
     return p;
 }
 
-bool SameBytes(const void* a, const void* b, size_t n) {
-    return std::memcmp(a, b, n) == 0;
-}
+bool SameBytes(const void* a, const void* b, size_t n) { return std::memcmp(a, b, n) == 0; }
 
 TEST(ProjectDefaults, TextRecordsAreCopiesOfRecordZero) {
     auto p = FilledProject(0xAB);

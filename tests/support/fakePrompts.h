@@ -51,8 +51,8 @@ public:
     std::vector<Shown> messages;
     std::vector<Shown> questions;
     QStringList dialogTitles;
-    std::deque<Answer> answers;       // for Ask
-    std::deque<QString> fileNames;    // for OpenFileName and SaveFileName; empty string = cancel
+    std::deque<Answer> answers;         // for Ask
+    std::deque<QString> fileNames;      // for OpenFileName and SaveFileName; empty string = cancel
     std::deque<QStringList> fileLists;  // for OpenFileNames
     QStringList filters;                // what OpenFileNames offered
 

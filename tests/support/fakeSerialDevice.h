@@ -35,7 +35,7 @@ struct FakeSerialState {
     // Scripted.
     QByteArray input;
     uint32_t modemLines = 0;
-    uint32_t errors = 0;  // reported and cleared by the next ClearErrors
+    uint32_t errors = 0;                  // reported and cleared by the next ClearErrors
     std::map<std::string, int> failures;  // operation name -> errno it returns
 
     // Queues one set of events for WaitEvent.

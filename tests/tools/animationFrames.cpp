@@ -19,9 +19,9 @@
 #include <span>
 #include <vector>
 
+#include "editions/colour/greyEncoder.h"
 #include "editions/edition48.h"
 #include "editions/edition96.h"
-#include "editions/colour/greyEncoder.h"
 #include "imaging/animationDecoder.h"
 #include "imaging/listUnit.h"
 #include "imaging/readCrossimage.h"

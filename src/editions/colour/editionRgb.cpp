@@ -28,14 +28,14 @@ constexpr std::array<gfx::Color, ColourTable.size()> kLedColoursRgb = [] {
 
 // The text grid's columns: a wider colour column for the seven colour names.
 constexpr TextGridColumnShape kTextGridRgb[] = {
-    {TextGridColumn::Select, 64}, {TextGridColumn::Text, 255},  {TextGridColumn::Font, 95},
-    {TextGridColumn::Size, 72},   {TextGridColumn::Colour, 74}, {TextGridColumn::Offset, 53},
+    {TextGridColumn::Select, 64}, {TextGridColumn::Text, 255},   {TextGridColumn::Font, 95},
+    {TextGridColumn::Size, 72},   {TextGridColumn::Colour, 74},  {TextGridColumn::Offset, 53},
     {TextGridColumn::Speed, 63},  {TextGridColumn::Preview, 70},
 };
 
 // The animation grid with its grey column.
 constexpr AnimationGridColumnShape kAnimationGridRgb[] = {
-    {AnimationGridColumn::Select, 79}, {AnimationGridColumn::Name, 111},  {AnimationGridColumn::Loop, 97},
+    {AnimationGridColumn::Select, 79}, {AnimationGridColumn::Name, 111}, {AnimationGridColumn::Loop, 97},
     {AnimationGridColumn::Speed, 105}, {AnimationGridColumn::Gray, 64},
 };
 
@@ -43,12 +43,12 @@ constexpr AnimationGridColumnShape kAnimationGridRgb[] = {
 // move up under it, Add and Delete, the crosses and their colours go where the parking arrows
 // stand on the red/green window, the big preview beside the clock items.
 constexpr ControlPlace kPlacesRgb[] = {
-    {"Label1", 230, 400},      {"Label3", 384, 400},      {"mycheckbox14", 244, 427}, {"Label4", 270, 425},
-    {"SpinEdit2", 384, 424},   {"mycheckbox15", 244, 455}, {"Label5", 270, 453},       {"SpinEdit3", 384, 452},
-    {"mycheckbox16", 244, 483}, {"Label6", 270, 481},      {"SpinEdit4", 384, 480},    {"MyspinEdit4", 456, 479},
-    {"dispCrossimage11", 600, 402}, {"Label27", 718, 482}, {"Addbmp", 718, 402},      {"Deletebmp", 824, 402},
-    {"Label26", 718, 434, 212}, {"ComboBox4", 934, 432},   {"ComboBox13", 718, 458},   {"Image18", 830, 462},
-    {"ComboBox7", 854, 458},   {"Image19", 966, 462},
+    {"Label1", 230, 400},           {"Label3", 384, 400},       {"mycheckbox14", 244, 427}, {"Label4", 270, 425},
+    {"SpinEdit2", 384, 424},        {"mycheckbox15", 244, 455}, {"Label5", 270, 453},       {"SpinEdit3", 384, 452},
+    {"mycheckbox16", 244, 483},     {"Label6", 270, 481},       {"SpinEdit4", 384, 480},    {"MyspinEdit4", 456, 479},
+    {"dispCrossimage11", 600, 402}, {"Label27", 718, 482},      {"Addbmp", 718, 402},       {"Deletebmp", 824, 402},
+    {"Label26", 718, 434, 212},     {"ComboBox4", 934, 432},    {"ComboBox13", 718, 458},   {"Image18", 830, 462},
+    {"ComboBox7", 854, 458},        {"Image19", 966, 462},
 };
 
 // Ten play-list rows with their thumbnails, as on the red/green window.
@@ -174,7 +174,7 @@ QString PromptTextRgb(PromptText text, int language) {
 // The colour boxes name the LED colours alike in every language.
 QString ColourNameRgb(int index, int) {
     return index >= 0 && size_t(index) < ColourTable.size() ? QString::fromLatin1(ColourTable[size_t(index)].Name)
-                                                             : QString();
+                                                            : QString();
 }
 
 std::unique_ptr<ProjectModel> MakeProject() { return std::make_unique<PlayProjectRgbModel>(); }
@@ -205,7 +205,8 @@ const EditionTraits kEditionRgb{
     .Upload = kUploadRgb,
     .Fonts = kTextFontsRgb,
     .Panel = kPanelRgb,
-    .Files = {.RecentFiles = kRecentFilesNameRgb, .LanguageFile = kLanguageFileNameRgb,
+    .Files = {.RecentFiles = kRecentFilesNameRgb,
+              .LanguageFile = kLanguageFileNameRgb,
               .AnimationFilter = "animation file(*.crs;*.bmp;*.jpg;*.gif;*.AVI)|*.crs;*.bmp;*.jpg;*.gif;*.AVI|"
                                  "crs file (*.crs)|*.crs|Bitmaps (*.bmp)|*.bmp|JPEG Image File (*.jpg)|*.jpg|"
                                  "GIF Image (*.gif)|*.gif|AVI File (*.AVI)|*.AVI"},

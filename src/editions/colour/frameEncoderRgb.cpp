@@ -51,7 +51,9 @@ int FrameEncoderRgb::TextSlices() const {
     return (encoder_.ColumnCount + columns - 1) / columns;
 }
 
-void FrameEncoderRgb::TextSlice(int s, std::span<uint8_t> out) const { CopyFrame(glimora::TextSlice(encoder_, s), out); }
+void FrameEncoderRgb::TextSlice(int s, std::span<uint8_t> out) const {
+    CopyFrame(glimora::TextSlice(encoder_, s), out);
+}
 
 void FrameEncoderRgb::WireFrame(std::span<const uint8_t> frame, std::span<uint8_t> out) const {
     if (frame.size() != kFrameBytesRgb || out.size() != kStreamFrameBytesRgb)

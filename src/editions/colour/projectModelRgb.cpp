@@ -109,9 +109,7 @@ void PlayProjectRgbModel::StartAnimation(int i, std::string_view fileName) {
 
 void PlayProjectRgbModel::DeleteAnimation(int index) { glimora::DeleteAnimation(records_->AnimationList, index); }
 
-void PlayProjectRgbModel::ClearAnimationSelection() {
-    glimora::ClearAnimationSelection(records_->AnimationList);
-}
+void PlayProjectRgbModel::ClearAnimationSelection() { glimora::ClearAnimationSelection(records_->AnimationList); }
 
 ParkingFields PlayProjectRgbModel::Parking() {
     AnimationListRgb& a = records_->AnimationList;
@@ -122,9 +120,7 @@ int32_t& PlayProjectRgbModel::ShowCrosses() { return records_->DisplaySettings.S
 int32_t& PlayProjectRgbModel::CrossColours() { return records_->DisplaySettings.CrossColours; }
 std::span<TextRecord, kTextItems> PlayProjectRgbModel::Texts() { return records_->DisplaySettings.Texts; }
 
-int32_t& PlayProjectRgbModel::ClockSeconds(ClockItem item) {
-    return At(records_->DisplaySettings.Clock, item).Seconds;
-}
+int32_t& PlayProjectRgbModel::ClockSeconds(ClockItem item) { return At(records_->DisplaySettings.Clock, item).Seconds; }
 
 int32_t& PlayProjectRgbModel::ClockExtra(ClockItem item) { return At(records_->DisplaySettings.Clock, item).Extra; }
 

@@ -60,9 +60,7 @@ void InitDisplaySettings(PlayProjectRgb& p) {
     d.Clock[kClockTemperature].Extra = 0;
 }
 
-void InitAnimationList(PlayProjectRgb& p) {
-    InitAnimationRecords(p.AnimationList);
-}
+void InitAnimationList(PlayProjectRgb& p) { InitAnimationRecords(p.AnimationList); }
 
 void ClearAnimationSelection(PlayProjectRgb& p) { ClearAnimationSelection(p.AnimationList); }
 

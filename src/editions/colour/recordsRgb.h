@@ -19,7 +19,7 @@ constexpr int32_t kClockColourRgb = 1;  // the clock digits are always GREEN
 constexpr int kBrightLevelsRgb = 8;     // level index 0..7, shown as "1".."8"
 
 struct BrightListRgb {
-    int32_t ControlMode;  // 0 "software set", 1 "hardware contrl"
+    int32_t ControlMode;      // 0 "software set", 1 "hardware contrl"
     BrightPeriod Periods[4];  // level index 0..7 in this edition
 };
 

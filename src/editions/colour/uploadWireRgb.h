@@ -32,19 +32,19 @@ static_assert(sizeof(AnimationHeaderRgb) == 20);
 // (command 8). EndMark does not apply: the stream and the end mark are this
 // edition's own (below).
 inline constexpr UploadProfile kUploadRgb{
-    80000,              // MaxFrames
-    100,                // MaxHeaders: one entry per play-list entry
-    256,                // PacketDataBytes
-    16,                 // PacketsPerGroup
-    2,                  // BlockNumberBytes
-    0x00,               // FirstBlockByte
-    16,                 // FirstDataCommand
-    64,                 // GroupEndCommand
-    false,              // ClosingHasBlock
-    9,                  // HeaderCommand
-    7,                  // HeadersPerPacket
-    8,                  // EndCommand
-    0,                  // EndMark
+    80000,  // MaxFrames
+    100,    // MaxHeaders: one entry per play-list entry
+    256,    // PacketDataBytes
+    16,     // PacketsPerGroup
+    2,      // BlockNumberBytes
+    0x00,   // FirstBlockByte
+    16,     // FirstDataCommand
+    64,     // GroupEndCommand
+    false,  // ClosingHasBlock
+    9,      // HeaderCommand
+    7,      // HeadersPerPacket
+    8,      // EndCommand
+    0,      // EndMark
 };
 
 inline constexpr size_t kEntryWireBytesRgb = 10;

@@ -9,9 +9,12 @@ namespace {
 
 int RowBytesOf(int width, PixelFormat format) {
     switch (format) {
-    case PixelFormat::Mask1: return (width + 7) / 8;
-    case PixelFormat::Indexed8: return width;
-    case PixelFormat::Rgb32: return width * 4;
+        case PixelFormat::Mask1:
+            return (width + 7) / 8;
+        case PixelFormat::Indexed8:
+            return width;
+        case PixelFormat::Rgb32:
+            return width * 4;
     }
     return 0;
 }
@@ -35,9 +38,7 @@ Bitmap Bitmap::fromImage(const QImage& image) {
         result.format_ = PixelFormat::Mask1;
         result.setSize(mono.width(), mono.height());
         const QList<QRgb> table = mono.colorTable();
-        auto whiteness = [&](int i) {
-            return i < table.size() ? MaskBitOf(Color::fromQRgb(table[i])) : 0;
-        };
+        auto whiteness = [&](int i) { return i < table.size() ? MaskBitOf(Color::fromQRgb(table[i])) : 0; };
         const int zero = whiteness(0);
         const int one = table.size() > 1 ? whiteness(1) : 1;
         for (int y = 0; y < mono.height(); ++y) {
@@ -165,9 +166,12 @@ const uint8_t* Bitmap::bits() const {
 Color Bitmap::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return clNone;
     switch (format_) {
-    case PixelFormat::Rgb32: return Color::fromQRgb(words_[static_cast<size_t>(y) * (stride_ / 4) + x]);
-    case PixelFormat::Indexed8: return palette_.color(pixelIndex(x, y));
-    case PixelFormat::Mask1: return pixelIndex(x, y) ? clWhite : clBlack;
+        case PixelFormat::Rgb32:
+            return Color::fromQRgb(words_[static_cast<size_t>(y) * (stride_ / 4) + x]);
+        case PixelFormat::Indexed8:
+            return palette_.color(pixelIndex(x, y));
+        case PixelFormat::Mask1:
+            return pixelIndex(x, y) ? clWhite : clBlack;
     }
     return clNone;
 }
@@ -176,9 +180,15 @@ void Bitmap::setPixel(int x, int y, Color color) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     const Color c = color.resolved();
     switch (format_) {
-    case PixelFormat::Rgb32: words_[static_cast<size_t>(y) * (stride_ / 4) + x] = c.toQRgb(); break;
-    case PixelFormat::Indexed8: setPixelIndex(x, y, palette_.nearestIndex(c)); break;
-    case PixelFormat::Mask1: setPixelIndex(x, y, MaskBitOf(c)); break;
+        case PixelFormat::Rgb32:
+            words_[static_cast<size_t>(y) * (stride_ / 4) + x] = c.toQRgb();
+            break;
+        case PixelFormat::Indexed8:
+            setPixelIndex(x, y, palette_.nearestIndex(c));
+            break;
+        case PixelFormat::Mask1:
+            setPixelIndex(x, y, MaskBitOf(c));
+            break;
     }
 }
 
@@ -186,9 +196,12 @@ int Bitmap::pixelIndex(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return -1;
     const uint8_t* row = bits() + static_cast<size_t>(y) * stride_;
     switch (format_) {
-    case PixelFormat::Indexed8: return row[x];
-    case PixelFormat::Mask1: return (row[x / 8] >> (7 - x % 8)) & 1;
-    case PixelFormat::Rgb32: return -1;
+        case PixelFormat::Indexed8:
+            return row[x];
+        case PixelFormat::Mask1:
+            return (row[x / 8] >> (7 - x % 8)) & 1;
+        case PixelFormat::Rgb32:
+            return -1;
     }
     return -1;
 }
@@ -197,35 +210,37 @@ void Bitmap::setPixelIndex(int x, int y, int index) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     uint8_t* row = bits() + static_cast<size_t>(y) * stride_;
     switch (format_) {
-    case PixelFormat::Indexed8: row[x] = static_cast<uint8_t>(index); break;
-    case PixelFormat::Mask1: {
-        const uint8_t mask = static_cast<uint8_t>(0x80 >> (x % 8));
-        row[x / 8] = (index & 1) ? (row[x / 8] | mask) : (row[x / 8] & ~mask);
-        break;
-    }
-    case PixelFormat::Rgb32: break;
+        case PixelFormat::Indexed8:
+            row[x] = static_cast<uint8_t>(index);
+            break;
+        case PixelFormat::Mask1: {
+            const uint8_t mask = static_cast<uint8_t>(0x80 >> (x % 8));
+            row[x / 8] = (index & 1) ? (row[x / 8] | mask) : (row[x / 8] & ~mask);
+            break;
+        }
+        case PixelFormat::Rgb32:
+            break;
     }
 }
 
-void Bitmap::zero() {
-    std::fill(words_.begin(), words_.end(), format_ == PixelFormat::Rgb32 ? kOpaqueBlack : 0u);
-}
+void Bitmap::zero() { std::fill(words_.begin(), words_.end(), format_ == PixelFormat::Rgb32 ? kOpaqueBlack : 0u); }
 
 QImage Bitmap::view() const {
     if (isEmpty()) return QImage();
     switch (format_) {
-    case PixelFormat::Rgb32: return QImage(bits(), width_, height_, stride_, QImage::Format_RGB32);
-    case PixelFormat::Indexed8: {
-        QImage image(bits(), width_, height_, stride_, QImage::Format_Indexed8);
-        const std::vector<QRgb> table = palette_.colorTable();
-        image.setColorTable(QList<QRgb>(table.begin(), table.end()));
-        return image;
-    }
-    case PixelFormat::Mask1: {
-        QImage image(bits(), width_, height_, stride_, QImage::Format_Mono);
-        image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
-        return image;
-    }
+        case PixelFormat::Rgb32:
+            return QImage(bits(), width_, height_, stride_, QImage::Format_RGB32);
+        case PixelFormat::Indexed8: {
+            QImage image(bits(), width_, height_, stride_, QImage::Format_Indexed8);
+            const std::vector<QRgb> table = palette_.colorTable();
+            image.setColorTable(QList<QRgb>(table.begin(), table.end()));
+            return image;
+        }
+        case PixelFormat::Mask1: {
+            QImage image(bits(), width_, height_, stride_, QImage::Format_Mono);
+            image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+            return image;
+        }
     }
     return QImage();
 }

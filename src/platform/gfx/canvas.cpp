@@ -21,9 +21,12 @@ public:
     void setRow(int y) { row_ = src_.scanLine(y).data(); }
     QRgb at(int x) const {
         switch (src_.format()) {
-        case PixelFormat::Rgb32: return reinterpret_cast<const uint32_t*>(row_)[x];
-        case PixelFormat::Indexed8: return table_[row_[x]];
-        case PixelFormat::Mask1: return ((row_[x / 8] >> (7 - x % 8)) & 1) ? 0xFFFFFFFFu : 0xFF000000u;
+            case PixelFormat::Rgb32:
+                return reinterpret_cast<const uint32_t*>(row_)[x];
+            case PixelFormat::Indexed8:
+                return table_[row_[x]];
+            case PixelFormat::Mask1:
+                return ((row_[x / 8] >> (7 - x % 8)) & 1) ? 0xFFFFFFFFu : 0xFF000000u;
         }
         return 0xFF000000u;
     }
@@ -94,7 +97,8 @@ void Canvas::blit(const Rect& dest, const Bitmap& srcIn, const Rect& srcRect, Ke
 
     std::vector<int> columns(static_cast<size_t>(x1 - x0));
     for (int x = x0; x < x1; ++x)
-        columns[static_cast<size_t>(x - x0)] = srcRect.left + NearestSource(x - dest.left, srcRect.width(), dest.width());
+        columns[static_cast<size_t>(x - x0)] =
+            srcRect.left + NearestSource(x - dest.left, srcRect.width(), dest.width());
 
     RowReader reader(src);
     for (int y = y0; y < y1; ++y) {

@@ -48,8 +48,7 @@ public:
     // copyRect through a Mask1 mask: the source pixel (sx, sy) is drawn when mask pixel
     // (maskX + sx − srcRect.left, maskY + sy − srcRect.top) is 0; 1, or a place outside the
     // mask, keeps the destination. A mask of another format throws std::invalid_argument.
-    void maskedCopy(const Rect& dest, const Bitmap& src, const Rect& srcRect, const Bitmap& mask, int maskX,
-                    int maskY);
+    void maskedCopy(const Rect& dest, const Bitmap& src, const Rect& srcRect, const Bitmap& mask, int maskX, int maskY);
     // Draws src at (x, y), leaving the destination where src shows the transparent colour.
     void drawTransparent(int x, int y, const Bitmap& src, Color transparent);
 

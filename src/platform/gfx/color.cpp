@@ -11,26 +11,48 @@ namespace glimora::gfx {
 namespace {
 
 // Classic defaults of the system colours, for use without a running application.
+// clang-format off
 constexpr std::array<uint32_t, 31> kClassicSystemColors = {
     0xC8D0D4, 0xA56E3A, 0x6A240A, 0x808080, 0xC8D0D4, 0xFFFFFF, 0x000000, 0x000000,
     0x000000, 0xFFFFFF, 0xC8D0D4, 0xC8D0D4, 0x808080, 0x6A240A, 0xFFFFFF, 0xC8D0D4,
     0x808080, 0x808080, 0x000000, 0xC8D0D4, 0xFFFFFF, 0x404040, 0xC8D0D4, 0x000000,
     0xE1FFFF, 0xB5B5B5, 0x800000, 0xF0CAA6, 0xC0C0C0, 0xFF9933, 0xC8D0D4,
 };
+// clang-format on
 
 bool PaletteRoleOf(int index, QPalette::ColorGroup& group, QPalette::ColorRole& role) {
     group = QPalette::Active;
     switch (index) {
-    case 5: role = QPalette::Base; return true;               // window
-    case 8: role = QPalette::Text; return true;               // window text
-    case 13: role = QPalette::Highlight; return true;
-    case 14: role = QPalette::HighlightedText; return true;
-    case 15: role = QPalette::Button; return true;            // button face
-    case 16: role = QPalette::Dark; return true;              // button shadow
-    case 17: group = QPalette::Disabled; role = QPalette::Text; return true;  // grey text
-    case 18: role = QPalette::ButtonText; return true;
-    case 20: role = QPalette::Light; return true;             // button highlight
-    default: return false;
+        case 5:
+            role = QPalette::Base;
+            return true;  // window
+        case 8:
+            role = QPalette::Text;
+            return true;  // window text
+        case 13:
+            role = QPalette::Highlight;
+            return true;
+        case 14:
+            role = QPalette::HighlightedText;
+            return true;
+        case 15:
+            role = QPalette::Button;
+            return true;  // button face
+        case 16:
+            role = QPalette::Dark;
+            return true;  // button shadow
+        case 17:
+            group = QPalette::Disabled;
+            role = QPalette::Text;
+            return true;  // grey text
+        case 18:
+            role = QPalette::ButtonText;
+            return true;
+        case 20:
+            role = QPalette::Light;
+            return true;  // button highlight
+        default:
+            return false;
     }
 }
 
@@ -98,8 +120,8 @@ int Palette::nearestIndex(Color color) const {
     int bestDistance = 1 << 30;
     for (int i = 0; i < size(); ++i) {
         const PaletteEntry& e = entries_[static_cast<size_t>(i)];
-        const int distance = std::abs(e.red - color.red()) + std::abs(e.green - color.green()) +
-                             std::abs(e.blue - color.blue());
+        const int distance =
+            std::abs(e.red - color.red()) + std::abs(e.green - color.green()) + std::abs(e.blue - color.blue());
         if (distance < bestDistance) {
             best = i;
             bestDistance = distance;
@@ -111,8 +133,7 @@ int Palette::nearestIndex(Color color) const {
 
 std::vector<QRgb> Palette::colorTable() const {
     std::vector<QRgb> table(kMaxEntries, qRgb(0, 0, 0));
-    for (size_t i = 0; i < entries_.size(); ++i)
-        table[i] = qRgb(entries_[i].red, entries_[i].green, entries_[i].blue);
+    for (size_t i = 0; i < entries_.size(); ++i) table[i] = qRgb(entries_[i].red, entries_[i].green, entries_[i].blue);
     return table;
 }
 

@@ -46,13 +46,9 @@ QFont ToQFont(const Font& font) {
     return result;
 }
 
-int TextHeight(const Font& font, const QString& /*text*/) {
-    return QFontMetrics(ToQFont(font)).height();
-}
+int TextHeight(const Font& font, const QString& /*text*/) { return QFontMetrics(ToQFont(font)).height(); }
 
-int TextWidth(const Font& font, const QString& text) {
-    return QFontMetrics(ToQFont(font)).horizontalAdvance(text);
-}
+int TextWidth(const Font& font, const QString& text) { return QFontMetrics(ToQFont(font)).horizontalAdvance(text); }
 
 void ShrinkToFit(Font& font, const QString& text) {
     const int h = TextHeight(font, text);

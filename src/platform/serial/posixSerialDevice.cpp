@@ -35,9 +35,7 @@ constexpr uint32_t kLineEvents =
     serial::kEvCts | serial::kEvDsr | serial::kEvRlsd | serial::kEvRing | serial::kEvBreak | serial::kEvErr;
 
 // A port without modem lines (a pseudo-terminal) answers these.
-bool NoSuchFeature(int error) {
-    return error == ENOTTY || error == EINVAL;
-}
+bool NoSuchFeature(int error) { return error == ENOTTY || error == EINVAL; }
 
 int Ioctl(int fd, unsigned long request, void* argument) {
     int result;
@@ -375,8 +373,10 @@ public:
             above80_ = above80;
             if ((mask & (serial::kEvRxChar | serial::kEvRx80Full)) && !hungUp_) {
                 // Unread bytes keep the device readable, so poll would not wait; look again soon.
-                if (pending == 0) watchInput = true;
-                else timeout = kRecheckMs;
+                if (pending == 0)
+                    watchInput = true;
+                else
+                    timeout = kRecheckMs;
             }
 
             if (watchingTx_) {
@@ -460,8 +460,8 @@ private:
         int queued = OutputQueued();
         if (queued == 0) return;
         const int64_t rate = std::max<int32_t>(baudRate_, 1);
-        const auto deadline = std::chrono::steady_clock::now() +
-                              std::chrono::milliseconds(std::min<int64_t>(int64_t(queued) * 10 * 1000 / rate + 20, 2000));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::min<int64_t>(
+                                                                     int64_t(queued) * 10 * 1000 / rate + 20, 2000));
         while (queued > 0 && std::chrono::steady_clock::now() < deadline) {
             ::usleep(1000);
             queued = OutputQueued();
@@ -510,8 +510,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<SerialDevice> CreatePosixSerialDevice() {
-    return std::make_unique<PosixSerialDevice>();
-}
+std::unique_ptr<SerialDevice> CreatePosixSerialDevice() { return std::make_unique<PosixSerialDevice>(); }
 
 }  // namespace glimora

@@ -35,8 +35,7 @@ SerialTermios BuildTermios(const SerialLineSettings& s, const termios& base) {
     if (s.dataBits < 5 || s.dataBits > 8) return Refuse("data bits must be 5 to 8");
     // UARTs send 1.5 stop bits only for 5-bit characters, where CSTOPB selects them; with
     // 5-bit characters CSTOPB cannot mean 2.
-    if (s.stopBits == SerialStopBits::OneAndHalf && s.dataBits != 5)
-        return Refuse("1.5 stop bits need 5 data bits");
+    if (s.stopBits == SerialStopBits::OneAndHalf && s.dataBits != 5) return Refuse("1.5 stop bits need 5 data bits");
     if (s.stopBits == SerialStopBits::Two && s.dataBits == 5) return Refuse("2 stop bits need 6 to 8 data bits");
     // Linux has one switch for both directions of RTS/CTS handshaking.
     if (s.outCtsFlow != (s.rtsControl == SerialRtsControl::Handshake))
@@ -56,8 +55,8 @@ SerialTermios BuildTermios(const SerialLineSettings& s, const termios& base) {
     t = base;
 
     // Raw bytes both ways: no line editing, echo, signals, translation or stripping.
-    t.c_iflag &= ~tcflag_t(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY |
-                           INPCK | IGNPAR | IUCLC | IMAXBEL);
+    t.c_iflag &= ~tcflag_t(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY | INPCK |
+                           IGNPAR | IUCLC | IMAXBEL);
     t.c_oflag &= ~tcflag_t(OPOST);
     t.c_lflag &= ~tcflag_t(ECHO | ECHOE | ECHOK | ECHONL | ICANON | ISIG | IEXTEN | TOSTOP);
     t.c_cflag &= ~tcflag_t(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS | HUPCL);
@@ -71,11 +70,20 @@ SerialTermios BuildTermios(const SerialLineSettings& s, const termios& base) {
     static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
     t.c_cflag |= kSizes[s.dataBits - 5];
     switch (s.parity) {
-        case SerialParity::None: break;
-        case SerialParity::Odd: t.c_cflag |= PARENB | PARODD; break;
-        case SerialParity::Even: t.c_cflag |= PARENB; break;
-        case SerialParity::Mark: t.c_cflag |= PARENB | CMSPAR | PARODD; break;
-        case SerialParity::Space: t.c_cflag |= PARENB | CMSPAR; break;
+        case SerialParity::None:
+            break;
+        case SerialParity::Odd:
+            t.c_cflag |= PARENB | PARODD;
+            break;
+        case SerialParity::Even:
+            t.c_cflag |= PARENB;
+            break;
+        case SerialParity::Mark:
+            t.c_cflag |= PARENB | CMSPAR | PARODD;
+            break;
+        case SerialParity::Space:
+            t.c_cflag |= PARENB | CMSPAR;
+            break;
     }
     // Without INPCK a byte with a parity error passes unchanged; the driver still counts it.
     if (s.parityCheck && s.replaceErrors) t.c_iflag |= INPCK;
@@ -95,8 +103,10 @@ SerialTermios BuildTermios(const SerialLineSettings& s, const termios& base) {
     }
 
     result.dtr = s.dtrControl == SerialDtrControl::Enable ? SerialLineLevel::On : SerialLineLevel::Off;
-    if (s.rtsControl == SerialRtsControl::Enable) result.rts = SerialLineLevel::On;
-    else if (s.rtsControl == SerialRtsControl::Disable) result.rts = SerialLineLevel::Off;
+    if (s.rtsControl == SerialRtsControl::Enable)
+        result.rts = SerialLineLevel::On;
+    else if (s.rtsControl == SerialRtsControl::Disable)
+        result.rts = SerialLineLevel::Off;
     return result;
 }
 

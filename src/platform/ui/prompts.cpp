@@ -26,10 +26,18 @@ class QtPrompts final : public Prompts {
 public:
     void Message(QWidget* parent, Kind kind, const QString& caption, const QString& text) override {
         switch (kind) {
-            case Kind::Information: QMessageBox::information(parent, caption, text); break;
-            case Kind::Warning: QMessageBox::warning(parent, caption, text); break;
-            case Kind::Error: QMessageBox::critical(parent, caption, text); break;
-            case Kind::Question: QMessageBox::question(parent, caption, text, QMessageBox::StandardButtons(QMessageBox::Ok)); break;
+            case Kind::Information:
+                QMessageBox::information(parent, caption, text);
+                break;
+            case Kind::Warning:
+                QMessageBox::warning(parent, caption, text);
+                break;
+            case Kind::Error:
+                QMessageBox::critical(parent, caption, text);
+                break;
+            case Kind::Question:
+                QMessageBox::question(parent, caption, text, QMessageBox::StandardButtons(QMessageBox::Ok));
+                break;
         }
     }
 
@@ -40,9 +48,12 @@ public:
         QMessageBox box(QMessageBox::Warning, caption, text, buttons, parent);
         box.setDefaultButton(withCancel ? QMessageBox::Cancel : QMessageBox::No);
         switch (box.exec()) {
-            case QMessageBox::Yes: return Answer::Yes;
-            case QMessageBox::No: return Answer::No;
-            default: return withCancel ? Answer::Cancel : Answer::No;
+            case QMessageBox::Yes:
+                return Answer::Yes;
+            case QMessageBox::No:
+                return Answer::No;
+            default:
+                return withCancel ? Answer::Cancel : Answer::No;
         }
     }
 
@@ -86,8 +97,6 @@ Prompts& CurrentPrompts() {
     return Installed() != nullptr ? *Installed() : qtPrompts;
 }
 
-void SetPrompts(Prompts* prompts) {
-    Installed() = prompts;
-}
+void SetPrompts(Prompts* prompts) { Installed() = prompts; }
 
 }  // namespace glimora

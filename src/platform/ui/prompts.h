@@ -25,8 +25,8 @@ public:
                                  const QString& filter) = 0;
     virtual QStringList OpenFileNames(QWidget* parent, const QString& title, const QString& folder,
                                       const QString& filter) = 0;
-    virtual QString SaveFileName(QWidget* parent, const QString& title, const QString& folder,
-                                 const QString& filter, const QString& defaultSuffix) = 0;
+    virtual QString SaveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
+                                 const QString& defaultSuffix) = 0;
 };
 
 // The caption of every message box of the program: its name, as the program sets it;
