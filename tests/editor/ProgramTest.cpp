@@ -32,8 +32,12 @@ TEST_F(Program, RunsItsMessageLoopUntilTheMainWindowCloses) {
         tickedBeforeClose = w.FirstTick == 0;
         w.close();
     });
-    // A window that did not close ends the loop as a failure.
-    QTimer::singleShot(20000, qApp, [] { QCoreApplication::exit(3); });
+    // A window that did not close ends the loop as a failure. The guard dies with the test, so
+    // it cannot end a later test's event loop in the same process.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(3); });
+    guard.start(20000);
     EXPECT_EQ(qApp->exec(), 0);
     QApplication::setQuitOnLastWindowClosed(false);
     EXPECT_TRUE(tickedBeforeClose);
