@@ -65,7 +65,7 @@ TEST_F(ColourDefaults, DisplaySettings) {
 TEST_F(ColourDefaults, FontIndexIsTheLastScreenFont) {
     const std::pair<int, int32_t> cases[] = {{40, 39}, {1, 0}, {0, 0}};
     for (const auto& [fonts, index] : cases) {
-        SetScreenFontCount([fonts] { return fonts; });
+        SetScreenFontCount([n = fonts] { return n; });
         PlayProjectRgb p{};
         InitDisplaySettings(p);
         EXPECT_EQ(p.DisplaySettings.Texts[19].FontIndex, index) << fonts << " fonts";
