@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # Set-up and build entry point.
-#   ./glimora.sh test   install what is missing, build with sanitizers, run every test (and,
-#                       when clang is already installed, each fuzz target for a few seconds)
+#   ./glimora.sh test   install what is missing, build with sanitizers, run every test and the
+#                       formatting check
 #   ./glimora.sh run [EDITION]
 #                       install what is missing, build and start an editor: 48 (the red/green
 #                       48 x 48, by default), 96 (the green 96 x 96) or 48c (the full-colour 48 x 48)
 #   ./glimora.sh fuzz [TARGET] [SECONDS]
-#                       install clang when missing, build the fuzz targets and run TARGET (all
+#                       install what is missing, build the fuzz targets and run TARGET (all
 #                       by default) for SECONDS each (60 by default); findings go to
 #                       build/fuzz/findings/TARGET/
 set -euo pipefail
 cd "$(dirname "$0")"
 
-PACKAGES=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libjpeg62-turbo-dev
-          libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libgif-dev
+# clang builds the tests (it compiles this tree in less than half g++'s time) and the fuzz targets;
+# libFuzzer and the sanitizers' runtimes come with clang's runtime libraries, not the compiler.
+PACKAGES=(cmake g++ clang libclang-rt-dev clang-format ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
+          libjpeg62-turbo-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libgif-dev
           fonts-liberation fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev)
 
 install_missing() {
@@ -32,24 +34,6 @@ install_missing() {
 build_jobs() { nproc 2>/dev/null || echo 2; }
 
 FUZZ_TARGETS=(gif animation project recent menulag ack portsettings)
-# libFuzzer comes with clang's runtime libraries, not with the compiler itself.
-FUZZ_PACKAGES=(clang libclang-rt-dev)
-
-have_fuzzer() {
-    command -v clang++ >/dev/null 2>&1 || return 1
-    local runtime
-    runtime=$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a 2>/dev/null) || return 1
-    [ -f "$runtime" ]
-}
-
-install_fuzzer() {
-    have_fuzzer && return 0
-    local sudo=()
-    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-    echo "Installing: ${FUZZ_PACKAGES[*]}"
-    "${sudo[@]}" apt-get update
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${FUZZ_PACKAGES[@]}"
-}
 
 # fuzz_run SECONDS TARGET...: builds the targets, writes the seed corpora with the project's
 # own writers, and runs each target on its corpus (kept between runs in build/fuzz/corpus).
@@ -84,20 +68,15 @@ fuzz_run() {
 
 case "${1:-}" in
 test)
+    # Every test, the replay of every kept fuzz input among them, and the formatting check; the
+    # fuzz targets themselves run with `fuzz`.
     install_missing
-    cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLIMORA_SANITIZE=ON
+    CC=clang CXX=clang++ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLIMORA_SANITIZE=ON
     cmake --build build/test -j "$(build_jobs)"
     (cd build/test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(build_jobs)" --timeout 300)
-    # A short run of every fuzz target, only where clang is already installed.
-    if have_fuzzer; then
-        fuzz_run 20 "${FUZZ_TARGETS[@]}"
-    else
-        echo "clang with libFuzzer is not installed: the fuzz targets were not run"
-    fi
     ;;
 fuzz)
     install_missing
-    install_fuzzer
     target=${2:-all}
     seconds=${3:-60}
     if [ "$target" = all ]; then

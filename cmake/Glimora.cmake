@@ -26,6 +26,30 @@ function(glimora_library name)
         glimora_include_root(${name} ${folder})
     endif()
     target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+    if("Qt6::Widgets" IN_LIST ARG_LINKS)
+        glimora_pch(${name} widgets)
+    else()
+        glimora_pch(${name} core)
+    endif()
+endfunction()
+
+# glimora_pch_holder(KIND LINKS ...): a small library that compiles cmake/pch/KIND.h once, with the
+# flags of the targets that reuse it (same compiler options; KIND's libraries linked).
+function(glimora_pch_holder kind)
+    cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+    if(GLIMORA_PCH)
+        add_library(glimora_pch_${kind} STATIC ${PROJECT_SOURCE_DIR}/cmake/pch/holder.cpp)
+        target_link_libraries(glimora_pch_${kind} PRIVATE ${ARG_LINKS})
+        target_precompile_headers(glimora_pch_${kind} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/${kind}.h)
+    endif()
+endfunction()
+
+# glimora_pch(TARGET KIND): TARGET's files read the headers of cmake/pch/KIND.h precompiled, once for
+# every target of that kind, instead of parsing them each time.
+function(glimora_pch target kind)
+    if(GLIMORA_PCH)
+        target_precompile_headers(${target} REUSE_FROM glimora_pch_${kind})
+    endif()
 endfunction()
 
 # glimora_include_root(TARGET FOLDER [FILES header...]): gives TARGET an include root of its own in
@@ -61,13 +85,19 @@ function(glimora_include_root target folder)
     endif()
 endfunction()
 
-# glimora_test(NAME [APP Core|Gui|Widgets|Program] LINKS ...): one GoogleTest program from the .cpp
-# files of the current folder, with the one test main and the application object APP names
-# (tests/support/main; Core when not given).
+# glimora_test(NAME [APP Core|Gui|Widgets|Program] [SHARDS n] LINKS ...): one GoogleTest program
+# from the .cpp files of the current folder, with the one test main and the application object APP
+# names (tests/support/main; Core when not given). CTest runs it as SHARDS processes (1 when not
+# given), each running its share of the tests: a sanitizer build with Qt costs about a second to
+# start, so a process per test would cost more than most tests. A failing test is named in its
+# shard's output.
 function(glimora_test name)
-    cmake_parse_arguments(ARG "" "APP" "LINKS" ${ARGN})
+    cmake_parse_arguments(ARG "" "APP;SHARDS" "LINKS" ${ARGN})
     if(NOT ARG_APP)
         set(ARG_APP Core)
+    endif()
+    if(NOT ARG_SHARDS)
+        set(ARG_SHARDS 1)
     endif()
     set(main ${PROJECT_SOURCE_DIR}/tests/support/main)
     if(NOT EXISTS ${main}/app${ARG_APP}.cpp)
@@ -78,15 +108,28 @@ function(glimora_test name)
     # Headers of src/ come through the libraries linked, each with its own include root.
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock glimora_testsupport)
+    if(ARG_APP STREQUAL "Program" OR ARG_APP STREQUAL "Widgets")
+        glimora_pch(${name} testWidgets)
+    else()
+        glimora_pch(${name} testCore)
+    endif()
     if(ARG_APP STREQUAL "Program")
         target_link_libraries(${name} PRIVATE glimora_platform glimora_platform_ui)
     elseif(ARG_APP STREQUAL "Widgets")
         target_link_libraries(${name} PRIVATE Qt6::Widgets)
     endif()
-    gtest_discover_tests(${name}
-        DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1"
-                   TIMEOUT 300)
+    math(EXPR last "${ARG_SHARDS} - 1")
+    foreach(shard RANGE ${last})
+        set(test ${name})
+        if(ARG_SHARDS GREATER 1)
+            set(test ${name}/${shard})
+        endif()
+        # --gtest_brief: only failures are printed, each with its test's name.
+        add_test(NAME ${test} COMMAND ${name} --gtest_brief=1)
+        set_tests_properties(${test} PROPERTIES
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}"
+            TIMEOUT 300)
+    endforeach()
 endfunction()
 
 # Adds every direct subfolder of the current folder that has a CMakeLists.txt, in name order.
