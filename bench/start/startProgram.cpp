@@ -33,7 +33,8 @@ int StartProgram(int argc, char** argv, const EditionTraits& edition) {
         if (report) {
             int frames = 0;
             for (int slot = 0; slot < kUnusedSlot; ++slot) frames += window.FrameCache->FrameCount(slot);
-            std::fprintf(stderr, "frames=%d project=%s\n", frames, qPrintable(window.ProjectFile));
+            std::fprintf(stderr, "frames=%d cache_bytes=%zu project=%s\n", frames, window.FrameCache->UsedBytes(),
+                         qPrintable(window.ProjectFile));
         }
         return true;
     });

@@ -64,7 +64,10 @@ void SetUpStill(const TmainForm& window, TdispCrossimage& thumb, const QString& 
     thumb.Txt.clear();
     try {
         const QString path = ResolveAnimationFile(window.AnimationsFolder, name);
-        thumb.BitMap = gfx::Bitmap::fromImage(kind == AnimationKind::Bitmap ? ReadBmpFile(path) : ReadJpegFile(path));
+        // Kept at the size the display samples it to, which shows the same LEDs as the whole
+        // picture would.
+        thumb.BitMap = StretchToSquare(kind == AnimationKind::Bitmap ? ReadBmpFile(path) : ReadJpegFile(path),
+                                       std::max(thumb.Col(), thumb.Trow()));
     } catch (const std::exception&) {
         // The file's error was reported when it was decoded into its slot; the row stays black
         // and the other rows are still set up.

@@ -32,6 +32,7 @@
 
 #include "platform/gfx/gfx.h"
 
+class QFile;
 class QImage;
 class QMimeData;
 
@@ -135,6 +136,22 @@ public:
 
 private:
     std::vector<uint8_t> bytes_;
+};
+
+// A stream over a file's bytes as the system maps them into memory, read without copying them.
+// Opening a file that cannot be read throws std::runtime_error "Cannot open file "<name>".
+// <reason>" (or "Cannot read file …"), as MemoryStream::FromFile does.
+class MappedFileStream : public SpanStream {
+public:
+    explicit MappedFileStream(const QString& fileName);
+    ~MappedFileStream() override;
+    MappedFileStream(const MappedFileStream&) = delete;
+    MappedFileStream& operator=(const MappedFileStream&) = delete;
+
+private:
+    std::unique_ptr<QFile> file_;
+    // The bytes themselves when the file could not be mapped.
+    std::vector<uint8_t> copy_;
 };
 
 // Writes one byte.
@@ -1151,6 +1168,9 @@ private:
     uint8_t pendingDisposal_ = 0;
     Span pendingColumns_, pendingRows_;
     std::vector<uint32_t> covered_;
+    // The colours of the last frame's palette, kept while the next frames use the same.
+    PaletteHandle palette_;
+    std::vector<QRgb> colours_;
 };
 
 // ---------------------------------------------------------------------------------------------

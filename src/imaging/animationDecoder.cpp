@@ -1,5 +1,6 @@
 #include "imaging/animationDecoder.h"
 
+#include <malloc.h>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -482,6 +483,7 @@ void LoadPlayListAnimations(const AnimationSources& sources) {
     }
     if (jobs.empty()) return;
     const QStringList failures = RunJobs(sources.FrameCache, jobs, sources.FrameSize);
+    malloc_trim(0);
     sources.FrameCache.WorkBitmap = gfx::Bitmap(sources.FrameSize, sources.FrameSize);
     if (!failures.isEmpty()) throw MediaError(failures.join(QLatin1Char('\n')));
 }
