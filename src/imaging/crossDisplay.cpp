@@ -54,6 +54,7 @@ void CrossDisplay::Configure(const CrossGeometry& geometry, const CrossDisplaySt
     if (!geometry.IsValid()) throw std::invalid_argument("Cross geometry does not fit together");
     geometry_ = geometry;
     style_ = style;
+    painted_.valid = false;
 }
 
 void CrossDisplay::SetCol(int32_t value) {
@@ -89,6 +90,28 @@ void CrossDisplay::SetScreenSize(int width, int height) {
 
 void CrossDisplay::SetClock(Clock clock) {
     if (clock) clock_ = std::move(clock);
+    painted_.valid = false;
+}
+
+QString CrossDisplay::ClockText() const {
+    const QDateTime now = clock_();
+    if (Mode == 1) {
+        // The colon shows in even half-seconds of the day and hides in odd ones.
+        const bool even = (now.time().msecsSinceStartOfDay() / 500) % 2 == 0;
+        return now.time().toString(even ? QStringLiteral("hh:mm") : QStringLiteral("hh mm"));
+    }
+    return now.date().toString(QStringLiteral("dd/MM"));
+}
+
+bool CrossDisplay::PaintWouldChange() const {
+    const Painted& p = painted_;
+    const bool clock = style_.ClockModes && (Mode == 1 || Mode == 2);
+    return !p.valid || p.col != col_ || p.trow != trow_ || p.scale != scale_ || p.grid != grid_ || p.width != width_ ||
+           p.height != height_ || p.Txtpos != Txtpos || p.Txtoffpos != Txtoffpos || p.Mode != Mode ||
+           p.Value != Value || p.ColourCode != ColourCode || p.TextColourIndex != TextColourIndex ||
+           p.ShowIcon != ShowIcon || p.Color != Color || p.Txt != Txt || !(p.Font == Font) ||
+           (clock && p.clockText != ClockText()) || !(p.BitMap == BitMap) || !(p.BitMap1 == BitMap1) ||
+           !(p.backBitMap == backBitMap);
 }
 
 int32_t CrossDisplay::ScrollLength() const {
@@ -115,6 +138,17 @@ void CrossDisplay::Paint() {
 
     ScreenImage.setSize(width_, height_);
     ScreenImage.zero();
+    // Everything read below, to tell whether the next paint would draw the same.
+    Painted& p = painted_;
+    p.valid = true;
+    p.col = col_, p.trow = trow_, p.scale = scale_, p.grid = grid_, p.width = width_, p.height = height_;
+    p.Txtpos = Txtpos, p.Txtoffpos = Txtoffpos, p.Mode = Mode, p.Value = Value, p.ColourCode = ColourCode;
+    p.TextColourIndex = TextColourIndex, p.ShowIcon = ShowIcon;
+    p.Txt = Txt;
+    p.clockText.clear();
+    p.BitMap = BitMap, p.BitMap1 = BitMap1, p.backBitMap = backBitMap;
+    p.Color = Color;
+    p.Font = Font;
     if (!Configured()) return;
     LedImage.setSize(col, trow);
     LedImage.zero();
@@ -127,15 +161,8 @@ void CrossDisplay::Paint() {
     switch (style_.ClockModes ? Mode : 0) {
         case 1:
         case 2: {
-            const QDateTime now = clock_();
-            QString s;
-            if (Mode == 1) {
-                // The colon shows in even half-seconds of the day and hides in odd ones.
-                const bool even = (now.time().msecsSinceStartOfDay() / 500) % 2 == 0;
-                s = now.time().toString(even ? QStringLiteral("hh:mm") : QStringLiteral("hh mm"));
-            } else {
-                s = now.date().toString(QStringLiteral("dd/MM"));
-            }
+            const QString s = ClockText();
+            p.clockText = s;
             TextX = Saturate((int64_t{col_} - charWidth * s.size()) / 2);
             TextY = Saturate(int64_t{trow_} / 2 - arm / 2);
             DrawText(s, true);
