@@ -24,6 +24,8 @@ QString LanguageFileIgnoredMessage(const QString& path, const QString& reason) {
         .arg(Shown(path), reason);
 }
 
+QString LanguageFileNotAFileReason() { return QStringLiteral("it is not a regular file."); }
+
 QString LanguageFileSizeReason(qint64 size, qint64 expected) {
     return QStringLiteral("it holds %1 bytes, where a language file holds %2.").arg(size).arg(expected);
 }

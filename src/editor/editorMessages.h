@@ -13,8 +13,9 @@ QString AnimationsWithoutFramesMessage(const QStringList& names);
 // Start-up: the language file at `path` was not taken, for `reason` (one of the two below), and
 // the built-in texts stand.
 QString LanguageFileIgnoredMessage(const QString& path, const QString& reason);
-// The reasons: a file of `size` bytes where a language file holds `expected`; a file that could
-// not be read, as `error` says.
+// The reasons: something that is no regular file; a file of `size` bytes where a language file
+// holds `expected`; a file that could not be read, as `error` says.
+QString LanguageFileNotAFileReason();
 QString LanguageFileSizeReason(qint64 size, qint64 expected);
 QString LanguageFileUnreadableReason(const QString& error);
 

@@ -55,9 +55,9 @@ LanguageFileLoad LoadLanguageFile(const QString& path, LanguageTableRecord& tabl
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists()) {
         InitLanguageTable(table);
-        return {Outcome::Missing, 0, {}};
+        return {Outcome::Missing, true, 0, {}};
     }
-    LanguageFileLoad ignored{Outcome::Ignored, info.size(), {}};
+    LanguageFileLoad ignored{Outcome::Ignored, info.isFile(), info.size(), {}};
     QFile file(path);
     if (!info.isFile() || file.size() != qint64(kLanguageFileSize)) {
         InitLanguageTable(table);
@@ -74,7 +74,7 @@ LanguageFileLoad LoadLanguageFile(const QString& path, LanguageTableRecord& tabl
     for (auto& language : staging->Texts)
         for (auto& text : language) text.clampLength();
     table = *staging;
-    return {Outcome::Loaded, 0, {}};
+    return {Outcome::Loaded, true, 0, {}};
 }
 
 QString FreeNameBeside(const QString& path) {

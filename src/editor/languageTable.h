@@ -46,7 +46,9 @@ struct LanguageFileLoad {
         Ignored,  // something there that is no language file: the built-in table
     };
     Outcome State = Outcome::Missing;
-    // Ignored: the file's size, and why it could not be read when that was the trouble (else empty).
+    // Ignored: whether it is a regular file, its size, and why it could not be read when that
+    // was the trouble (else empty).
+    bool RegularFile = true;
     qint64 Size = 0;
     QString ReadError;
 };

@@ -401,7 +401,8 @@ void TmainForm::FormCreate() {
     languageFileOurs_ = language.State == LanguageFileLoad::Outcome::Loaded;
     ApplyLanguage();
     if (language.State == LanguageFileLoad::Outcome::Ignored) {
-        const QString reason = language.ReadError.isEmpty()
+        const QString reason = !language.RegularFile ? LanguageFileNotAFileReason()
+                               : language.ReadError.isEmpty()
                                    ? LanguageFileSizeReason(language.Size, qint64(kLanguageFileSize))
                                    : LanguageFileUnreadableReason(language.ReadError);
         ShowMessage(Prompts::Kind::Warning, LanguageFileIgnoredMessage(LanguageFilePath, reason));
