@@ -373,7 +373,7 @@ private:
     // Opens `path` in place of the current project; a file that is refused is reported and
     // nothing changes. True when the project was replaced.
     bool OpenProjectFile(const QString& path);
-    // The big preview stops and shows black, without its hint.
+    // The big preview stops and shows black, without its tooltip and its closing hint.
     void StopBigPreview();
     // Decodes the play list's animations and, with the parking item on, the arrows; a file
     // that fails leaves its slot empty and is reported once all were tried.
