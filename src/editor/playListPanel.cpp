@@ -67,8 +67,9 @@ void SetUpStill(const TmainForm& window, TdispCrossimage& thumb, const QString& 
         const QString path = ResolveAnimationFile(window.AnimationsFolder, name);
         // Kept at the size the display samples it to, which shows the same LEDs as the whole
         // picture would.
-        thumb.BitMap = StretchToSquare(kind == AnimationKind::Bitmap ? ReadBmpFile(path) : ReadJpegFile(path),
-                                       std::max(thumb.Col(), thumb.Trow()));
+        const int size = std::max(thumb.Col(), thumb.Trow());
+        thumb.BitMap =
+            StretchToSquare(kind == AnimationKind::Bitmap ? ReadBmpFile(path) : ReadJpegFileSampled(path, size), size);
     } catch (const std::exception&) {
         // The file's error was reported when it was decoded into its slot; the row stays black
         // and the other rows are still set up.

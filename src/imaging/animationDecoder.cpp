@@ -207,7 +207,8 @@ void Decode(Job& job, Room& room, int frameSize) {
                 sink.Add(0, StretchToSquare(ReadBmpFile(job.path), frameSize));
                 break;
             case AnimationKind::Jpeg:
-                sink.Add(0, StretchToSquare(ReadJpegFile(job.path), frameSize));
+                // Sampled as it is decoded: the whole picture is never held.
+                sink.Add(0, StretchToSquare(ReadJpegFileSampled(job.path, frameSize), frameSize));
                 break;
             case AnimationKind::Video:
                 DecodeVideo(sink, job.path, frameSize);
