@@ -68,8 +68,9 @@ void SetUpStill(const TmainForm& window, TdispCrossimage& thumb, const QString& 
         // Kept at the size the display samples it to, which shows the same LEDs as the whole
         // picture would.
         const int size = std::max(thumb.Col(), thumb.Trow());
-        thumb.BitMap =
-            StretchToSquare(kind == AnimationKind::Bitmap ? ReadBmpFile(path) : ReadJpegFileSampled(path, size), size);
+        thumb.BitMap = StretchToSquare(
+            kind == AnimationKind::Bitmap ? ReadBmpFile(path) : ReadJpegFileSampled(path, size, gfx::NearestSource),
+            size);
     } catch (const std::exception&) {
         // The file's error was reported when it was decoded into its slot; the row stays black
         // and the other rows are still set up.

@@ -208,7 +208,7 @@ void Decode(Job& job, Room& room, int frameSize) {
                 break;
             case AnimationKind::Jpeg:
                 // Sampled as it is decoded: the whole picture is never held.
-                sink.Add(0, StretchToSquare(ReadJpegFileSampled(job.path, frameSize), frameSize));
+                sink.Add(0, StretchToSquare(ReadJpegFileSampled(job.path, frameSize, gfx::NearestSource), frameSize));
                 break;
             case AnimationKind::Video:
                 DecodeVideo(sink, job.path, frameSize);

@@ -9,6 +9,7 @@
 
 #include "imaging/animationDecoder.h"
 #include "imaging/animationTestFiles.h"
+#include "platform/gfx/geometry.h"
 #include "platform/media/mediaError.h"
 #include "platform/media/pictureFile.h"
 
@@ -38,7 +39,7 @@ TEST(SampledJpeg, GivesTheStretchOfTheWholePicture) {
         const QString path = QDir(dir.path()).filePath("p.jpg");
         test::WriteAnimationFile(dir.path(), "p.jpg", test::EncodeImage(Pattern(c.width, c.height, c.format), "jpg"));
         const gfx::Bitmap whole = StretchToSquare(ReadJpegFile(path), c.size);
-        const QImage sampled = ReadJpegFileSampled(path, c.size);
+        const QImage sampled = ReadJpegFileSampled(path, c.size, gfx::NearestSource);
         ASSERT_EQ(sampled.size(), QSize(c.size, c.size));
         EXPECT_TRUE(StretchToSquare(sampled, c.size) == whole);
     }
@@ -50,13 +51,14 @@ TEST(SampledJpeg, AFileCutShortDecodesAsTheWholeOneDoes) {
     const QByteArray bytes = test::EncodeImage(Pattern(200, 150, QImage::Format_RGB32), "jpg");
     test::WriteAnimationFile(dir.path(), "cut.jpg", bytes.left(bytes.size() * 2 / 3));
     const QString path = QDir(dir.path()).filePath("cut.jpg");
-    EXPECT_TRUE(StretchToSquare(ReadJpegFileSampled(path, 48), 48) == StretchToSquare(ReadJpegFile(path), 48));
+    EXPECT_TRUE(StretchToSquare(ReadJpegFileSampled(path, 48, gfx::NearestSource), 48) ==
+                StretchToSquare(ReadJpegFile(path), 48));
     // What cannot be read at all fails the same way.
     test::WriteAnimationFile(dir.path(), "bad.jpg", "not a jpeg");
     const QString bad = QDir(dir.path()).filePath("bad.jpg");
     QString sampledError, wholeError;
     try {
-        ReadJpegFileSampled(bad, 48);
+        ReadJpegFileSampled(bad, 48, gfx::NearestSource);
     } catch (const MediaError& error) {
         sampledError = error.Text();
     }

@@ -1,4 +1,3 @@
-#include "platform/gfx/geometry.h"
 #include "platform/media/mediaError.h"
 #include "platform/media/pictureFile.h"
 
@@ -68,7 +67,8 @@ void ConvertRow(const JSAMPLE* in, QRgb* out, int count, const int* map, int com
 // Fills `image` (sampled onto sample × sample when sample > 0); false with decoder.error.text set when libjpeg gave up,
 // or with `sizeProblem` set when the header announced a picture we refuse to allocate. No object with a destructor may
 // live in this frame: a longjmp out of libjpeg lands here.
-bool DecodeJpeg(JpegDecoder& decoder, std::FILE* file, QImage& image, QString& sizeProblem, int sample) {
+bool DecodeJpeg(JpegDecoder& decoder, std::FILE* file, QImage& image, QString& sizeProblem, int sample,
+                SampleRule rule) {
     jpeg_decompress_struct& info = decoder.info;
     info.err = jpeg_std_error(&decoder.error.base);
     decoder.error.base.error_exit = ExitByJump;
@@ -116,7 +116,7 @@ bool DecodeJpeg(JpegDecoder& decoder, std::FILE* file, QImage& image, QString& s
     if (sample > 0) {
         map = static_cast<int*>((*info.mem->alloc_small)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
                                                          sizeof(int) * static_cast<size_t>(sample)));
-        for (int c = 0; c < sample; ++c) map[c] = gfx::NearestSource(c, width, sample);
+        for (int c = 0; c < sample; ++c) map[c] = rule(c, width, sample);
     }
     int next = 0;  // the next output row
     while (info.output_scanline < info.output_height) {
@@ -126,7 +126,7 @@ bool DecodeJpeg(JpegDecoder& decoder, std::FILE* file, QImage& image, QString& s
             std::snprintf(decoder.error.text, sizeof decoder.error.text, "Decoder stalled");
             return false;
         }
-        for (; next < image.height() && (sample > 0 ? gfx::NearestSource(next, height, sample) : next) == y; ++next)
+        for (; next < image.height() && (sample > 0 ? rule(next, height, sample) : next) == y; ++next)
             ConvertRow(row[0], reinterpret_cast<QRgb*>(image.scanLine(next)), columns, map, components);
     }
     jpeg_finish_decompress(&info);
@@ -137,7 +137,7 @@ bool DecodeJpeg(JpegDecoder& decoder, std::FILE* file, QImage& image, QString& s
 
 namespace {
 
-QImage ReadJpeg(const QString& path, int sample) {
+QImage ReadJpeg(const QString& path, int sample, SampleRule rule) {
     const QString prefix = QStringLiteral("Cannot read JPEG file \"%1\": ").arg(QDir::toNativeSeparators(path));
     std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "rb");
     if (file == nullptr) throw MediaError(prefix + QString::fromLocal8Bit(std::strerror(errno)));
@@ -146,7 +146,7 @@ QImage ReadJpeg(const QString& path, int sample) {
     std::memset(&decoder, 0, sizeof decoder);
     QImage image;
     QString sizeProblem;
-    const bool decoded = DecodeJpeg(decoder, file, image, sizeProblem, sample);
+    const bool decoded = DecodeJpeg(decoder, file, image, sizeProblem, sample, rule);
     jpeg_destroy_decompress(&decoder.info);
     std::fclose(file);
     if (!sizeProblem.isEmpty()) throw MediaError(prefix + sizeProblem);
@@ -156,8 +156,10 @@ QImage ReadJpeg(const QString& path, int sample) {
 
 }  // namespace
 
-QImage ReadJpegFile(const QString& path) { return ReadJpeg(path, 0); }
+QImage ReadJpegFile(const QString& path) { return ReadJpeg(path, 0, nullptr); }
 
-QImage ReadJpegFileSampled(const QString& path, int size) { return ReadJpeg(path, std::max(size, 1)); }
+QImage ReadJpegFileSampled(const QString& path, int size, SampleRule rule) {
+    return ReadJpeg(path, std::max(size, 1), rule);
+}
 
 }  // namespace glimora
