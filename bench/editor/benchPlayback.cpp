@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchMain.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QScrollBar>
@@ -195,12 +197,6 @@ BENCHMARK(BM_EveryKindPreviewTickColour)->Unit(benchmark::kMicrosecond);
 }  // namespace glimora
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    glimora::GlimoraApplication app(argc, argv);
-    glimora::gfx::InstallFontSubstitutions();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return glimora::bench::RunBenchmarks<glimora::GlimoraApplication>(argc, argv,
+                                                                      [] { glimora::gfx::InstallFontSubstitutions(); });
 }
