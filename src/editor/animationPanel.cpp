@@ -10,6 +10,7 @@
 
 #include "controls/Tranbtn.h"
 #include "controls/mycheckbox.h"
+#include "editor/editionTraits.h"
 #include "editor/languageTable.h"
 #include "editor/mainPanels.h"
 #include "editor/mainUnit.h"
@@ -40,10 +41,8 @@ static_assert(std::size(kGrayBoxes) == AnimationPanel::kMaxLines);
 
 const AnimationGridShape& GridShape(const TmainForm& window) { return window.Edition().Panel.AnimationGrid; }
 
-// The lines the grid shows below its header, each with its boxes; no more than there are boxes.
-int GridLines(const TmainForm& window) {
-    return std::clamp(GridShape(window).Lines, 1, kFormLines + int(std::size(kMoreSelectBoxes)));
-}
+// The lines the grid shows below its header, each with its boxes (ApplyShape checks them).
+int GridLines(const TmainForm& window) { return GridShape(window).Lines; }
 
 // The column of `kind`, or −1 when the edition's grid has none.
 int ColumnOf(const TmainForm& window, AnimationGridColumn kind) {
@@ -93,6 +92,7 @@ void AnimationPanel::ApplyShape() {
 
     // The grid grows by the lines it shows beyond the form's; their boxes stand as the form's do.
     const int lines = GridLines(window_);
+    CheckEditionValue("Panel.AnimationGrid.Lines", lines, 1, kMaxLines, "the lines there are select boxes for");
     const int rowSize = grid->property("DefaultRowHeight").toInt() + 1;
     grid->resize(grid->width(), grid->height() + (lines - kFormLines) * rowSize);
     grid->setRowCount(std::max(grid->rowCount(), lines));

@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string>
 
 namespace glimora {
 
@@ -91,6 +92,10 @@ QIcon GlyphIcon(const gfx::Bitmap& picture) {
 // The numbers of the filled and outline cross pictures the form lacks, for the colours past
 // its three.
 constexpr std::array<std::pair<int, int>, 4> kMoreCrossPictures = {{{20, 13}, {23, 15}, {14, 24}, {16, 25}}};
+// The form's three colours and those; their Tags fill the filled crosses' 1..7 and the outline
+// crosses' 8..14.
+constexpr int kMaxColours = 3 + int(kMoreCrossPictures.size());
+static_assert(kFilledCrossTag + kMaxColours == kOutlineCrossTag);
 
 }  // namespace
 
@@ -242,7 +247,9 @@ void TmainForm::ApplyPanelShape() {
     clocks_->ApplyShape();
     for (const ControlPlace& place : shape.Places) {
         auto* w = ui->centralwidget->findChild<QWidget*>(QString::fromLatin1(place.Name));
-        if (w == nullptr) continue;
+        if (w == nullptr)
+            throw EditionError("Edition value Panel.Places names \"" + std::string(place.Name) +
+                               "\", and the window has no control of that name");
         w->move(place.X, place.Y);
         if (place.Width > 0) w->resize(place.Width, w->height());
     }
@@ -335,6 +342,8 @@ void TmainForm::CompleteForm() {
 void TmainForm::DrawFormPictures() {
     const CrossGeometry& cross = edition_.Cross;
     const std::span<const gfx::Color> colours = edition_.Colours;
+    CheckEditionValue("Colours (their number)", int(colours.size()), 1, kMaxColours,
+                      "the colours the window has cross pictures for");
     std::vector<std::pair<TImage*, TImage*>> crosses = {
         {ui->Image21, ui->Image6}, {ui->Image17, ui->Image7}, {ui->Image22, ui->Image12}};
     // An edition of more colours has a filled (Tag index + 1) and an outline (Tag index + 8)
@@ -479,7 +488,8 @@ void TmainForm::ListComPorts() {
 
 void TmainForm::BuildControlTable() {
     const ControlTableLayout& layout = edition_.Window.Controls;
-    const int entries = std::min(layout.Entries, kControlTableSize);
+    CheckEditionValue("Window.Controls.Entries", layout.Entries, 1, kControlTableSize, "the room in the table");
+    const int entries = layout.Entries;
     const QList<QWidget*> components = findChildren<QWidget*>();
     // Last to first, so that of two controls with one entry the earlier one stays.
     for (auto it = components.crbegin(); it != components.crend(); ++it) {
@@ -495,7 +505,14 @@ void TmainForm::BuildControlTable() {
             entry = tag + layout.Thumbnails;
         else if (qobject_cast<TImage*>(component))
             entry = tag + layout.Pictures;
-        if (entry >= 0 && entry < entries) ControlTable[size_t(entry)] = component;
+        else
+            continue;
+        // Every tagged control has its entry: readers find the controls of a kind by their Tags.
+        if (entry < 0 || entry >= entries)
+            throw EditionError("Edition value Window.Controls puts " + component->objectName().toStdString() +
+                               " (Tag " + std::to_string(tag) + ") at entry " + std::to_string(entry) +
+                               ", outside the table's 0.." + std::to_string(entries - 1));
+        ControlTable[size_t(entry)] = component;
     }
 }
 

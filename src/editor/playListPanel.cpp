@@ -9,6 +9,7 @@
 #include "controls/Tranbtn.h"
 #include "controls/dispCrossimage.h"
 #include "editor/clockDisplays.h"
+#include "editor/editionTraits.h"
 #include "editor/imageControl.h"
 #include "editor/languageTable.h"
 #include "editor/mainPanels.h"
@@ -106,7 +107,8 @@ PlayListPanel::PlayListPanel(const Widgets& widgets, TmainForm& window)
 QSize PlayListPanel::Shape(const PanelShape& shape, int crossSize) {
     const QRect rows = widgets_.Rows->geometry();
     const QRect formLast = widgets_.Thumbnails.back()->geometry();
-    rows_ = std::clamp(shape.VisiblePlayRows, 1, kFormRows);
+    CheckEditionValue("Panel.VisiblePlayRows", shape.VisiblePlayRows, 1, kFormRows, "the rows the form holds");
+    rows_ = shape.VisiblePlayRows;
     // Thumbnails past the edition's rows do not exist, so their table entries stay free.
     for (size_t r = size_t(rows_); r < widgets_.Thumbnails.size(); ++r) {
         delete widgets_.Thumbnails[r];

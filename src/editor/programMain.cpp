@@ -10,6 +10,9 @@
 #include "platform/gfx/font.h"
 #include "platform/ui/errorHandler.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace glimora {
 
 // Each form is published as soon as it exists, so that those created after it can reach it.
@@ -52,8 +55,15 @@ FormSet::~FormSet() {
 int ProgramMain(int argc, char** argv, const EditionTraits& edition) {
     GlimoraApplication app(argc, argv);
     gfx::InstallFontSubstitutions();
-    FormSet forms(edition);
-    forms.Main().show();
+    std::unique_ptr<FormSet> forms;
+    try {
+        forms = std::make_unique<FormSet>(edition);
+    } catch (const EditionError& error) {
+        // A program built with values its window cannot honour: said, and nothing is shown.
+        std::fprintf(stderr, "%s\n", error.what());
+        return EXIT_FAILURE;
+    }
+    forms->Main().show();
     return app.exec();
 }
 
