@@ -1,12 +1,14 @@
 #pragma once
 // The editor's main window: the play list, the animation list, the clock, crosses and parking
-// editors, the text items, the receivers and the menus, on a fixed 1013 × 685 client area.
+// editors, the text items, the receivers and the menus, laid out for the edition it is given
+// (the form's client area and what the edition's panels need beyond it).
 //
 // The window's own routines are spread over several files by concern, each a section below:
 // start-up and shutdown (mainUnit.cpp), languages (mainLanguage.cpp), project commands
-// (mainProject.cpp), the receiver list (mainReceivers.cpp), the panels (mainPanels.cpp) and the
-// playback clock (mainPlayback.cpp). Event bindings are made in BindEvents() and the files add
-// their own through the Bind… routine of their section.
+// (mainProject.cpp), sign operations (mainSignOps.cpp), what the panels share (mainPanels.cpp),
+// the playback clock and previews (mainPlayback.cpp) and the translation editor
+// (mainEditLanguage.cpp). Event bindings are made in BindEvents() and the files add their own
+// through the Bind… routine of their section.
 
 #include "editor/editionTraits.h"
 #include "imaging/crossDisplay.h"
@@ -46,7 +48,6 @@ class TextPanel;
 class TdispCrossimage;
 class Tmycheckbox;
 class TDisptranbtn;
-class TdispCrossimage;
 class TImage;
 
 // Room in the table of tagged controls; an edition's layout uses the entries below its own count.
@@ -219,7 +220,8 @@ public:
     // click sets Modified and a chosen port ComIndex, and the play list (playListPanel.h).
     ReceiverPanel& Receivers() { return *receivers_; }
     PlayListPanel& PlayList() { return *playList_; }
-    // The pictures the form holds, for the panels and the displays: black, the temperature's
+
+    // ---- The pictures the form holds, for the panels and the displays: black, the temperature's
     // glyph, and the icon of a play-list row showing an entry of `code`.
     const gfx::Bitmap& BlackPicture() const;
     const gfx::Bitmap& TemperatureGlyph() const;

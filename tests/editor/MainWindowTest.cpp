@@ -2,6 +2,7 @@
 #include "controls/MyspinEdit.h"
 #include "controls/dispCrossimage.h"
 #include "controls/mycheckbox.h"
+#include "editions/edition96.h"
 #include "editor/LanguageUnit.h"
 #include "editor/decodeunit.h"
 #include "editor/formPictures.h"
@@ -200,49 +201,51 @@ TEST_F(MainWindow, PortListHoldsTheFreePortsInTextOrder) {
     EXPECT_EQ(StoredSetting("VKDcom"), 7);
 }
 
-TEST_F(MainWindow, ControlTableHoldsTheTaggedControls) {
-    Start();
-    std::map<int, QString> expected;
-    const std::vector<int> animationBoxes = {2, 1, 3, 4, 8, 7, 6, 5, 12, 11};
-    for (int t = 1; t <= 10; ++t) expected[t] = QStringLiteral("mycheckbox%1").arg(animationBoxes[size_t(t - 1)]);
-    const std::vector<int> receiverBoxes = {19, 20, 21, 22, 26, 25, 24, 23, 30, 29, 28, 27, 36, 37, 38};
-    for (int k = 0; k < 15; ++k) expected[21 + k] = QStringLiteral("mycheckbox%1").arg(receiverBoxes[size_t(k)]);
-    const std::vector<int> textBoxes = {13, 17, 18, 31, 32};
-    for (int k = 0; k < 5; ++k) expected[41 + k] = QStringLiteral("mycheckbox%1").arg(textBoxes[size_t(k)]);
-    for (int r = 1; r <= 10; ++r) {
-        expected[51 + r] = QStringLiteral("Disptranbtn%1").arg(r);
-        expected[72 + r] = QStringLiteral("dispCrossimage%1").arg(r);
-    }
-    expected[94] = "Image21";
-    expected[95] = "Image17";
-    expected[96] = "Image22";
-    expected[101] = "Image6";
-    expected[102] = "Image7";
-    expected[103] = "Image12";
-
-    const auto& table = Main().ControlTable;
-    for (int entry = 0; entry < kControlTableSize; ++entry) {
-        const auto it = expected.find(entry);
-        if (it == expected.end()) {
-            EXPECT_EQ(table[size_t(entry)], nullptr) << "entry " << entry;
-        } else {
-            ASSERT_NE(table[size_t(entry)], nullptr) << "entry " << entry;
-            EXPECT_EQ(table[size_t(entry)]->objectName(), it->second) << "entry " << entry;
+// Readers find the window's tagged controls by kind and Tag, in every edition: each tagged control
+// is the one its kind and Tag give (of two with one Tag, the first, as the big preview shares the
+// last thumbnail's), no kind's entries fall on another's, and the cross pictures of colour c are
+// those of Tags 1 + c and 8 + c.
+TEST_F(MainWindow, TaggedControlsAreFoundByKindAndTag) {
+    for (const EditionTraits* edition : {&kEdition48, &kEdition96}) {
+        SCOPED_TRACE(edition->Cross.Size);
+        Start(*edition);
+        TmainForm& w = Main();
+        std::map<std::pair<int, int>, QWidget*> first;  // (kind, Tag) → the first such control
+        int tagged = 0;
+        for (QWidget* control : w.findChildren<QWidget*>()) {
+            const int tag = control->property("Tag").toInt();
+            if (tag <= 0) continue;
+            const int kind = qobject_cast<Tmycheckbox*>(control)       ? 0
+                             : qobject_cast<TDisptranbtn*>(control)    ? 1
+                             : qobject_cast<TdispCrossimage*>(control) ? 2
+                             : qobject_cast<TImage*>(control)          ? 3
+                                                                       : -1;
+            if (kind >= 0) first.try_emplace({kind, tag}, control);
         }
-    }
-    EXPECT_NE(Main().ControlAt<TdispCrossimage>(82), nullptr);
-    EXPECT_NE(Main().ControlAt<TDisptranbtn>(52), nullptr);
-    EXPECT_EQ(Main().ControlAt<Tmycheckbox>(52), nullptr);
+        for (const auto& [key, control] : first) {
+            const auto [kind, tag] = key;
+            SCOPED_TRACE(control->objectName().toStdString());
+            QWidget* found = kind == 0   ? static_cast<QWidget*>(w.Tagged<Tmycheckbox>(tag))
+                             : kind == 1 ? static_cast<QWidget*>(w.Tagged<TDisptranbtn>(tag))
+                             : kind == 2 ? static_cast<QWidget*>(w.Tagged<TdispCrossimage>(tag))
+                                         : static_cast<QWidget*>(w.Tagged<TImage>(tag));
+            EXPECT_EQ(found, control);
+            ++tagged;
+        }
+        // At least the form's 30 boxes, 10 row buttons, a thumbnail per row and 6 cross pictures.
+        EXPECT_GE(tagged, 30 + 10 + edition->Panel.VisiblePlayRows + 6);
 
-    // Readers take the cross pictures of colour c at 94 + c and 101 + c.
-    for (int c = 0; c < 3; ++c) {
-        SCOPED_TRACE(c);
-        const TImage* filled = Main().Tagged<TImage>(kFilledCrossTag + c);
-        const TImage* outline = Main().Tagged<TImage>(kOutlineCrossTag + c);
-        ASSERT_TRUE(filled && outline);
-        EXPECT_EQ(filled->Picture().pixel(24, 24), CrossColour(c));
-        EXPECT_EQ(outline->Picture().pixel(24, 24), gfx::clBlack);
-        EXPECT_EQ(outline->Picture().pixel(16, 0), CrossColour(c));
+        for (int c = 0; c < 3; ++c) {
+            SCOPED_TRACE(c);
+            const TImage* filled = w.Tagged<TImage>(kFilledCrossTag + c);
+            const TImage* outline = w.Tagged<TImage>(kOutlineCrossTag + c);
+            ASSERT_TRUE(filled && outline);
+            const int size = edition->Cross.Size;
+            EXPECT_EQ(filled->Picture().pixel(size / 2, size / 2), CrossColour(c));
+            EXPECT_EQ(outline->Picture().pixel(size / 2, size / 2), gfx::clBlack);
+            EXPECT_EQ(outline->Picture().pixel(edition->Cross.Arm, 0), CrossColour(c));
+        }
+        forms.reset();
     }
 }
 

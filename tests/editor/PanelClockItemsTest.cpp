@@ -14,9 +14,11 @@ namespace glimora::test {
 namespace {
 
 using ClockItemsPanel = PanelFixture;
+using ClockItemsInEachEdition = EditionPanelFixture;
+INSTANTIATE_TEST_SUITE_P(Editions, ClockItemsInEachEdition, EditorEditions(), EditionName);
 
-TEST_F(ClockItemsPanel, TickUntickTickLeavesOneEntryAtTheEnd) {
-    StartWindow();
+TEST_P(ClockItemsInEachEdition, TickUntickTickLeavesOneEntryAtTheEnd) {
+    StartWindow(Edition());
     TmainForm& w = Main();
     FillPlayList(2, kFirstTextCode);
     auto* hour = Find<Tmycheckbox>("mycheckbox14");
@@ -31,40 +33,40 @@ TEST_F(ClockItemsPanel, TickUntickTickLeavesOneEntryAtTheEnd) {
     // A full list springs the box back and marks the project.
     auto* date = Find<Tmycheckbox>("mycheckbox15");
     w.Modified = 0;
-    Project().PlayList.Count = kMaxPlayItems;
+    Model().PlayCount() = kMaxPlayItems;
     Click(date);
     EXPECT_FALSE(date->Checked());
-    EXPECT_EQ(Project().PlayList.Count, kMaxPlayItems);
+    EXPECT_EQ(Model().PlayCount(), kMaxPlayItems);
     EXPECT_EQ(w.Modified, 1);
 }
 
-TEST_F(ClockItemsPanel, SecondsChangesRestartATickedItemAndOnlyStoreAnUntickedOne) {
-    StartWindow();
+TEST_P(ClockItemsInEachEdition, SecondsChangesRestartATickedItemAndOnlyStoreAnUntickedOne) {
+    StartWindow(Edition());
     TmainForm& w = Main();
     auto* dateSeconds = Find<QSpinBox>("SpinEdit3");
     dateSeconds->setFocus();
     QTest::keyClick(dateSeconds, Qt::Key_Up);
     EXPECT_EQ(w.Modified, 0);
-    EXPECT_EQ(Int32At(SavedProject(), ClockAt(kClockDate) + 4), 4);
+    EXPECT_EQ(Saved()->ClockSeconds(kClockDate), 4);
 
     Click(Find<QWidget>("mycheckbox15"));
-    Project().PlayList.Items[0].Counter = 57;
+    Model().PlayCounter(0) = 57;
     w.Modified = 0;
     QTest::keyClick(dateSeconds, Qt::Key_Up);
-    const QByteArray bytes = SavedProject();
-    EXPECT_EQ(Int32At(bytes, ClockAt(kClockDate) + 4), 5);
-    EXPECT_EQ(Int32At(bytes, PlayCounterAt(0)), 0);
+    const std::unique_ptr<ProjectModel> saved = Saved();
+    EXPECT_EQ(saved->ClockSeconds(kClockDate), 5);
+    EXPECT_EQ(saved->PlayCounter(0), 0);
     EXPECT_EQ(w.Modified, 1);
 
     // The correction goes the same way for the temperature.
     Click(Find<QWidget>("mycheckbox16"));
-    Project().PlayList.Items[1].Counter = 9;
+    Model().PlayCounter(1) = 9;
     w.Modified = 0;
     auto* correction = Find<TMyspinEdit>("MyspinEdit4");
     correction->setFocus();
     QTest::keyClick(correction, Qt::Key_Down);
-    EXPECT_EQ(Project().DisplaySettings.Clock[kClockTemperature].Extra, -1);
-    EXPECT_EQ(Project().PlayList.Items[1].Counter, 0);
+    EXPECT_EQ(Model().ClockExtra(kClockTemperature), -1);
+    EXPECT_EQ(Model().PlayCounter(1), 0);
     EXPECT_EQ(w.Modified, 1);
 }
 
@@ -117,13 +119,13 @@ TEST_F(ClockItemsPanel, ShowClockSettingsLoadsTheEditorsAndTicksPresentItems) {
 }
 
 // The two arrow files in the Animations folder: 2 frames right, 3 frames left.
-class ParkingPanel : public PanelFixture {
+class ParkingPanel : public EditionPanelFixture {
 protected:
     void SetUp() override {
         PanelFixture::SetUp();
         WriteGif("arrow-right.gif", 2);
         WriteGif("arrow-left.gif", 3);
-        StartWindow();
+        StartWindow(Edition());
         toPlate = Find<Tmycheckbox>("mycheckbox9");
         toOutside = Find<Tmycheckbox>("mycheckbox10");
         ASSERT_TRUE(toPlate->isEnabled());
@@ -131,26 +133,27 @@ protected:
     Tmycheckbox* toPlate = nullptr;
     Tmycheckbox* toOutside = nullptr;
 };
+INSTANTIATE_TEST_SUITE_P(Editions, ParkingPanel, EditorEditions(), EditionName);
 
-TEST_F(ParkingPanel, ADirectionBoxAddsTheArrowsOnceAndTheOtherBoxSwitchesDirection) {
+TEST_P(ParkingPanel, ADirectionBoxAddsTheArrowsOnceAndTheOtherBoxSwitchesDirection) {
     TmainForm& w = Main();
     FillPlayList(1, kHourCode);
     Click(toPlate);
     EXPECT_EQ(SavedCodes(), (std::vector<int32_t>{kHourCode, kParkingCode}));
     EXPECT_EQ(w.FrameCache->FrameCount(kRightArrowSlot), 2);
     EXPECT_EQ(w.FrameCache->FrameCount(kLeftArrowSlot), 3);
-    QByteArray bytes = SavedProject();
-    EXPECT_EQ(Int32At(bytes, kDirectionAt), 0);
-    EXPECT_EQ(bytes[kParkingAt + 8], 1);
+    std::unique_ptr<ProjectModel> saved = Saved();
+    EXPECT_EQ(saved->Parking().Direction, 0);
+    EXPECT_EQ(saved->Parking().Record.Select, 1);
     EXPECT_EQ(w.Modified, 1);
 
     w.Modified = 0;
-    Project().PlayList.Items[1].Counter = 30;
+    Model().PlayCounter(1) = 30;
     Click(toOutside);
     EXPECT_FALSE(toPlate->Checked());
-    bytes = SavedProject();
-    EXPECT_EQ(Int32At(bytes, kDirectionAt), 1);
-    EXPECT_EQ(Int32At(bytes, PlayCounterAt(1)), 0);
+    saved = Saved();
+    EXPECT_EQ(saved->Parking().Direction, 1);
+    EXPECT_EQ(saved->PlayCounter(1), 0);
     EXPECT_EQ(SavedCodes(), (std::vector<int32_t>{kHourCode, kParkingCode}));
     EXPECT_EQ(w.Modified, 1);
     EXPECT_EQ(w.Tagged<TDisptranbtn>(2)->property("Caption").toString(), "arrow-left.gif");
@@ -159,32 +162,32 @@ TEST_F(ParkingPanel, ADirectionBoxAddsTheArrowsOnceAndTheOtherBoxSwitchesDirecti
     EXPECT_EQ(SavedCodes(), (std::vector<int32_t>{kHourCode}));
     EXPECT_EQ(w.FrameCache->FrameCount(kRightArrowSlot), 0);
     EXPECT_EQ(w.FrameCache->FrameCount(kLeftArrowSlot), 0);
-    EXPECT_EQ(SavedProject()[kParkingAt + 8], 0);
+    EXPECT_EQ(Saved()->Parking().Record.Select, 0);
 }
 
-TEST_F(ParkingPanel, InAFullListTheOtherBoxStillSwitchesAndANewEntryIsRefused) {
+TEST_P(ParkingPanel, InAFullListTheOtherBoxStillSwitchesAndANewEntryIsRefused) {
     TmainForm& w = Main();
     Click(toPlate);
-    Project().PlayList.Count = kMaxPlayItems;
+    Model().PlayCount() = kMaxPlayItems;
     w.Modified = 0;
     Click(toOutside);
     EXPECT_TRUE(toOutside->Checked());
-    EXPECT_EQ(Project().AnimationList.ParkingDirection, 1);
-    EXPECT_EQ(Project().PlayList.Count, kMaxPlayItems);
+    EXPECT_EQ(Model().Parking().Direction, 1);
+    EXPECT_EQ(Model().PlayCount(), kMaxPlayItems);
     EXPECT_EQ(w.Modified, 1);
 
     // Without the arrows in it, a full list springs the box back.
-    Project().PlayList.Items[0].Code = kHourCode;
+    Model().PlayCode(0) = kHourCode;
     Click(toPlate);
     EXPECT_FALSE(toPlate->Checked());
     EXPECT_FALSE(toOutside->Checked());
-    EXPECT_EQ(Project().PlayList.Count, kMaxPlayItems);
+    EXPECT_EQ(Model().PlayCount(), kMaxPlayItems);
 }
 
-TEST_F(ParkingPanel, ParkingEditorsLoadAndStoreLoopsAndSpeed) {
+TEST_P(ParkingPanel, ParkingEditorsLoadAndStoreLoopsAndSpeed) {
     TmainForm& w = Main();
-    Project().AnimationList.Parking.Speed = 4;
-    Project().AnimationList.Parking.Loop = 7;
+    Model().Parking().Record.Speed = 4;
+    Model().Parking().Record.Loop = 7;
     w.Clocks().ShowParkingSettings();
     auto* speed = Find<QComboBox>("ComboBox6");
     EXPECT_EQ(speed->currentText(), "4");
@@ -195,13 +198,13 @@ TEST_F(ParkingPanel, ParkingEditorsLoadAndStoreLoopsAndSpeed) {
     auto* loops = Find<QSpinBox>("SpinEdit5");
     loops->setFocus();
     QTest::keyClick(loops, Qt::Key_Up);
-    const QByteArray bytes = SavedProject();
-    EXPECT_EQ(Int32At(bytes, kParkingAt), 8);
-    EXPECT_EQ(Int32At(bytes, kParkingAt + 4), 2);
+    const std::unique_ptr<ProjectModel> saved = Saved();
+    EXPECT_EQ(saved->Parking().Record.Loop, 8);
+    EXPECT_EQ(saved->Parking().Record.Speed, 2);
     EXPECT_EQ(w.Modified, 0);
 }
 
-TEST_F(ParkingPanel, DoubleClickingAnArrowFileNamePlaysItInTheBigPreview) {
+TEST_P(ParkingPanel, DoubleClickingAnArrowFileNamePlaysItInTheBigPreview) {
     TmainForm& w = Main();
     QTest::mouseDClick(Find<QWidget>("Edit3"), Qt::LeftButton);
     EXPECT_EQ(w.FrameCache->FrameCount(kPreviewSlot), 3);
@@ -211,13 +214,13 @@ TEST_F(ParkingPanel, DoubleClickingAnArrowFileNamePlaysItInTheBigPreview) {
 
     // A still picture shows at once; a missing file is reported and stops the preview.
     WritePicture("still.bmp", qRgb(0, 255, 0), "BMP");
-    Project().AnimationList.Parking.FileName.assign("still.bmp");
+    Model().Parking().Record.FileName.assign("still.bmp");
     QTest::mouseDClick(Find<QWidget>("Edit2"), Qt::LeftButton);
     EXPECT_EQ(w.PreviewAnimation, 0);
     EXPECT_EQ(Find<TdispCrossimage>("dispCrossimage11")->BitMap.pixel(5, 5), gfx::clLime);
     EXPECT_TRUE(prompts.messages.empty());
 
-    Project().AnimationList.Parking.FileName.assign("gone.gif");
+    Model().Parking().Record.FileName.assign("gone.gif");
     QTest::mouseDClick(Find<QWidget>("Edit2"), Qt::LeftButton);
     EXPECT_EQ(w.PreviewAnimation, 0);
     EXPECT_FALSE(Find<QLabel>("Label27")->isVisible());

@@ -13,7 +13,11 @@
 #include <QTest>
 #include <QTimer>
 #include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "editions/edition96.h"
 #include "mainWindowFixture.h"
 #include "project/filedata.h"
 #include "support/fileHelpers.h"
@@ -21,11 +25,7 @@
 
 namespace glimora::test {
 
-// File offsets of the fields the panels edit.
-constexpr qsizetype kPlayCountAt = offsetof(PlayProject, PlayList) + offsetof(PlayListRecord, Count);
-constexpr qsizetype PlayCodeAt(int i) {
-    return qsizetype(offsetof(PlayProject, PlayList) + offsetof(PlayListRecord, Items) + 8 * size_t(i) + 4);
-}
+// File offsets of the fields the panels edit, in the 48 × 48 and 96 × 96 editions' files.
 constexpr qsizetype PlayCounterAt(int i) {
     return qsizetype(offsetof(PlayProject, PlayList) + offsetof(PlayListRecord, Items) + 8 * size_t(i));
 }
@@ -89,13 +89,25 @@ protected:
         return ReadFileBytes(path);
     }
 
+    // The project as the window would save it now, read back as its edition reads a file.
+    std::unique_ptr<ProjectModel> Saved() {
+        SavedProject();
+        std::unique_ptr<ProjectModel> saved = Main().Edition().Hooks.MakeProject();
+        const LoadResult result = saved->Load(programDir.filePath(QStringLiteral("saved.plst")));
+        EXPECT_EQ(result.Outcome, LoadOutcome::Loaded) << result.ErrorString.toStdString();
+        return saved;
+    }
+
     // The play list's codes in the saved file.
     std::vector<int32_t> SavedCodes() {
-        const QByteArray bytes = SavedProject();
+        const std::unique_ptr<ProjectModel> saved = Saved();
         std::vector<int32_t> codes;
-        for (int i = 0; i < Int32At(bytes, kPlayCountAt); ++i) codes.push_back(Int32At(bytes, PlayCodeAt(i)));
+        for (int i = 0; i < saved->PlayCount(); ++i) codes.push_back(saved->PlayCode(i));
         return codes;
     }
+
+    // The window's project in any edition's records.
+    ProjectModel& Model() { return Main().Project(); }
 
     static void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
 
@@ -120,11 +132,28 @@ protected:
 
     // Fills the play list with `count` entries, codes from `first` on, and shows it.
     void FillPlayList(int count, int32_t first) {
-        Project().PlayList.Count = count;
-        for (int i = 0; i < count; ++i) Project().PlayList.Items[i] = {0, first + i};
+        Model().PlayCount() = count;
+        for (int i = 0; i < count; ++i) {
+            Model().PlayCounter(i) = 0;
+            Model().PlayCode(i) = first + i;
+        }
         Main().UpdatePlayListScrollBar();
         Main().RefreshPlayListPanel();
     }
 };
+
+// A panel test of behaviour every edition shares, run in each edition the test program holds.
+class EditionPanelFixture : public PanelFixture, public ::testing::WithParamInterface<const EditionTraits*> {
+protected:
+    const EditionTraits& Edition() const { return *GetParam(); }
+    // The play-list rows the edition shows.
+    int Rows() const { return Edition().Panel.VisiblePlayRows; }
+};
+
+// The editions of the editor's test program, named for the test output.
+inline auto EditorEditions() { return ::testing::Values(&kEdition48, &kEdition96); }
+inline std::string EditionName(const ::testing::TestParamInfo<const EditionTraits*>& info) {
+    return "Cross" + std::to_string(info.param->Cross.Size);
+}
 
 }  // namespace glimora::test
