@@ -86,22 +86,22 @@ TEST_F(ColourItems, GrayBoxChangesTheRecordOnItsOwnLine) {
     Click(SelectBox(3));
     ASSERT_EQ(p.PlayList.Count, 2);
     ClickCell(Grid(), 1, 1);
-    ASSERT_EQ(Main().Animations().Row(), 1);
+    ASSERT_EQ(Grid()->currentRow() + 1, 1);
 
-    Main().Modified = 0;
+    Document().SetModified(false);
     Click(GrayBox(3));
     EXPECT_EQ(p.AnimationList.Records[2].Gray, 1);
     EXPECT_EQ(p.AnimationList.Records[0].Gray, 0);
     EXPECT_EQ(p.PlayList.Items[EntryOf(2)].Gray, 1);
     EXPECT_EQ(p.PlayList.Items[EntryOf(0)].Gray, 0);
-    EXPECT_EQ(Main().Modified, 1);
+    EXPECT_TRUE(Document().IsModified());
     EXPECT_TRUE(GrayBox(3)->Checked());
 
-    Main().Modified = 0;
+    Document().SetModified(false);
     Click(GrayBox(3));
     EXPECT_EQ(p.AnimationList.Records[2].Gray, 0);
     EXPECT_EQ(p.PlayList.Items[EntryOf(2)].Gray, 0);
-    EXPECT_EQ(Main().Modified, 1);
+    EXPECT_TRUE(Document().IsModified());
 
     // Scrolled down, a line shows a later record: its box changes that one.
     Grid()->verticalScrollBar()->setValue(5);
@@ -124,7 +124,7 @@ TEST_F(ColourItems, SevenCrossColoursWithTheirPicturesAndSwatches) {
     StartRgb();
     WaitForFirstTick();
     TmainForm& w = Main();
-    w.Timer1->stop();
+    Timer1()->stop();
     auto* filledBox = Find<QComboBox>("ComboBox13");
     auto* outlineBox = Find<QComboBox>("ComboBox7");
     EXPECT_EQ(filledBox->currentText(), "CYAN");

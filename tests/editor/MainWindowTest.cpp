@@ -2,6 +2,7 @@
 #include "controls/MyspinEdit.h"
 #include "controls/dispCrossimage.h"
 #include "controls/mycheckbox.h"
+#include "editions/colour/editionRgb.h"
 #include "editions/edition96.h"
 #include "editor/LanguageUnit.h"
 #include "editor/decodeunit.h"
@@ -54,21 +55,18 @@ TEST_F(MainWindow, FirstRunStartsInEnglishWithADefaultProjectAndOpensNothing) {
     Start();
     TmainForm& w = Main();
     EXPECT_EQ(w.windowTitle(), "Glimora V10.0 ");
-    EXPECT_EQ(w.TitlePrefix, "Glimora V10.0 - ");
     EXPECT_EQ(Find<QMenu>("File1")->title(), "File");
     EXPECT_EQ(Find<QLabel>("Label2")->text(), "Animation List");
     EXPECT_EQ(Find<QLabel>("Label7")->text(), QString::fromUtf16(u"N° of loop"));
     EXPECT_EQ(LanguageTable.Count, kBuiltInTexts);
-    EXPECT_EQ(w.LanguageIndex, 0);
-    EXPECT_EQ(w.ComIndex, 0);
-    EXPECT_TRUE(w.ProjectFile.isEmpty());
-    EXPECT_EQ(w.OpenOnFirstTick, 0);
-    EXPECT_EQ(w.FirstTick, 1);
-    EXPECT_EQ(w.Modified, 0);
+    EXPECT_EQ(Language(), 0);
+    EXPECT_TRUE(Document().FileName().isEmpty());
+    EXPECT_FALSE(Ticked());
+    EXPECT_FALSE(Document().IsModified());
     EXPECT_EQ(w.pos(), QPoint(0, 0));
-    EXPECT_TRUE(w.Timer1->isActive());
-    EXPECT_EQ(w.Timer1->interval(), 25);
-    ASSERT_NE(w.FrameCache, nullptr);
+    EXPECT_TRUE(Timer1()->isActive());
+    EXPECT_EQ(Timer1()->interval(), 25);
+    ASSERT_NE(w.FrameCache(), nullptr);
     // The spin boxes' buttons carry the form's arrow glyphs.
     for (const char* name : {"MyspinEdit1", "MyspinEdit4"}) {
         TMyspinEdit* spin = Find<TMyspinEdit>(name);
@@ -84,18 +82,21 @@ TEST_F(MainWindow, FirstRunStartsInEnglishWithADefaultProjectAndOpensNothing) {
     for (int i = 0; i < 10; ++i)
         EXPECT_FALSE(Main().findChild<QAction*>(QStringLiteral("filename%1").arg(i))->isVisible());
 
-    w.Timer1Timer();
-    EXPECT_EQ(w.FirstTick, 0);
-    EXPECT_TRUE(w.ProjectFile.isEmpty());
+    Timer1Timer();
+    EXPECT_TRUE(Document().FileName().isEmpty());
     EXPECT_EQ(w.windowTitle(), "Glimora V10.0 ");
-    EXPECT_TRUE(w.Timer1->isActive());
-    EXPECT_EQ(w.Timer1->interval(), 12);
+    EXPECT_TRUE(Timer1()->isActive());
+    EXPECT_EQ(Timer1()->interval(), 12);
     // Start-up writes no recent-projects file.
     EXPECT_FALSE(QFile::exists(InProgramFolder("CROSSFILE1.DAT")));
+    // A project named later stands after the program's name and version.
+    prompts.fileNames.push_back(InProgramFolder("first.plst"));
+    Trigger("SavePlayPorjectAs1");
+    EXPECT_EQ(w.windowTitle(), "Glimora V10.0 - first.plst");
 
     ASSERT_TRUE(w.close());
-    EXPECT_FALSE(w.Timer1->isActive());
-    EXPECT_EQ(w.FrameCache, nullptr);
+    EXPECT_FALSE(Timer1()->isActive());
+    EXPECT_EQ(w.FrameCache(), nullptr);
     const QByteArray ini = ReadFileBytes(SettingsPath());
     EXPECT_TRUE(ini.contains("VKDcom=0")) << ini.toStdString();
     EXPECT_TRUE(ini.contains("VKDlangu=0")) << ini.toStdString();
@@ -134,17 +135,15 @@ TEST_F(MainWindow, RecentProjectOpensOnTheFirstTickAndNamesTheCaption) {
     NameRecentProject(InProgramFolder("CROSSFILE1.DAT"), project);
     Start();
     TmainForm& w = Main();
-    EXPECT_EQ(w.ProjectFile, project);
-    EXPECT_EQ(w.OpenOnFirstTick, 1);
+    EXPECT_EQ(Document().FileName(), project);
     EXPECT_EQ(w.windowTitle(), "Glimora V10.0 ");
     EXPECT_EQ(Project().PlayList.Count, 0);  // nothing read before the tick
 
-    w.Timer1Timer();
-    EXPECT_EQ(w.OpenOnFirstTick, 0);
+    Timer1Timer();
     EXPECT_EQ(w.windowTitle(), "Glimora V10.0 - name.plst");
     EXPECT_EQ(Project().PlayList.Count, 1);
     EXPECT_EQ(Project().PlayList.Items[0].Code, kHourCode);
-    EXPECT_EQ(w.Modified, 0);
+    EXPECT_FALSE(Document().IsModified());
     // The recent-file menu shows the project.
     QAction* first = Main().findChild<QAction*>("filename0");
     EXPECT_TRUE(first->isVisible());
@@ -160,7 +159,7 @@ TEST_F(MainWindow, StoredSettingsAreReadBack) {
         SCOPED_TRACE(c.language);
         StoreSetting("VKDlangu", QString::fromLatin1(c.language));
         Start();
-        EXPECT_EQ(Main().LanguageIndex, c.expected);
+        EXPECT_EQ(Language(), c.expected);
         const std::vector<const char*> items = {"English1", "French1", "Italian1", "Spanish1", "Greece1", "Russia1"};
         for (int i = 0; i < int(items.size()); ++i)
             EXPECT_EQ(Main().findChild<QAction*>(items[size_t(i)])->isChecked(), i == c.expected) << items[size_t(i)];
@@ -189,8 +188,10 @@ TEST_F(MainWindow, PortListHoldsTheFreePortsInTextOrder) {
     EXPECT_EQ(ports->itemText(0), dev.filePath("COM1"));
     EXPECT_EQ(ports->itemText(1), dev.filePath("COM10"));
     EXPECT_EQ(ports->itemText(2), dev.filePath("COM2"));
-    EXPECT_EQ(Main().ComIndex, 1);
     EXPECT_EQ(ports->currentIndex(), 1);
+    // The index read is the one the window keeps.
+    ASSERT_TRUE(Main().close());
+    EXPECT_EQ(StoredSetting("VKDcom"), 1);
     forms.reset();
 
     // An index past the list selects nothing and is kept.
@@ -206,7 +207,7 @@ TEST_F(MainWindow, PortListHoldsTheFreePortsInTextOrder) {
 // last thumbnail's), no kind's entries fall on another's, and the cross pictures of colour c are
 // those of Tags 1 + c and 8 + c.
 TEST_F(MainWindow, TaggedControlsAreFoundByKindAndTag) {
-    for (const EditionTraits* edition : {&kEdition48, &kEdition96}) {
+    for (const EditionTraits* edition : {&kEdition48, &kEdition96, &kEditionRgb}) {
         SCOPED_TRACE(edition->Cross.Size);
         Start(*edition);
         TmainForm& w = Main();
@@ -241,9 +242,9 @@ TEST_F(MainWindow, TaggedControlsAreFoundByKindAndTag) {
             const TImage* outline = w.Tagged<TImage>(kOutlineCrossTag + c);
             ASSERT_TRUE(filled && outline);
             const int size = edition->Cross.Size;
-            EXPECT_EQ(filled->Picture().pixel(size / 2, size / 2), CrossColour(c));
+            EXPECT_EQ(filled->Picture().pixel(size / 2, size / 2), edition->Colours[size_t(c)]);
             EXPECT_EQ(outline->Picture().pixel(size / 2, size / 2), gfx::clBlack);
-            EXPECT_EQ(outline->Picture().pixel(edition->Cross.Arm, 0), CrossColour(c));
+            EXPECT_EQ(outline->Picture().pixel(edition->Cross.Arm, 0), edition->Colours[size_t(c)]);
         }
         forms.reset();
     }
@@ -281,12 +282,12 @@ TEST_F(MainWindow, CloseQuestionBranches) {
         prompts.dialogTitles.clear();
         Start();
         TmainForm& w = Main();
-        w.Timer1Timer();
+        Timer1Timer();
         const QString target = c.path == Path::Set          ? InProgramFolder("set.plst")
                                : c.path == Path::Unwritable ? InProgramFolder("missing/set.plst")
                                                             : QString();
-        w.ProjectFile = target;
-        w.Modified = 1;
+        Document().SetFileName(target);
+        Document().SetModified(true);
         prompts.answers = {c.answer};
         if (c.chosen) prompts.fileNames = {QString(c.chosen).isEmpty() ? QString() : InProgramFolder(c.chosen)};
 
@@ -302,19 +303,19 @@ TEST_F(MainWindow, CloseQuestionBranches) {
         if (c.errors) {
             EXPECT_EQ(prompts.messages[0].kind, Prompts::Kind::Error);
         }
-        EXPECT_EQ(w.Modified, c.modifiedAfter);
+        EXPECT_EQ(Document().IsModified(), c.modifiedAfter != 0);
         EXPECT_EQ(w.isVisible(), !c.closes);
         const QString savedFile = c.chosen ? InProgramFolder("chosen.plst") : target;
         EXPECT_EQ(QFile::exists(savedFile) && QFileInfo(savedFile).size() == qint64(kProjectFileSize), c.saved);
         if (c.chosen && c.saved) {
-            EXPECT_EQ(w.ProjectFile, savedFile);
+            EXPECT_EQ(Document().FileName(), savedFile);
             EXPECT_EQ(w.windowTitle(), "Glimora V10.0 - chosen.plst");
             RecentFilesRecord recent{};
             LoadRecentFiles(InProgramFolder("CROSSFILE1.DAT"), recent);
             EXPECT_EQ(QString::fromStdString(recent.Entries[0].str()), savedFile);
         }
         if (c.chosen && !c.saved) {
-            EXPECT_TRUE(w.ProjectFile.isEmpty());
+            EXPECT_TRUE(Document().FileName().isEmpty());
         }
         forms.reset();
     }
@@ -325,7 +326,7 @@ TEST_F(MainWindow, CloseQuestionBranches) {
 TEST_F(MainWindow, SaveQuestionWarns) {
     Start();
     TmainForm& w = Main();
-    w.Modified = 1;
+    Document().SetModified(true);
     SetPrompts(nullptr);
     struct Seen {
         QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -345,8 +346,8 @@ TEST_F(MainWindow, SaveQuestionWarns) {
     EXPECT_EQ(seen.text, "Do you want to save the changes before closing?");
     EXPECT_TRUE(seen.cancel);
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(w.Modified, 1);
-    w.Modified = 0;
+    EXPECT_TRUE(Document().IsModified());
+    Document().SetModified(false);
 }
 
 // What an edition leaves out, the window leaves out: without a translation editor there is no
@@ -365,19 +366,18 @@ TEST_F(MainWindow, AnEditionWithoutTheTranslationEditor) {
     TmainForm& w = Main();
     EXPECT_FALSE(Find<QMenu>("Menu1")->menuAction()->isVisible());
     EXPECT_FALSE(Find<QAction>("Menu1Login")->isVisible());
-    EXPECT_EQ(LanguageForm, nullptr);
-    EXPECT_EQ(decodeForm, nullptr);
-    EXPECT_TRUE(w.LanguageFilePath.isEmpty());
+    EXPECT_EQ(FindDialog<TLanguageForm>("LanguageForm"), nullptr);
+    EXPECT_EQ(FindDialog<TdecodeForm>("decodeForm"), nullptr);
     EXPECT_EQ(Find<QMenu>("File1")->title(), "File") << "the file beside the program was not read";
 
     auto* colour = Find<QComboBox>("ComboBox14");
     auto* crosses = Find<QComboBox>("ComboBox13");
     colour->setCurrentIndex(2);
     crosses->setCurrentIndex(1);
-    w.NewPlayPorject1Click();
+    Trigger("NewPlayPorject1");
     EXPECT_EQ(colour->currentIndex(), 2);
     EXPECT_EQ(crosses->currentIndex(), 1);
-    w.Modified = 0;
+    Document().SetModified(false);
 }
 
 TEST_F(MainWindow, ClosingIsRefusedWhileTheSignsAreBusy) {
@@ -388,7 +388,7 @@ TEST_F(MainWindow, ClosingIsRefusedWhileTheSignsAreBusy) {
         ASSERT_TRUE(operation.Started());
         EXPECT_FALSE(w.close());
         EXPECT_TRUE(w.isVisible());
-        EXPECT_NE(w.FrameCache, nullptr);
+        EXPECT_NE(w.FrameCache(), nullptr);
     }
     EXPECT_TRUE(prompts.questions.empty());
     EXPECT_TRUE(w.close());

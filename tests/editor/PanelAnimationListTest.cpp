@@ -14,7 +14,7 @@ using AnimationListPanel = EditionPanelFixture;
 INSTANTIATE_TEST_SUITE_P(Editions, AnimationListPanel, EditorEditions(), EditionName);
 
 // The select box of screen line t (1..10).
-Tmycheckbox* SelectBox(TmainForm& w, int t) { return w.ControlAt<Tmycheckbox>(t); }
+Tmycheckbox* SelectBox(TmainForm& w, int t) { return w.Tagged<Tmycheckbox>(t); }
 
 TEST_P(AnimationListPanel, AddTakesTheDialogsSecondFileFirstAndSkipsNamesItHolds) {
     StartWindow(Edition());
@@ -23,7 +23,7 @@ TEST_P(AnimationListPanel, AddTakesTheDialogsSecondFileFirstAndSkipsNamesItHolds
     prompts.fileLists.push_back({folder + "a.gif", folder + "b.gif", folder + "c.gif"});
     prompts.fileLists.push_back({folder + "c.gif", folder + "d.bmp", folder + "d.bmp"});
     Click(Find<QWidget>("Addbmp"));
-    EXPECT_EQ(w.Modified, 1);
+    EXPECT_TRUE(Document().IsModified());
     Click(Find<QWidget>("Addbmp"));
 
     const std::unique_ptr<ProjectModel> saved = Saved();
@@ -80,7 +80,7 @@ TEST_P(AnimationListPanel, AddRefusesANameTheLanguageCannotHold) {
 
     // In Greek the Greek name is stored, in its code page, and the German one is refused.
     Find<QAction>("Greece1")->trigger();
-    w.Modified = 0;
+    Document().SetModified(false);
     prompts.fileLists.push_back({"/x/" + german, "/x/" + greek});
     Click(Find<QWidget>("Addbmp"));
     ASSERT_EQ(Model().AnimationCount(), 3);
@@ -88,7 +88,7 @@ TEST_P(AnimationListPanel, AddRefusesANameTheLanguageCannotHold) {
     EXPECT_EQ(Find<QTableWidget>("StringGrid1")->item(2, 1)->text(), greek);
     ASSERT_EQ(prompts.messages.size(), 2u);
     EXPECT_TRUE(prompts.messages[1].text.contains(german));
-    EXPECT_EQ(w.Modified, 1);
+    EXPECT_TRUE(Document().IsModified());
 }
 
 // Five records; records 1, 3 and 4 ticked into the play list, each decoded with i + 1 frames.
@@ -107,33 +107,33 @@ protected:
         Click(Find<QWidget>("Addbmp"));
         for (int t : {2, 4, 5}) Click(SelectBox(Main(), t));
         ASSERT_EQ(SavedCodes(), (std::vector<int32_t>{1, 3, 4}));
-        Main().Modified = 0;
+        Document().SetModified(false);
     }
 };
 INSTANTIATE_TEST_SUITE_P(Editions, AnimationListWithFive, EditorEditions(), EditionName);
 
 TEST_P(AnimationListWithFive, TickingDecodesIntoTheRecordsSlotAndUntickingEmptiesIt) {
     TmainForm& w = Main();
-    EXPECT_EQ(w.FrameCache->FrameCount(1), 2);
-    EXPECT_EQ(w.FrameCache->FrameCount(3), 4);
-    EXPECT_EQ(w.FrameCache->FrameCount(4), 5);
-    EXPECT_EQ(w.FrameCache->FrameCount(0), 0);
+    EXPECT_EQ(w.FrameCache()->FrameCount(1), 2);
+    EXPECT_EQ(w.FrameCache()->FrameCount(3), 4);
+    EXPECT_EQ(w.FrameCache()->FrameCount(4), 5);
+    EXPECT_EQ(w.FrameCache()->FrameCount(0), 0);
     EXPECT_EQ(Find<QTableWidget>("StringGrid1")->currentRow(), 4);  // the last ticked record's row
 
     Click(SelectBox(w, 4));
     EXPECT_EQ(SavedCodes(), (std::vector<int32_t>{1, 4}));
-    EXPECT_EQ(w.FrameCache->FrameCount(3), 0);
+    EXPECT_EQ(w.FrameCache()->FrameCount(3), 0);
     EXPECT_EQ(Saved()->Animation(3).Select, 0);
-    EXPECT_EQ(w.Modified, 1);
+    EXPECT_TRUE(Document().IsModified());
 
     // Unticking a record that is not in the play list only moves the grid's row.
-    w.Modified = 0;
+    Document().SetModified(false);
     Model().Animation(0).Select = 1;
-    w.Animations().Refresh();
+    Document().NotifyRecordsChanged();
     ASSERT_TRUE(SelectBox(w, 1)->Checked());
     Click(SelectBox(w, 1));
     EXPECT_EQ(Find<QTableWidget>("StringGrid1")->currentRow(), 0);
-    EXPECT_EQ(w.Modified, 0);
+    EXPECT_FALSE(Document().IsModified());
     EXPECT_EQ(SavedCodes(), (std::vector<int32_t>{1, 4}));
 }
 
@@ -148,7 +148,7 @@ TEST_P(AnimationListWithFive, DeleteShiftsRecordsCodesAndSlotsAndRefusesASelecte
     EXPECT_EQ(prompts.messages[0].caption, "Glimora");
     EXPECT_EQ(prompts.messages[0].text, "The animation can't be delete because it is selected!");
     EXPECT_EQ(Model().AnimationCount(), 5);
-    EXPECT_EQ(w.Modified, 0);
+    EXPECT_FALSE(Document().IsModified());
 
     ClickCell(grid, 1, 3);
     Click(Find<QWidget>("Deletebmp"));
@@ -159,14 +159,14 @@ TEST_P(AnimationListWithFive, DeleteShiftsRecordsCodesAndSlotsAndRefusesASelecte
     EXPECT_EQ(saved->Animation(3).FileName.str(), "anim4.gif");
     EXPECT_EQ(saved->Animation(2).Select, 1);
     EXPECT_EQ(SavedCodes(), (std::vector<int32_t>{1, 2, 3}));
-    EXPECT_EQ(w.FrameCache->FrameCount(1), 2);
-    EXPECT_EQ(w.FrameCache->FrameCount(2), 4);
-    EXPECT_EQ(w.FrameCache->FrameCount(3), 5);
-    EXPECT_EQ(w.FrameCache->FrameCount(4), 0);
+    EXPECT_EQ(w.FrameCache()->FrameCount(1), 2);
+    EXPECT_EQ(w.FrameCache()->FrameCount(2), 4);
+    EXPECT_EQ(w.FrameCache()->FrameCount(3), 5);
+    EXPECT_EQ(w.FrameCache()->FrameCount(4), 0);
     EXPECT_EQ(grid->item(2, 1)->text(), "anim3.gif");
     EXPECT_EQ(grid->item(4, 1)->text(), "");
     EXPECT_FALSE(SelectBox(w, 5)->isVisible());
-    EXPECT_EQ(w.Modified, 1);
+    EXPECT_TRUE(Document().IsModified());
 }
 
 TEST_P(AnimationListWithFive, AFullPlayListRefusesATickButMarksTheProject) {
@@ -176,8 +176,8 @@ TEST_P(AnimationListWithFive, AFullPlayListRefusesATickButMarksTheProject) {
     EXPECT_FALSE(SelectBox(w, 1)->Checked());
     EXPECT_EQ(Model().Animation(0).Select, 0);
     EXPECT_EQ(Model().PlayCount(), kMaxPlayItems);
-    EXPECT_EQ(w.FrameCache->FrameCount(0), 0);
-    EXPECT_EQ(w.Modified, 1);
+    EXPECT_EQ(w.FrameCache()->FrameCount(0), 0);
+    EXPECT_TRUE(Document().IsModified());
     EXPECT_EQ(Find<QTableWidget>("StringGrid1")->currentRow(), 0);
 }
 
@@ -191,8 +191,8 @@ TEST_P(AnimationListPanel, AFileThatCannotBeDecodedIsReportedAndItsEntryStays) {
     EXPECT_TRUE(prompts.messages[0].text.contains("missing.gif")) << prompts.messages[0].text.toStdString();
     EXPECT_EQ(prompts.messages[0].caption, "Glimora") << "the caption of every message box";
     EXPECT_EQ(SavedCodes(), (std::vector<int32_t>{0}));
-    EXPECT_EQ(w.FrameCache->FrameCount(0), 0);
-    EXPECT_EQ(w.Modified, 1);
+    EXPECT_EQ(w.FrameCache()->FrameCount(0), 0);
+    EXPECT_TRUE(Document().IsModified());
 }
 
 TEST_P(AnimationListPanel, BoxesStandForTheRecordsOnTheirScreenLines) {
@@ -243,10 +243,10 @@ TEST_P(AnimationListPanel, TheInCellEditorsStandOnTheSelectedCellAndStoreLoopAnd
     EXPECT_EQ(speed->currentIndex(), 3);
     Choose(speed, 7);
     // Loops and speed are not changes the save question asks about.
-    EXPECT_EQ(w.Modified, 1);  // from Add
-    w.Modified = 0;
+    EXPECT_TRUE(Document().IsModified());  // from Add
+    Document().SetModified(false);
     Choose(speed, 6);
-    EXPECT_EQ(w.Modified, 0);
+    EXPECT_FALSE(Document().IsModified());
 
     const std::unique_ptr<ProjectModel> saved = Saved();
     EXPECT_EQ(saved->Animation(1).Loop, 3);
@@ -264,25 +264,32 @@ TEST_P(AnimationListPanel, DoubleClickPlaysTheRecordInTheBigPreviewAndAnUnknownK
     WriteGif("three.gif", 3);
     StartWindow(Edition());
     TmainForm& w = Main();
+    // The clock stands after its first tick, whose interval is not the tick's.
+    Timer1Timer();
+    Timer1()->stop();
     prompts.fileLists.push_back({"/x/notes.txt", AnimationFile("three.gif")});
     Click(Find<QWidget>("Addbmp"));
     auto* grid = Find<QTableWidget>("StringGrid1");
 
     DoubleClickCell(grid, 1, 1);
-    EXPECT_EQ(w.PreviewAnimation, 1);
-    EXPECT_EQ(w.FrameCache->FrameCount(kPreviewSlot), 3);
+    EXPECT_EQ(w.AnimationPreview().Animation(), 1);
+    EXPECT_EQ(w.FrameCache()->FrameCount(kPreviewSlot), 3);
     EXPECT_TRUE(Find<QLabel>("Label27")->isVisible());
-    EXPECT_TRUE(w.Timer1->isActive());
+    // The preview wakes the clock at its tick interval.
+    EXPECT_TRUE(Timer1()->isActive());
+    EXPECT_EQ(Timer1()->interval(), 25);
 
     DoubleClickCell(grid, 1, 2);
-    EXPECT_EQ(w.PreviewAnimation, 0);
-    EXPECT_EQ(w.FrameCache->FrameCount(kPreviewSlot), 0);
+    EXPECT_EQ(w.AnimationPreview().Animation(), 0);
+    EXPECT_EQ(w.FrameCache()->FrameCount(kPreviewSlot), 0);
     EXPECT_FALSE(Find<QLabel>("Label27")->isVisible());
 
-    // Below the records nothing happens at all.
-    w.PreviewAnimation = 7;
+    // Below the records nothing happens at all: what plays goes on.
+    DoubleClickCell(grid, 1, 1);
+    ASSERT_EQ(w.AnimationPreview().Animation(), 1);
     DoubleClickCell(grid, 1, 5);
-    EXPECT_EQ(w.PreviewAnimation, 7);
+    EXPECT_EQ(w.AnimationPreview().Animation(), 1);
+    EXPECT_EQ(w.FrameCache()->FrameCount(kPreviewSlot), 3);
     EXPECT_TRUE(prompts.messages.empty());
 }
 

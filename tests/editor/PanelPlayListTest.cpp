@@ -83,9 +83,9 @@ TEST_P(PlayListPanelInEachEdition, UpAndDownMoveTheEntryAndTheSelectionAndScroll
         FillPlayList(entries, kFirstTextCode);
         bar->setValue(c.position);
         Click(RowButton(w, c.row));
-        ASSERT_EQ(w.PlayList().SelectedRow(), c.row);
+        ASSERT_EQ(SelectedRow(), c.row);
         ASSERT_TRUE(RowButton(w, c.row)->Border());
-        w.Modified = 0;
+        Document().SetModified(false);
 
         Click(Find<QWidget>(c.up ? "MTranBtn9" : "MTranBtn10"));
 
@@ -94,9 +94,9 @@ TEST_P(PlayListPanelInEachEdition, UpAndDownMoveTheEntryAndTheSelectionAndScroll
         if (c.swappedA >= 0) std::swap(expected[size_t(c.swappedA)], expected[size_t(c.swappedB)]);
         EXPECT_EQ(SavedCodes(), expected);
         EXPECT_EQ(bar->value(), c.positionAfter);
-        EXPECT_EQ(w.PlayList().SelectedRow(), c.rowAfter);
+        EXPECT_EQ(SelectedRow(), c.rowAfter);
         EXPECT_TRUE(RowButton(w, c.rowAfter)->Border());
-        EXPECT_EQ(w.Modified, c.swappedA >= 0 ? 1 : 0);
+        EXPECT_EQ(Document().IsModified(), c.swappedA >= 0);
         if (c.swappedA >= 0) {  // the moved entry is the selected row's
             EXPECT_EQ(RowButton(w, c.rowAfter)->Caption(), "Texte" + QString::number(c.position + c.row + 1));
         }
@@ -108,7 +108,7 @@ TEST_P(PlayListPanelInEachEdition, ARowClickSelectsItsRowAndMarksThePanelsButton
     TmainForm& w = Main();
     FillPlayList(4, kFirstTextCode);
     Click(RowButton(w, 2));
-    EXPECT_EQ(w.PlayList().SelectedRow(), 2);
+    EXPECT_EQ(SelectedRow(), 2);
     for (int r = 0; r < 4; ++r) {
         EXPECT_EQ(RowButton(w, r)->Border(), r == 2);
         EXPECT_TRUE(RowButton(w, r)->Select());
@@ -137,7 +137,7 @@ TEST_F(PlayListPanel, RowsShowEachKindWithItsCaptionIconAndThumbnail) {
     for (int i = 0; i < 6; ++i) Project().PlayList.Items[i] = {0, codes[i]};
     Project().DisplaySettings.ShowCrosses = 0;
     Project().DisplaySettings.CrossColours = 0x02;  // filled crosses yellow
-    w.RefreshPlayListPanel();
+    Document().NotifyRecordsChanged();
 
     const char* captions[] = {"still.bmp", "arrow-left.gif", "Hour", "Date", "Temperature", "Texte3"};
     const char* icons[] = {"Image1", "Image1", "Image2", "Image3", "Image4", "Image5"};

@@ -16,7 +16,7 @@ using TextItemsPanel = PanelFixture;
 using TextItemsInEachEdition = EditionPanelFixture;
 INSTANTIATE_TEST_SUITE_P(Editions, TextItemsInEachEdition, EditorEditions(), EditionName);
 
-Tmycheckbox* TextBox(TmainForm& w, int line) { return w.ControlAt<Tmycheckbox>(40 + line); }
+Tmycheckbox* TextBox(TmainForm& w, int line) { return w.Tagged<Tmycheckbox>(40 + line); }
 
 // Types text that has no key of its own on a Latin keyboard, one key event per character.
 void TypeText(QWidget* w, const QString& text) {
@@ -34,8 +34,8 @@ TEST_F(TextItemsPanel, SelectingACellPlacesItsEditorOnTheLineAndLoadsTheRecord) 
     auto* size = Find<QComboBox>("ComboBox2");
 
     ClickCell(grid, 3, 3);
-    EXPECT_EQ(w.Texts().Row(), 3);
-    EXPECT_EQ(w.Texts().Column(), 3);
+    EXPECT_EQ(grid->currentRow() + 1, 3);
+    EXPECT_EQ(grid->currentColumn(), 3);
     EXPECT_TRUE(size->isVisible());
     EXPECT_EQ(size->width(), 72);
     EXPECT_EQ(size->currentIndex(), 7);
@@ -50,7 +50,7 @@ TEST_F(TextItemsPanel, SelectingACellPlacesItsEditorOnTheLineAndLoadsTheRecord) 
         EXPECT_FALSE(Find<QWidget>(other)->isVisible()) << other;
     EXPECT_EQ(grid->item(2, 2)->text(), "Arial Narrow");
     EXPECT_EQ(grid->item(2, 3)->text(), "19");
-    EXPECT_EQ(w.Modified, 0);
+    EXPECT_FALSE(Document().IsModified());
 }
 
 TEST_P(TextItemsInEachEdition, BoldAndItalicToggleTheirStyleBits) {
@@ -71,7 +71,7 @@ TEST_P(TextItemsInEachEdition, BoldAndItalicToggleTheirStyleBits) {
     EXPECT_TRUE(edit->font().italic());
     EXPECT_EQ(bold->Font().style, 0u);
     EXPECT_EQ(italic->Font().style, unsigned(gfx::fsItalic));
-    EXPECT_EQ(w.Modified, 0);  // the text is not in the play list
+    EXPECT_FALSE(Document().IsModified());  // the text is not in the play list
 
     // Another line loads its own style into the buttons.
     ClickCell(Find<QTableWidget>("StringGrid3"), 1, 1);
@@ -87,19 +87,19 @@ TEST_P(TextItemsInEachEdition, TypingInAPlayedTextRestartsItsEntryAndMarksThePro
     ClickCell(grid, 1, 1);
     QTest::keyClicks(edit, "Hi");
     EXPECT_EQ(grid->item(0, 1)->text(), "Hi");
-    EXPECT_EQ(w.Modified, 0);
+    EXPECT_FALSE(Document().IsModified());
 
     Click(TextBox(w, 1));
     EXPECT_EQ(SavedCodes(), (std::vector<int32_t>{kFirstTextCode}));
     Model().PlayCounter(0) = 40;
-    w.Modified = 0;
+    Document().SetModified(false);
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_End);
     QTest::keyClicks(edit, "!");
     const std::unique_ptr<ProjectModel> saved = Saved();
     EXPECT_EQ(saved->Texts()[0].Text.str(), "Hi!");
     EXPECT_EQ(saved->PlayCounter(0), 0);
-    EXPECT_EQ(w.Modified, 1);
+    EXPECT_TRUE(Document().IsModified());
 
     // Unticking takes the text out; ticking one whose entry is there already adds nothing.
     Click(TextBox(w, 1));
@@ -123,7 +123,7 @@ TEST_P(TextItemsInEachEdition, AGreekTextIsStoredInItsCodePage) {
     EXPECT_EQ(Saved()->Texts()[3].Text.str(), "\xC3\xE5\xE9\xDC ?");
     EXPECT_EQ(Find<QTableWidget>("StringGrid3")->item(3, 1)->text(), QString::fromUtf16(u"Γειά ?"));
     EXPECT_EQ(edit->text(), QString::fromUtf16(u"Γειά ?")) << "the editor shows at once what is stored";
-    EXPECT_EQ(w.LanguageIndex, 4);
+    EXPECT_EQ(Language(), 4);
 }
 
 // A language switch shows the stored bytes in the new code page and changes none of them; an
@@ -134,8 +134,7 @@ TEST_P(TextItemsInEachEdition, ALanguageSwitchKeepsTheStoredBytes) {
     Model().AnimationCount() = 1;
     Model().Animation(0).FileName.assign("\xC1.gif");
     Model().Parking().Record.FileName.assign("\xC2.gif");
-    w.Clocks().ShowParkingSettings();
-    w.Animations().Refresh();
+    Document().NotifyRecordsChanged();
     auto* texts = Find<QTableWidget>("StringGrid3");
     auto* animations = Find<QTableWidget>("StringGrid1");
     ASSERT_EQ(animations->item(0, 1)->text(), QString::fromUtf16(u"Á.gif"));
@@ -191,7 +190,7 @@ TEST_P(TextItemsInEachEdition, TheFiveBoxesFollowTheGridsScrollPosition) {
     Click(TextBox(w, 1));
     EXPECT_EQ(SavedCodes(), (std::vector<int32_t>{kFirstTextCode + 2}));
     EXPECT_EQ(Model().Texts()[2].Select, 1);
-    EXPECT_EQ(w.Modified, 1);
+    EXPECT_TRUE(Document().IsModified());
 
     // The editors edit the record of the line they stand on.
     int speedColumn = 0;
@@ -209,17 +208,17 @@ TEST_F(TextItemsPanel, AFullPlayListRefusesATextAndTheRemoverUpdatesTheScrollBar
     StartWindow();
     TmainForm& w = Main();
     FillPlayList(kMaxPlayItems, 0);
-    w.Modified = 0;
+    Document().SetModified(false);
     Click(TextBox(w, 1));
     EXPECT_FALSE(TextBox(w, 1)->Checked());
     EXPECT_EQ(Project().DisplaySettings.Texts[0].Select, 0);
-    EXPECT_EQ(w.Modified, 1);
+    EXPECT_TRUE(Document().IsModified());
 
     FillPlayList(11, kFirstTextCode);
     auto* bar = Find<QScrollBar>("ScrollBar1");
     ASSERT_TRUE(bar->isVisible());
     Project().DisplaySettings.Texts[0].Select = 1;
-    w.Texts().Refresh();
+    Document().NotifyRecordsChanged();
     Click(TextBox(w, 1));
     EXPECT_FALSE(bar->isVisible());
     EXPECT_EQ(bar->value(), 0);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/Disptranbtn.h"
 #include "editions/edition96.h"
 #include "mainWindowFixture.h"
 #include "project/filedata.h"
@@ -51,7 +52,7 @@ protected:
     // Starts the window; the playback clock is stopped so that only the test draws.
     void StartWindow(const EditionTraits& edition = kEdition48) {
         Start(edition);
-        Main().Timer1->stop();
+        Timer1()->stop();
     }
 
     // A GIF of `frames` frames of size × size in the Animations folder; frame f is one colour.
@@ -85,14 +86,14 @@ protected:
     QByteArray SavedProject() {
         const QString path = programDir.filePath(QStringLiteral("saved.plst"));
         QString error;
-        EXPECT_TRUE(Main().Project().Save(path, &error)) << error.toStdString();
+        EXPECT_TRUE(Model().Save(path, &error)) << error.toStdString();
         return ReadFileBytes(path);
     }
 
     // The project as the window would save it now, read back as its edition reads a file.
     std::unique_ptr<ProjectModel> Saved() {
         SavedProject();
-        std::unique_ptr<ProjectModel> saved = Main().Edition().Hooks.MakeProject();
+        std::unique_ptr<ProjectModel> saved = Model().Clone();
         const LoadResult result = saved->Load(programDir.filePath(QStringLiteral("saved.plst")));
         EXPECT_EQ(result.Outcome, LoadOutcome::Loaded) << result.ErrorString.toStdString();
         return saved;
@@ -107,7 +108,7 @@ protected:
     }
 
     // The window's project in any edition's records.
-    ProjectModel& Model() { return Main().Project(); }
+    ProjectModel& Model() { return Document().Project(); }
 
     static void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
 
@@ -137,8 +138,14 @@ protected:
             Model().PlayCounter(i) = 0;
             Model().PlayCode(i) = first + i;
         }
-        Main().UpdatePlayListScrollBar();
-        Main().RefreshPlayListPanel();
+        Document().NotifyRecordsChanged();
+    }
+
+    // The play-list row on screen that the user selected: the one whose button is marked, or -1.
+    int SelectedRow() {
+        for (int r = 0; r < 10; ++r)
+            if (auto* button = Main().Tagged<TDisptranbtn>(r + 1); button != nullptr && button->Border()) return r;
+        return -1;
     }
 };
 
