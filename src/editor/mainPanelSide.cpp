@@ -114,8 +114,6 @@ void TmainForm::MakePanels() {
         animations.SelectBoxes[size_t(line - 1)] = box;
     }
     animations_ = new AnimationPanel(animations, project, edition_, *host_, *bigPreview_);
-    connect(this, &TmainForm::SignOperationChanged, animations_,
-            [this](bool running) { animations_->WaitForSignOperation(running); });
 
     PlayListPanel::Widgets playList{
         ui->Panel4,

@@ -10,11 +10,7 @@
 #include <functional>
 #include <utility>
 
-#include "controls/Disptranbtn.h"
-#include "controls/MyspinEdit.h"
-#include "controls/Tranbtn.h"
 #include "controls/dispCrossimage.h"
-#include "controls/mycheckbox.h"
 #include "editor/editionTraits.h"
 #include "editor/panelHost.h"
 #include "imaging/listUnit.h"

@@ -128,7 +128,8 @@ void TmainForm::WaitForSignOperation(bool running) {
         if (action->menu() != nullptr || action->isSeparator() || RunsDuringSignOperation(*action)) continue;
         action->setEnabled(!running);
     }
-    emit SignOperationChanged(running);
+    animations_->WaitForSignOperation(running);
+    for (ScheduleDialog* dialog : ScheduleDialogs()) dialog->WaitForSignOperation(running);
 }
 
 void TmainForm::BindCommand(QAction& action, std::function<void()> handler) {

@@ -129,8 +129,6 @@ std::vector<ScheduleDialog*> TmainForm::ScheduleDialogs() const {
 
 void TmainForm::UseDialogs(const WindowDialogs& dialogs) {
     dialogs_ = dialogs;
-    for (ScheduleDialog* dialog : ScheduleDialogs())
-        connect(this, &TmainForm::SignOperationChanged, dialog, &ScheduleDialog::WaitForSignOperation);
     if (dialogs_.Bright != nullptr)
         connect(dialogs_.Bright, &ScheduleDialog::SendRequested, this, &TmainForm::SendBrightness);
     if (dialogs_.OpenClose != nullptr)

@@ -126,11 +126,6 @@ public:
     // the clock stops.
     void QueryEndSession(SessionEnd& session);
 
-signals:
-    // An operation on the signs started (true) or ended (false): what waits for it is given back
-    // at its end.
-    void SignOperationChanged(bool running);
-
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -268,10 +263,10 @@ private:
     // The schedule dialogs' "Set": what the edition's signs take of the project's schedules.
     void SendOpenCloseTimes();
     void SendBrightness();
-    // While an operation runs, every command of the window waits but those that cannot hold the
-    // line (the languages, opening the schedule dialogs and the previews): their actions are
-    // disabled, with the tool buttons that run them, and the panels and dialogs disable their
-    // own (Add, Set). `running` false gives them all back.
+    // While an operation runs, every action of the window waits but those that cannot hold the
+    // line (the languages and the schedule dialogs' openers): the waiting actions are disabled,
+    // with the tool buttons that run them, and so are Add and the dialogs' Set. `running` false
+    // gives them all back.
     void WaitForSignOperation(bool running);
     // Gives back Send, Time and the schedule dialogs' Set once an upload's sending is over.
     void EnableSendControls();

@@ -363,7 +363,6 @@ TEST_F(ColourWindow, NewEntriesCarryTheirSourcesSettings) {
 // An animation in the play list whose speed is edited on its grid line passes it to its entries.
 TEST_F(ColourWindow, AnimationEditsReachItsEntries) {
     StartRgb();
-    TmainForm& w = Main();
     Timer1()->stop();
     PlayProjectRgb& p = Rgb();
     p.AnimationList.Count = 2;

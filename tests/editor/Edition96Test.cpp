@@ -193,7 +193,6 @@ TEST_F(Window96, Size48GivesTheThumbnailAndThePreviewFontsOf48Pixels) {
 
 TEST_F(Window96, NoLanguagePutsAColourColumnInTheTextGrid) {
     Start96();
-    TmainForm& w = Main();
     auto* grid = Find<QTableWidget>("StringGrid3");
     for (const char* language : {"English1", "French1", "Italian1", "Spanish1", "Greece1", "Russia1"}) {
         SCOPED_TRACE(language);

@@ -363,7 +363,6 @@ TEST_F(MainWindow, AnEditionWithoutTheTranslationEditor) {
     edition.Dialogs.TranslationEditor = false;
     edition.Reset = {.TextColourItem = -1};
     Start(edition);
-    TmainForm& w = Main();
     EXPECT_FALSE(Find<QMenu>("Menu1")->menuAction()->isVisible());
     EXPECT_FALSE(Find<QAction>("Menu1Login")->isVisible());
     EXPECT_EQ(FindDialog<TLanguageForm>("LanguageForm"), nullptr);

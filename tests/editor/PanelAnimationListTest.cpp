@@ -63,7 +63,6 @@ TEST_P(AnimationListPanel, AddStopsSilentlyAtAHundredRecords) {
 // files of the choice are added.
 TEST_P(AnimationListPanel, AddRefusesANameTheLanguageCannotHold) {
     StartWindow(Edition());
-    TmainForm& w = Main();
     const QString greek = QString::fromUtf16(u"κύμα.gif");
     const QString german = QString::fromUtf16(u"Grüße.bmp");
     prompts.fileLists.push_back({"/x/" + german, "/x/" + greek, "/x/plain.gif"});

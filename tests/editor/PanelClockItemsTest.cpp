@@ -19,7 +19,6 @@ INSTANTIATE_TEST_SUITE_P(Editions, ClockItemsInEachEdition, EditorEditions(), Ed
 
 TEST_P(ClockItemsInEachEdition, TickUntickTickLeavesOneEntryAtTheEnd) {
     StartWindow(Edition());
-    TmainForm& w = Main();
     FillPlayList(2, kFirstTextCode);
     auto* hour = Find<Tmycheckbox>("mycheckbox14");
     Click(hour);
@@ -42,7 +41,6 @@ TEST_P(ClockItemsInEachEdition, TickUntickTickLeavesOneEntryAtTheEnd) {
 
 TEST_P(ClockItemsInEachEdition, SecondsChangesRestartATickedItemAndOnlyStoreAnUntickedOne) {
     StartWindow(Edition());
-    TmainForm& w = Main();
     auto* dateSeconds = Find<QSpinBox>("SpinEdit3");
     dateSeconds->setFocus();
     QTest::keyClick(dateSeconds, Qt::Key_Up);
@@ -74,7 +72,6 @@ TEST_P(ClockItemsInEachEdition, SecondsChangesRestartATickedItemAndOnlyStoreAnUn
 // asks before the choice is lost.
 TEST_F(ClockItemsPanel, CrossChoicesSetTheColourWordAndSwatchesAndMarkTheProject) {
     StartWindow();
-    TmainForm& w = Main();
     auto* first = Find<QComboBox>("ComboBox13");
     auto* second = Find<QComboBox>("ComboBox7");
     EXPECT_EQ(first->currentIndex(), 1);  // the default word 1: green, then red
@@ -169,7 +166,6 @@ TEST_P(ParkingPanel, ADirectionBoxAddsTheArrowsOnceAndTheOtherBoxSwitchesDirecti
 }
 
 TEST_P(ParkingPanel, InAFullListTheOtherBoxStillSwitchesAndANewEntryIsRefused) {
-    TmainForm& w = Main();
     Click(toPlate);
     Model().PlayCount() = kMaxPlayItems;
     Document().SetModified(false);
@@ -188,7 +184,6 @@ TEST_P(ParkingPanel, InAFullListTheOtherBoxStillSwitchesAndANewEntryIsRefused) {
 }
 
 TEST_P(ParkingPanel, ParkingEditorsLoadAndStoreLoopsAndSpeed) {
-    TmainForm& w = Main();
     Model().Parking().Record.Speed = 4;
     Model().Parking().Record.Loop = 7;
     Document().NotifyRecordsChanged();

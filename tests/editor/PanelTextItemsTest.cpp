@@ -55,7 +55,6 @@ TEST_F(TextItemsPanel, SelectingACellPlacesItsEditorOnTheLineAndLoadsTheRecord) 
 
 TEST_P(TextItemsInEachEdition, BoldAndItalicToggleTheirStyleBits) {
     StartWindow(Edition());
-    TmainForm& w = Main();
     ClickCell(Find<QTableWidget>("StringGrid3"), 1, 2);
     auto* bold = Find<TMTranBtn>("MTranBtn1");
     auto* italic = Find<TMTranBtn>("MTranBtn2");
@@ -113,7 +112,6 @@ TEST_P(TextItemsInEachEdition, TypingInAPlayedTextRestartsItsEntryAndMarksThePro
 
 TEST_P(TextItemsInEachEdition, AGreekTextIsStoredInItsCodePage) {
     StartWindow(Edition());
-    TmainForm& w = Main();
     Find<QAction>("Greece1")->trigger();
     ClickCell(Find<QTableWidget>("StringGrid3"), 1, 4);
     auto* edit = Find<QLineEdit>("Edit1");
@@ -130,7 +128,6 @@ TEST_P(TextItemsInEachEdition, AGreekTextIsStoredInItsCodePage) {
 // edit afterwards changes only what was typed.
 TEST_P(TextItemsInEachEdition, ALanguageSwitchKeepsTheStoredBytes) {
     StartWindow(Edition());
-    TmainForm& w = Main();
     Model().AnimationCount() = 1;
     Model().Animation(0).FileName.assign("\xC1.gif");
     Model().Parking().Record.FileName.assign("\xC2.gif");

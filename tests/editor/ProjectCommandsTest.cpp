@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
+#include <QSignalSpy>
 #include <QToolButton>
 #include <cstddef>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/controlEvents.h"
 #include "controls/mycheckbox.h"
 #include "mainWindowFixture.h"
 #include "project/filedata.h"
@@ -224,7 +226,6 @@ TEST_F(ProjectCommands, NewWithChangesAsksFirst) {
         WriteProjectFile(P("p.plst"), 2);
         WriteRecentFile({P("p.plst")});
         StartAndTick();
-        TmainForm& w = Main();
         Project().PlayList.Count = 1;
         Document().SetModified(true);
         prompts.questions.clear();
@@ -514,6 +515,31 @@ TEST_F(ProjectCommands, BrokenAnimationIsReportedAndTheRestStillOpens) {
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_TRUE(prompts.messages[0].text.contains("missing.bmp")) << prompts.messages[0].text.toStdString();
     EXPECT_FALSE(prompts.messages[0].text.contains("c.bmp")) << prompts.messages[0].text.toStdString();
+}
+
+// The document says when its modified state changes, and only then: an edit marks it once, a
+// save and New clear it.
+TEST_F(ProjectCommands, TheDocumentSaysWhenItsModifiedStateChanges) {
+    StartAndTick();
+    const QSignalSpy notices(&Document(), &ProjectDocument::ModifiedChanged);
+    const auto said = [&notices] {
+        std::vector<bool> states;
+        for (const QList<QVariant>& notice : notices) states.push_back(notice.at(0).toBool());
+        return states;
+    };
+    ::glimora::test::Click(Find<QWidget>("mycheckbox14"));
+    ::glimora::test::Click(Find<QWidget>("mycheckbox15"));
+    EXPECT_EQ(said(), std::vector<bool>{true}) << "a second edit of a modified project says nothing";
+
+    prompts.fileNames.push_back(InProgramFolder("saved.plst"));
+    Trigger("SavePlayPorjectAs1");
+    EXPECT_EQ(said(), (std::vector<bool>{true, false}));
+
+    ::glimora::test::Click(Find<QWidget>("mycheckbox16"));
+    prompts.answers = {Prompts::Answer::No};
+    Trigger("NewPlayPorject1");
+    EXPECT_EQ(said(), (std::vector<bool>{true, false, true, false}));
+    EXPECT_FALSE(Document().IsModified());
 }
 
 }  // namespace

@@ -27,7 +27,6 @@ const std::vector<const char*> kBoxes = {"mycheckbox19", "mycheckbox20", "mychec
 
 TEST_F(ReceiverList, BoxesFollowTheVisibleRowsAndSetTheSendFlags) {
     Start();
-    TmainForm& w = Main();
     QTableWidget* grid = Find<QTableWidget>("StringGrid2");
     auto checkedRows = [&] {
         std::vector<int> rows;
