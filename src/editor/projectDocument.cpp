@@ -26,7 +26,6 @@ QString ProjectDocument::RecentFile(int entry) const {
 void ProjectDocument::LoadRecentFiles(const QString& path) {
     recentPath_ = path;
     glimora::LoadRecentFiles(recentPath_, recent_);
-    emit RecentFilesChanged();
 }
 
 void ProjectDocument::UpdateRecentFiles(bool moveToFront) {

@@ -37,12 +37,11 @@ public:
     // that fills them itself): RecordsChanged asks every view to show them again.
     void NotifyRecordsChanged() { emit RecordsChanged(); }
 
-    // ---- The recent projects: entry 0 the most recent, an empty entry ends the list.
-    const RecentFilesRecord& RecentFiles() const { return recent_; }
-    // Entry `entry` (0..9) as a path; empty past the list.
+    // ---- The recent projects: entry 0 the most recent; the list ends at its first empty entry.
+    // Entry `entry` (0..9) as a path; empty where the entry is empty or outside 0..9.
     QString RecentFile(int entry) const;
     // Reads the list from `path`, which later updates write; a missing or broken file gives an
-    // empty list.
+    // empty list. It is announced with the next update.
     void LoadRecentFiles(const QString& path);
     // With `moveToFront`, FileName() goes to the head of the list. The list is written to its
     // file (nothing before LoadRecentFiles named one) and RecentFilesChanged is announced.
