@@ -82,10 +82,10 @@ void AddStill(Target target, const QImage& picture, int frameSize) {
     target.Add(0);
 }
 
-// Frame c is the picture shown at c × 100 ms, stored at the frame size so that a long video
-// takes little memory. The source is closed before returning.
+// Frame c is the picture shown at c × 100 ms, decoded straight to the frame size so that a long
+// video takes little memory. The source is closed before returning.
 void DecodeVideo(Target target, const QString& path, int frameSize) {
-    const std::unique_ptr<VideoSource> video = OpenVideoSource(path);
+    const std::unique_ptr<VideoSource> video = OpenVideoSource(path, frameSize);
     const int count = VideoFrameCount(video->DurationMs());
     // The length is the file's word; a damaged header may claim years.
     if (qint64{count} * frameSize * frameSize > kMaxPicturePixels)
