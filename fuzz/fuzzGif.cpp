@@ -1,6 +1,8 @@
 // The GIF reader with composition. Any bytes load or raise a GIFException; the frames read are
 // composed by the decoders' composer, which must show what the frame painter shows; what was
-// read is written back and read again.
+// read is written back and read again. Screens of any size are read: the reader's budgets keep
+// the large ones cheap, and only the painter's comparison, which needs the whole screen, keeps
+// to small screens.
 
 #include <optional>
 
@@ -10,9 +12,6 @@
 using namespace glimora;
 
 GLIMORA_FUZZ_TARGET(gif) {
-    // Screens past 1024 × 1024 only cost memory, which the tests and the decoding benchmark
-    // measure; the fuzzer keeps to screens that leave it fast.
-    if (size >= 10 && int64_t{data[6] | data[7] << 8} * (data[8] | data[9] << 8) > 1024 * 1024) return 0;
     TGIFImage image;
     image.WarningEvent = [](GIFPersistent*, int, const std::string&) {};
     SpanStream stream(std::span<const uint8_t>(data, size));

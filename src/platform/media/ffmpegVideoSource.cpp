@@ -554,12 +554,11 @@ extern "C" GLIMORA_VIDEO_MODULE_EXPORT VideoSource* GlimoraOpenVideoSource(const
         return true;
     }();
     (void)quiet;
+    // Only the source's own refusals come back as text; anything else is a fault and propagates.
     try {
         return new FfmpegVideoSource(path, pictureSize);
     } catch (const MediaError& failure) {
         *error = failure.Text();
-    } catch (const std::bad_alloc&) {
-        *error = QStringLiteral("Cannot open video \"%1\": Out of memory").arg(QDir::toNativeSeparators(path));
     }
     return nullptr;
 }
