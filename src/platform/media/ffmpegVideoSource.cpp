@@ -158,12 +158,14 @@ public:
                                                                          kMilliseconds, timeBase_, AV_ROUND_DOWN));
         const int64_t forwardLimit = av_rescale_q(kForwardDecodeMs, kMilliseconds, timeBase_);
         const int64_t from = haveCurrent_ ? currentPts_ : startPts_;
-        const bool forward = positioned_ && target >= lastTarget_ && SubtractSaturating(target, from) <= forwardLimit;
+        // Past the end of the stream nothing is left to decode: the last frame stays.
+        const bool forward =
+            positioned_ && target >= lastTarget_ && (ended_ || SubtractSaturating(target, from) <= forwardLimit);
         if (!forward) Seek(target);
         DecodeUpTo(target);
-        if (haveCurrent_) return Picture(current_.get());
+        if (haveCurrent_) return Picture(current_.get(), currentSerial_);
         // The time lies before the first frame: show that frame.
-        if (haveNext_) return Picture(next_.get());
+        if (haveNext_) return Picture(next_.get(), nextSerial_);
         throw MediaError(Prefix(QStringLiteral("Cannot read video")) + QStringLiteral("no picture at %1 ms").arg(ms));
     }
 
@@ -324,12 +326,14 @@ private:
     }
 
     void Seek(int64_t target) {
+        Spend(kSeekCost);
         const int64_t seekTo = KeyFrameSearchTime(target);
         avcodec_flush_buffers(codec_.get());
         ResetDecoding();
         if (avformat_seek_file(format_.get(), stream_, std::numeric_limits<int64_t>::min(), seekTo, seekTo, 0) < 0) {
             // Some files cannot seek, or have no key frame before the time: read them from the
             // start again.
+            Spend(kReopenCost);
             codec_.reset();
             format_.reset();
             OpenInput();
@@ -354,6 +358,7 @@ private:
             if (!haveNext_) {
                 if (!DecodeNext(next_.get())) break;
                 haveNext_ = true;
+                nextSerial_ = ++decodedFrames_;
                 const int64_t pts = next_->best_effort_timestamp;
                 // A frame without a time counts as following the one before it at once.
                 nextPts_ = pts != AV_NOPTS_VALUE ? pts : (haveCurrent_ ? currentPts_ : startPts_);
@@ -361,6 +366,7 @@ private:
             if (nextPts_ > target) break;
             std::swap(current_, next_);
             currentPts_ = nextPts_;
+            currentSerial_ = nextSerial_;
             haveCurrent_ = true;
             haveNext_ = false;
         }
@@ -414,8 +420,18 @@ private:
     }
 
     // The frame sampled onto size_ x size_ points by the one nearest-neighbour rule: only the
-    // rows read are converted to RGB, one at a time, and of each the columns read are kept.
-    QImage Picture(const AVFrame* frame) {
+    // rows read are converted to RGB, one at a time, and of each the columns read are kept. The
+    // frame of the last picture gives that picture again: a still video of any length costs one
+    // conversion.
+    QImage Picture(const AVFrame* frame, int64_t serial) {
+        if (serial == pictureSerial_ && !picture_.isNull()) return picture_;
+        QImage image = SampledPicture(frame);
+        picture_ = image;
+        pictureSerial_ = serial;
+        return image;
+    }
+
+    QImage SampledPicture(const AVFrame* frame) {
         const QString readFailed = QStringLiteral("Cannot read video");
         const int width = frame->width;
         const int height = frame->height;
@@ -448,6 +464,8 @@ private:
                 Prefix(readFailed) +
                 QStringLiteral("unsupported picture format %1").arg(QString::fromUtf8(av_get_pix_fmt_name(source))));
         UseFrameColours(frame, source, fullRange || frame->color_range == AVCOL_RANGE_JPEG);
+        // Each row read is converted whole.
+        Spend(int64_t{size_} * width);
 
         QImage image(size_, size_, QImage::Format_RGB32);
         if (image.isNull()) Fail(readFailed, AVERROR(ENOMEM));
@@ -504,8 +522,12 @@ private:
     }
 
     static constexpr const char* kContainer = "avi";
-    // What reading one packet costs at least, in the units of Spend (pixels, bytes).
+    // What reading one packet costs at least, a seek, and reading the file from its start again
+    // (the stream search reads and decodes its first megabytes), in the units of Spend (pixels,
+    // bytes).
     static constexpr int64_t kPacketCost = 1024;
+    static constexpr int64_t kSeekCost = 64 * 1024;
+    static constexpr int64_t kReopenCost = 4 * 1024 * 1024;
 
     QString path_;
     int size_;
@@ -531,6 +553,12 @@ private:
     FramePtr next_;
     int64_t nextPts_ = 0;
     bool haveNext_ = false;
+    // Each frame decoded is numbered, so that a picture asked for again is not converted again.
+    int64_t decodedFrames_ = 0;
+    int64_t currentSerial_ = 0;
+    int64_t nextSerial_ = 0;
+    QImage picture_;
+    int64_t pictureSerial_ = 0;
 
     // Converts one row of the picture's width.
     ScalerPtr scaler_;
