@@ -3,11 +3,13 @@
 // most recent project.
 
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 #include <memory>
 
 #include "editor/mainUnit.h"
 #include "editor/programMain.h"
+#include "editor/projectDocument.h"
 #include "imaging/listUnit.h"
 #include "platform/gfx/font.h"
 #include "platform/programFolder.h"
@@ -26,15 +28,16 @@ int StartProgram(int argc, char** argv, const EditionTraits& edition) {
     FormSet forms(edition);
     TmainForm& window = forms.Main();
     window.show();
+    // The start is complete after the clock's first tick, which opens the most recent project.
+    auto* clock = window.findChild<QTimer*>(QStringLiteral("Timer1"));
     const bool report = qEnvironmentVariableIsSet("GLIMORA_BENCH_REPORT");
-    return RunToIdle(options, window.Timer1, [&window, report] {
-        if (window.FirstTick != 0) return false;
+    return RunToIdle(options, clock, [&window, report] {
         // What was opened, to check that the run did what it should.
         if (report) {
             int frames = 0;
-            for (int slot = 0; slot < kUnusedSlot; ++slot) frames += window.FrameCache->FrameCount(slot);
-            std::fprintf(stderr, "frames=%d cache_bytes=%zu project=%s\n", frames, window.FrameCache->UsedBytes(),
-                         qPrintable(window.ProjectFile));
+            for (int slot = 0; slot < kUnusedSlot; ++slot) frames += window.FrameCache()->FrameCount(slot);
+            std::fprintf(stderr, "frames=%d cache_bytes=%zu project=%s\n", frames, window.FrameCache()->UsedBytes(),
+                         qPrintable(window.Document().FileName()));
         }
         return true;
     });

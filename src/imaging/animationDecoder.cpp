@@ -131,23 +131,26 @@ void PaintGifFrames(FrameSink& sink, const QString& path, int frameSize) {
     }
 }
 
-void DecodeGif(FrameSink& sink, const QString& path, int frameSize) {
+// Unguarded, only the unit's own refusals become MediaError.
+void DecodeGif(FrameSink& sink, const QString& path, int frameSize, bool guarded) {
     try {
         PaintGifFrames(sink, path, frameSize);
     } catch (const GIFException& error) {
         throw MediaError(GifPrefix(path) + QString::fromUtf8(error.what()));
     } catch (const GIFOutOfMemory&) {
+        if (!guarded) throw;
         throw MediaError(GifPrefix(path) + QStringLiteral("Out of memory"));
     } catch (const std::logic_error& error) {
+        if (!guarded) throw;
         // A list index or scan line out of range: a damaged file the unit did not catch.
         throw MediaError(GifPrefix(path) + QString::fromUtf8(error.what()));
     }
 }
 
-// Frame c is the picture shown at c × 100 ms, stored at the frame size so that a long video
-// takes little memory. The source is closed before returning.
+// Frame c is the picture shown at c × 100 ms, decoded straight to the frame size so that a long
+// video takes little memory. The source is closed before returning.
 void DecodeVideo(FrameSink& sink, const QString& path, int frameSize) {
-    const std::unique_ptr<VideoSource> video = OpenVideoSource(path);
+    const std::unique_ptr<VideoSource> video = OpenVideoSource(path, frameSize);
     const int count = VideoFrameCount(video->DurationMs());
     // The length is the file's word; a damaged header may claim years.
     if (qint64{count} * frameSize * frameSize > kMaxPicturePixels)
@@ -195,13 +198,13 @@ void Plan(Job& job, const QString& folder, int frameSize) {
 }
 
 // Decodes the job's file into its frames, taking their room as it goes. Every failure is a
-// MediaError naming the file.
-void Decode(Job& job, Room& room, int frameSize) {
+// MediaError naming the file; unguarded, only the decoders' own refusals are.
+void Decode(Job& job, Room& room, int frameSize, bool guarded = true) {
     FrameSink sink(room);
     try {
         switch (job.kind) {
             case AnimationKind::Gif:
-                DecodeGif(sink, job.path, frameSize);
+                DecodeGif(sink, job.path, frameSize, guarded);
                 break;
             case AnimationKind::Bitmap:
                 sink.Add(0, StretchToSquare(ReadBmpFile(job.path), frameSize));
@@ -219,8 +222,10 @@ void Decode(Job& job, Room& room, int frameSize) {
     } catch (const MediaError&) {
         throw;
     } catch (const std::bad_alloc&) {
+        if (!guarded) throw;
         throw MediaError(QStringLiteral("Cannot decode animation \"%1\": Out of memory").arg(job.name));
     } catch (const std::exception& error) {
+        if (!guarded) throw;
         // The file could not be opened or read after all (the GIF unit's stream names it).
         throw MediaError(QString::fromUtf8(error.what()));
     }
@@ -229,7 +234,7 @@ void Decode(Job& job, Room& room, int frameSize) {
 
 // The file's frames into the job's slot, which is emptied first; the frames come from another
 // slot of the same source when there is one. Returns the failure's text, empty when none.
-QString Install(Tgifinfo& cache, Job& job, int frameSize) {
+QString Install(Tgifinfo& cache, Job& job, int frameSize, bool guarded) {
     cache.Slot = job.slot;
     cache.ClearSlot(job.slot);
     if (job.kind == AnimationKind::None) return {};
@@ -239,7 +244,7 @@ QString Install(Tgifinfo& cache, Job& job, int frameSize) {
     if (!job.onWorker) {
         try {
             CacheRoom room(cache, job.name);
-            Decode(job, room, frameSize);
+            Decode(job, room, frameSize, guarded);
         } catch (const MediaError& error) {
             job.failure = error.Text();
             return job.failure;
@@ -387,7 +392,7 @@ private:
 
 // Decodes the jobs into their slots, in order, the files decoded side by side; gives each
 // failure's text in order.
-QStringList RunJobs(Tgifinfo& cache, std::vector<Job>& jobs, int frameSize) {
+QStringList RunJobs(Tgifinfo& cache, std::vector<Job>& jobs, int frameSize, bool guarded = true) {
     QStringList failures;
     if (jobs.empty()) return failures;
     // The frames of a source are decoded once: for its first slot, or taken from a slot outside
@@ -417,7 +422,7 @@ QStringList RunJobs(Tgifinfo& cache, std::vector<Job>& jobs, int frameSize) {
     for (size_t j = 0; j < jobs.size(); ++j) {
         batch.WaitFor(j);
         Job& job = jobs[j];
-        const QString failure = Install(cache, job, frameSize);
+        const QString failure = Install(cache, job, frameSize, guarded);
         if (!failure.isEmpty()) failures << failure;
         batch.Installed(j, cache.UsedBytes());
     }
@@ -456,15 +461,32 @@ gfx::Bitmap StretchToSquare(const QImage& picture, int size) {
     return result;
 }
 
-void DecodeAnimationFile(Tgifinfo& cache, int slot, const QString& folder, const QString& name, int frameSize) {
+namespace {
+
+void DecodeOne(Tgifinfo& cache, int slot, const QString& folder, const QString& name, int frameSize, bool guarded) {
+    // The work bitmap ends at the frame size whatever happened.
+    struct WorkBitmapReset {
+        Tgifinfo& cache;
+        int size;
+        ~WorkBitmapReset() { cache.WorkBitmap = gfx::Bitmap(size, size); }
+    } reset{cache, frameSize};
     std::vector<Job> jobs(1);
     jobs[0].slot = slot;
     jobs[0].name = name;
     Plan(jobs[0], folder, frameSize);
-    const QStringList failures = RunJobs(cache, jobs, frameSize);
-    // The work bitmap ends at the frame size whatever happened.
-    cache.WorkBitmap = gfx::Bitmap(frameSize, frameSize);
+    const QStringList failures = RunJobs(cache, jobs, frameSize, guarded);
     if (!failures.isEmpty()) throw MediaError(failures.front());
+}
+
+}  // namespace
+
+void DecodeAnimationFile(Tgifinfo& cache, int slot, const QString& folder, const QString& name, int frameSize) {
+    DecodeOne(cache, slot, folder, name, frameSize, true);
+}
+
+void DecodeAnimationFileUnguarded(Tgifinfo& cache, int slot, const QString& folder, const QString& name,
+                                  int frameSize) {
+    DecodeOne(cache, slot, folder, name, frameSize, false);
 }
 
 void LoadAnimation(const AnimationSources& sources, int n) {

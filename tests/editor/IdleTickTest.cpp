@@ -54,15 +54,15 @@ protected:
     void StartClock() {
         Start();
         QCoreApplication::processEvents();
-        Main().Timer1->stop();
-        Main().TickSource = [this] { return now; };
+        Timer1()->stop();
+        Main().SetTickSource([this] { return now; });
         // A clock of the test's own, at a reading the test moves.
         Main().SetDisplayClock([this] { return QDateTime(QDate(2024, 5, 6), QTime(10, 0)).addMSecs(clockMs); });
-        Main().Timer1Timer();
-        ASSERT_EQ(Main().FirstTick, 0);
+        Timer1Timer();
+        ASSERT_EQ(Timer1()->interval(), 12) << "the first tick";
     }
     void Tick(int count) {
-        for (int i = 0; i < count; ++i) Main().Timer1Timer();
+        for (int i = 0; i < count; ++i) Timer1Timer();
     }
     void Play(std::initializer_list<int32_t> codes) {
         Project().PlayList.Count = 0;
