@@ -178,6 +178,7 @@ struct Job {
     AnimationKind kind = AnimationKind::None;
     QString path;
     QString source;
+    qint64 bytes = 0;            // the file's size, what its decoding costs roughly
     QString failure;             // why it cannot be decoded, found while planning or decoding
     bool fromOtherSlot = false;  // a slot outside the batch holds its frames already
     int sameAs = -1;             // an earlier job of the batch decodes the same source
@@ -192,6 +193,7 @@ void Plan(Job& job, const QString& folder, int frameSize) {
     try {
         job.path = ResolveAnimationFile(folder, job.name);
         job.source = SourceOf(job.path, frameSize);
+        job.bytes = QFileInfo(job.path).size();
     } catch (const MediaError& error) {
         job.failure = error.Text();
     }
@@ -278,8 +280,15 @@ public:
           budget_(cache.BudgetBytes()),
           taken_(jobs.size(), 0),
           installed_(cache.UsedBytes()) {
-        for (size_t j = 0; j < jobs_.size(); ++j)
+        claimed_.resize(jobs_.size());
+        for (size_t j = 0; j < jobs_.size(); ++j) {
+            claimed_[j] = !jobs_[j].onWorker;
             if (jobs_[j].onWorker) queue_.push_back(j);
+        }
+        // The largest files first: the last to finish is then a small one, and their pictures,
+        // decoded whole on the way, are gone before most of the frames are kept.
+        std::stable_sort(queue_.begin(), queue_.end(),
+                         [this](size_t a, size_t b) { return jobs_[a].bytes > jobs_[b].bytes; });
     }
     ~Batch() { Stop(); }
     Batch(const Batch&) = delete;
@@ -289,9 +298,16 @@ public:
         for (int t = 0; t < threads; ++t) workers_.emplace_back([this] { Work(); });
     }
 
-    // Waits until job j is decoded; a job no worker decodes is ready at once.
+    // Waits until job j is decoded; a job no worker decodes is ready at once. A job no worker
+    // has taken yet is left to the caller's thread (Install decodes it): with the largest files
+    // taken first, the workers may all be waiting for room behind it.
     void WaitFor(size_t j) {
         std::unique_lock lock(mutex_);
+        if (!claimed_[j]) {
+            claimed_[j] = true;
+            jobs_[j].onWorker = false;
+            return;
+        }
         changed_.wait(lock, [&] { return done_[j] || !jobs_[j].onWorker; });
     }
 
@@ -335,9 +351,14 @@ private:
 
     void Work() {
         for (;;) {
-            const size_t k = next_.fetch_add(1);
-            if (k >= queue_.size()) return;
-            const size_t j = queue_[k];
+            size_t j = 0;
+            {
+                const std::lock_guard lock(mutex_);
+                while (next_ < queue_.size() && claimed_[queue_[next_]]) ++next_;
+                if (next_ >= queue_.size()) return;
+                j = queue_[next_++];
+                claimed_[j] = true;
+            }
             Job& job = jobs_[j];
             WorkerRoom room(*this, j);
             try {
@@ -379,7 +400,8 @@ private:
     std::vector<bool> done_;
     const int frameSize_;
     const size_t budget_;
-    std::atomic<size_t> next_{0};
+    size_t next_ = 0;            // the next place in the queue
+    std::vector<bool> claimed_;  // taken by a worker, or by the caller's thread
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<size_t> taken_;  // the bytes each job's pictures took
