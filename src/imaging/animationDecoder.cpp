@@ -412,14 +412,11 @@ private:
     std::vector<std::thread> workers_;
 };
 
-// Decodes the jobs into their slots, in order, the files decoded side by side; gives each
-// failure's text in order.
-QStringList RunJobs(Tgifinfo& cache, std::vector<Job>& jobs, int frameSize, bool guarded = true) {
-    QStringList failures;
-    if (jobs.empty()) return failures;
-    // The frames of a source are decoded once: for its first slot, or taken from a slot outside
-    // the batch that already holds them. A slot of the batch is emptied when its job comes, so
-    // the slots of the jobs before that one no longer count.
+// Marks which jobs the workers decode and gives how many workers to start. The frames of a
+// source are decoded once: for its first slot, or taken from a slot outside the batch that
+// already holds them. A slot of the batch is emptied when its job comes, so the slots of the
+// jobs before that one no longer count.
+int PlanWork(const Tgifinfo& cache, std::vector<Job>& jobs) {
     std::set<int> emptied;
     for (size_t j = 0; j < jobs.size(); ++j) {
         Job& job = jobs[j];
@@ -436,11 +433,15 @@ QStringList RunJobs(Tgifinfo& cache, std::vector<Job>& jobs, int frameSize, bool
     }
     const int workers = int(std::count_if(jobs.begin(), jobs.end(), [](const Job& j) { return j.onWorker; }));
     const int threads = std::min(workers, QThread::idealThreadCount());
-    if (threads <= 1)
-        for (Job& job : jobs) job.onWorker = false;
+    if (threads > 1) return threads;
+    for (Job& job : jobs) job.onWorker = false;
+    return 0;
+}
 
-    Batch batch(jobs, cache, frameSize);
-    batch.Start(threads > 1 ? threads : 0);
+// Adds the jobs' frames to their slots in order as the batch decodes them; gives each failure's
+// text in order.
+QStringList InstallAll(Tgifinfo& cache, std::vector<Job>& jobs, Batch& batch, int frameSize, bool guarded) {
+    QStringList failures;
     for (size_t j = 0; j < jobs.size(); ++j) {
         batch.WaitFor(j);
         Job& job = jobs[j];
@@ -449,6 +450,16 @@ QStringList RunJobs(Tgifinfo& cache, std::vector<Job>& jobs, int frameSize, bool
         batch.Installed(j, cache.UsedBytes());
     }
     return failures;
+}
+
+// Decodes the jobs into their slots, in order, the files decoded side by side; gives each
+// failure's text in order.
+QStringList RunJobs(Tgifinfo& cache, std::vector<Job>& jobs, int frameSize, bool guarded = true) {
+    if (jobs.empty()) return {};
+    const int threads = PlanWork(cache, jobs);
+    Batch batch(jobs, cache, frameSize);
+    batch.Start(threads);
+    return InstallAll(cache, jobs, batch, frameSize, guarded);
 }
 
 QString RecordName(const FixedString<250>& name, CodePage page) { return DecodeText(name.view(), page); }
@@ -517,25 +528,47 @@ void LoadAnimation(const AnimationSources& sources, int n) {
                         RecordName(sources.Project.Animation(n).FileName, sources.NamePage), sources.FrameSize);
 }
 
-void LoadPlayListAnimations(const AnimationSources& sources) {
+struct PlayListDecoding::State {
+    Tgifinfo& cache;
+    int frameSize;
     std::vector<Job> jobs;
+    std::unique_ptr<Batch> batch;
+};
+
+PlayListDecoding::PlayListDecoding(const AnimationSources& sources) {
+    state_ = std::make_unique<State>(State{sources.FrameCache, sources.FrameSize, {}, nullptr});
     std::bitset<kMaxAnimations> planned;
     const int count = sources.Project.PlayItems();
     for (int i = 0; i < count; ++i) {
         const int code = sources.Project.PlayCode(i);
         if (code < 0 || code >= kMaxAnimations || planned.test(static_cast<size_t>(code))) continue;
         planned.set(static_cast<size_t>(code));
-        Job& job = jobs.emplace_back();
+        Job& job = state_->jobs.emplace_back();
         job.slot = code;
         job.name = RecordName(sources.Project.Animation(code).FileName, sources.NamePage);
         Plan(job, sources.AnimationsFolder, sources.FrameSize);
     }
-    if (jobs.empty()) return;
-    const QStringList failures = RunJobs(sources.FrameCache, jobs, sources.FrameSize);
+    if (state_->jobs.empty()) return;
+    const int threads = PlanWork(state_->cache, state_->jobs);
+    state_->batch = std::make_unique<Batch>(state_->jobs, state_->cache, state_->frameSize);
+    state_->batch->Start(threads);
+}
+
+// The workers stop with the batch: those waiting for room at once, the others after their file.
+PlayListDecoding::~PlayListDecoding() = default;
+
+void PlayListDecoding::Finish() {
+    if (state_ == nullptr || state_->batch == nullptr) return;
+    const std::unique_ptr<State> state = std::move(state_);
+    const QStringList failures = InstallAll(state->cache, state->jobs, *state->batch, state->frameSize, true);
+    state->batch.reset();
+    // What the workers' heaps held for the pictures decoded whole goes back.
     malloc_trim(0);
-    sources.FrameCache.WorkBitmap = gfx::Bitmap(sources.FrameSize, sources.FrameSize);
+    state->cache.WorkBitmap = gfx::Bitmap(state->frameSize, state->frameSize);
     if (!failures.isEmpty()) throw MediaError(failures.join(QLatin1Char('\n')));
 }
+
+void LoadPlayListAnimations(const AnimationSources& sources) { PlayListDecoding(sources).Finish(); }
 
 void LoadArrowAnimation(const AnimationSources& sources, int i) {
     const bool right = i == kRightArrowSlot;

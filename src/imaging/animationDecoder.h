@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "imaging/listUnit.h"
@@ -65,6 +66,25 @@ void LoadAnimation(const AnimationSources& sources, int n);
 // slot empty and the others are still decoded; then one MediaError reports every failure, one
 // line per file, in play-list order.
 void LoadPlayListAnimations(const AnimationSources& sources);
+
+// LoadPlayListAnimations in two steps, so that the caller's thread can do other work while the
+// files are decoded: the constructor finds the play list's files and starts decoding them on
+// worker threads, Finish adds their frames to the cache. The cache must not be changed in
+// between; the records may be. Destroyed without Finish, it stops the decoding and adds nothing.
+class PlayListDecoding {
+public:
+    explicit PlayListDecoding(const AnimationSources& sources);
+    ~PlayListDecoding();
+    PlayListDecoding(const PlayListDecoding&) = delete;
+    PlayListDecoding& operator=(const PlayListDecoding&) = delete;
+    // Waits for the files and adds their frames; throws as LoadPlayListAnimations. Once only:
+    // later calls do nothing.
+    void Finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // i = 100: the parking record's right-arrow file into slot 100; any other i: the left-arrow file
 // into slot 101. Throws as DecodeAnimationFile.
