@@ -431,9 +431,11 @@ int PlanWork(const Tgifinfo& cache, std::vector<Job>& jobs) {
         }
         emptied.insert(job.slot);
     }
+    // One processor stays with the caller's thread, which fills the window meanwhile, adds the
+    // frames and decodes what no worker has taken: with it the pool is the size of the machine.
     const int workers = int(std::count_if(jobs.begin(), jobs.end(), [](const Job& j) { return j.onWorker; }));
-    const int threads = std::min(workers, QThread::idealThreadCount());
-    if (threads > 1) return threads;
+    const int threads = std::min(workers, QThread::idealThreadCount() - 1);
+    if (threads > 0 && workers > 1) return threads;
     for (Job& job : jobs) job.onWorker = false;
     return 0;
 }
