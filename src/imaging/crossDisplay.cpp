@@ -1,8 +1,10 @@
 #include "imaging/crossDisplay.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 namespace glimora {
 namespace {
@@ -36,6 +38,37 @@ gfx::Color GlyphColour(int32_t colourCode) {
     if (colourCode & 2) value |= 0x00FF00;
     if (colourCode & 4) value |= 0xFF0000;
     return gfx::Color(value);
+}
+
+// The source stretched over the whole target by the nearest-neighbour rule, as a canvas's
+// stretchDraw does it, for the RGB pictures every paint stretches twice: a target row that takes
+// the same source row as the one above is a copy of it. False, drawing nothing, for pictures of
+// another kind.
+bool StretchRgb(Bitmap& target, const Bitmap& source) {
+    if (target.format() != gfx::PixelFormat::Rgb32 || source.format() != gfx::PixelFormat::Rgb32) return false;
+    const int tw = target.width(), th = target.height(), sw = source.width(), sh = source.height();
+    if (tw == 0 || th == 0 || sw == 0 || sh == 0) return true;
+    thread_local std::vector<int> columns;
+    columns.resize(static_cast<size_t>(tw));
+    for (int x = 0; x < tw; ++x) columns[static_cast<size_t>(x)] = gfx::NearestSource(x, sw, tw);
+    const size_t rowBytes = static_cast<size_t>(tw) * sizeof(uint32_t);
+    int last = -1;
+    for (int y = 0; y < th; ++y) {
+        const int sy = gfx::NearestSource(y, sh, th);
+        uint32_t* out = target.rgbLine(y).data();
+        if (sy == last) {
+            std::memcpy(out, target.rgbLine(y - 1).data(), rowBytes);
+            continue;
+        }
+        last = sy;
+        const uint32_t* in = source.rgbLine(sy).data();
+        if (sw == tw) {
+            std::memcpy(out, in, rowBytes);
+        } else {
+            for (int x = 0; x < tw; ++x) out[x] = in[columns[static_cast<size_t>(x)]];
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -137,7 +170,8 @@ void CrossDisplay::Paint() {
     const int trow = Dimension(trow_);
 
     ScreenImage.setSize(width_, height_);
-    ScreenImage.zero();
+    // The LED picture stretched below covers the whole screen.
+    if (!Configured() || col == 0 || trow == 0) ScreenImage.zero();
     // Everything read below, to tell whether the next paint would draw the same.
     Painted& p = painted_;
     p.valid = true;
@@ -151,11 +185,14 @@ void CrossDisplay::Paint() {
     p.Font = Font;
     if (!Configured()) return;
     LedImage.setSize(col, trow);
-    LedImage.zero();
     TextLayer.setSize(col, trow);
     Canvas led(LedImage);
 
-    if (!BitMap.isEmpty()) led.stretchDraw(Rect{0, 0, col, trow}, BitMap);
+    // The picture covers every LED; without one they are black.
+    if (BitMap.isEmpty())
+        LedImage.zero();
+    else if (!StretchRgb(LedImage, BitMap))
+        led.stretchDraw(Rect{0, 0, col, trow}, BitMap);
 
     const int64_t charWidth = CharWidth();
     switch (style_.ClockModes ? Mode : 0) {
@@ -195,9 +232,9 @@ void CrossDisplay::Paint() {
         led.fillRect(Rect{0, trow - arm, arm, trow}, Color);
         led.fillRect(Rect{col - arm, 0, col, arm}, Color);
         led.fillRect(Rect{col - arm, trow - arm, col, trow}, Color);
-        screen.stretchDraw(whole, LedImage);
+        if (!StretchRgb(ScreenImage, LedImage)) screen.stretchDraw(whole, LedImage);
     } else {
-        screen.stretchDraw(whole, LedImage);
+        if (!StretchRgb(ScreenImage, LedImage)) screen.stretchDraw(whole, LedImage);
         const int m = Dimension(int64_t{arm} * (int64_t{scale_} + grid_));
         const int w = width_;
         const int h = height_;
