@@ -291,7 +291,7 @@ void TCustomComPort::ClosePort() {
     if (purgeFailure) std::rethrow_exception(purgeFailure);
 }
 
-void TCustomComPort::AcquireHandle() { device_->Open(QFile::encodeName(port_).toStdString()); }
+void TCustomComPort::AcquireHandle() { openError_ = device_->Open(QFile::encodeName(port_).toStdString()); }
 
 void TCustomComPort::DropHandle() { device_->Close(); }
 

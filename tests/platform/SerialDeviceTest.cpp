@@ -147,6 +147,24 @@ TEST_F(SerialDeviceTest, WritesAndReads) {
     EXPECT_EQ(QByteArray(reinterpret_cast<char*>(in), static_cast<qsizetype>(got)), "xyz");
 }
 
+// A pseudo-terminal hands written bytes straight to the other end: nothing waits for the line.
+// Its queue is the driver's own, one page at least; a larger one cannot be had.
+TEST_F(SerialDeviceTest, OutputLeavesAPseudoTerminalAtOnceAndItsQueueCannotGrow) {
+    const QByteArray frame(263, '\x5A');
+    size_t written = 0;
+    ASSERT_EQ(device->Write(std::span(reinterpret_cast<const uint8_t*>(frame.data()), frame.size()), written), 0);
+    uint32_t pending = 99;
+    EXPECT_EQ(device->PendingOutput(pending), 0);
+    EXPECT_EQ(pending, 0u);
+    EXPECT_EQ(pty.Receive(frame.size()), frame);
+
+    EXPECT_EQ(device->SetQueueSizes(1024, 1024), 0);
+    EXPECT_EQ(device->SetQueueSizes(1024, 4096), 0);
+    EXPECT_EQ(device->SetQueueSizes(1024, 1 << 20), EINVAL);
+    device->Close();
+    EXPECT_EQ(device->PendingOutput(pending), EBADF);
+}
+
 // A frame written just before the port closes still reaches the other end, as does one written
 // before a purge of transfers in flight: neither takes back what the other end already holds.
 TEST_F(SerialDeviceTest, BytesWrittenRightBeforeACloseOrAPurgeStillArrive) {

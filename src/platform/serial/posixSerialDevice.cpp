@@ -103,6 +103,7 @@ public:
         above80_ = false;
         watchingTx_ = false;
         hungUp_ = false;
+        lsrAvailable_ = true;
         countersAvailable_ = ReadCounters(fd_, errorBase_) == 0;
         lineCountersAvailable_ = countersAvailable_;
         lineBase_ = errorBase_;
@@ -165,8 +166,11 @@ public:
         return 0;
     }
 
-    int SetQueueSizes(int32_t inputSize, int32_t /*outputSize: the driver's queues are fixed*/) override {
+    int SetQueueSizes(int32_t inputSize, int32_t outputSize) override {
         if (fd_ < 0) return EBADF;
+        // The serial and USB-serial drivers hold one page of output, and no call resizes it: a
+        // larger queue cannot be had. The input size only sets where "80 % full" lies.
+        if (outputSize > TransmitQueueBytes()) return EINVAL;
         inputSize_ = inputSize;
         return 0;
     }
@@ -274,6 +278,28 @@ public:
             Wake();
         }
         return error;
+    }
+
+    int PendingOutput(uint32_t& bytes) override {
+        bytes = 0;
+        if (fd_ < 0) return EBADF;
+        if (hungUp_) return 0;
+        int queued = 0;
+        if (const int error = Ioctl(fd_, TIOCOUTQ, &queued)) return NoSuchFeature(error) ? 0 : error;
+        if (queued > 0) {
+            bytes = static_cast<uint32_t>(queued);
+            return 0;
+        }
+        // The driver's queue does not count the byte in the transmitter; a UART tells when it is
+        // empty too. Drivers without the query answer with ENOTTY, EINVAL or EIO.
+        if (lsrAvailable_) {
+            unsigned int lsr = 0;
+            if (Ioctl(fd_, TIOCSERGETLSR, &lsr) != 0)
+                lsrAvailable_ = false;
+            else if (!(lsr & TIOCSER_TEMT))
+                bytes = 1;
+        }
+        return 0;
     }
 
     int Read(std::span<uint8_t> into, size_t& got) override {
@@ -468,6 +494,11 @@ private:
         }
     }
 
+    static int32_t TransmitQueueBytes() {
+        const long page = ::sysconf(_SC_PAGESIZE);
+        return page > 0 && page <= std::numeric_limits<int32_t>::max() ? static_cast<int32_t>(page) : 4096;
+    }
+
     int DrainMilliseconds(int queued) const {
         const int64_t rate = std::max<int32_t>(baudRate_, 1);
         const int64_t ms = int64_t(queued) * 10 * 1000 / rate + 1;
@@ -497,6 +528,7 @@ private:
 
     // The owner's thread: the error counters at the last ClearErrors.
     bool countersAvailable_ = false;
+    bool lsrAvailable_ = true;
     serial_icounter_struct errorBase_{};
 
     // The event thread's own state.
