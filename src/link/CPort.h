@@ -266,17 +266,28 @@ using PAsyncRecord = std::unique_ptr<AsyncRecord>;
 // of them by the port's SyncMethod: under smThreadSync it hands them to the component's thread
 // and waits until the handlers have run. Stopping it never waits on that hand-over, so the port
 // can be closed from inside a handler or while the component's thread waits for the thread.
+// It runs on a thread of its own, or on the worker its port holds (TCustomComPort::
+// HoldEventThread), which outlives it and runs the event thread of the port's next open.
 class TComThread {
 public:
+    struct Worker;
+
     // Sets the port's event mask from its Events and starts the thread.
     explicit TComThread(TCustomComPort* owner);
-    // Stops the thread and waits for its end (unless called on the thread itself).
+    // Stops the thread; once it makes no further call on the port, clears the port's event mask
+    // and discards both driver queues. Waits for the thread's end unless it runs on a held
+    // worker or this is the thread itself.
     ~TComThread();
     TComThread(const TComThread&) = delete;
     TComThread& operator=(const TComThread&) = delete;
 
     void StopEventThread();
     TCustomComPort* OwnerPort() const;
+
+    // Starts a worker, and ends one: it finishes the event thread it runs, then its own thread
+    // is joined (or, on that thread itself, left to end alone).
+    static std::shared_ptr<Worker> StartWorker();
+    static void EndWorker(const std::shared_ptr<Worker>& worker);
 
 private:
     struct Shared;
@@ -290,6 +301,7 @@ private:
                               const std::shared_ptr<Ticket>& ticket);
 
     std::shared_ptr<Shared> shared_;
+    std::shared_ptr<Worker> worker_;
     std::thread thread_;
 };
 
@@ -340,6 +352,13 @@ public:
     void SetSyncMethod(TSyncMethod value);
     TSettingGroups SettingGroups() const { return settingGroups_; }
     void SetSettingGroups(TSettingGroups value) { settingGroups_ = value; }
+
+    // While held, the thread that runs the event thread is started once and serves every open
+    // until the hold is released: a caller that opens and closes the port around every frame of
+    // an operation starts and joins one thread for the operation, not one a frame. Releasing
+    // ends that thread (at the close, when the port is open).
+    void HoldEventThread(bool hold);
+    bool EventThreadHeld() const { return holdEventThread_; }
 
     bool PortHandleValid() const { return device_->IsOpen(); }
     // The system's error number of the last device open that failed; 0 after one that worked.
@@ -471,6 +490,8 @@ private:
 
     std::unique_ptr<TComThread> eventThread_;
     bool threadStarted_ = false;
+    bool holdEventThread_ = false;
+    std::shared_ptr<TComThread::Worker> eventWorker_;  // while held, from the first open on
     std::unique_ptr<SerialDevice> device_;
     int openError_ = 0;
     bool connected_ = false;

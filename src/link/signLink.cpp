@@ -54,12 +54,16 @@ SignLink::OperationScope::OperationScope(SignLink& link, LinkState kind)
         link_.state_ = kind == LinkState::Idle ? LinkState::Operation : kind;
         link_.selectedCount_ = 0;
         link_.selected_.reset();
+        // The port opens and closes around every frame; its event thread's own thread is
+        // started once for the operation.
+        link_.mycomm1_.HoldEventThread(true);
     }
 }
 
 SignLink::OperationScope::~OperationScope() {
     if (!started_) return;
     link_.ClosePortQuietly();
+    link_.mycomm1_.HoldEventThread(false);
     if (std::uncaught_exceptions() > exceptions_) {
         // The operation did not finish: nobody may read it as a success.
         try {

@@ -90,6 +90,13 @@ TEST_F(SerialDeviceTest, LineSettingsReadBackOnASecondDescriptor) {
     EXPECT_EQ(t.c_iflag & (IXON | IXOFF), 0u);
     EXPECT_EQ(t.c_lflag & (ICANON | ECHO), 0u);
 
+    // Settings changed behind the port's back are put right by the next apply, not assumed.
+    cfsetspeed(&t, B4800);
+    ASSERT_EQ(tcsetattr(pty.Slave(), TCSANOW, &t), 0);
+    ASSERT_EQ(device->ApplyLine(SerialLineSettings{}), 0);
+    ASSERT_EQ(tcgetattr(pty.Slave(), &t), 0);
+    EXPECT_EQ(cfgetospeed(&t), B9600);
+
     SerialLineSettings fast;
     fast.baudRate = 250000;
     ASSERT_EQ(device->ApplyLine(fast), 0);

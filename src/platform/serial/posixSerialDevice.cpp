@@ -132,33 +132,11 @@ public:
         const SerialTermios mapped = BuildTermios(settings, current);
         if (mapped.refusal) return EINVAL;
 
-        if (mapped.customRate == 0) {
-            if (::tcsetattr(fd_, TCSANOW, &mapped.tio) != 0) return errno;
-        } else {
-            serial_detail::TermiosFields fields;
-            fields.iflag = mapped.tio.c_iflag;
-            fields.oflag = mapped.tio.c_oflag;
-            fields.cflag = mapped.tio.c_cflag;
-            fields.lflag = mapped.tio.c_lflag;
-            fields.line = mapped.tio.c_line;
-            std::memcpy(fields.cc, mapped.tio.c_cc, sizeof fields.cc);
-            if (const int error = serial_detail::SetTermiosWithRate(fd_, fields, mapped.customRate)) return error;
-        }
-
-        // tcsetattr succeeds when any part was taken; a driver that cannot do a setting drops it.
-        termios kept{};
-        if (::tcgetattr(fd_, &kept) != 0) return errno;
-        constexpr tcflag_t kChecked = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS;
-        if ((kept.c_cflag & kChecked) != (mapped.tio.c_cflag & kChecked)) return EINVAL;
-        if (mapped.customRate == 0) {
-            if (::cfgetospeed(&kept) != ::cfgetospeed(&mapped.tio)) return EINVAL;
-        } else {
-            uint32_t rate = 0;
-            if (const int error = serial_detail::ReadOutputRate(fd_, rate)) return error;
-            // The driver rounds to what its clock can divide to; more than 2% off is another rate.
-            const int64_t off = std::abs(int64_t(rate) - int64_t(mapped.customRate));
-            if (off * 50 > int64_t(mapped.customRate)) return EINVAL;
-        }
+        // The driver keeps a port's settings from one open to the next: a port opened around
+        // every frame has them in force already, and setting them again would only cost time.
+        const bool inForce = mapped.customRate == 0 && std::memcmp(&current, &mapped.tio, sizeof current) == 0;
+        if (!inForce)
+            if (const int error = SetTermios(mapped)) return error;
 
         if (const int error = SetLineLevel(TIOCM_DTR, mapped.dtr)) return error;
         if (const int error = SetLineLevel(TIOCM_RTS, mapped.rts)) return error;
@@ -458,6 +436,38 @@ public:
     }
 
 private:
+    // Puts `mapped` in force, and refuses what the driver did not take.
+    int SetTermios(const SerialTermios& mapped) {
+        if (mapped.customRate == 0) {
+            if (::tcsetattr(fd_, TCSANOW, &mapped.tio) != 0) return errno;
+        } else {
+            serial_detail::TermiosFields fields;
+            fields.iflag = mapped.tio.c_iflag;
+            fields.oflag = mapped.tio.c_oflag;
+            fields.cflag = mapped.tio.c_cflag;
+            fields.lflag = mapped.tio.c_lflag;
+            fields.line = mapped.tio.c_line;
+            std::memcpy(fields.cc, mapped.tio.c_cc, sizeof fields.cc);
+            if (const int error = serial_detail::SetTermiosWithRate(fd_, fields, mapped.customRate)) return error;
+        }
+
+        // tcsetattr succeeds when any part was taken; a driver that cannot do a setting drops it.
+        termios kept{};
+        if (::tcgetattr(fd_, &kept) != 0) return errno;
+        constexpr tcflag_t kChecked = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS;
+        if ((kept.c_cflag & kChecked) != (mapped.tio.c_cflag & kChecked)) return EINVAL;
+        if (mapped.customRate == 0) {
+            if (::cfgetospeed(&kept) != ::cfgetospeed(&mapped.tio)) return EINVAL;
+        } else {
+            uint32_t rate = 0;
+            if (const int error = serial_detail::ReadOutputRate(fd_, rate)) return error;
+            // The driver rounds to what its clock can divide to; more than 2% off is another rate.
+            const int64_t off = std::abs(int64_t(rate) - int64_t(mapped.customRate));
+            if (off * 50 > int64_t(mapped.customRate)) return EINVAL;
+        }
+        return 0;
+    }
+
     int SetLineLevel(int line, SerialLineLevel level) {
         if (level == SerialLineLevel::Leave) return 0;
         const int error = Ioctl(fd_, level == SerialLineLevel::On ? TIOCMBIS : TIOCMBIC, &line);
