@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <chrono>
 #include <exception>
-#include <thread>
 
 #include "platform/serial/serialPorts.h"
+#include "platform/serial/serialTiming.h"
 #include "project/projectRecords.h"
 
 namespace glimora {
@@ -139,7 +139,7 @@ void SignLink::OpenForFrame() {
         throw EComPort(1, error != 0 ? error : ENODEV, ports_[index]);
     }
     // Give the line a moment after the open before the first byte.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    SleepPrecisely(std::chrono::milliseconds(2));
 }
 
 void SignLink::ClosePortQuietly() noexcept {

@@ -475,6 +475,9 @@ TEST(SignLinkLine, EachWaitStartsOnceTheFrameHasLeftTheLine) {
     // The host's clock moves in steps of 10: its wait may end up to a millisecond early.
     EXPECT_GE(secondWrite - waits[1].left, std::chrono::milliseconds(link.AckTimeoutMs() / 10 - 1));
     EXPECT_GE(ticksWhileLeaving, 20) << "the event loop ran while the frames left";
+    std::lock_guard lock(line->mutex);
+    EXPECT_EQ(line->waiters.size(), 1u) << "one event thread's thread for the operation's two opens";
+    EXPECT_EQ(line->callsWhileClosed, 0);
 }
 
 }  // namespace

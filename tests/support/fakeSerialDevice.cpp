@@ -43,6 +43,7 @@ int FakeSerialState::Count(const std::string& call) {
 
 int FakeSerialDevice::Enter(const std::string& operation, const std::string& call, bool needsOpen) {
     state_->calls.push_back(call);
+    if (needsOpen && !state_->open) ++state_->callsWhileClosed;
     if (auto found = state_->failures.find(operation); found != state_->failures.end()) return found->second;
     return needsOpen && !state_->open ? EBADF : 0;
 }
@@ -144,7 +145,10 @@ int FakeSerialDevice::PendingOutput(uint32_t& bytes) {
     bytes = 0;
     // Not recorded: the writes poll it.
     if (auto found = state_->failures.find("PendingOutput"); found != state_->failures.end()) return found->second;
-    if (!state_->open) return EBADF;
+    if (!state_->open) {
+        ++state_->callsWhileClosed;
+        return EBADF;
+    }
     bytes = state_->PendingAt(std::chrono::steady_clock::now());
     return 0;
 }
@@ -169,7 +173,11 @@ int FakeSerialDevice::SetEventMask(uint32_t mask) {
 int FakeSerialDevice::WaitEvent(uint32_t& events) {
     std::unique_lock lock(state_->mutex);
     events = 0;
-    if (!state_->open) return EBADF;
+    state_->waiters.insert(std::this_thread::get_id());
+    if (!state_->open) {
+        ++state_->callsWhileClosed;
+        return EBADF;
+    }
     state_->changed.wait(lock, [&] { return state_->cancel || !state_->pendingEvents.empty(); });
     if (state_->cancel) {
         state_->cancel = false;

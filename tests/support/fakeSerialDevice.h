@@ -12,7 +12,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace glimora::test {
@@ -32,6 +34,8 @@ struct FakeSerialState {
     uint32_t eventMask = 0;
     QByteArray written;
     int eventsTaken = 0;
+    std::set<std::thread::id> waiters;  // the threads that waited for events
+    int callsWhileClosed = 0;           // calls other than Open and Close while the port was closed
 
     // The line. Written bytes leave at once, or, at a rate, one after the other (10 bits a byte)
     // from when the line is free; a stalled line lets nothing leave.
