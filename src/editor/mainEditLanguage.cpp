@@ -2,11 +2,13 @@
 // texts in the translation editor, saved to the language file.
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMenu>
 #include <array>
 
 #include "editor/LanguageUnit.h"
 #include "editor/decodeunit.h"
+#include "editor/editorMessages.h"
 #include "editor/languageTable.h"
 #include "editor/mainUnit.h"
 #include "platform/ui/prompts.h"
@@ -38,15 +40,29 @@ void TmainForm::EditLanguage(int language, const QString& name) {
         LanguageForm->LoadLanguage(language);
         if (LanguageForm->exec() == QDialog::Accepted) {
             LanguageForm->StoreLanguage(language);
-            QString error;
-            // The texts stay edited for this run even when the file could not be written.
-            if (!SaveLanguageFile(LanguageFilePath, &error))
-                CurrentPrompts().Message(this, Prompts::Kind::Error, Text(PromptText::ProgramName), error);
+            SaveLanguageTable();
             ApplyLanguage();
         }
     }
     // The next edit asks for the code again.
     ShowEditLanguageItems(false);
+}
+
+void TmainForm::SaveLanguageTable() {
+    QString target = languageSavePath_.isEmpty() ? LanguageFilePath : languageSavePath_;
+    // A file that start-up ignored may hold languages this table lacks: it is never overwritten.
+    if (!languageFileOurs_ && QFileInfo::exists(target)) target = FreeNameBeside(LanguageFilePath);
+    QString error;
+    // The texts stay edited for this run even when the file could not be written.
+    if (!SaveLanguageFile(target, &error)) {
+        CurrentPrompts().Message(this, Prompts::Kind::Error, Text(PromptText::ProgramName), error);
+        return;
+    }
+    languageFileOurs_ = true;
+    languageSavePath_ = target;
+    if (target != LanguageFilePath)
+        CurrentPrompts().Message(this, Prompts::Kind::Information, Text(PromptText::ProgramName),
+                                 LanguageFileSavedBesideMessage(LanguageFilePath, target));
 }
 
 void TmainForm::French2Click() { EditLanguage(1, QStringLiteral("French")); }

@@ -15,8 +15,10 @@
 #include "editor/Unitbright.h"
 #include "editor/Unitopenclosetime.h"
 #include "editor/animationPanel.h"
+#include "editor/editorMessages.h"
 #include "editor/imageControl.h"
 #include "editor/languageTable.h"
+#include "editor/mainPanels.h"
 #include "editor/mainUnit.h"
 #include "editor/playListPanel.h"
 #include "editor/receiverPanel.h"
@@ -204,6 +206,14 @@ void TmainForm::SendBrightness(std::span<const uint8_t> payload) {
 
 void TmainForm::Send1Click() {
     if (FrameCache == nullptr) return;
+    // An animation without frames would go up as an empty entry the signs call a success.
+    if (!SignsBusy()) {
+        const QStringList empty = panels::AnimationsWithoutFrames(*this);
+        if (!empty.isEmpty()) {
+            ShowMessage(Prompts::Kind::Error, AnimationsWithoutFramesMessage(empty));
+            return;
+        }
+    }
     WindowOperation operation(*this);
     operation.Run([this] { SignOps().Upload().Send1Click(); });
 }

@@ -9,6 +9,7 @@
 #include "editor/Unitopenclosetime.h"
 #include "editor/animationPanel.h"
 #include "editor/clockPanel.h"
+#include "editor/editorMessages.h"
 #include "editor/formPictures.h"
 #include "editor/imageControl.h"
 #include "editor/languageTable.h"
@@ -396,8 +397,16 @@ void TmainForm::FormCreate() {
     // Without a language file (no path) the built-in English texts stand.
     if (edition_.Files.LanguageFile != nullptr)
         LanguageFilePath = ProgramFile(QString::fromLatin1(edition_.Files.LanguageFile));
-    LoadLanguageFile(LanguageFilePath);
+    const LanguageFileLoad language = LoadLanguageFile(LanguageFilePath);
+    languageFileOurs_ = language.State == LanguageFileLoad::Outcome::Loaded;
     ApplyLanguage();
+    if (language.State == LanguageFileLoad::Outcome::Ignored) {
+        const QString reason = !language.RegularFile ? LanguageFileNotAFileReason()
+                               : language.ReadError.isEmpty()
+                                   ? LanguageFileSizeReason(language.Size, qint64(kLanguageFileSize))
+                                   : LanguageFileUnreadableReason(language.ReadError);
+        ShowMessage(Prompts::Kind::Warning, LanguageFileIgnoredMessage(LanguageFilePath, reason));
+    }
 
     texts_->Start();
     animations_->Start();
@@ -547,6 +556,7 @@ void TmainForm::FormCloseQuery(bool& canClose) {
         canClose = false;
         return;
     }
+    StoreOpenScheduleDialogs();
     if (Modified == 0) return;
 
     switch (CurrentPrompts().Ask(this, Text(PromptText::ProgramName), Text(PromptText::SaveQuestion), true)) {
