@@ -4,7 +4,9 @@
 // load at its start and end.
 
 #include <benchmark/benchmark.h>
+
 #include <sys/resource.h>
+#include "benchMain.h"
 
 #include <QGuiApplication>
 #include <algorithm>
@@ -232,12 +234,4 @@ BENCHMARK(BM_Upload1000FramesAt57600)
 }  // namespace
 }  // namespace glimora
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return glimora::bench::RunBenchmarks<QGuiApplication>(argc, argv); }

@@ -27,7 +27,7 @@ TEST_F(ColourScreenshot, EveryLanguageIsReadableAndNothingOverlaps) {
         ExpectApart(Find<QWidget>("ToolBar1"));
         // The grid columns keep the form's widths, which some translations of the headings
         // outgrow; English fits throughout.
-        if (w.LanguageIndex == 0) ExpectReadable(&w);
+        if (Language() == 0) ExpectReadable(&w);
         SaveScreenshot(w, QStringLiteral("colourWindow-%1.png").arg(QString::fromLatin1(language)));
     }
     qunsetenv("GLIMORA_SERIAL_PORTS");

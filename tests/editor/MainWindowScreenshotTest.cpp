@@ -51,7 +51,7 @@ TEST_F(MainWindowScreenshot, EnglishAndGreekAreReadableAndNothingOverlaps) {
         forms.reset();
         Start(c.edition);
         TmainForm& w = Main();
-        w.Timer1Timer();
+        Timer1Timer();
         ASSERT_EQ(w.centralWidget()->size(), c.client);
         EXPECT_EQ(w.font().pixelSize(), 16);
         EXPECT_EQ(w.font().family(), "Arial");
@@ -62,7 +62,7 @@ TEST_F(MainWindowScreenshot, EnglishAndGreekAreReadableAndNothingOverlaps) {
             ExpectApart(w.centralWidget());
             ExpectApart(Find<QWidget>("ToolBar1"));
             ExpectReadable(&w);
-            Save(QStringLiteral("mainWindow-%1-%2.png").arg(c.name, w.LanguageIndex == 4 ? "greek" : "english"));
+            Save(QStringLiteral("mainWindow-%1-%2.png").arg(c.name, Language() == 4 ? "greek" : "english"));
         }
     }
 }
