@@ -27,7 +27,7 @@ TEST_F(SignPortFailure, ASilentSignOnAWorkingLineIsNoReceiverAnswered) {
     sign.AddSilence(fakesign::Silence{});
     qputenv("GLIMORA_SERIAL_PORTS", QByteArray::fromStdString(sign.SlavePath()));
     Start(kEdition48);
-    Main().Timer1->stop();
+    Timer1()->stop();
     QTest::mouseClick(Find<Tmycheckbox>("mycheckbox19"), Qt::LeftButton);
 
     QTest::mouseClick(Find<QToolButton>("ToolButton4"), Qt::LeftButton);

@@ -66,7 +66,7 @@ protected:
                 ASSERT_TRUE(QFile::link(QString::fromStdString(sign.SlavePath()), port));
                 qputenv("GLIMORA_SERIAL_PORTS", c.listed ? QFile::encodeName(port) : QByteArray());
                 Start(edition);
-                Main().Timer1->stop();
+                Timer1()->stop();
                 ASSERT_EQ(Main().Link().Ports().size(), c.listed ? 1 : 0);
                 QTest::mouseClick(Find<Tmycheckbox>("mycheckbox19"), Qt::LeftButton);
                 QTest::mouseClick(Find<Tmycheckbox>("mycheckbox20"), Qt::LeftButton);
