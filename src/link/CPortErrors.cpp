@@ -41,8 +41,10 @@ const char* TextOf(int32_t errorCode) {
 
 std::string TextWithDevice(int32_t errorCode, int32_t systemCode, const QString& device) {
     std::string text = TextOf(errorCode);
-    if (systemCode > 0 && !device.isEmpty()) text += "\n" + device.toStdString() + ": " + std::strerror(systemCode);
-    return text;
+    if (systemCode <= 0) return text;
+    text += "\n";
+    if (!device.isEmpty()) text += device.toStdString() + ": ";
+    return text + std::strerror(systemCode);
 }
 
 }  // namespace
