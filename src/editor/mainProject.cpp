@@ -8,6 +8,7 @@
 #include <array>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "controls/Tranbtn.h"
@@ -206,6 +207,9 @@ bool TmainForm::OpenProjectFile(const QString& path) {
     // The project now is its file.
     document_->SetModified(false);
 
+    // The play list's files are decoded meanwhile on worker threads.
+    std::optional<PlayListDecoding> decoding;
+    if (frameCache_ != nullptr) decoding.emplace(panels::DecoderSources(*host_, project, edition_, *frameCache_));
     RefreshProjectViews();
 
     // The arrow names are fixed before the arrows are decoded, so that an older file's names
@@ -220,14 +224,12 @@ bool TmainForm::OpenProjectFile(const QString& path) {
     if (result.Outcome == LoadOutcome::Defaults && !path.isEmpty())
         CurrentPrompts().Message(this, Prompts::Kind::Warning, Text(PromptText::ProgramName),
                                  MissingProjectMessage(path));
-    LoadProjectAnimations();
+    if (decoding) LoadProjectAnimations(*decoding);
     return true;
 }
 
-void TmainForm::LoadProjectAnimations() {
-    if (frameCache_ == nullptr) return;
+void TmainForm::LoadProjectAnimations(PlayListDecoding& decoding) {
     ProjectModel& project = document_->Project();
-    const AnimationSources sources = panels::DecoderSources(*host_, project, edition_, *frameCache_);
     QStringList failures;
     const auto attempt = [&failures](auto&& decode) {
         try {
@@ -236,7 +238,7 @@ void TmainForm::LoadProjectAnimations() {
             failures << QString::fromUtf8(e.what());
         }
     };
-    attempt([&] { glimora::LoadPlayListAnimations(sources); });
+    attempt([&] { decoding.Finish(); });
     if (edition_.Window.ParkingArrows && project.Parking().Record.Select != 0) {
         attempt([this] { LoadArrowAnimation(kRightArrowSlot); });
         attempt([this] { LoadArrowAnimation(kLeftArrowSlot); });

@@ -28,6 +28,28 @@ MemoryStream MemoryStream::FromFile(const QString& fileName) {
     return MemoryStream(std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }
 
+MappedFileStream::MappedFileStream(const QString& fileName) : SpanStream({}), file_(std::make_unique<QFile>(fileName)) {
+    if (!file_->open(QIODevice::ReadOnly))
+        throw std::runtime_error(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file_->errorString()).toStdString());
+    const qint64 size = file_->size();
+    if (size <= 0) return;
+    // A private mapping: what the reader sees cannot be changed through it.
+    if (const uchar* bytes = file_->map(0, size, QFileDevice::MapPrivateOption)) {
+        Rebind({bytes, static_cast<size_t>(size)});
+        return;
+    }
+    const QByteArray bytes = file_->readAll();
+    if (file_->error() != QFileDevice::NoError)
+        throw std::runtime_error(
+            QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file_->errorString()).toStdString());
+    copy_.assign(bytes.begin(), bytes.end());
+    Rebind(copy_);
+}
+
+// The mapping ends with the file.
+MappedFileStream::~MappedFileStream() = default;
+
 size_t SpanStream::Read(void* buffer, size_t count) {
     const size_t available = static_cast<size_t>(Size() - position_);
     const size_t n = std::min(count, available);
