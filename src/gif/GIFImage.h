@@ -32,7 +32,6 @@
 
 #include "platform/gfx/gfx.h"
 
-class QFile;
 class QImage;
 class QMimeData;
 
@@ -136,22 +135,6 @@ public:
 
 private:
     std::vector<uint8_t> bytes_;
-};
-
-// A stream over a file's bytes as the system maps them into memory, read without copying them.
-// Opening a file that cannot be read throws std::runtime_error "Cannot open file "<name>".
-// <reason>" (or "Cannot read file …"), as MemoryStream::FromFile does.
-class MappedFileStream : public SpanStream {
-public:
-    explicit MappedFileStream(const QString& fileName);
-    ~MappedFileStream() override;
-    MappedFileStream(const MappedFileStream&) = delete;
-    MappedFileStream& operator=(const MappedFileStream&) = delete;
-
-private:
-    std::unique_ptr<QFile> file_;
-    // The bytes themselves when the file could not be mapped.
-    std::vector<uint8_t> copy_;
 };
 
 // Writes one byte.

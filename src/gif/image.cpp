@@ -45,7 +45,7 @@ void TGIFItem::SaveToFile(const QString& fileName) {
 }
 
 void TGIFItem::LoadFromFile(const QString& fileName) {
-    MappedFileStream stream(fileName);
+    MemoryStream stream = MemoryStream::FromFile(fileName);
     LoadFromStream(stream);
 }
 
@@ -255,7 +255,7 @@ void TGIFImage::Changed(GIFPersistent* sender) {
 }
 
 void TGIFImage::LoadFromFile(const QString& fileName) {
-    MappedFileStream stream(fileName);
+    MemoryStream stream = MemoryStream::FromFile(fileName);
     LoadFromStream(stream);
 }
 

@@ -21,34 +21,17 @@ MemoryStream MemoryStream::FromFile(const QString& fileName) {
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(
             QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()).toStdString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    // One read straight into the stream's memory. Not a mapping of the file: another program
+    // cutting the file short while it is decoded would end this one.
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::max<qint64>(file.size(), 0)));
+    const qint64 got = bytes.empty() ? 0 : file.read(reinterpret_cast<char*>(bytes.data()), qint64(bytes.size()));
+    if (got < 0 || file.error() != QFileDevice::NoError)
         throw std::runtime_error(
             QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()).toStdString());
-    return MemoryStream(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    // A file that shrank meanwhile is read as far as it goes.
+    bytes.resize(static_cast<size_t>(got));
+    return MemoryStream(std::move(bytes));
 }
-
-MappedFileStream::MappedFileStream(const QString& fileName) : SpanStream({}), file_(std::make_unique<QFile>(fileName)) {
-    if (!file_->open(QIODevice::ReadOnly))
-        throw std::runtime_error(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file_->errorString()).toStdString());
-    const qint64 size = file_->size();
-    if (size <= 0) return;
-    // A private mapping: what the reader sees cannot be changed through it.
-    if (const uchar* bytes = file_->map(0, size, QFileDevice::MapPrivateOption)) {
-        Rebind({bytes, static_cast<size_t>(size)});
-        return;
-    }
-    const QByteArray bytes = file_->readAll();
-    if (file_->error() != QFileDevice::NoError)
-        throw std::runtime_error(
-            QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file_->errorString()).toStdString());
-    copy_.assign(bytes.begin(), bytes.end());
-    Rebind(copy_);
-}
-
-// The mapping ends with the file.
-MappedFileStream::~MappedFileStream() = default;
 
 size_t SpanStream::Read(void* buffer, size_t count) {
     const size_t available = static_cast<size_t>(Size() - position_);
