@@ -77,11 +77,15 @@ struct TmainForm::Playback {
     const EditionTraits& edition = window.edition_;
     const FormPictures& pictures = *window.pictures_;
 
-    const gfx::Bitmap& Black() const { return pictures.Black(); }
+    // The form's black picture, shared by every display that shows it.
+    const std::shared_ptr<const gfx::Bitmap>& Black() const { return window.sharedBlack_; }
 
     // Frame `frame` of a cache slot onto a display; black when the slot holds no frame.
     void ShowFrame(TdispCrossimage& display, int slot, int frame) {
-        panels::ShowFrame(cache, display, slot, frame, Black());
+        if (cache.FrameCount(slot) <= 0)
+            display.BitMap = Black();
+        else
+            panels::ShowFrame(cache, display, slot, frame, pictures.Black());
     }
 
     // The background of clock and text entries at tick t of the entry, as the upload sends it:

@@ -258,6 +258,7 @@ void TmainForm::DrawFormPictures() {
         crosses[i].second->SetPicture(OutlineCrossPicture(cross, colours[i]));
     }
     ui->Image8->SetPicture(glimora::BlackPicture(cross));
+    sharedBlack_ = std::make_shared<const gfx::Bitmap>(ui->Image8->Picture());
     ui->Image10->SetPicture(SpinGlyph(true));
     ui->Image9->SetPicture(SpinGlyph(false));
     ui->Image1->SetPicture(RowIconPicture(kRowIconAnimation));
@@ -267,7 +268,7 @@ void TmainForm::DrawFormPictures() {
     ui->Image5->SetPicture(RowIconPicture(kRowIconText));
     ui->Image11->SetPicture(TemperaturePicture());
     clocks_->DrawSwatches();
-    for (TdispCrossimage* display : findChildren<TdispCrossimage*>()) display->BitMap = glimora::BlackPicture(cross);
+    for (TdispCrossimage* display : findChildren<TdispCrossimage*>()) display->BitMap = sharedBlack_;
 }
 
 void TmainForm::BindEvents() {

@@ -302,6 +302,8 @@ private:
     std::shared_ptr<PanelSide> panelSide_;  // made with the panels
     PanelHost* host_ = nullptr;             // the panel side as the panels see it
     const FormPictures* pictures_ = nullptr;
+    // The form's black picture, as the displays the clock draws share it.
+    std::shared_ptr<const gfx::Bitmap> sharedBlack_;
     // Animation record n into frame-cache slot n; the parking right-arrow file (i = 100) or the
     // left-arrow file (any other i) into slot i. A file that cannot be decoded leaves its slot
     // empty and throws MediaError.
