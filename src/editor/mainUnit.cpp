@@ -422,11 +422,11 @@ void TmainForm::Timer1Timer() {
     // Whatever happens below, the clock goes on: an error reaches the application's handler
     // and the next tick comes all the same.
     struct Rearm {
-        QTimer* timer;
+        TmainForm& window;
         ~Rearm() {
-            if (!timer->isActive()) timer->start(kTickInterval);
+            if (!window.Timer1->isActive() && !window.clockAsleep_) window.Timer1->start(kTickInterval);
         }
-    } rearm{Timer1};
+    } rearm{*this};
 
     if (OpenOnFirstTick != 0) {
         OpenOnFirstTick = 0;
@@ -489,13 +489,13 @@ void TmainForm::QueryEndSession(SessionEnd& session) {
         session.Cancel();
         return;
     }
-    Timer1->stop();
+    StopClock();
 }
 
 void TmainForm::FormClose() {
     // The program ends with its main window, whatever else is open.
     CloseModelessWindows();
-    Timer1->stop();
+    StopClock();
     WriteSettings();
     frameCache_.reset();
 }
