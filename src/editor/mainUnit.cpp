@@ -196,6 +196,7 @@ void TmainForm::MakePanels() {
                               .DateSeconds = ui->SpinEdit3,
                               .TemperatureSeconds = ui->SpinEdit4,
                               .Correction = ui->MyspinEdit4,
+                              .CrossesLabel = ui->Label26,
                               .ShowCrosses = ui->ComboBox4,
                               .FilledColour = ui->ComboBox13,
                               .OutlineColour = ui->ComboBox7,
