@@ -347,15 +347,15 @@ void ClockPanel::ArrowBoxClicked(Tmycheckbox* box, Tmycheckbox* other, int32_t d
     w.RefreshPlayListPanel();
     w.Modified = 1;
     // Both files are tried; what failed is reported once.
-    QStringList failures;
+    std::vector<Notice> failures;
     for (int slot : {int(kRightArrowSlot), int(kLeftArrowSlot)}) {
         try {
             w.LoadArrowAnimation(slot);
         } catch (const std::exception& error) {
-            failures << QString::fromUtf8(error.what());
+            failures.push_back(NoticeOf(error));
         }
     }
-    if (!failures.isEmpty()) ReportError(w, MediaError(failures.join(QLatin1Char('\n'))));
+    if (!failures.empty()) w.ShowMessage(Prompts::Kind::Error, Notice::Lines(std::move(failures)));
 }
 
 void ClockPanel::PreviewArrowFile(std::string_view fileName, int32_t arrowSlot) {

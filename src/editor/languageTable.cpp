@@ -67,8 +67,8 @@ void LoadLanguageFile(const QString& path, LanguageTableRecord& table) {
     table = *staging;
 }
 
-bool SaveLanguageFile(const QString& path, QString* errorString, const LanguageTableRecord& table) {
-    return SaveFileContents(path, BytesOf(table), errorString);
+bool SaveLanguageFile(const QString& path, Notice* error, const LanguageTableRecord& table) {
+    return SaveFileContents(path, BytesOf(table), error);
 }
 
 void ApplyEnglishFallback(int language, LanguageTableRecord& table) {

@@ -38,10 +38,11 @@ void TmainForm::EditLanguage(int language, const QString& name) {
         LanguageForm->LoadLanguage(language);
         if (LanguageForm->exec() == QDialog::Accepted) {
             LanguageForm->StoreLanguage(language);
-            QString error;
+            Notice error;
             // The texts stay edited for this run even when the file could not be written.
             if (!SaveLanguageFile(LanguageFilePath, &error))
-                CurrentPrompts().Message(this, Prompts::Kind::Error, Text(PromptText::ProgramName), error);
+                CurrentPrompts().Message(this, Prompts::Kind::Error, Text(PromptText::ProgramName),
+                                         error.Text(LanguageIndex));
             ApplyLanguage();
         }
     }

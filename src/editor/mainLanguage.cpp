@@ -48,6 +48,8 @@ void TmainForm::ApplyLanguage() {
         setWindowTitle(name + QString::fromLatin1(kVersionText));
     }
     SetMessageCaption(Text(PromptText::ProgramName));
+    // The program's own messages, also those no window words itself, follow the language.
+    SetNoticeLanguage(L);
 
     // 6. The texts onto the controls, the receiver list's numbers 1..255 with them.
     receivers_->ShowTexts(T(C::StringGrid2Id), T(C::StringGrid2Send), T(C::StringGrid2Rece));

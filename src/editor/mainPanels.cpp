@@ -106,7 +106,7 @@ AnimationSources DecoderSources(TmainForm& window) {
 }
 
 void ReportError(TmainForm& window, const std::exception& error) {
-    window.ShowMessage(Prompts::Kind::Error, QString::fromUtf8(error.what()));
+    window.ShowMessage(Prompts::Kind::Error, NoticeOf(error));
 }
 
 }  // namespace panels

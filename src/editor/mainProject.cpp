@@ -186,7 +186,8 @@ bool TmainForm::OpenProjectFile(const QString& path) {
     const std::unique_ptr<ProjectModel> staged = Project().Clone();
     const LoadResult result = staged->Load(path);
     if (result.Outcome == LoadOutcome::Refused) {
-        CurrentPrompts().Message(this, Prompts::Kind::Error, Text(PromptText::ProgramName), result.ErrorString);
+        CurrentPrompts().Message(this, Prompts::Kind::Error, Text(PromptText::ProgramName),
+                                 result.Error.Text(LanguageIndex));
         return false;
     }
 
@@ -221,12 +222,12 @@ bool TmainForm::OpenProjectFile(const QString& path) {
 void TmainForm::LoadProjectAnimations() {
     if (FrameCache == nullptr) return;
     const AnimationSources sources = panels::DecoderSources(*this);
-    QStringList failures;
+    std::vector<Notice> failures;
     const auto attempt = [&failures](auto&& decode) {
         try {
             decode();
         } catch (const std::exception& e) {
-            failures << QString::fromUtf8(e.what());
+            failures.push_back(NoticeOf(e));
         }
     };
     attempt([&] { glimora::LoadPlayListAnimations(sources); });
@@ -235,9 +236,9 @@ void TmainForm::LoadProjectAnimations() {
         attempt([this] { LoadArrowAnimation(kLeftArrowSlot); });
     }
     // The project is open all the same; the failed slots stay empty and show black.
-    if (!failures.isEmpty())
+    if (!failures.empty())
         CurrentPrompts().Message(this, Prompts::Kind::Error, Text(PromptText::ProgramName),
-                                 failures.join(QLatin1Char('\n')));
+                                 Notice::Lines(std::move(failures)).Text(LanguageIndex));
 }
 
 // ---- Save
@@ -263,9 +264,9 @@ void TmainForm::SavePlayPorjectAs1Click() {
 bool TmainForm::StoreAndSave(const QString& path) {
     if (Formbright != nullptr) Formbright->StoreControls();
     if (Formopenclosetime != nullptr) Formopenclosetime->StoreControls();
-    QString error;
+    Notice error;
     if (Project().Save(path, &error)) return true;
-    CurrentPrompts().Message(this, Prompts::Kind::Error, Text(PromptText::ProgramName), error);
+    CurrentPrompts().Message(this, Prompts::Kind::Error, Text(PromptText::ProgramName), error.Text(LanguageIndex));
     return false;
 }
 

@@ -32,9 +32,8 @@ namespace glimora {
 
 namespace {
 
-// The upload's messages: fixed texts, but for the finished one.
+// The upload's refusal, a fixed text.
 constexpr const char* kPlayListTooBig = "Play List too big";
-constexpr const char* kNoReceiverAnswered = "No receiver answered";
 // Their caption while the program has set none (MessageCaption).
 constexpr const char* kErrorCaption = "error";
 
@@ -91,7 +90,7 @@ struct TmainForm::SignOperations final : SignLinkHost, UploadHost {
                                              window.Text(PromptText::UploadDone));
                 else
                     CurrentPrompts().Message(nullptr, Prompts::Kind::Error, error,
-                                             QString::fromLatin1(kNoReceiverAnswered));
+                                             Notice(NoticeId::NoReceiverAnswered).Text(window.LanguageIndex));
                 break;
             case LinkOutcome::NothingSelected:
             case LinkOutcome::Refused:
@@ -215,12 +214,12 @@ void TmainForm::EnableSendControls() {
     ui->ToolButton6->setEnabled(true);
 }
 
-void TmainForm::ShowMessage(Prompts::Kind kind, const QString& text) {
+void TmainForm::ShowMessage(Prompts::Kind kind, const Notice& message) {
     if (SignsBusy()) {
-        heldMessages_.emplace_back(kind, text);
+        heldMessages_.emplace_back(kind, message);
         return;
     }
-    CurrentPrompts().Message(this, kind, Text(PromptText::ProgramName), text);
+    CurrentPrompts().Message(this, kind, Text(PromptText::ProgramName), message.Text(LanguageIndex));
 }
 
 void TmainForm::ShowHeldMessages() {

@@ -120,6 +120,8 @@ TmainForm::~TmainForm() {
     // A window destroyed while shown loses its focus on the way out; the editors' handlers of
     // that (the text validator) need the whole window, so it goes while the window is whole.
     hide();
+    // Without a window the program's messages are in English again.
+    SetNoticeLanguage(0);
 }
 
 // ---- Building the form

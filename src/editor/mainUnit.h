@@ -248,7 +248,7 @@ public:
     // A message box with the program's caption. While an operation on the signs runs it is
     // held, and shown once the operation has ended: a box runs a loop of its own, which would
     // hold the line meanwhile.
-    void ShowMessage(Prompts::Kind kind, const QString& text);
+    void ShowMessage(Prompts::Kind kind, const Notice& message);
     // Shows the messages held during an operation, in their order.
     void ShowHeldMessages();
     // The frame layer the operations run on; its state is the one busy state of the window.
@@ -382,7 +382,7 @@ private:
     void BindSignEvents();
 
     // Messages that came while an operation on the signs ran.
-    std::vector<std::pair<Prompts::Kind, QString>> heldMessages_;
+    std::vector<std::pair<Prompts::Kind, Notice>> heldMessages_;
 
     // ---- Playback clock and the translation editor: their own state
     // The last tick failed and was reported; later failures stay quiet until a tick goes well.

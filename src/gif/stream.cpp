@@ -13,18 +13,16 @@ void RaiseGIFError(const std::string& message) { throw GIFException(message); }
 void CheckImageSize(int width, int height) {
     if (width < 0 || height < 0 || width > kMaxGIFSide || height > kMaxGIFSide ||
         static_cast<size_t>(width) * static_cast<size_t>(height) > kMaxGIFPixels)
-        RaiseGIFError("Image too large");
+        throw GIFException(Notice(NoticeId::ImageTooLarge));
 }
 
 MemoryStream MemoryStream::FromFile(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()).toStdString());
+        throw NoticeError(Notice(NoticeId::StreamCannotOpen, {fileName, file.errorString()}));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw std::runtime_error(
-            QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()).toStdString());
+        throw NoticeError(Notice(NoticeId::StreamCannotRead, {fileName, file.errorString()}));
     return MemoryStream(std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }
 

@@ -9,6 +9,7 @@
 #include <new>
 #include <span>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "gif/GIFImage.h"
@@ -21,8 +22,8 @@
 namespace glimora {
 namespace {
 
-QString GifPrefix(const QString& path) {
-    return QStringLiteral("Cannot read GIF file \"%1\": ").arg(QDir::toNativeSeparators(path));
+MediaError GifFailure(const QString& path, const Notice& reason) {
+    return MediaError(Notice(NoticeId::CannotReadGif, {QDir::toNativeSeparators(path), reason}));
 }
 
 // What one decoding adds to: the cache's slot, and the record's name for the message when the
@@ -34,9 +35,7 @@ struct Target {
     void Add(int number) {
         cache.FrameNumber = number;
         if (!cache.AddFrame())
-            throw MediaError(QStringLiteral("Animation \"%1\" does not fit in the frame cache (%2 MB)")
-                                 .arg(name)
-                                 .arg(cache.BudgetBytes() >> 20));
+            throw MediaError(Notice(NoticeId::AnimationTooBig, {name, QString::number(cache.BudgetBytes() >> 20)}));
     }
 };
 
@@ -51,8 +50,8 @@ void PaintGifFrames(Target target, const QString& path, int frameSize) {
     // An image-less block at the end (a trailing comment, say) shows nothing new.
     int frames = image.Images.Count();
     while (frames > 0 && image.Images.Items(frames - 1).IsEmpty()) --frames;
-    if (frames == 0) throw MediaError(GifPrefix(path) + QStringLiteral("No picture in it"));
-    if (width <= 0 || height <= 0) throw MediaError(GifPrefix(path) + QStringLiteral("Image has no pixels"));
+    if (frames == 0) throw GifFailure(path, Notice(NoticeId::NoPictureInIt));
+    if (width <= 0 || height <= 0) throw GifFailure(path, Notice(NoticeId::ImageHasNoPixels));
     CheckImageSize(width, height);
 
     TGIFComposer composer(image, std::min(width, frameSize), std::min(height, frameSize));
@@ -68,12 +67,12 @@ void DecodeGif(Target target, const QString& path, int frameSize) {
     try {
         PaintGifFrames(target, path, frameSize);
     } catch (const GIFException& error) {
-        throw MediaError(GifPrefix(path) + QString::fromUtf8(error.what()));
+        throw GifFailure(path, error.Message());
     } catch (const GIFOutOfMemory&) {
-        throw MediaError(GifPrefix(path) + QStringLiteral("Out of memory"));
+        throw GifFailure(path, Notice(NoticeId::OutOfMemory));
     } catch (const std::logic_error& error) {
         // A list index or scan line out of range: a damaged file the unit did not catch.
-        throw MediaError(GifPrefix(path) + QString::fromUtf8(error.what()));
+        throw GifFailure(path, NoticeOf(error));
     }
 }
 
@@ -89,9 +88,8 @@ void DecodeVideo(Target target, const QString& path, int frameSize) {
     const int count = VideoFrameCount(video->DurationMs());
     // The length is the file's word; a damaged header may claim years.
     if (qint64{count} * frameSize * frameSize > kMaxPicturePixels)
-        throw MediaError(QStringLiteral("Cannot read video \"%1\": Video too long (%2 frames)")
-                             .arg(QDir::toNativeSeparators(path))
-                             .arg(count));
+        throw MediaError(Notice(NoticeId::CannotReadVideo, {QDir::toNativeSeparators(path),
+                                                            Notice(NoticeId::VideoTooLong, {QString::number(count)})}));
     for (int c = 0; c < count; ++c) {
         target.cache.WorkBitmap = StretchToSquare(video->PictureAt(VideoFrameTimeMs(c)), frameSize);
         target.Add(c);
@@ -181,11 +179,11 @@ void DecodeAnimationFile(Tgifinfo& cache, int slot, const QString& folder, const
         throw;
     } catch (const std::bad_alloc&) {
         cache.ClearSlot(slot);
-        throw MediaError(QStringLiteral("Cannot decode animation \"%1\": Out of memory").arg(name));
+        throw MediaError(Notice(NoticeId::AnimationOutOfMemory, {name}));
     } catch (const std::exception& error) {
         // The file could not be opened or read after all (the GIF unit's stream names it).
         cache.ClearSlot(slot);
-        throw MediaError(QString::fromUtf8(error.what()));
+        throw MediaError(NoticeOf(error));
     }
 }
 
@@ -196,7 +194,7 @@ void LoadAnimation(const AnimationSources& sources, int n) {
 }
 
 void LoadPlayListAnimations(const AnimationSources& sources) {
-    QStringList failures;
+    std::vector<Notice> failures;
     std::bitset<kMaxAnimations> decoded;
     const int count = sources.Project.PlayItems();
     for (int i = 0; i < count; ++i) {
@@ -206,10 +204,10 @@ void LoadPlayListAnimations(const AnimationSources& sources) {
         try {
             LoadAnimation(sources, code);
         } catch (const MediaError& error) {
-            failures << error.Text();
+            failures.push_back(error.Message());
         }
     }
-    if (!failures.isEmpty()) throw MediaError(failures.join(QLatin1Char('\n')));
+    if (!failures.empty()) throw MediaError(Notice::Lines(std::move(failures)));
 }
 
 void LoadArrowAnimation(const AnimationSources& sources, int i) {

@@ -84,8 +84,8 @@ protected:
     // The project as the window would save it now.
     QByteArray SavedProject() {
         const QString path = programDir.filePath(QStringLiteral("saved.plst"));
-        QString error;
-        EXPECT_TRUE(Main().Project().Save(path, &error)) << error.toStdString();
+        Notice error;
+        EXPECT_TRUE(Main().Project().Save(path, &error)) << error.Text().toStdString();
         return ReadFileBytes(path);
     }
 

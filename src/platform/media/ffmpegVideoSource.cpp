@@ -86,10 +86,12 @@ AVPixelFormat WithoutFullRange(AVPixelFormat format, bool& fullRange) {
     }
 }
 
-QString FfmpegText(int code) {
+// The reason of an FFmpeg error code: a system error by its number, FFmpeg's own in its words.
+Notice FfmpegReason(int code) {
+    if (code < 0 && code > -4096) return Notice::SystemReason(-code);
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof text);
-    return QString::fromUtf8(text);
+    return Notice(QString::fromUtf8(text));
 }
 
 class FfmpegVideoSource final : public VideoSource {
@@ -98,7 +100,7 @@ public:
         packet_.reset(av_packet_alloc());
         current_.reset(av_frame_alloc());
         next_.reset(av_frame_alloc());
-        if (!packet_ || !current_ || !next_) Fail(QStringLiteral("Cannot open video"), AVERROR(ENOMEM));
+        if (!packet_ || !current_ || !next_) Fail(NoticeId::CannotOpenVideo, AVERROR(ENOMEM));
         OpenInput();
     }
 
@@ -108,8 +110,7 @@ public:
 
     QImage PictureAt(qint64 ms) override {
         // A failed reopen in an earlier call leaves nothing to read from.
-        if (!format_ || !codec_)
-            throw MediaError(Prefix(QStringLiteral("Cannot read video")) + QStringLiteral("not open"));
+        if (!format_ || !codec_) throw Failure(NoticeId::CannotReadVideo, Notice(NoticeId::VideoNotOpen));
         const int64_t target = AddSaturating(startPts_, av_rescale_q_rnd(std::clamp<qint64>(ms, 0, kMaxTimeMs),
                                                                          kMilliseconds, timeBase_, AV_ROUND_DOWN));
         const int64_t forwardLimit = av_rescale_q(kForwardDecodeMs, kMilliseconds, timeBase_);
@@ -120,19 +121,20 @@ public:
         if (haveCurrent_) return Picture(current_.get());
         // The time lies before the first frame: show that frame.
         if (haveNext_) return Picture(next_.get());
-        throw MediaError(Prefix(QStringLiteral("Cannot read video")) + QStringLiteral("no picture at %1 ms").arg(ms));
+        throw Failure(NoticeId::CannotReadVideo, Notice(NoticeId::VideoNoPictureAt, {QString::number(ms)}));
     }
 
 private:
-    QString Prefix(const QString& what) const {
-        return QStringLiteral("%1 \"%2\": ").arg(what, QDir::toNativeSeparators(path_));
+    // What failed (CannotOpenVideo, CannotReadVideo, CannotDecodeVideo) for this file, and why.
+    MediaError Failure(NoticeId what, const Notice& reason) const {
+        return MediaError(Notice(what, {QDir::toNativeSeparators(path_), reason}));
     }
 
-    [[noreturn]] void Fail(const QString& what, int code) const { throw MediaError(Prefix(what) + FfmpegText(code)); }
+    [[noreturn]] void Fail(NoticeId what, int code) const { throw Failure(what, FfmpegReason(code)); }
 
     // Opens the file and the decoder of its best video stream; the read position is at the start.
     void OpenInput() {
-        const QString openFailed = QStringLiteral("Cannot open video");
+        const NoticeId openFailed = NoticeId::CannotOpenVideo;
         AVDictionary* options = nullptr;
         // A container may name further files or URLs (playlists, references): allow local files
         // only.
@@ -149,15 +151,12 @@ private:
 
         const AVCodec* decoder = nullptr;
         stream_ = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
-        if (stream_ == AVERROR_STREAM_NOT_FOUND)
-            throw MediaError(Prefix(openFailed) + QStringLiteral("no video in it"));
+        if (stream_ == AVERROR_STREAM_NOT_FOUND) throw Failure(openFailed, Notice(NoticeId::VideoNoStream));
         if (stream_ < 0 || decoder == nullptr) {
             const int index = std::max(stream_, 0);
             const AVCodecID id =
                 index < static_cast<int>(raw->nb_streams) ? raw->streams[index]->codecpar->codec_id : AV_CODEC_ID_NONE;
-            throw MediaError(
-                Prefix(openFailed) +
-                QStringLiteral("no decoder for its video (%1)").arg(QString::fromUtf8(avcodec_get_name(id))));
+            throw Failure(openFailed, Notice(NoticeId::VideoNoDecoder, {QString::fromUtf8(avcodec_get_name(id))}));
         }
         for (unsigned i = 0; i < raw->nb_streams; ++i)
             if (static_cast<int>(i) != stream_) raw->streams[i]->discard = AVDISCARD_ALL;
@@ -247,8 +246,7 @@ private:
             int result = avcodec_receive_frame(codec_.get(), frame);
             if (result == 0) return true;
             if (result == AVERROR_EOF) break;
-            if (result != AVERROR(EAGAIN) && result != AVERROR_INVALIDDATA)
-                Fail(QStringLiteral("Cannot decode video"), result);
+            if (result != AVERROR(EAGAIN) && result != AVERROR_INVALIDDATA) Fail(NoticeId::CannotDecodeVideo, result);
             if (result == AVERROR_INVALIDDATA) continue;
             if (draining_) break;
             FeedPacket();
@@ -275,15 +273,15 @@ private:
         if (result == AVERROR(EAGAIN)) return;
         av_packet_unref(packet);
         havePacket_ = false;
-        if (result < 0 && result != AVERROR_INVALIDDATA) Fail(QStringLiteral("Cannot decode video"), result);
+        if (result < 0 && result != AVERROR_INVALIDDATA) Fail(NoticeId::CannotDecodeVideo, result);
     }
 
     QImage Picture(const AVFrame* frame) {
-        const QString readFailed = QStringLiteral("Cannot read video");
+        const NoticeId readFailed = NoticeId::CannotReadVideo;
         const int width = frame->width;
         const int height = frame->height;
-        if (const QString problem = PictureSizeProblem(width, height); !problem.isEmpty())
-            throw MediaError(Prefix(readFailed) + problem);
+        if (const Notice problem = PictureSizeProblem(width, height); !problem.IsEmpty())
+            throw Failure(readFailed, problem);
         bool fullRange = false;
         const auto source = WithoutFullRange(static_cast<AVPixelFormat>(frame->format), fullRange);
         if (!scaler_ || width != scalerWidth_ || height != scalerHeight_ || source != scalerFormat_) {
@@ -295,9 +293,8 @@ private:
             coloursSpace_ = coloursRange_ = -1;
         }
         if (!scaler_)
-            throw MediaError(
-                Prefix(readFailed) +
-                QStringLiteral("unsupported picture format %1").arg(QString::fromUtf8(av_get_pix_fmt_name(source))));
+            throw Failure(readFailed,
+                          Notice(NoticeId::VideoPixelFormat, {QString::fromUtf8(av_get_pix_fmt_name(source))}));
         UseFrameColours(frame, source, fullRange || frame->color_range == AVCOL_RANGE_JPEG);
 
         // swscale may write a little past a row, so it fills a padded buffer of our own.

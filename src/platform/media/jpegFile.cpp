@@ -41,10 +41,10 @@ void IgnoreMessage(j_common_ptr) {}
 
 inline uchar Scale(int value, int by) { return static_cast<uchar>((value * by + 127) / 255); }
 
-// Fills `image`; false with decoder.error.text set when libjpeg gave up, or with `sizeProblem`
+// Fills `image`; false with decoder.error.text set when libjpeg gave up, or with `problem`
 // set when the header announced a picture we refuse to allocate. No object with a destructor may
 // live in this frame: a longjmp out of libjpeg lands here.
-bool DecodeJpeg(JpegDecoder& decoder, std::FILE* file, QImage& image, QString& sizeProblem) {
+bool DecodeJpeg(JpegDecoder& decoder, std::FILE* file, QImage& image, Notice& problem) {
     jpeg_decompress_struct& info = decoder.info;
     info.err = jpeg_std_error(&decoder.error.base);
     decoder.error.base.error_exit = ExitByJump;
@@ -67,13 +67,13 @@ bool DecodeJpeg(JpegDecoder& decoder, std::FILE* file, QImage& image, QString& s
             break;
     }
     jpeg_calc_output_dimensions(&info);
-    sizeProblem = PictureSizeProblem(info.output_width, info.output_height);
-    if (!sizeProblem.isEmpty()) return false;
+    problem = PictureSizeProblem(info.output_width, info.output_height);
+    if (!problem.IsEmpty()) return false;
 
     jpeg_start_decompress(&info);
     image = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height), QImage::Format_RGB32);
     if (image.isNull()) {
-        std::snprintf(decoder.error.text, sizeof decoder.error.text, "Out of memory");
+        problem = Notice(NoticeId::OutOfMemory);
         return false;
     }
     // The row buffer belongs to libjpeg's pool, so jpeg_destroy_decompress frees it on every path.
@@ -85,7 +85,7 @@ bool DecodeJpeg(JpegDecoder& decoder, std::FILE* file, QImage& image, QString& s
         const int y = static_cast<int>(info.output_scanline);
         if (jpeg_read_scanlines(&info, row, 1) != 1) {
             // Only a suspending data source returns no line; ours never suspends.
-            std::snprintf(decoder.error.text, sizeof decoder.error.text, "Decoder stalled");
+            problem = Notice(NoticeId::JpegStalled);
             return false;
         }
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -110,19 +110,22 @@ bool DecodeJpeg(JpegDecoder& decoder, std::FILE* file, QImage& image, QString& s
 }  // namespace
 
 QImage ReadJpegFile(const QString& path) {
-    const QString prefix = QStringLiteral("Cannot read JPEG file \"%1\": ").arg(QDir::toNativeSeparators(path));
+    const auto failure = [&path](const Notice& reason) {
+        return MediaError(Notice(NoticeId::CannotReadJpeg, {QDir::toNativeSeparators(path), reason}));
+    };
     std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "rb");
-    if (file == nullptr) throw MediaError(prefix + QString::fromLocal8Bit(std::strerror(errno)));
+    if (file == nullptr) throw failure(Notice::SystemReason(errno));
 
     JpegDecoder decoder;
     std::memset(&decoder, 0, sizeof decoder);
     QImage image;
-    QString sizeProblem;
-    const bool decoded = DecodeJpeg(decoder, file, image, sizeProblem);
+    Notice problem;
+    const bool decoded = DecodeJpeg(decoder, file, image, problem);
     jpeg_destroy_decompress(&decoder.info);
     std::fclose(file);
-    if (!sizeProblem.isEmpty()) throw MediaError(prefix + sizeProblem);
-    if (!decoded) throw MediaError(prefix + QString::fromLocal8Bit(decoder.error.text));
+    if (!problem.IsEmpty()) throw failure(problem);
+    // libjpeg words its own refusals, in English.
+    if (!decoded) throw failure(QString::fromLocal8Bit(decoder.error.text));
     return image;
 }
 

@@ -1,0 +1,151 @@
+// The program's own messages reach the user in the window's language, on the paths they are
+// made on: a refused project file, a folder chosen as one, a failed save, a missing or too large
+// animation, a name the language cannot hold, an upload nobody took, and an error that leaves
+// an event handler. The words are those a reader of each language expects, in full.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QToolButton>
+#include <memory>
+
+#include "controls/mycheckbox.h"
+#include "editor/languageTable.h"
+#include "panelFixture.h"
+#include "platform/ui/errorHandler.h"
+#include "translatedTexts.h"
+
+namespace glimora::test {
+namespace {
+
+class WindowMessages : public PanelFixture {
+protected:
+    // The red/green program with a language file holding every language, in `language`.
+    void StartIn(const char* language) {
+        auto table = std::make_unique<LanguageTableRecord>();
+        InitLanguageTable(*table);
+        AddTranslations(*table);
+        ASSERT_TRUE(SaveLanguageFile(InProgramFolder("MENU.LAG"), nullptr, *table));
+        StartWindow();
+        Find<QAction>(language)->trigger();
+    }
+    QString Shown() {
+        EXPECT_EQ(prompts.messages.size(), 1u);
+        return prompts.messages.empty() ? QString() : prompts.messages.back().text;
+    }
+    void WriteProjectWith(const QString& path, const char* animation) {
+        auto project = std::make_unique<PlayProject>();
+        SetAllDefaults(*project);
+        project->AnimationList.Count = 1;
+        project->AnimationList.Records[0].FileName.assign(animation);
+        project->AnimationList.Records[0].Select = 1;
+        project->PlayList.Count = 1;
+        project->PlayList.Items[0] = {0, 0};
+        ASSERT_TRUE(SaveProject(path, nullptr, *project));
+    }
+    void Trigger(const char* action) { Find<QAction>(action)->trigger(); }
+};
+
+TEST_F(WindowMessages, AFileThatIsNoProjectIsRefusedInFrench) {
+    StartIn("French1");
+    const QString path = InProgramFolder("short.plst");
+    WriteFileBytes(path, QByteArray(100, 'x'));
+    prompts.fileLists = {{path}};
+    Trigger("OpenPlayPorject1");
+    EXPECT_EQ(Shown(), QString::fromUtf16(u"« ") + path +
+                           QString::fromUtf16(u" » n'est pas un fichier de projet : il contient 100 octets, un "
+                                              u"fichier de projet 58752."));
+}
+
+TEST_F(WindowMessages, AFolderChosenAsAProjectIsNamedInItalian) {
+    StartIn("Italian1");
+    const QString path = InProgramFolder("folder.plst");
+    ASSERT_TRUE(QDir().mkdir(path));
+    prompts.fileLists = {{path}};
+    Trigger("OpenPlayPorject1");
+    EXPECT_EQ(Shown(), QString::fromUtf16(u"Impossibile aprire «") + path +
+                           QString::fromUtf16(u"»: è una cartella, non un file."));
+}
+
+// Nobody may create files in /proc, not even the superuser the tests may run as.
+TEST_F(WindowMessages, AFailedSaveSaysSoInSpanish) {
+    StartIn("Spanish1");
+    prompts.fileNames = {QStringLiteral("/proc/glimora.plst")};
+    Trigger("SavePlayPorjectAs1");
+    EXPECT_TRUE(Shown().startsWith(QString::fromUtf16(u"No se puede guardar «/proc/glimora.plst»: ")))
+        << Shown().toStdString();
+}
+
+TEST_F(WindowMessages, AMissingAnimationIsNamedInGreek) {
+    StartIn("Greece1");
+    const QString path = InProgramFolder("p.plst");
+    WriteProjectWith(path, "gone.gif");
+    prompts.fileLists = {{path}};
+    Trigger("OpenPlayPorject1");
+    EXPECT_EQ(Shown(), QString::fromUtf16(u"Το αρχείο κινούμενης εικόνας «gone.gif» δεν βρέθηκε στο «") +
+                           QDir(InProgramFolder("Animations")).path() + QString::fromUtf16(u"»"));
+}
+
+TEST_F(WindowMessages, AnAnimationTooLargeToDecodeIsRefusedInRussian) {
+    StartIn("Russia1");
+    // A tiny picture on a logical screen past the limits.
+    GifAnimation gif;
+    gif.width = 20000;
+    gif.height = 8;
+    gif.globalColors = {0x000000, 0xFFFFFF};
+    GifFrame frame;
+    frame.width = frame.height = 2;
+    frame.pixels.assign(4, 1);
+    gif.frames.push_back(frame);
+    const std::vector<uint8_t> bytes = EncodeGif(gif);
+    WriteFileBytes(AnimationFile("huge.gif"),
+                   QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+    const QString path = InProgramFolder("p.plst");
+    WriteProjectWith(path, "huge.gif");
+    prompts.fileLists = {{path}};
+    Trigger("OpenPlayPorject1");
+    EXPECT_EQ(Shown(), QString::fromUtf16(u"Не удаётся прочитать файл GIF «") + AnimationFile("huge.gif") +
+                           QString::fromUtf16(u"»: Слишком большое изображение"));
+}
+
+TEST_F(WindowMessages, ANameTheLanguageCannotHoldIsRefusedInFrench) {
+    StartIn("French1");
+    const QString greek = QString::fromUtf16(u"κύμα.gif");
+    prompts.fileLists.push_back({"/x/" + greek});
+    Click(Find<QWidget>("Addbmp"));
+    EXPECT_EQ(Shown(), QString::fromUtf16(u"Le nom « ") + greek +
+                           QString::fromUtf16(u" » ne peut pas être enregistré dans cette langue.\nRenommez le "
+                                              u"fichier, ou choisissez la langue dans laquelle son nom est écrit."));
+}
+
+TEST_F(WindowMessages, AnUploadNobodyTookSaysSoInRussian) {
+    StartIn("Russia1");
+    Click(Find<Tmycheckbox>("mycheckbox19"));
+    // A port that is not there: every frame goes unanswered at once.
+    Main().ComIndex = 7;
+    Find<QToolButton>("ToolButton4")->click();
+    EXPECT_EQ(Shown(), QString::fromUtf16(u"Ни один приёмник не ответил"));
+}
+
+// An exception that is no error of the program's own, leaving an event handler, is shown by
+// the application's handler in the language the window chose.
+TEST_F(WindowMessages, AnUnknownErrorIsShownInGreek) {
+    auto* app = dynamic_cast<GlimoraApplication*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    StartIn("Greece1");
+    class Thrower : public QObject {
+    public:
+        bool event(QEvent* e) override {
+            if (e->type() == QEvent::User) throw 42;
+            return QObject::event(e);
+        }
+    } thrower;
+    QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Shown(), QString::fromUtf16(u"Άγνωστο σφάλμα"));
+}
+
+}  // namespace
+}  // namespace glimora::test
