@@ -33,7 +33,7 @@ constinit const EditionTraits kEdition48{
               .AnimationFilter = kSerialSignsAnimationFilter},
     .Texts = kLanguageFileTexts,
     .Window = kSerialSignsWindow,
-    .Reset = {.TextColourItem = 0, .CrossColourBoxes = true},
+    .Reset = {.TextColourItem = 0},
     .Dialogs = kSerialSignsDialogs,
     .Hooks = {.MakeProject = &MakeProject,
               .MakeEncoder = &MakeEncoder,

@@ -49,7 +49,7 @@ constinit const EditionTraits kEdition96{
               .AnimationFilter = kSerialSignsAnimationFilter},
     .Texts = kLanguageFileTexts,
     .Window = kSerialSignsWindow,
-    .Reset = {.TextColourItem = -1, .CrossColourBoxes = false},
+    .Reset = {.TextColourItem = -1},
     .Dialogs = kSerialSignsDialogs,
     .Hooks = {.MakeProject = &MakeProject,
               .MakeEncoder = &MakeEncoder,

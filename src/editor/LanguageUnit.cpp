@@ -1,6 +1,7 @@
 #include "editor/LanguageUnit.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <algorithm>
 
@@ -86,6 +87,13 @@ void TLanguageForm::LoadLanguage(int language) {
     }
     if (count > 0) grid->setCurrentCell(0, 2);
     grid->scrollToTop();
+}
+
+void TLanguageForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The grid, shown first, has brought its current cell, in the last column, into view; the
+    // columns are wider than the grid, so that pushed the row numbers out.
+    ui->StringGrid1->horizontalScrollBar()->setValue(0);
 }
 
 void TLanguageForm::StoreLanguage(int language) {

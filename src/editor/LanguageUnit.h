@@ -28,6 +28,10 @@ public:
     // The second column into `language`'s texts, each cut to 100 characters; an empty cell
     // stores the English text. The English texts are never changed here.
     void StoreLanguage(int language);
+
+protected:
+    // Opens with the row numbers in view, the first text's cell current.
+    void showEvent(QShowEvent* event) override;
 };
 
 // The editor of the running program; nullptr outside CreateForms.

@@ -142,6 +142,19 @@ void TFormbright::StoreControls() {
     if (int32_t* mode = project_.BrightControlMode()) *mode = std::max(0, ui->ComboBox7->currentIndex());
 }
 
+bool TFormbright::StoreChangedControls() {
+    const auto records = project_.BrightPeriods();
+    std::array<BrightPeriod, 4> before{};
+    std::copy(records.begin(), records.end(), before.begin());
+    const int32_t* mode = project_.BrightControlMode();
+    const int32_t modeBefore = mode != nullptr ? *mode : 0;
+    StoreControls();
+    const auto same = [](const BrightPeriod& a, const BrightPeriod& b) {
+        return a.Hour == b.Hour && a.Minute == b.Minute && a.Level == b.Level;
+    };
+    return !std::equal(before.begin(), before.end(), records.begin(), same) || (mode != nullptr && *mode != modeBefore);
+}
+
 void TFormbright::DsFancyButton1Click() {
     ui->DsFancyButton1->setEnabled(false);
     StoreControls();

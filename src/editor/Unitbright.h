@@ -33,6 +33,8 @@ public:
     void LoadControls();
     // The dialog's controls → the brightness periods and the control mode. Before a save.
     void StoreControls();
+    // StoreControls; true when that changed the records.
+    bool StoreChangedControls();
     // "Set": stores, sends the schedule to the selected signs, and closes. Disabled while it
     // runs, so it cannot start twice.
     void DsFancyButton1Click();

@@ -7,6 +7,7 @@
 #include <QSpinBox>
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "controls/DsFancyButton.h"
 #include "editor/editionTraits.h"
@@ -146,6 +147,12 @@ void TFormopenclosetime::StoreControls() {
     for (int d = 0; d < kDays; ++d)
         if (boxes[size_t(d)]->isChecked()) record.DayMask |= 1 << d;
     if (edition_.Dialogs.OpenClose.StoresAlwaysOpen) record.FirstByte = ui->CheckBox1->isChecked() ? 1 : 0;
+}
+
+bool TFormopenclosetime::StoreChangedControls() {
+    const OpenCloseTimesRecord before = project_.OpenCloseTimes();
+    StoreControls();
+    return std::memcmp(&before, &project_.OpenCloseTimes(), sizeof before) != 0;
 }
 
 void TFormopenclosetime::CheckBox1Click() {}

@@ -41,6 +41,8 @@ public:
     // The controls → OpenCloseTimes, the times into CurrentDay. Before a save. Where the edition
     // says so, also the always-open box, unchecked first, into the record's first byte.
     void StoreControls();
+    // StoreControls; true when that changed the record.
+    bool StoreChangedControls();
     // The always-open and opening-days boxes are never shown; their handlers, which the
     // display-when-closed box shares, do nothing: a click only toggles the box.
     void CheckBox1Click();

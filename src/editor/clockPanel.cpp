@@ -128,8 +128,9 @@ void ClockPanel::SetSpinGlyphs(const QIcon& up, const QIcon& down) {
 
 void ClockPanel::Reset() {
     UntickItems();
-    widgets_.ShowCrosses->setCurrentIndex(1);  // crosses not shown
-    if (window_.Edition().Reset.CrossColourBoxes) widgets_.FilledColour->setCurrentIndex(0);
+    // A reset keeps the display settings: boxes that showed other crosses would save and
+    // send what they do not show.
+    ShowCrossSettings();
 }
 
 void ClockPanel::UntickItems() {
@@ -163,7 +164,7 @@ void ClockPanel::ShowTexts(const Texts& texts) {
     }
 }
 
-void ClockPanel::ShowSettings() {
+void ClockPanel::ShowCrossSettings() {
     ProjectModel& project = window_.Project();
     const auto colours = uint32_t(project.CrossColours());
     const int colourCount = CrossColourCount(window_);
@@ -171,6 +172,11 @@ void ClockPanel::ShowSettings() {
     widgets_.FilledColour->setCurrentIndex(ListIndex(int(colours % 16), colourCount));
     widgets_.OutlineColour->setCurrentIndex(ListIndex(int(std::min<uint32_t>(colours / 16, 16)), colourCount));
     ShowColourSwatches();
+}
+
+void ClockPanel::ShowSettings() {
+    ProjectModel& project = window_.Project();
+    ShowCrossSettings();
     // Loading raises the spin edits' change events; the boxes are still unticked, so nothing
     // restarts and the project stays unmodified.
     widgets_.HourSeconds->setValue(project.ClockSeconds(kClockHour));

@@ -67,8 +67,8 @@ public:
     void DrawSwatches();
     // The correction editor's arrow glyphs.
     void SetSpinGlyphs(const QIcon& up, const QIcon& down);
-    // New and Open: the clock boxes unticked, the crosses not shown and, where the edition
-    // resets it, the first cross colour.
+    // New and Open: the clock boxes unticked; the crosses, which the project keeps, shown as
+    // its records hold them.
     void Reset();
     // The clock boxes unticked; nothing else changes.
     void UntickItems();
@@ -93,6 +93,8 @@ public:
     int TemperatureCorrection() const;
 
 private:
+    // The crosses' boxes and swatches show the records.
+    void ShowCrossSettings();
     // The swatches show the two chosen cross colours.
     void ShowColourSwatches();
     // Ticking adds the item's entry, unticking removes it; the play list's limit refuses a tick.

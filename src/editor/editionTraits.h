@@ -120,8 +120,7 @@ struct EditionFiles {
 
 // What New and Open do to the editors beyond the shared steps.
 struct EditorReset {
-    int TextColourItem;     // the item the text-colour box goes back to; −1: the edition has none
-    bool CrossColourBoxes;  // the filled crosses' colour box goes back to its first item
+    int TextColourItem;  // the item the text-colour box goes back to; −1: the edition has none
 };
 
 // Where the window's tagged controls lie in its table of controls: entry = Tag + the offset of

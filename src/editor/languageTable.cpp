@@ -3,6 +3,7 @@
 #include "platform/codePage.h"
 #include "platform/saveFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -49,22 +50,41 @@ void InitLanguageTable(LanguageTableRecord& table) {
     for (int k = 0; k < kBuiltInTexts; ++k) table.Texts[0][k].assign(kEnglish[size_t(k)]);
 }
 
-void LoadLanguageFile(const QString& path, LanguageTableRecord& table) {
-    QFile file(path);
-    if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly) ||
-        file.size() != qint64(kLanguageFileSize)) {
+LanguageFileLoad LoadLanguageFile(const QString& path, LanguageTableRecord& table) {
+    using Outcome = LanguageFileLoad::Outcome;
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists()) {
         InitLanguageTable(table);
-        return;
+        return {Outcome::Missing, true, 0, {}};
+    }
+    LanguageFileLoad ignored{Outcome::Ignored, info.isFile(), info.size(), {}};
+    QFile file(path);
+    if (!info.isFile() || file.size() != qint64(kLanguageFileSize)) {
+        InitLanguageTable(table);
+        return ignored;
     }
     auto staging = std::make_unique<LanguageTableRecord>();
-    if (file.read(reinterpret_cast<char*>(staging.get()), qint64(kLanguageFileSize)) != qint64(kLanguageFileSize)) {
+    if (!file.open(QIODevice::ReadOnly) ||
+        file.read(reinterpret_cast<char*>(staging.get()), qint64(kLanguageFileSize)) != qint64(kLanguageFileSize)) {
         InitLanguageTable(table);
-        return;
+        ignored.ReadError = file.errorString();
+        return ignored;
     }
     staging->Count = std::clamp<int32_t>(staging->Count, 0, kLanguageTexts);
     for (auto& language : staging->Texts)
         for (auto& text : language) text.clampLength();
     table = *staging;
+    return {Outcome::Loaded, true, 0, {}};
+}
+
+QString FreeNameBeside(const QString& path) {
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    for (int n = 1;; ++n) {
+        const QString candidate =
+            info.dir().filePath(info.completeBaseName() + QLatin1Char('-') + QString::number(n) + suffix);
+        if (!QFileInfo::exists(candidate)) return candidate;
+    }
 }
 
 bool SaveLanguageFile(const QString& path, Notice* error, const LanguageTableRecord& table) {

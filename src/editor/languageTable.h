@@ -39,9 +39,27 @@ enum LanguageText : int {
 // The built-in table: 97 English texts, every other text empty (length 0, other bytes kept).
 void InitLanguageTable(LanguageTableRecord& table = LanguageTable);
 
-// Loads MENU.LAG. No file, or one that is not 151504 bytes, gives the built-in table; length
-// bytes above 100 and a count outside 0..150 are repaired.
-void LoadLanguageFile(const QString& path, LanguageTableRecord& table = LanguageTable);
+// What became of a language file at start-up.
+struct LanguageFileLoad {
+    enum class Outcome {
+        Loaded,   // the table is the file's
+        Missing,  // no path, or nothing there: the built-in table
+        Ignored,  // something there that is no language file: the built-in table
+    };
+    Outcome State = Outcome::Missing;
+    // Ignored: whether it is a regular file, its size, and why it could not be read when that
+    // was the trouble (else empty).
+    bool RegularFile = true;
+    qint64 Size = 0;
+    QString ReadError;
+};
+
+// Loads MENU.LAG. No file, or one that is not a regular file of 151504 bytes, gives the built-in
+// table; length bytes above 100 and a count outside 0..150 are repaired.
+LanguageFileLoad LoadLanguageFile(const QString& path, LanguageTableRecord& table = LanguageTable);
+
+// The first free name beside `path` of the form NAME-1.EXT, NAME-2.EXT, ...
+QString FreeNameBeside(const QString& path);
 
 // Writes the table through a temporary file; false with a reason when that failed.
 bool SaveLanguageFile(const QString& path, Notice* error = nullptr, const LanguageTableRecord& table = LanguageTable);

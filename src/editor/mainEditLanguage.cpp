@@ -2,6 +2,8 @@
 // texts in the translation editor, saved to the language file.
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <array>
 
@@ -38,16 +40,31 @@ void TmainForm::EditLanguage(int language, const QString& name) {
         LanguageForm->LoadLanguage(language);
         if (LanguageForm->exec() == QDialog::Accepted) {
             LanguageForm->StoreLanguage(language);
-            Notice error;
-            // The texts stay edited for this run even when the file could not be written.
-            if (!SaveLanguageFile(LanguageFilePath, &error))
-                CurrentPrompts().Message(this, Prompts::Kind::Error, Text(PromptText::ProgramName),
-                                         error.Text(LanguageIndex));
+            SaveLanguageTable();
             ApplyLanguage();
         }
     }
     // The next edit asks for the code again.
     ShowEditLanguageItems(false);
+}
+
+void TmainForm::SaveLanguageTable() {
+    QString target = languageSavePath_.isEmpty() ? LanguageFilePath : languageSavePath_;
+    // A file that start-up ignored may hold languages this table lacks: it is never overwritten.
+    if (!languageFileOurs_ && QFileInfo::exists(target)) target = FreeNameBeside(LanguageFilePath);
+    Notice error;
+    // The texts stay edited for this run even when the file could not be written.
+    if (!SaveLanguageFile(target, &error)) {
+        CurrentPrompts().Message(this, Prompts::Kind::Error, Text(PromptText::ProgramName), error.Text(LanguageIndex));
+        return;
+    }
+    languageFileOurs_ = true;
+    languageSavePath_ = target;
+    if (target != LanguageFilePath)
+        CurrentPrompts().Message(this, Prompts::Kind::Information, Text(PromptText::ProgramName),
+                                 Notice(NoticeId::LanguageFileSavedBeside,
+                                        {QDir::toNativeSeparators(target), QDir::toNativeSeparators(LanguageFilePath)})
+                                     .Text(LanguageIndex));
 }
 
 void TmainForm::French2Click() { EditLanguage(1, QStringLiteral("French")); }

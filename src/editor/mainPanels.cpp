@@ -100,6 +100,30 @@ QString CellText(const QTableWidget* grid, int column, int row) {
     return item != nullptr ? item->text() : QString();
 }
 
+QStringList AnimationsWithoutFrames(TmainForm& window) {
+    ProjectModel& project = window.Project();
+    QStringList names;
+    if (window.FrameCache == nullptr) return names;
+    const Tgifinfo& cache = *window.FrameCache;
+    const auto add = [&](const FixedString<250>& name) {
+        const QString text = RecordText(window, name.view());
+        if (!names.contains(text)) names << text;
+    };
+    const int count = project.PlayItems();
+    for (int i = 0; i < count; ++i) {
+        const int32_t code = project.PlayCode(i);
+        if (code >= kFirstAnimationCode && code <= kLastAnimationCode) {
+            if (cache.FrameCount(code) == 0) add(project.Animation(code).FileName);
+        } else if (code == kParkingCode && window.Edition().Window.ParkingArrows) {
+            // The arrows go up as two animations, one of each file.
+            const ParkingFields parking = project.Parking();
+            if (cache.FrameCount(kRightArrowSlot) == 0) add(parking.Record.FileName);
+            if (cache.FrameCount(kLeftArrowSlot) == 0) add(parking.LeftArrowName);
+        }
+    }
+    return names;
+}
+
 AnimationSources DecoderSources(TmainForm& window) {
     return AnimationSources{window.AnimationsFolder, window.Project(), RecordPage(window), *window.FrameCache,
                             window.Edition().Cross.Size};

@@ -4,6 +4,7 @@
 
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <string>
 
@@ -53,6 +54,10 @@ void SetCross(TdispCrossimage& display, int size, int scale, int grid);
 
 // What the decoders need of the window.
 AnimationSources DecoderSources(TmainForm& window);
+
+// The file names of the play list's animations (the parking arrows included) whose frame-cache
+// slots hold no frame, each once, in play-list order.
+QStringList AnimationsWithoutFrames(TmainForm& window);
 
 // Shows an error as the window shows its messages (ShowMessage), and carries on.
 void ReportError(TmainForm& window, const std::exception& error);

@@ -2,6 +2,7 @@
 // the editor reset, the save question and the recent-projects list.
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QToolButton>
@@ -54,6 +55,7 @@ void TmainForm::StopBigPreview() {
     preview->BitMap = ui->Image8->Picture();
     preview->Redraw();
     preview->setToolTip(QString());
+    ui->Label27->hide();
 }
 
 QString TmainForm::DefaultProjectFile() const { return ProgramFile(QStringLiteral("NEW.PLST")); }
@@ -65,8 +67,16 @@ void TmainForm::LoadScheduleDialogs() {
 
 // ---- New
 
+void TmainForm::StoreOpenScheduleDialogs() {
+    // What is typed into an open dialog belongs to the project shown, and counts as a change.
+    if (Formbright != nullptr && Formbright->isVisible() && Formbright->StoreChangedControls()) Modified = 1;
+    if (Formopenclosetime != nullptr && Formopenclosetime->isVisible() && Formopenclosetime->StoreChangedControls())
+        Modified = 1;
+}
+
 void TmainForm::NewPlayPorject1Click() {
     if (SignsBusy()) return;
+    StoreOpenScheduleDialogs();
     if (ProjectFile.isEmpty()) {
         ProjectFile = DefaultProjectFile();
         SetCaption();
@@ -117,6 +127,7 @@ void TmainForm::ResetEditor() {
 // ---- The save question
 
 bool TmainForm::ConfirmSaveChanges() {
+    StoreOpenScheduleDialogs();
     if (Modified == 0) return true;
     if (ProjectFile.isEmpty()) {
         ProjectFile = DefaultProjectFile();
@@ -215,6 +226,11 @@ bool TmainForm::OpenProjectFile(const QString& path) {
         clocks_->ShowDirection(parking.Direction == 0);
     }
     LoadScheduleDialogs();
+    // Kept as a project of defaults under its name, which the user should know of.
+    if (result.Outcome == LoadOutcome::Defaults && !path.isEmpty())
+        CurrentPrompts().Message(
+            this, Prompts::Kind::Warning, Text(PromptText::ProgramName),
+            Notice(NoticeId::MissingProject, {QDir::toNativeSeparators(path)}).Text(LanguageIndex));
     LoadProjectAnimations();
     return true;
 }

@@ -17,6 +17,7 @@
 #include "editor/animationPanel.h"
 #include "editor/imageControl.h"
 #include "editor/languageTable.h"
+#include "editor/mainPanels.h"
 #include "editor/mainUnit.h"
 #include "editor/playListPanel.h"
 #include "editor/receiverPanel.h"
@@ -203,6 +204,15 @@ void TmainForm::SendBrightness(std::span<const uint8_t> payload) {
 
 void TmainForm::Send1Click() {
     if (FrameCache == nullptr) return;
+    // An animation without frames would go up as an empty entry the signs call a success.
+    if (!SignsBusy()) {
+        const QStringList empty = panels::AnimationsWithoutFrames(*this);
+        if (!empty.isEmpty()) {
+            ShowMessage(Prompts::Kind::Error,
+                        Notice(NoticeId::AnimationsWithoutFrames, {empty.join(QLatin1Char('\n'))}));
+            return;
+        }
+    }
     WindowOperation operation(*this);
     operation.Run([this] { SignOps().Upload().Send1Click(); });
 }

@@ -25,6 +25,7 @@
 #include "ui_mainUnit.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -399,8 +400,18 @@ void TmainForm::FormCreate() {
     // Without a language file (no path) the built-in English texts stand.
     if (edition_.Files.LanguageFile != nullptr)
         LanguageFilePath = ProgramFile(QString::fromLatin1(edition_.Files.LanguageFile));
-    LoadLanguageFile(LanguageFilePath);
+    const LanguageFileLoad language = LoadLanguageFile(LanguageFilePath);
+    languageFileOurs_ = language.State == LanguageFileLoad::Outcome::Loaded;
     ApplyLanguage();
+    if (language.State == LanguageFileLoad::Outcome::Ignored) {
+        const Notice reason = !language.RegularFile ? Notice(NoticeId::LanguageFileNotAFile)
+                              : language.ReadError.isEmpty()
+                                  ? Notice(NoticeId::LanguageFileSize,
+                                           {QString::number(language.Size), QString::number(kLanguageFileSize)})
+                                  : Notice(NoticeId::LanguageFileUnreadable, {language.ReadError});
+        ShowMessage(Prompts::Kind::Warning,
+                    Notice(NoticeId::LanguageFileIgnored, {QDir::toNativeSeparators(LanguageFilePath), reason}));
+    }
 
     texts_->Start();
     animations_->Start();
@@ -550,6 +561,7 @@ void TmainForm::FormCloseQuery(bool& canClose) {
         canClose = false;
         return;
     }
+    StoreOpenScheduleDialogs();
     if (Modified == 0) return;
 
     switch (CurrentPrompts().Ask(this, Text(PromptText::ProgramName), Text(PromptText::SaveQuestion), true)) {

@@ -204,6 +204,9 @@ public:
     QString DefaultProjectFile() const;
     // Refills the schedule dialogs' controls from BrightList and OpenCloseTimes.
     void LoadScheduleDialogs();
+    // A schedule dialog that is open stores its controls into the project; when that changed
+    // the project, it is marked modified. Before the project is replaced or the window closes.
+    void StoreOpenScheduleDialogs();
     // Shows the records in every view: receiver boxes, animation editors and the entries of the
     // animation under the cursor, text editors, clock settings, play-list scroll bar and panel,
     // parking settings.
@@ -370,7 +373,7 @@ private:
     // Opens `path` in place of the current project; a file that is refused is reported and
     // nothing changes. True when the project was replaced.
     bool OpenProjectFile(const QString& path);
-    // The big preview stops and shows black, without its hint.
+    // The big preview stops and shows black, without its tooltip and its closing hint.
     void StopBigPreview();
     // Decodes the play list's animations and, with the parking item on, the arrows; a file
     // that fails leaves its slot empty and is reported once all were tried.
@@ -391,6 +394,11 @@ private:
     void ShowPreviewWindow();
     // One edit of language `language` (1..5), `name` heading its column.
     void EditLanguage(int language, const QString& name);
+    // The translation editor's save: over the language file when start-up loaded it or there is
+    // none, else into a new file beside it, which later saves of this run replace.
+    void SaveLanguageTable();
+    bool languageFileOurs_ = false;  // the language file holds what this run loaded or saved
+    QString languageSavePath_;       // where the last save went; empty before the first
     // The five items of "Edit Language" shown (the menu in the menu bar) or hidden (the Login
     // item in its place).
     void ShowEditLanguageItems(bool shown);

@@ -1,6 +1,7 @@
 #include "editor/playListPanel.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <algorithm>
@@ -73,29 +74,54 @@ void SetUpStill(const TmainForm& window, TdispCrossimage& thumb, const QString& 
     thumb.Redraw();
 }
 
-// The frame's focus and clicks, for which it has no signal.
+// The frame's and the thumbnails' focus and clicks, for which they have no signal.
 class RowEvents : public QObject {
 public:
-    RowEvents(QObject* parent, std::function<void(QEvent::Type)> handle)
-        : QObject(parent), handle_(std::move(handle)) {}
+    RowEvents(QObject* parent, std::function<void(QEvent*)> handle) : QObject(parent), handle_(std::move(handle)) {}
     bool eventFilter(QObject*, QEvent* event) override {
-        handle_(event->type());
+        handle_(event);
         return false;
     }
 
 private:
-    std::function<void(QEvent::Type)> handle_;
+    std::function<void(QEvent*)> handle_;
 };
+
+bool LeftButton(QEvent* event) { return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton; }
 
 }  // namespace
 
 PlayListPanel::PlayListPanel(const Widgets& widgets, TmainForm& window)
     : QObject(widgets.Rows), widgets_(widgets), window_(window), rows_(kFormRows) {
-    widgets_.Rows->installEventFilter(new RowEvents(this, [this](QEvent::Type type) {
-        if (type == QEvent::FocusIn) Entered();
-        if (type == QEvent::FocusOut) Left();
-        if (type == QEvent::MouseButtonRelease) Clicked();
+    widgets_.Rows->installEventFilter(new RowEvents(this, [this](QEvent* event) {
+        switch (event->type()) {
+            case QEvent::FocusIn:
+                Entered();
+                break;
+            case QEvent::FocusOut:
+                Left();
+                break;
+            case QEvent::MouseButtonPress:
+                // Beside a caption, the click is on that caption's row all the same.
+                if (LeftButton(event)) PressRowAt(static_cast<QMouseEvent*>(event)->position().toPoint().y());
+                break;
+            case QEvent::MouseButtonRelease:
+                Clicked();
+                break;
+            default:
+                break;
+        }
     }));
+    // A thumbnail belongs to the row beside it.
+    for (size_t r = 0; r < widgets_.Thumbnails.size(); ++r) {
+        widgets_.Thumbnails[r]->installEventFilter(new RowEvents(this, [this, r](QEvent* event) {
+            if (event->type() != QEvent::MouseButtonRelease || !LeftButton(event)) return;
+            TDisptranbtn* button = widgets_.Buttons[r];
+            if (!button->isVisible()) return;
+            button->MakeCurrent();
+            Clicked();
+        }));
+    }
     connect(widgets_.Bar, &QScrollBar::valueChanged, this, [this] { Refresh(); });
     for (TDisptranbtn* row : widgets_.Rows->findChildren<TDisptranbtn*>())
         connect(row, &TDisptranbtn::OnClick, this, [this] { Clicked(); });
@@ -237,6 +263,16 @@ void PlayListPanel::Entered() {
 
 void PlayListPanel::Left() {
     for (TDisptranbtn* button : widgets_.Rows->findChildren<TDisptranbtn*>()) button->SetSelect(false);
+}
+
+void PlayListPanel::PressRowAt(int y) {
+    for (int r = 0; r < rows_; ++r) {
+        TDisptranbtn* button = widgets_.Buttons[size_t(r)];
+        if (button->isVisible() && y >= button->y() && y < button->y() + button->height()) {
+            button->MakeCurrent();
+            return;
+        }
+    }
 }
 
 void PlayListPanel::Clicked() {

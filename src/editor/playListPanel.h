@@ -61,6 +61,9 @@ public:
 private:
     void Entered();
     void Left();
+    // A press on the frame at height `y`: the row there, when it shows an entry, becomes the
+    // current one.
+    void PressRowAt(int y);
     void Clicked();
     // Up and Down: the selected entry moves one place, and the selection with it.
     void MoveSelected(int step);

@@ -1,14 +1,17 @@
 #include "editor/textPanel.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QIcon>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QValidator>
 #include <algorithm>
+#include <functional>
 #include <span>
 
 #include "controls/MyspinEdit.h"
@@ -112,6 +115,20 @@ private:
     const TmainForm& window_;
 };
 
+// Calls `released` after a left click on the watched widget has been handled.
+class ReleaseFilter final : public QObject {
+public:
+    ReleaseFilter(QObject* parent, std::function<void()> released) : QObject(parent), released_(std::move(released)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            released_();
+        return false;
+    }
+
+private:
+    std::function<void()> released_;
+};
+
 }  // namespace
 
 TextPanel::TextPanel(const Widgets& widgets, TmainForm& window)
@@ -121,6 +138,8 @@ TextPanel::TextPanel(const Widgets& widgets, TmainForm& window)
         if (row >= 0) SelectCell(column, row + 1);
     });
     connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { TopLeftChanged(); });
+    // The press placed the cell's editor over it; the keys that follow are for that editor.
+    grid->viewport()->installEventFilter(new ReleaseFilter(this, [this] { FocusEditor(); }));
     widgets_.Text->setValidator(new RecordTextValidator(window_, widgets_.Text));
     connect(widgets_.Text, &QLineEdit::textEdited, this, [this] { TextEdited(); });
     connect(widgets_.Font, &QComboBox::activated, this, [this] { FontChosen(); });
@@ -333,6 +352,36 @@ void TextPanel::PlaceEditors() {
         italicButton->Redraw();
     }
     Refresh();
+}
+
+void TextPanel::FocusEditor() {
+    const auto columns = Columns(window_);
+    if (column_ < 0 || size_t(column_) >= columns.size()) return;
+    QWidget* editor = nullptr;
+    switch (columns[size_t(column_)].Kind) {
+        case TextGridColumn::Text:
+            editor = widgets_.Text;
+            break;
+        case TextGridColumn::Font:
+            editor = widgets_.Font;
+            break;
+        case TextGridColumn::Size:
+            editor = widgets_.Size;
+            break;
+        case TextGridColumn::Colour:
+            editor = widgets_.Colour;
+            break;
+        case TextGridColumn::Offset:
+            editor = widgets_.Offset;
+            break;
+        case TextGridColumn::Speed:
+            editor = widgets_.Speed;
+            break;
+        case TextGridColumn::Select:
+        case TextGridColumn::Preview:
+            return;
+    }
+    if (editor->isVisible()) editor->setFocus(Qt::MouseFocusReason);
 }
 
 void TextPanel::SelectCell(int column, int row) {

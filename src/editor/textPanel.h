@@ -84,6 +84,8 @@ public:
 
 private:
     void SelectCell(int column, int row);
+    // The editor of the selected cell's column takes the focus, when it is shown.
+    void FocusEditor();
     void TopLeftChanged();
     // When the edited text is in the play list: its entry restarts and the project is modified.
     void InvalidateItem();

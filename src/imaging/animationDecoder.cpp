@@ -57,6 +57,10 @@ void PaintGifFrames(Target target, const QString& path, int frameSize) {
     TGIFComposer composer(image, std::min(width, frameSize), std::min(height, frameSize));
     Tgifinfo& cache = target.cache;
     for (int i = 0; i < frames; ++i) {
+        // A frame without any colour table has no colours to show: the composer would leave it
+        // undrawn, which on the sign is a black frame. The file is unreadable instead, and the
+        // GIF unit says why.
+        if (TGIFSubImage& frame = image.Images.Items(i); !frame.IsEmpty()) frame.ObtainPalette();
         // A frame that changes nothing repeats the picture, which the cache then shares.
         if (composer.PaintFrame(i) || i == 0) cache.WorkBitmap = composer.Picture();
         target.Add(i);

@@ -103,7 +103,7 @@ int32_t CrossDisplay::ScrollLength() const {
         }
         measuredText_ = Txt;
         measuredFont_ = Font;
-        measuredWidth_ = std::max(width, 0);
+        measuredWidth_ = std::clamp(width, 0, TextCut());
     }
     return Saturate(int64_t{measuredWidth_} + col_);
 }
@@ -201,7 +201,10 @@ void CrossDisplay::DrawText(const QString& s, bool clockMode) {
     gfx::ShrinkToFit(layer.font, s);
 
     layer.fillRect(Rect{0, 0, TextLayer.width(), TextLayer.height()}, gfx::clBlack);
-    const Rect box{Place(TextX), Place(TextY), TextLayer.width(), TextLayer.height() - arm};
+    // The sign gets the text line cut where its strip ends; the display shows no more of it.
+    const int64_t end =
+        clockMode ? TextLayer.width() : std::min<int64_t>(TextLayer.width(), int64_t{TextX} + TextCut());
+    const Rect box{Place(TextX), Place(TextY), Place(std::max<int64_t>(end, TextX)), TextLayer.height() - arm};
     layer.drawText(box, s, gfx::dtLeft | gfx::dtTop | gfx::dtExpandTabs);
 
     // Only the middle bar takes the layer; the arms keep the picture.

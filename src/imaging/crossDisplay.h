@@ -132,9 +132,13 @@ public:
     gfx::Bitmap ScreenImage;
     gfx::Bitmap TextLayer;
 
-    // The width of Txt in Font (shrunk as the text line is) plus Col: the Txtpos at which the
-    // text line has left the cross. Always current, whether or not the text was painted.
+    // The width of Txt in Font (shrunk as the text line is), cut at TextCut(), plus Col: the
+    // Txtpos at which the text line has left the cross. Always current, whether or not the text
+    // was painted.
     int32_t ScrollLength() const;
+    // The pixels of a text line the sign takes, from its left edge: the frame encoder's strip.
+    // The display draws no text past it.
+    int TextCut() const { return geometry_.StripWidth; }
 
     // Replaces the time source of modes 1 and 2 (the local time by default).
     void SetClock(Clock clock);

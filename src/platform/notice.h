@@ -68,6 +68,15 @@ enum class NoticeId : int {
     // The signs
     NoReceiverAnswered,  // No receiver answered
 
+    // The window
+    AnimationsWithoutFrames,  // Nothing was sent. … %1 (the names, one per line) …
+    LanguageFileIgnored,      // The language file "%1" was ignored: %2 …
+    LanguageFileNotAFile,     // it is not a regular file.
+    LanguageFileSize,         // it holds %1 bytes, where a language file holds %2.
+    LanguageFileUnreadable,   // it cannot be read (%1).
+    LanguageFileSavedBeside,  // The texts were saved in "%1". The language file "%2" was not loaded …
+    MissingProject,           // The project "%1" no longer exists. …
+
     // The program
     UnknownError,  // Unknown error
 

@@ -1,6 +1,7 @@
 #include "editor/languageTable.h"
 #include "support/fileHelpers.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -35,14 +36,36 @@ TEST_F(LanguageTableTest, BuiltInTableHasTheEnglishTexts) {
     EXPECT_TRUE(table->Texts[1][0].empty());
 }
 
+// The load says what it did with what it found: only a regular file of the table's size is
+// taken; anything else there is ignored, with its size, and the built-in table stands.
 TEST_F(LanguageTableTest, MissingOrWrongSizedFileGivesBuiltInTable) {
-    LoadLanguageFile(Path(), *table);
+    using Outcome = LanguageFileLoad::Outcome;
+    LanguageFileLoad load = LoadLanguageFile(Path(), *table);
+    EXPECT_EQ(load.State, Outcome::Missing);
     EXPECT_EQ(table->Count, 97);
+    EXPECT_EQ(LoadLanguageFile(QString(), *table).State, Outcome::Missing);
+
     test::WriteFileBytes(Path(), QByteArray(1000, 'x'));
     table->Count = 3;
-    LoadLanguageFile(Path(), *table);
+    load = LoadLanguageFile(Path(), *table);
+    EXPECT_EQ(load.State, Outcome::Ignored);
+    EXPECT_TRUE(load.RegularFile);
+    EXPECT_EQ(load.Size, 1000);
+    EXPECT_TRUE(load.ReadError.isEmpty());
     EXPECT_EQ(table->Count, 97);
     EXPECT_EQ(LanguageString(0, 5, *table), "Exit");
+
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.lag"));
+    load = LoadLanguageFile(dir.filePath("folder.lag"), *table);
+    EXPECT_EQ(load.State, Outcome::Ignored);
+    EXPECT_FALSE(load.RegularFile);
+
+    InitLanguageTable(*table);
+    SetLanguageString(1, 0, "Fichier", *table);
+    ASSERT_TRUE(SaveLanguageFile(Path(), nullptr, *table));
+    InitLanguageTable(*table);
+    EXPECT_EQ(LoadLanguageFile(Path(), *table).State, Outcome::Loaded);
+    EXPECT_EQ(LanguageString(1, 0, *table), "Fichier");
 }
 
 TEST_F(LanguageTableTest, SaveAndLoadRoundTripWithRepairs) {

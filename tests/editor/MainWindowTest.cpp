@@ -357,7 +357,7 @@ TEST_F(MainWindow, AnEditionWithoutTheTranslationEditor) {
     EditionTraits edition = kEdition48;
     edition.Files.LanguageFile = nullptr;
     edition.Dialogs.TranslationEditor = false;
-    edition.Reset = {.TextColourItem = -1, .CrossColourBoxes = false};
+    edition.Reset = {.TextColourItem = -1};
     Start(edition);
     TmainForm& w = Main();
     EXPECT_FALSE(Find<QMenu>("Menu1")->menuAction()->isVisible());

@@ -86,6 +86,7 @@ TEST_F(ProjectCommands, RecentListCases) {
         Entries after;
         std::vector<std::string> menu;  // the captions' paths, "1." .. in order
         bool sameBytes = false;         // the file is written again byte for byte
+        std::string missing = {};       // a project opened that does not exist, which is said
     };
     const std::vector<Case> cases = {
         {"re-opening entry 3",
@@ -100,7 +101,9 @@ TEST_F(ProjectCommands, RecentListCases) {
              Click("ToolButton2");
          },
          {P("q"), P("p0"), P("p1"), P("p2"), P("p3"), P("p4"), P("p5"), P("p6"), P("p7"), P("p8")},
-         {P("q"), P("p0"), P("p1"), P("p2"), P("p3"), P("p4"), P("p5"), P("p6"), P("p7"), P("p8")}},
+         {P("q"), P("p0"), P("p1"), P("p2"), P("p3"), P("p4"), P("p5"), P("p6"), P("p7"), P("p8")},
+         false,
+         P("q")},
         {"a gap in the list",
          {P("p0"), P("p1"), "", "", "", P("p5")},
          [] {},
@@ -130,7 +133,8 @@ TEST_F(ProjectCommands, RecentListCases) {
          },
          {P("p0"), P("p1")},
          {P("p0"), P("p1")},
-         true},
+         true,
+         longPath},
         {"a name with an ampersand",
          {P("p0")},
          [this] {
@@ -138,7 +142,9 @@ TEST_F(ProjectCommands, RecentListCases) {
              Trigger("OpenPlayPorject1");
          },
          {P("a&b"), P("p0")},
-         {P("a&b"), P("p0")}},
+         {P("a&b"), P("p0")},
+         false,
+         P("a&b")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,7 +162,13 @@ TEST_F(ProjectCommands, RecentListCases) {
         for (size_t i = 0; i < c.menu.size(); ++i)
             expectedMenu.push_back(QString::number(i + 1) + "." + QString::fromStdString(c.menu[i]));
         EXPECT_EQ(RecentMenu(), expectedMenu);
-        EXPECT_TRUE(prompts.messages.empty());
+        if (c.missing.empty()) {
+            EXPECT_TRUE(prompts.messages.empty());
+        } else {
+            ASSERT_EQ(prompts.messages.size(), 1u);
+            EXPECT_TRUE(prompts.messages[0].text.contains(QString::fromStdString(c.missing)));
+        }
+        prompts.messages.clear();
         forms.reset();
         QFile::remove(InProgramFolder("NEW.PLST"));
     }
@@ -193,7 +205,8 @@ TEST_F(ProjectCommands, NewWithAPathAndNoChangesAsksNothing) {
     EXPECT_EQ(Project().DisplaySettings.Texts[4].Speed, 5);
     // The editors are back at their starting choices.
     EXPECT_EQ(Find<QComboBox>("ComboBox3")->currentIndex(), 16);
-    EXPECT_EQ(Find<QComboBox>("ComboBox4")->currentIndex(), 1);
+    // New keeps the crosses, and their box shows them.
+    EXPECT_EQ(Find<QComboBox>("ComboBox4")->currentIndex(), Project().DisplaySettings.ShowCrosses);
     // Nothing was written.
     EXPECT_FALSE(QFile::exists(InProgramFolder("NEW.PLST")));
 }
@@ -443,15 +456,34 @@ TEST_F(ProjectCommands, SaveKeepsTheSchedulesOfTheProjectShown) {
               Schedules(QByteArray(reinterpret_cast<const char*>(defaults.get()), qsizetype(sizeof(PlayProject)))));
 }
 
-TEST_F(ProjectCommands, MissingProjectOpensAsDefaultsUnderItsName) {
-    WriteRecentFile({P("p.plst")});
-    prompts.fileLists = {{InProgramFolder("gone.plst")}};
+// A missing project opens as defaults under its name, at the head of the recent list, and the
+// user is told which file is gone: the recent project at start-up, then one chosen with Open.
+TEST_F(ProjectCommands, MissingProjectOpensAsDefaultsUnderItsNameAndSaysSo) {
+    WriteRecentFile({P("p.plst"), P("q.plst")});
     StartAndTick();
+    EXPECT_EQ(Main().ProjectFile, InProgramFolder("p.plst"));
+    EXPECT_TRUE(Main().windowTitle().endsWith("p.plst"));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].kind, Prompts::Kind::Warning);
+    EXPECT_EQ(prompts.messages[0].text, "The project \"" + InProgramFolder("p.plst") +
+                                            "\" no longer exists. A new project of default settings starts "
+                                            "under its name.");
+
+    prompts.fileLists = {{InProgramFolder("gone.plst")}};
     Trigger("OpenPlayPorject1");
-    EXPECT_TRUE(prompts.messages.empty());
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_TRUE(prompts.messages[1].text.contains("\"" + InProgramFolder("gone.plst") + "\""));
     EXPECT_EQ(Main().ProjectFile, InProgramFolder("gone.plst"));
+    EXPECT_EQ(Main().Modified, 0);
     EXPECT_EQ(Project().AnimationList.Parking.Speed, 4);
-    EXPECT_EQ(RecentFileEntries(), Padded({P("gone.plst"), P("p.plst")}));
+    EXPECT_EQ(RecentFileEntries(), Padded({P("gone.plst"), P("p.plst"), P("q.plst")}));
+    EXPECT_FALSE(QFile::exists(InProgramFolder("gone.plst"))) << "nothing written until a save";
+
+    // A project that is there says nothing.
+    WriteProjectFile(P("q.plst"), 1);
+    Trigger("filename2");
+    EXPECT_EQ(Main().ProjectFile, InProgramFolder("q.plst"));
+    EXPECT_EQ(prompts.messages.size(), 2u);
 }
 
 TEST_F(ProjectCommands, BrokenAnimationIsReportedAndTheRestStillOpens) {

@@ -136,7 +136,8 @@ TEST_F(ProjectPaths, MissingPathKeepsWhatTheDefaultsLeaveAlone) {
 
     prompts.fileLists = {{InProgramFolder("gone.plst")}};
     Find<QAction>("OpenPlayPorject1")->trigger();
-    EXPECT_TRUE(prompts.messages.empty());
+    ASSERT_EQ(prompts.messages.size(), 1u) << "the missing file is named";
+    EXPECT_TRUE(prompts.messages[0].text.contains(InProgramFolder("gone.plst")));
     EXPECT_EQ(Main().ProjectFile, InProgramFolder("gone.plst"));
     EXPECT_EQ(Project().PlayList.Count, 0);
     EXPECT_EQ(Project().DisplaySettings.Clock[kClockHour].Seconds, 3);

@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -61,7 +62,10 @@ protected:
         sign = std::make_unique<FakeSign>(std::move(options));
         ASSERT_TRUE(sign->IsValid());
         qputenv("GLIMORA_SERIAL_PORTS", QByteArray::fromStdString(sign->SlavePath()));
-        // A recent project (that does not exist: it opens as defaults) shows the first recent item.
+        // A recent project of defaults shows the first recent item.
+        auto project = std::make_unique<PlayProject>();
+        SetAllDefaults(*project);
+        ASSERT_TRUE(SaveProject(InProgramFolder("p.plst"), nullptr, *project));
         RecentFilesRecord recent{};
         recent.Entries[0].assign(InProgramFolder("p.plst").toStdString());
         ASSERT_TRUE(SaveRecentFiles(InProgramFolder("CROSSFILE1.DAT"), nullptr, recent));

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -20,6 +21,7 @@
 #include "editor/LanguageUnit.h"
 #include "editor/languageTable.h"
 #include "mainWindowFixture.h"
+#include "support/fileHelpers.h"
 
 namespace glimora::test {
 namespace {
@@ -148,6 +150,69 @@ TEST_F(TranslationEditor, FailedSaveIsShownAndTheEditsStay) {
     EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("MENU.LAG")))
         << prompts.messages[0].text.toStdString();
     EXPECT_EQ(LanguageString(4, 0), QString::fromUtf8("Αρχείο"));
+}
+
+// The editor opens with the row numbers in view, however far an earlier edit scrolled.
+TEST_F(TranslationEditor, OpensWithItsFirstColumnInView) {
+    for (int edit = 0; edit < 2; ++edit) {
+        Edit(
+            "French2",
+            [](QTableWidget* grid) {
+                const QRect first = grid->visualRect(grid->model()->index(0, 0));
+                EXPECT_EQ(first.left(), 0) << "the first column starts at the grid's left edge";
+                EXPECT_EQ(grid->horizontalScrollBar()->value(), 0);
+                // The user goes right, into the last column, and leaves.
+                grid->scrollTo(grid->model()->index(0, 2));
+                grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+            },
+            false);
+    }
+}
+
+// A language file of another size is ignored at start-up, which says so, and never written
+// over: the editor saves into a free name beside it, and again there on a later edit.
+class ForeignLanguageFile : public TranslationEditor {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        WriteFileBytes(InProgramFolder("MENU.LAG"), kForeign);
+        WriteFileBytes(InProgramFolder("MENU-1.LAG"), "taken");
+        Start();
+        Main().Timer1Timer();
+    }
+    const QByteArray kForeign = QByteArray(4 + 15150 * 12, 'y');  // twelve languages
+};
+
+TEST_F(ForeignLanguageFile, IsNamedAtStartAndTheEditorSavesBesideIt) {
+    const QString file = InProgramFolder("MENU.LAG");
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].kind, Prompts::Kind::Warning);
+    EXPECT_EQ(prompts.messages[0].text, "The language file \"" + file +
+                                            "\" was ignored: it holds 181804 bytes, where a language file holds "
+                                            "151504.\n\nThe built-in English texts are used, and the translation "
+                                            "editor will not save over that file.");
+    EXPECT_EQ(Find<QToolButton>("ToolButton2")->text(), "Open") << "the built-in texts";
+
+    Edit(
+        "French2", [](QTableWidget* grid) { grid->item(0, 2)->setText(QStringLiteral("Fichier")); }, true);
+    const QString beside = InProgramFolder("MENU-2.LAG");
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(prompts.messages[1].kind, Prompts::Kind::Information);
+    EXPECT_TRUE(prompts.messages[1].text.contains("\"" + beside + "\"")) << prompts.messages[1].text.toStdString();
+    EXPECT_TRUE(prompts.messages[1].text.contains("\"" + file + "\"")) << prompts.messages[1].text.toStdString();
+    EXPECT_EQ(ReadFileBytes(file), kForeign);
+    EXPECT_EQ(ReadFileBytes(InProgramFolder("MENU-1.LAG")), "taken");
+    QByteArray saved = ReadFileBytes(beside);
+    ASSERT_EQ(saved.size(), 151504);
+    EXPECT_EQ(FileText(saved, 1, 0), "Fichier");
+
+    Edit(
+        "Italian2", [](QTableWidget* grid) { grid->item(0, 2)->setText(QStringLiteral("File")); }, true);
+    EXPECT_EQ(ReadFileBytes(file), kForeign);
+    saved = ReadFileBytes(beside);
+    EXPECT_EQ(FileText(saved, 1, 0), "Fichier") << "the same file, with both edits";
+    EXPECT_EQ(FileText(saved, 2, 0), "File");
+    EXPECT_FALSE(QFileInfo::exists(InProgramFolder("MENU-3.LAG")));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The program's own messages reach the user in the window's language, on the paths they are
 // made on: a refused project file, a folder chosen as one, a failed save, a missing or too large
-// animation, a name the language cannot hold, an upload nobody took, and an error that leaves
-// an event handler. The words are those a reader of each language expects, in full.
+// animation, a name the language cannot hold, a missing project, a Send refused for animations
+// without frames, an ignored language file, an upload nobody took, and an error that leaves an
+// event handler. The words are those a reader of each language expects, in full.
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,42 @@ TEST_F(WindowMessages, ANameTheLanguageCannotHoldIsRefusedInFrench) {
     EXPECT_EQ(Shown(), QString::fromUtf16(u"Le nom « ") + greek +
                            QString::fromUtf16(u" » ne peut pas être enregistré dans cette langue.\nRenommez le "
                                               u"fichier, ou choisissez la langue dans laquelle son nom est écrit."));
+}
+
+TEST_F(WindowMessages, AMissingProjectIsNamedInSpanish) {
+    StartIn("Spanish1");
+    const QString path = InProgramFolder("gone.plst");
+    prompts.fileLists = {{path}};
+    Trigger("OpenPlayPorject1");
+    EXPECT_EQ(Shown(), QString::fromUtf16(u"El proyecto «") + path +
+                           QString::fromUtf16(u"» ya no existe. Un nuevo proyecto con la configuración "
+                                              u"predeterminada empieza con su nombre."));
+}
+
+TEST_F(WindowMessages, SendRefusesAnimationsWithoutFramesInItalian) {
+    StartIn("Italian1");
+    const QString path = InProgramFolder("p.plst");
+    WriteProjectWith(path, "gone.gif");
+    prompts.fileLists = {{path}};
+    Trigger("OpenPlayPorject1");
+    prompts.messages.clear();
+    Find<QToolButton>("ToolButton4")->click();
+    EXPECT_EQ(Shown(), QString::fromUtf16(u"Non è stato inviato nulla. Queste animazioni della lista di "
+                                          u"riproduzione non hanno fotogrammi: i loro file mancano o non si "
+                                          u"possono leggere.\n\ngone.gif\n\nDeselezionatele, o riparate i loro "
+                                          u"file, e inviate di nuovo."));
+}
+
+// The window that starts in Greek says in Greek that it ignored a language file of another size.
+TEST_F(WindowMessages, AnIgnoredLanguageFileIsNamedInGreek) {
+    StoreSetting(QStringLiteral("VKDlangu"), QStringLiteral("4"));
+    WriteFileBytes(InProgramFolder("MENU.LAG"), QByteArray(100, 'y'));
+    StartWindow();
+    EXPECT_EQ(Shown(), QString::fromUtf16(u"Το αρχείο γλωσσών «") + InProgramFolder("MENU.LAG") +
+                           QString::fromUtf16(u"» αγνοήθηκε: περιέχει 100 byte, ενώ ένα αρχείο γλωσσών περιέχει "
+                                              u"151504.\n\nΧρησιμοποιούνται τα ενσωματωμένα αγγλικά κείμενα, και "
+                                              u"ο επεξεργαστής μεταφράσεων δεν θα αποθηκεύσει πάνω σε αυτό το "
+                                              u"αρχείο."));
 }
 
 TEST_F(WindowMessages, AnUploadNobodyTookSaysSoInRussian) {

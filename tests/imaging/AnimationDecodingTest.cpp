@@ -18,12 +18,18 @@
 #include "platform/media/pictureFile.h"
 #include "project/playProjectModel.h"
 #include "support/fileHelpers.h"
+#include "support/gifWriter.h"
 
 namespace glimora {
 namespace {
 
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
+
+QByteArray ColourlessGifBytes() {
+    const std::vector<uint8_t> bytes = test::ColourlessGif();
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
 
 test::GifFrame TinyFrame() {
     test::GifFrame frame;
@@ -197,6 +203,7 @@ TEST_F(AnimationDecoding, BrokenFilesLeaveTheSlotEmptyWithOneClearError) {
         {"empty.gif", QByteArray(), "Cannot read GIF file"},
         {"cut.gif", gif.left(10), "Cannot read GIF file"},
         {"text.crs", "just some text", "Cannot read GIF file"},
+        {"colourless.gif", ColourlessGifBytes(), "No global or local color table defined"},
         {"noise.bmp", "BM" + QByteArray(40, '\x7f'), "Cannot read BMP file"},
         {"gif.bmp", gif, "Cannot read BMP file"},
         {"cut.jpg", jpg.left(20), "Cannot read JPEG file"},

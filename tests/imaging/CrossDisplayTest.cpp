@@ -7,6 +7,7 @@
 #include "editions/edition48.h"
 #include "editions/edition96.h"
 #include "imaging/crossDisplay.h"
+#include "imaging/readCrossimage.h"
 
 namespace glimora {
 namespace {
@@ -304,6 +305,44 @@ TEST_F(CrossDisplayTest, ScrollLengthIsCurrentBeforeAnyPaint) {
     display.Paint();
     for (int y = 16; y < 32; ++y)
         for (int x = 0; x < 48; ++x) ASSERT_EQ(display.LedImage.pixel(x, y), gfx::clBlack);
+}
+
+// A text wider than the encoder's strip scrolls on the display as far as the sign gets it: the
+// columns of the strip's end show what the encoder sent, nothing follows them, and the scroll is
+// over once the cut has left the cross.
+TEST_F(CrossDisplayTest, AnOverlongTextEndsWhereTheSignsStripEnds) {
+    display.Txt = QString(150, QLatin1Char('H'));
+    display.Txtoffpos = 16;
+    display.TextColourIndex = 0;
+    gfx::Font font = display.Font;
+    gfx::ShrinkToFit(font, display.Txt);
+    ASSERT_GT(gfx::TextWidth(font, display.Txt), 1100) << "pick a longer text";
+    EXPECT_EQ(display.ScrollLength(), 1024 + 48);
+
+    TreadCrossimage encoder{kCross48};
+    encoder.Col = 48;
+    encoder.Font = display.Font;
+    encoder.Font.color = gfx::clRed;
+    encoder.Txt = display.Txt;
+    encoder.Txtoffpos = 16;
+    encoder.EncodeText();
+    ASSERT_EQ(encoder.ColumnCount, 128);
+    const auto sent = [&](int column, int row) {
+        return (encoder.RedPlane()[size_t(row * 128 + column / 8)] & (0x80 >> (column % 8))) != 0;
+    };
+
+    // Strip columns 1000..1047 on the cross: the first 24 as sent, the rest dark.
+    display.Txtpos = 1048;
+    display.Paint();
+    int lit = 0;
+    for (int y = 16; y < 32; ++y)
+        for (int x = 0; x < 48; ++x) {
+            const int column = 1000 + x;
+            const bool shown = display.LedImage.pixel(x, y) != gfx::clBlack;
+            ASSERT_EQ(shown, column < 1024 && sent(column, y - 16)) << "column " << column << ", row " << y - 16;
+            lit += shown;
+        }
+    EXPECT_GT(lit, 10);
 }
 
 TEST_F(CrossDisplayTest, ColourIndexesOutsideTheTablesTakeTheNearestEntry) {

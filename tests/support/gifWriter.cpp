@@ -63,4 +63,13 @@ std::vector<uint32_t> DistinctColours(int n) {
     return colors;
 }
 
+std::vector<uint8_t> ColourlessGif() {
+    return {
+        'G',  'I', 'F',  '8',  '9', 'a', 2, 0, 1, 0,    0x00, 0, 0,  // screen 2 × 1, no global table
+        0x2C, 0,   0,    0,    0,   2,   0, 1, 0, 0x00,              // the frame, no local table
+        2,    2,   0x0C, 0x0A, 0,                                    // LZW of 2 bits: clear, 1, 0, end
+        0x3B,
+    };
+}
+
 }  // namespace glimora::test

@@ -27,6 +27,10 @@ struct GifAnimation {
 // The file's bytes; throws std::runtime_error when giflib refuses the animation.
 std::vector<uint8_t> EncodeGif(const GifAnimation& animation);
 
+// A 2 × 1 GIF of one frame with neither a global nor a local colour table, which giflib will
+// not write: written byte by byte.
+std::vector<uint8_t> ColourlessGif();
+
 // A table of n colours that differ from each other.
 std::vector<uint32_t> DistinctColours(int n);
 

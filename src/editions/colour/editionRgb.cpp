@@ -224,7 +224,7 @@ const EditionTraits kEditionRgb{
                .Controls = {.Entries = 123, .Pictures = -1, .CheckBoxes = 20, .RowButtons = 91, .Thumbnails = 112},
                .ParkingArrows = false},
     // The text colour box goes back to GREEN; the cross colours stay.
-    .Reset = {.TextColourItem = 1, .CrossColourBoxes = false},
+    .Reset = {.TextColourItem = 1},
     // The brightness buttons sit lower; "Opening Days" heads the day boxes, and a store clears the
     // open/close times' first byte.
     .Dialogs = {.TranslationEditor = false,

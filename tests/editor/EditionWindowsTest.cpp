@@ -1,0 +1,494 @@
+// What every edition's window shares, run in the windows of the editions it concerns, each
+// against the fake sign of its edition: Send refuses animations that have no frames, the
+// preview shows a long text as far as the sign gets it, New leaves the crosses' boxes showing
+// the project, an open schedule dialog's edits reach the project before it is replaced, and the
+// clicks on the play-list rows and the text cells land where the user aimed.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "controls/Disptranbtn.h"
+#include "controls/MyspinEdit.h"
+#include "controls/dispCrossimage.h"
+#include "controls/mycheckbox.h"
+#include "editions/colour/editionRgb.h"
+#include "editions/edition48.h"
+#include "editions/edition96.h"
+#include "editor/UnitPreview.h"
+#include "editor/Unitbright.h"
+#include "editor/Unitopenclosetime.h"
+#include "editor/imageControl.h"
+#include "editor/playListPanel.h"
+#include "fakesign/fakeSign.h"
+#include "link/signLink.h"
+#include "panelFixture.h"
+#include "support/fileHelpers.h"
+#include "support/gifWriter.h"
+
+namespace glimora::test {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct EditionCase {
+    const char* Name;
+    const EditionTraits* Edition;
+    fakesign::Edition Sign;
+};
+
+void PrintTo(const EditionCase& c, std::ostream* os) { *os << c.Name; }
+
+const EditionCase kRedGreen48{"RedGreen48", &kEdition48, fakesign::Edition::RedGreen48};
+const EditionCase kGreen96{"Green96", &kEdition96, fakesign::Edition::Green96};
+const EditionCase kColour48{"Colour48", &kEditionRgb, fakesign::Edition::Colour48};
+
+std::string NameOf(const testing::TestParamInfo<EditionCase>& info) { return info.param.Name; }
+
+class EditionWindow : public PanelFixture, public testing::WithParamInterface<EditionCase> {
+protected:
+    // The edition's window after its first tick, with the edition's fake sign as its only port;
+    // receiver 1 ticked as the user ticks it.
+    void StartWithSign() {
+        sign = std::make_unique<fakesign::FakeSign>(fakesign::Options(GetParam().Sign));
+        ASSERT_TRUE(sign->IsValid());
+        qputenv("GLIMORA_SERIAL_PORTS", QByteArray::fromStdString(sign->SlavePath()));
+        StartWindow(Edition());
+        Main().Timer1Timer();
+        Click(Find<Tmycheckbox>("mycheckbox19"));
+        ASSERT_EQ(Model().Receivers().Receivers[1].Send, 1);
+    }
+    const EditionTraits& Edition() const { return *GetParam().Edition; }
+    ProjectModel& Model() { return Main().Project(); }
+    void Trigger(const char* item) { Find<QAction>(item)->trigger(); }
+    void ClickTool(const char* button) { Find<QToolButton>(button)->click(); }
+    // The uploads the sign rebuilt, once its thread has settled.
+    std::vector<fakesign::Upload> Uploads() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return sign->Uploads();
+    }
+    // The grid column of the edition's text grid that shows `kind`.
+    int TextColumn(TextGridColumn kind) const {
+        const auto columns = Edition().Panel.TextGrid;
+        const auto found =
+            std::find_if(columns.begin(), columns.end(), [kind](const auto& c) { return c.Kind == kind; });
+        return found == columns.end() ? -1 : int(found - columns.begin());
+    }
+    // The keys go where the window's focus is, as a user's do.
+    void ActivateWindow() {
+        Main().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+    }
+    // A project of the edition's defaults, changed by `edit`, in a file.
+    void WriteProject(const QString& path, const std::function<void(ProjectModel&)>& edit) {
+        const std::unique_ptr<ProjectModel> project = Edition().Hooks.MakeProject();
+        project->SetAllDefaults();
+        edit(*project);
+        Notice error;
+        ASSERT_TRUE(project->Save(path, &error)) << error.Text().toStdString();
+    }
+    // A project file as the edition reads it.
+    std::unique_ptr<ProjectModel> ReadProject(const QString& path) {
+        std::unique_ptr<ProjectModel> project = Edition().Hooks.MakeProject();
+        EXPECT_EQ(project->Load(path).Outcome, LoadOutcome::Loaded) << path.toStdString();
+        return project;
+    }
+
+    std::unique_ptr<fakesign::FakeSign> sign;
+};
+
+// ---- Send and animations without frames
+
+using FramelessAnimations = EditionWindow;
+
+// Two animations in the play list, one of them spoilt after the project was saved: the open
+// reports it, and Send names it and sends nothing at all, however it was spoilt. Unticked, it
+// leaves the play list and the upload holds exactly the other one.
+TEST_P(FramelessAnimations, SendNamesThemAndSendsNothingUntilTheyAreUnticked) {
+    StartWithSign();
+    WriteGif("shown.gif", 2);
+    WriteGif("spoilt.gif", 3);
+    prompts.fileLists = {{AnimationFile("shown.gif")}, {AnimationFile("spoilt.gif")}};
+    Click(Find<QWidget>("Addbmp"));
+    Click(Find<QWidget>("Addbmp"));
+    ASSERT_EQ(Model().Animations(), 2);
+    ASSERT_EQ(Model().Animation(1).FileName.str(), "spoilt.gif");
+    Click(Main().Tagged<Tmycheckbox>(1));
+    Click(Main().Tagged<Tmycheckbox>(2));
+    ASSERT_EQ(Model().PlayItems(), 2);
+    prompts.fileNames = {InProgramFolder("two.plst")};
+    Trigger("SavePlayPorjectAs1");
+    ASSERT_TRUE(prompts.messages.empty());
+
+    const Bytes colourless = ColourlessGif();
+    const struct {
+        const char* how;
+        bool removed;
+        QByteArray bytes;
+        const char* reason;
+    } cases[] = {
+        {"moved away", true, {}, "spoilt.gif"},
+        {"a text file", false, "just some text", "Cannot read GIF file"},
+        {"without a colour table", false,
+         QByteArray(reinterpret_cast<const char*>(colourless.data()), qsizetype(colourless.size())),
+         "No global or local color table defined"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        if (c.removed)
+            QFile::remove(AnimationFile("spoilt.gif"));
+        else
+            WriteFileBytes(AnimationFile("spoilt.gif"), c.bytes);
+        prompts.messages.clear();
+        // The colour window refreshes the entries' copies of their records on open, which marks
+        // the project modified: its save question is answered No.
+        prompts.answers = {Prompts::Answer::No};
+        prompts.fileLists = {{InProgramFolder("two.plst")}};
+        Trigger("OpenPlayPorject1");
+        ASSERT_EQ(prompts.messages.size(), 1u) << "the open reports the file";
+        const QString reported = prompts.messages[0].text;
+        EXPECT_TRUE(reported.contains("spoilt.gif") && reported.contains(c.reason)) << reported.toStdString();
+        ASSERT_EQ(Model().PlayItems(), 2) << "the entry stays in the play list";
+
+        Trigger("Send1");
+        ASSERT_EQ(prompts.messages.size(), 2u);
+        const QString refused = prompts.messages[1].text;
+        EXPECT_EQ(prompts.messages[1].kind, Prompts::Kind::Error);
+        EXPECT_TRUE(refused.contains("spoilt.gif")) << refused.toStdString();
+        EXPECT_FALSE(refused.contains("shown.gif")) << refused.toStdString();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(sign->Frames().empty()) << "nothing went on the line";
+        EXPECT_FALSE(Main().Link().OperationRunning());
+    }
+
+    Click(Main().Tagged<Tmycheckbox>(2));
+    ASSERT_EQ(Model().PlayItems(), 1);
+    prompts.messages.clear();
+    Trigger("Send1");
+    const std::vector<fakesign::Upload> uploads = Uploads();
+    ASSERT_EQ(uploads.size(), 1u);
+    const fakesign::Upload& u = uploads[0];
+    EXPECT_TRUE(u.Faults.empty()) << fakesign::Describe(u);
+    ASSERT_EQ(u.Entries.size(), 1u);
+    EXPECT_EQ(u.Entries[0].FirstFrame, 0);
+    EXPECT_EQ(u.Entries[0].FrameCount, 2) << "the two frames of shown.gif";
+    EXPECT_EQ(u.Frames().size(), 2u);
+    EXPECT_EQ(u.EndCount, 1);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].kind, Prompts::Kind::Information) << prompts.messages[0].text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, FramelessAnimations, testing::Values(kRedGreen48, kColour48), NameOf);
+
+// ---- A text longer than the sign's strip
+
+using LongText = EditionWindow;
+
+// The last strip column the sign gets lit, from the slices of the text entry: each slice is
+// PictureRowBytes() byte columns of PlaneRows() rows, column by column, in every plane the
+// stream carries.
+int LastColumnSent(const fakesign::Upload& u, const fakesign::Entry& entry, const CrossGeometry& cross) {
+    const std::vector<Bytes> frames = u.Frames();
+    const int rows = cross.PlaneRows();
+    const int columns = cross.PictureRowBytes();
+    const size_t planeBytes = size_t(rows * columns);
+    int last = -1;
+    // The two background pictures come first.
+    for (int s = 0; s < entry.FrameCount - 2; ++s) {
+        const Bytes& frame = frames.at(size_t(entry.FirstFrame + 2 + s));
+        for (size_t plane = 0; plane + planeBytes <= frame.size(); plane += planeBytes)
+            for (int c = 0; c < columns; ++c)
+                for (int r = 0; r < rows; ++r)
+                    for (int k = 0; k < 8; ++k)
+                        if (frame[plane + size_t(c * rows + r)] & (0x80 >> k))
+                            last = std::max(last, 8 * (columns * s + c) + k);
+    }
+    return last;
+}
+
+// A text wider than the 128 byte columns the sign takes, typed after one click on its cell, at
+// speed 1: the preview of the play list scrolls it through, and the last column it ever lights
+// is the last column the upload lights.
+TEST_P(LongText, ThePreviewShowsItAsFarAsTheSignGetsIt) {
+    StartWithSign();
+    ActivateWindow();
+    auto* grid = Find<QTableWidget>("StringGrid3");
+    ClickCell(grid, TextColumn(TextGridColumn::Text), 1);
+    QTest::keyClicks(QApplication::focusWidget(), QString(100, QLatin1Char('W')));
+    ASSERT_EQ(Model().Texts()[0].Text.str(), std::string(100, 'W'));
+    ClickCell(grid, TextColumn(TextGridColumn::Speed), 1);
+    for (int speed = Model().Texts()[0].Speed; speed > 1; --speed)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    ASSERT_EQ(Model().Texts()[0].Speed, 1);
+    Click(Main().Tagged<Tmycheckbox>(41));
+    ASSERT_EQ(Model().PlayItems(), 1);
+
+    Trigger("Send1");
+    const std::vector<fakesign::Upload> uploads = Uploads();
+    ASSERT_EQ(uploads.size(), 1u);
+    ASSERT_EQ(uploads[0].Entries.size(), 1u);
+    const fakesign::Entry& entry = uploads[0].Entries[0];
+    ASSERT_EQ(entry.TextWidth, 128) << "the text is cut";
+    const CrossGeometry& cross = Edition().Cross;
+    const int lastSent = LastColumnSent(uploads[0], entry, cross);
+    ASSERT_GT(lastSent, 1000);
+
+    Click(Find<QWidget>("Preview4"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(FormPreview));
+    auto& display = *FormPreview->findChild<TdispCrossimage*>(QStringLiteral("dispCrossimage1"));
+    int lastShown = -1;
+    int ticks = 0;
+    do {
+        Main().Timer1Timer();
+        ++ticks;
+        // Text column x − (Col − Txtpos) stands at LED x of the middle bar.
+        const int start = cross.Size - display.Txtpos;
+        for (int y = cross.Arm; y < 2 * cross.Arm; ++y)
+            for (int x = 0; x < cross.Size; ++x)
+                if (display.LedImage.pixel(x, y) != gfx::clBlack) lastShown = std::max(lastShown, x - start);
+    } while (FormPreview->Ticks != 0 && ticks < 4000);
+    EXPECT_EQ(display.ScrollLength(), 1024 + cross.Size) << "the cut text and the cross";
+    EXPECT_GE(display.Txtpos, display.ScrollLength()) << "the entry ended once the cut had left the cross";
+    EXPECT_EQ(lastShown, lastSent);
+    FormPreview->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, LongText, testing::Values(kRedGreen48, kGreen96), NameOf);
+
+// ---- The crosses after New
+
+using CrossesAfterNew = EditionWindow;
+
+// New keeps the display settings; the crosses' boxes and swatches show them, and the saved file
+// and the hour's background frames on the sign are what the boxes show.
+TEST_P(CrossesAfterNew, TheBoxesTheSwatchesTheFileAndTheUploadAgree) {
+    StartWithSign();
+    const int shows = Model().ShowCrosses();
+    const int colours = Model().CrossColours();
+    ASSERT_EQ(shows, 0) << "the defaults show crosses";
+
+    prompts.answers = {Prompts::Answer::No};
+    ClickTool("ToolButton1");
+    ASSERT_EQ(Main().ProjectFile, InProgramFolder("NEW.PLST"));
+    EXPECT_EQ(Model().ShowCrosses(), shows);
+    EXPECT_EQ(Model().CrossColours(), colours);
+    const int showBox = Find<QComboBox>("ComboBox4")->currentIndex();
+    const int filledBox = Find<QComboBox>("ComboBox13")->currentIndex();
+    const int outlineBox = Find<QComboBox>("ComboBox7")->currentIndex();
+    EXPECT_EQ(showBox, shows);
+    EXPECT_EQ(filledBox, colours & 15);
+    EXPECT_EQ(outlineBox, colours >> 4);
+    if (Edition().Panel.CrossColourBoxes) {
+        // Column 0 of a swatch is the cross's edge, lit in the colour on either cross.
+        EXPECT_EQ(Find<TImage>("Image18")->Picture().pixel(0, 8), Edition().Colours[size_t(filledBox)]);
+        EXPECT_EQ(Find<TImage>("Image19")->Picture().pixel(0, 8), Edition().Colours[size_t(outlineBox)]);
+    }
+
+    ClickTool("ToolButton3");
+    const std::unique_ptr<ProjectModel> saved = ReadProject(InProgramFolder("NEW.PLST"));
+    EXPECT_EQ(saved->ShowCrosses(), showBox);
+    EXPECT_EQ(saved->CrossColours(), filledBox | outlineBox << 4);
+
+    Click(Find<Tmycheckbox>("mycheckbox19"));  // New cleared the receivers
+    Click(Find<Tmycheckbox>("mycheckbox14"));
+    Trigger("Send1");
+    const std::vector<fakesign::Upload> uploads = Uploads();
+    ASSERT_EQ(uploads.size(), 1u);
+    ASSERT_EQ(uploads[0].Entries.size(), 1u);
+    const fakesign::Entry& hour = uploads[0].Entries[0];
+    ASSERT_EQ(hour.FrameCount, 2);
+    const std::vector<Bytes> frames = uploads[0].Frames();
+    const std::unique_ptr<FrameEncoder> encoder = Edition().Hooks.MakeEncoder();
+    const auto wire = [&encoder](const gfx::Bitmap& picture) {
+        encoder->EncodePicture(picture, false);
+        Bytes frame(size_t(encoder->FrameBytes())), out(size_t(encoder->WireBytes()));
+        encoder->PictureFrame(0, frame);
+        encoder->WireFrame(frame, out);
+        return out;
+    };
+    ASSERT_EQ(showBox, 0);
+    EXPECT_EQ(frames.at(size_t(hour.FirstFrame)), wire(*Main().CrossPicture(kFilledCrossTag + filledBox)));
+    EXPECT_EQ(frames.at(size_t(hour.FirstFrame + 1)), wire(*Main().CrossPicture(kOutlineCrossTag + outlineBox)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, CrossesAfterNew, testing::Values(kRedGreen48, kGreen96, kColour48), NameOf);
+
+// ---- An open schedule dialog when the project is replaced
+
+using OpenScheduleDialog = EditionWindow;
+
+// Replaces what a spin box shows by `text`, typed.
+void Type(QSpinBox* spin, const QString& text) {
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, text);
+    ASSERT_EQ(spin->text().toInt(), text.toInt());
+}
+
+// What is typed into an open dialog after a save counts as a change: New and Open ask the save
+// question about it; Yes saves it, No lets the opened project fill the dialog, Cancel keeps it.
+TEST_P(OpenScheduleDialog, ItsEditsReachTheProjectBeforeNewOrOpenReplacesIt) {
+    StartWithSign();
+    WriteProject(InProgramFolder("b.plst"), [](ProjectModel& p) {
+        p.BrightPeriods()[0].Hour = 5;
+        p.OpenCloseTimes().Days[0].Times[0] = 4;
+    });
+    ClickTool("ToolButton5");
+    ASSERT_TRUE(Formbright->isVisible());
+    auto* hour = Formbright->findChild<QSpinBox*>(QStringLiteral("SpinEdit1"));
+    ASSERT_NE(hour, nullptr);
+    prompts.fileNames = {InProgramFolder("a.plst")};
+    ClickTool("ToolButton3");
+    ASSERT_EQ(Main().Modified, 0);
+
+    Type(hour, "7");
+    prompts.answers = {Prompts::Answer::Yes};
+    ClickTool("ToolButton1");
+    EXPECT_EQ(prompts.questions.size(), 1u);
+    EXPECT_EQ(ReadProject(InProgramFolder("a.plst"))->BrightPeriods()[0].Hour, 7);
+    EXPECT_EQ(Main().ProjectFile, InProgramFolder("NEW.PLST"));
+    EXPECT_EQ(hour->value(), 7) << "New keeps the schedules";
+
+    Type(hour, "9");
+    prompts.answers = {Prompts::Answer::No};
+    prompts.fileLists = {{InProgramFolder("b.plst")}};
+    ClickTool("ToolButton2");
+    EXPECT_EQ(prompts.questions.size(), 2u);
+    EXPECT_EQ(Main().ProjectFile, InProgramFolder("b.plst"));
+    EXPECT_EQ(Model().BrightPeriods()[0].Hour, 5);
+    EXPECT_EQ(hour->value(), 5) << "the dialog shows the opened project";
+    EXPECT_TRUE(Formbright->isVisible());
+    EXPECT_FALSE(QFile::exists(InProgramFolder("NEW.PLST")));
+
+    Type(hour, "11");
+    prompts.answers = {Prompts::Answer::Cancel};
+    ClickTool("ToolButton2");
+    EXPECT_EQ(prompts.questions.size(), 3u);
+    EXPECT_EQ(Main().ProjectFile, InProgramFolder("b.plst"));
+    EXPECT_EQ(hour->value(), 11);
+    EXPECT_EQ(Model().BrightPeriods()[0].Hour, 11);
+    EXPECT_EQ(Main().Modified, 1);
+
+    // The open/close dialog, and the window's close, the same way.
+    ClickTool("ToolButton7");
+    auto* opens = Formopenclosetime->findChild<QSpinBox*>(QStringLiteral("SpinEdit1"));
+    ASSERT_NE(opens, nullptr);
+    ASSERT_EQ(Formopenclosetime->CurrentDay(), 0);
+    EXPECT_EQ(opens->value(), 4);
+    ClickTool("ToolButton3");
+    ASSERT_EQ(Main().Modified, 0);
+    Type(opens, "6");
+    prompts.answers = {Prompts::Answer::Cancel};
+    Main().close();
+    EXPECT_EQ(prompts.questions.size(), 4u);
+    EXPECT_TRUE(Main().isVisible());
+    prompts.answers = {Prompts::Answer::Yes};
+    ClickTool("ToolButton1");
+    EXPECT_EQ(prompts.questions.size(), 5u);
+    EXPECT_EQ(ReadProject(InProgramFolder("b.plst"))->OpenCloseTimes().Days[0].Times[0], 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, OpenScheduleDialog, testing::Values(kRedGreen48, kGreen96, kColour48), NameOf);
+
+// ---- Where clicks land
+
+using Clicks = EditionWindow;
+
+// A click beside a row's caption, or on its thumbnail, selects that row: Up then moves its
+// entry.
+TEST_P(Clicks, AClickAnywhereOnAPlayListRowSelectsIt) {
+    StartWithSign();
+    for (const char* box : {"mycheckbox14", "mycheckbox15", "mycheckbox16"}) Click(Find<Tmycheckbox>(box));
+    ASSERT_EQ(Model().PlayItems(), 3);
+    auto* rows = Find<QWidget>("Panel4");
+    auto* date = Main().Tagged<TDisptranbtn>(2);
+    ASSERT_TRUE(date->isVisible());
+    const QPoint beside(rows->width() - 4, date->geometry().center().y());
+    ASSERT_FALSE(date->geometry().contains(beside)) << "the click is beside the caption";
+    QTest::mouseClick(rows, Qt::LeftButton, {}, beside);
+    EXPECT_EQ(Main().PlayList().SelectedRow(), 1);
+    EXPECT_TRUE(date->Border());
+    Click(Find<QWidget>("MTranBtn9"));
+    EXPECT_EQ(Model().PlayCode(0), kDateCode);
+    EXPECT_EQ(Model().PlayCode(1), kHourCode);
+
+    Click(Main().Thumbnail(2));
+    EXPECT_EQ(Main().PlayList().SelectedRow(), 2);
+    Click(Find<QWidget>("MTranBtn9"));
+    EXPECT_EQ(Model().PlayCode(1), kTemperatureCode);
+
+    // Below the last entry nothing is selected.
+    QTest::mouseClick(rows, Qt::LeftButton, {}, QPoint(rows->width() - 4, rows->height() - 4));
+    EXPECT_EQ(Main().PlayList().SelectedRow(), 1) << "the moved entry's row stays selected";
+}
+
+// The first click on a text cell gives the editor placed over it the keys.
+TEST_P(Clicks, TheFirstClickOnATextCellGivesItsEditorTheKeys) {
+    StartWithSign();
+    ActivateWindow();
+    auto* grid = Find<QTableWidget>("StringGrid3");
+    const struct {
+        TextGridColumn kind;
+        const char* editor;
+    } cells[] = {
+        {TextGridColumn::Text, "Edit1"},       {TextGridColumn::Font, "ComboBox1"},
+        {TextGridColumn::Size, "ComboBox2"},   {TextGridColumn::Colour, "ComboBox14"},
+        {TextGridColumn::Offset, "ComboBox3"}, {TextGridColumn::Speed, "MyspinEdit1"},
+    };
+    for (const auto& cell : cells) {
+        const int column = TextColumn(cell.kind);
+        if (column < 0) continue;  // the edition's grid has no such column
+        SCOPED_TRACE(cell.editor);
+        ClickCell(grid, column, 2);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), cell.editor);
+    }
+    ClickCell(grid, TextColumn(TextGridColumn::Text), 3);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Open"));
+    EXPECT_EQ(Model().Texts()[2].Text.str(), "Open");
+}
+
+// The big preview's hint goes with it when New or Open stops it.
+TEST_P(Clicks, TheBigPreviewsHintGoesWithItOnNewAndOpen) {
+    StartWithSign();
+    WriteGif("three.gif", 3);
+    prompts.fileLists = {{AnimationFile("three.gif")}};
+    Click(Find<QWidget>("Addbmp"));
+    prompts.fileNames = {InProgramFolder("a.plst")};
+    ClickTool("ToolButton3");
+    auto* grid = Find<QTableWidget>("StringGrid1");
+    auto* hint = Find<QLabel>("Label27");
+    for (const char* command : {"ToolButton1", "ToolButton2"}) {
+        SCOPED_TRACE(command);
+        DoubleClickCell(grid, 1, 1);
+        ASSERT_EQ(Main().PreviewAnimation, 1);
+        ASSERT_TRUE(hint->isVisible());
+        prompts.answers = {Prompts::Answer::No};
+        prompts.fileLists = {{InProgramFolder("a.plst")}};
+        ClickTool(command);
+        EXPECT_EQ(Main().PreviewAnimation, 0);
+        EXPECT_FALSE(hint->isVisible());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, Clicks, testing::Values(kRedGreen48, kGreen96, kColour48), NameOf);
+
+}  // namespace
+}  // namespace glimora::test
