@@ -11,7 +11,9 @@
 #include "editor/receiverPanel.h"
 #include "editor/textPanel.h"
 #include "platform/codePage.h"
+#include "platform/notice.h"
 #include "platform/ui/prompts.h"
+#include "platform/ui/qtTranslations.h"
 
 #include "ui_mainUnit.h"
 
@@ -48,8 +50,10 @@ void TmainForm::ApplyLanguage() {
         setWindowTitle(name + QString::fromLatin1(kVersionText));
     }
     SetMessageCaption(Text(PromptText::ProgramName));
-    // The program's own messages, also those no window words itself, follow the language.
+    // The program's own messages, also those no window words itself, follow the language, and
+    // so do the buttons and dialogs Qt draws.
     SetNoticeLanguage(L);
+    UseQtTranslations(L);
 
     // 6. The texts onto the controls, the receiver list's numbers 1..255 with them.
     receivers_->ShowTexts(T(C::StringGrid2Id), T(C::StringGrid2Send), T(C::StringGrid2Rece));

@@ -20,6 +20,7 @@
 #include "platform/programFolder.h"
 #include "platform/settingsStore.h"
 #include "platform/ui/prompts.h"
+#include "platform/ui/qtTranslations.h"
 #include "project/filedata.h"
 
 #include "ui_mainUnit.h"
@@ -121,8 +122,9 @@ TmainForm::~TmainForm() {
     // A window destroyed while shown loses its focus on the way out; the editors' handlers of
     // that (the text validator) need the whole window, so it goes while the window is whole.
     hide();
-    // Without a window the program's messages are in English again.
+    // Without a window the program's messages, and Qt's, are in English again.
     SetNoticeLanguage(0);
+    UseQtTranslations(0);
 }
 
 // ---- Building the form

@@ -6,10 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
+#include <QLabel>
+#include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <memory>
 
 #include "controls/mycheckbox.h"
@@ -182,6 +188,59 @@ TEST_F(WindowMessages, AnUnknownErrorIsShownInGreek) {
     QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
     QCoreApplication::processEvents();
     EXPECT_EQ(Shown(), QString::fromUtf16(u"Άγνωστο σφάλμα"));
+}
+
+// The buttons and dialogs Qt draws itself follow the Language menu, from Qt's translations (and
+// the program's own words for Greek, which Qt has none of): the real save question before New,
+// and the real Save as dialog.
+TEST_F(WindowMessages, QtsOwnButtonsAndDialogsFollowTheLanguageMenu) {
+    StartIn("French1");
+    SetPrompts(nullptr);
+    // Looks at the box or dialog shown next, then closes it.
+    const auto seen = [](const std::function<void(QDialog*)>& look) {
+        QTimer::singleShot(0, [look] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            look(dialog);
+            dialog->reject();
+        });
+    };
+    const auto buttons = [](QDialog* box) {
+        QStringList texts;
+        for (QAbstractButton* button : box->findChildren<QAbstractButton*>())
+            if (button->isVisible()) texts << button->text();
+        texts.sort();
+        return texts;
+    };
+    struct Case {
+        const char* item;
+        QStringList buttons;
+        const char16_t* fileName;
+    };
+    const Case cases[] = {
+        {"French1", {"&Non", "&Oui", "Annuler"}, u"&Nom de fichier :"},
+        {"Russia1", {"&Да", "&Нет", "Отмена"}, u"&Имя файла:"},
+        {"Greece1", {"&Ναι", "Άκυρο", "Ό&χι"}, u"Ό&νομα αρχείου:"},
+        {"English1", {"&No", "&Yes", "Cancel"}, u"File &name:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        Trigger(c.item);
+        Main().Modified = 1;
+        QStringList shown;
+        seen([&](QDialog* box) { shown = buttons(box); });
+        Trigger("NewPlayPorject1");
+        EXPECT_EQ(shown, c.buttons);
+        EXPECT_EQ(Main().Modified, 1) << "the question was cancelled";
+
+        QStringList labels;
+        seen([&](QDialog* dialog) {
+            for (QLabel* label : dialog->findChildren<QLabel*>()) labels << label->text();
+        });
+        Trigger("SavePlayPorjectAs1");
+        EXPECT_TRUE(labels.contains(QString::fromUtf16(c.fileName))) << labels.join(" | ").toStdString();
+    }
+    SetPrompts(&prompts);
 }
 
 }  // namespace
