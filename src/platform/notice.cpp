@@ -67,6 +67,8 @@ Notice Notice::SystemReason(int code) {
             return Notice(NoticeId::SystemIsFolder);
         case ENOTTY:
             return Notice(NoticeId::SystemNotTerminal);
+        case EINVAL:
+            return Notice(NoticeId::SystemInvalid);
         default:
             // The C library's English description, whatever the locale.
             if (const char* description = strerrordesc_np(code)) return Notice(QString::fromUtf8(description));

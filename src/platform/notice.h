@@ -92,6 +92,7 @@ enum class NoticeId : int {
     SystemReadOnly,      // EROFS
     SystemIsFolder,      // EISDIR
     SystemNotTerminal,   // ENOTTY
+    SystemInvalid,       // EINVAL
 
     Count
 };

@@ -464,6 +464,13 @@ constexpr NoticeEntry kCatalogue[] = {
       u"Ioctl no apropiado para el dispositivo",
       u"Ακατάλληλο ioctl για τη συσκευή",
       u"Неподходящий ioctl для устройства"}},
+    {NoticeId::SystemInvalid,
+     {u"Invalid argument",
+      u"Argument invalide",
+      u"Argomento non valido",
+      u"Argumento inválido",
+      u"Μη έγκυρο όρισμα",
+      u"Недопустимый аргумент"}},
 };
 // clang-format on
 

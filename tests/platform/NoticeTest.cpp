@@ -43,7 +43,7 @@ TEST(NoticeCatalogue, EveryMessageHasItsWordsInEveryLanguageAndCodePage) {
 }
 
 TEST(NoticeCatalogue, SystemReasonsReadInEnglishAsTheCLibraryWordsThem) {
-    for (const int code : {ENOENT, EACCES, EPERM, EBUSY, ENXIO, ENODEV, EIO, ENOSPC, EROFS, EISDIR, ENOTTY}) {
+    for (const int code : {ENOENT, EACCES, EPERM, EBUSY, ENXIO, ENODEV, EIO, ENOSPC, EROFS, EISDIR, ENOTTY, EINVAL}) {
         SCOPED_TRACE(code);
         const Notice reason = Notice::SystemReason(code);
         EXPECT_NE(reason.Id(), NoticeId::Verbatim);
