@@ -1,23 +1,26 @@
-// The acknowledgement parser, fed the same bytes whole and in arbitrary chunks: the
+// The acknowledgement parser of each edition's link (the red/green signs' acknowledgements and
+// the colour signs' 4-byte ones), fed the same bytes whole and in arbitrary chunks: the
 // acknowledged receivers, and what is kept for the next bytes, must not depend on the chunking.
-// Input: the frame's target and command, a seed for the chunk sizes, then the line's bytes.
+// Input: a byte picking the edition, the frame's target and command, a seed for the chunk
+// sizes, then the line's bytes.
 
 #include <algorithm>
 #include <vector>
 
-#include "editions/edition48.h"
+#include "editor/editionTraits.h"
 #include "fuzzSupport.h"
 #include "link/signFrame.h"
 
 using namespace glimora;
 
 GLIMORA_FUZZ_TARGET(ack) {
-    if (size < 3) return 0;
-    const int target = data[0], command = data[1];
-    uint32_t seed = data[2] | 1u;
-    const std::span<const uint8_t> line(data + 3, size - 3);
+    if (size < 4) return 0;
+    const LinkProfile& link = fuzz::Edition(data[0]).Link;
+    const int target = data[1], command = data[2];
+    uint32_t seed = data[3] | 1u;
+    const std::span<const uint8_t> line(data + 4, size - 4);
 
-    AckParser whole(kLink48), chunked(kLink48);
+    AckParser whole(link), chunked(link);
     ReceiverSet once, piecewise;
     whole.Feed(line, target, command, once);
     for (size_t at = 0; at < line.size();) {

@@ -1,12 +1,16 @@
-// The animation decoder on GIF, CRS, BMP and JPG bytes, and one LED frame encoded from each
-// decoded frame. The first byte picks the file's extension; the rest is the file. Decoding
-// either fills the slot within the frame size or raises a MediaError.
+// The animation decoder on GIF, CRS, BMP and JPG bytes at an edition's frame size, and every
+// decoded frame encoded by that edition's frame encoder and packed for its line. The first byte
+// picks the file's extension, the edition and, for the colour edition, grey mode; the rest is
+// the file. Decoding either fills the slot within the frame size or raises the decoders' own
+// MediaError: any other exception is a finding.
 
-#include "editions/edition48.h"
+#include <vector>
+
+#include "editor/editionTraits.h"
 #include "fuzzSupport.h"
 #include "imaging/animationDecoder.h"
+#include "imaging/frameEncoder.h"
 #include "imaging/listUnit.h"
-#include "imaging/readCrossimage.h"
 #include "platform/media/mediaError.h"
 
 using namespace glimora;
@@ -16,24 +20,31 @@ GLIMORA_FUZZ_TARGET(animation) {
     fuzz::EnsureApplication();
     static const char* const kNames[] = {"input.gif", "input.crs", "input.bmp", "input.jpg"};
     const QString name = QLatin1String(kNames[data[0] % 4]);
+    const EditionTraits& edition = fuzz::Edition(static_cast<uint8_t>((data[0] >> 2) & 3));
+    const bool grey = (data[0] & 0x80) != 0;
+    const int frameSize = edition.Cross.Size;
     fuzz::WriteInput(name, std::span<const uint8_t>(data + 1, size - 1));
     Tgifinfo cache;
     try {
-        DecodeAnimationFile(cache, 0, fuzz::WorkFolder(), name, 48);
+        DecodeAnimationFileUnguarded(cache, 0, fuzz::WorkFolder(), name, frameSize);
     } catch (const MediaError&) {
         if (cache.FrameCount(0) != 0) fuzz::Fail("a refused file left frames in its slot");
         return 0;
     }
-    TreadCrossimage encoder(kCross48);
-    encoder.Col = encoder.Trow = 48;
+    const std::unique_ptr<FrameEncoder> encoder = edition.Hooks.MakeEncoder();
+    std::vector<uint8_t> frame(static_cast<size_t>(encoder->FrameBytes()));
+    std::vector<uint8_t> wire(static_cast<size_t>(encoder->WireBytes()));
     for (int i = 0; i < cache.FrameCount(0); ++i) {
         cache.SelectFrame(0, i);
-        const gfx::Bitmap& frame = cache.Current().Bitmap;
-        if (frame.width() > 48 || frame.height() > 48 || frame.isEmpty()) fuzz::Fail("a frame not within 48 x 48");
-        encoder.SetBitMap(frame);
-        encoder.EncodePicture();
-        const LedFrame led = PictureFrame(encoder);
-        (void)led;
+        const gfx::Bitmap& picture = cache.Current().Bitmap;
+        if (picture.width() > frameSize || picture.height() > frameSize || picture.isEmpty())
+            fuzz::Fail("a frame not within the edition's frame size");
+        const int frames = encoder->EncodePicture(picture, grey);
+        if (frames != encoder->PictureFrames(grey)) fuzz::Fail("a picture gave another number of frames");
+        for (int k = 0; k < frames; ++k) {
+            encoder->PictureFrame(k, frame);
+            encoder->WireFrame(frame, wire);
+        }
     }
     return 0;
 }

@@ -1,6 +1,8 @@
 // The GIF reader with composition. Any bytes load or raise a GIFException; the frames read are
 // composed by the decoders' composer, which must show what the frame painter shows; what was
-// read is written back and read again.
+// read is written back and read again. Screens of any size are read and composed: the reader's
+// budgets bound that work; the painter's comparison, which needs the whole screen, keeps to
+// small screens and the round trip to frames of a megapixel in all.
 
 #include <optional>
 
@@ -9,10 +11,13 @@
 
 using namespace glimora;
 
+namespace {
+
+constexpr int64_t kMaxRoundTripPixels = int64_t{1} << 20;
+
+}  // namespace
+
 GLIMORA_FUZZ_TARGET(gif) {
-    // Screens past 1024 × 1024 only cost memory, which the tests and the decoding benchmark
-    // measure; the fuzzer keeps to screens that leave it fast.
-    if (size >= 10 && int64_t{data[6] | data[7] << 8} * (data[8] | data[9] << 8) > 1024 * 1024) return 0;
     TGIFImage image;
     image.WarningEvent = [](GIFPersistent*, int, const std::string&) {};
     SpanStream stream(std::span<const uint8_t>(data, size));
@@ -46,6 +51,12 @@ GLIMORA_FUZZ_TARGET(gif) {
         if (!(sign.Picture() == sampled)) fuzz::Fail("the composer samples another picture than the painter");
     }
 
+    // Writing costs in proportion to the pixels read, which a few hundred bytes can make
+    // millions of: the round trip keeps to what a sign's animations hold.
+    int64_t pixels = 0;
+    for (int i = 0; i < image.Images.Count(); ++i)
+        pixels += int64_t{image.Images.Items(i).Width()} * image.Images.Items(i).Height();
+    if (pixels > kMaxRoundTripPixels) return 0;
     try {
         MemoryStream out;
         image.SaveToStream(out);

@@ -10,9 +10,23 @@
 #include <cstdlib>
 #include <memory>
 
+#include "editions/colour/editionRgb.h"
+#include "editions/edition48.h"
+#include "editions/edition96.h"
 #include "gif/GIFImage.h"
 
 namespace glimora::fuzz {
+
+const EditionTraits& Edition(uint8_t pick) {
+    switch (pick % kEditions) {
+        case 0:
+            return kEdition48;
+        case 1:
+            return kEdition96;
+        default:
+            return kEditionRgb;
+    }
+}
 
 void EnsureApplication() {
     if (QCoreApplication::instance()) return;

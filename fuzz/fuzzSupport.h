@@ -18,7 +18,15 @@
 #define GLIMORA_FUZZ_TARGET(name) int FuzzTarget_##name(const uint8_t* data, size_t size)
 #endif
 
+namespace glimora {
+struct EditionTraits;
+}
+
 namespace glimora::fuzz {
+
+// The three programs' editions, picked by a byte of the input: 48, 96, then the colour 48.
+inline constexpr int kEditions = 3;
+const EditionTraits& Edition(uint8_t pick);
 
 // Creates an offscreen GUI application, once, when the process has no application yet.
 void EnsureApplication();

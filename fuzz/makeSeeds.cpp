@@ -1,7 +1,8 @@
 // Writes the seed corpora of the fuzz targets into OUT/<target>/, each file made by the
-// project's own writers: GIFs by the GIF unit (LZW and run-length coded), projects, recent lists
-// and MENU.LAG by the project's savers, acknowledgements by the sign frame encoder; still
-// pictures through Qt's writers, as the animations folder would hold them.
+// project's own writers: GIFs by the GIF unit (LZW and run-length coded), each edition's projects,
+// recent lists and MENU.LAG by the project's savers, acknowledgements by the sign frame encoder
+// of each edition's link; still pictures through Qt's writers and videos through FFmpeg's
+// encoders, as the animations folder would hold them.
 //   fuzz_seeds OUT
 
 #include <QBuffer>
@@ -14,11 +15,15 @@
 #include <vector>
 
 #include "editions/edition48.h"
+#include "editor/editionTraits.h"
 #include "editor/languageTable.h"
 #include "fuzzSupport.h"
 #include "gif/GIFImage.h"
 #include "link/signFrame.h"
+#include "platform/serial/serialDevice.h"
 #include "project/filedata.h"
+#include "project/projectModel.h"
+#include "support/aviWriter.h"
 
 using namespace glimora;
 
@@ -84,32 +89,59 @@ void SeedGifs() {
     Put("animation", "bmp8",
         QByteArray(1, kinds[2]) + Encoded(picture.convertToFormat(QImage::Format_Indexed8), "BMP"));
     Put("animation", "jpg", QByteArray(1, kinds[3]) + Encoded(picture, "JPG"));
+    // The 96 × 96 edition (bits 2 and 3 of the first byte) and the colour one in grey mode (bit 7).
+    Put("animation", "gif-96", QByteArray(1, char(0 | 1 << 2)) + wide);
+    Put("animation", "bmp-colour-grey", QByteArray(1, char(2 | 2 << 2 | 0x80)) + Encoded(picture, "BMP"));
+}
+
+void SeedVideos() {
+    const test::AviEncoding encodings[] = {test::kAviRaw, test::kAviMjpeg, test::kAviMpeg4, test::kAviMpeg4BFrames};
+    int n = 0;
+    for (const test::AviEncoding& encoding : encodings) {
+        const QString path = QDir(out).filePath("video.tmp");
+        // Short and small, so that the fuzzer runs fast; a size that is no multiple of the block.
+        const test::AviSpec spec{encoding, 10, 4, 36, 20, [](int i) {
+                                     QImage picture(36, 20, QImage::Format_RGB32);
+                                     for (int y = 0; y < 20; ++y)
+                                         for (int x = 0; x < 36; ++x)
+                                             picture.setPixel(x, y, qRgb(x * 7, y * 12, i * 60));
+                                     return picture;
+                                 }};
+        if (test::WriteAvi(path, spec) != test::AviResult::Written) continue;
+        const QByteArray bytes = FileBytes(path);
+        QFile::remove(path);
+        // The edition byte: 48, 96, colour 48.
+        Put("video", QStringLiteral("%1-%2").arg(n++).arg(QLatin1String(encoding.codec)),
+            QByteArray(1, char(n % fuzz::kEditions)) + bytes);
+    }
 }
 
 void SeedProjects() {
     const QString path = QDir(out).filePath("project.tmp");
-    auto project = std::make_unique<PlayProject>();
-    SetAllDefaults(*project);
-    SaveProject(path, nullptr, *project);
-    Put("project", "defaults.plst", FileBytes(path));
+    for (int e = 0; e < fuzz::kEditions; ++e) {
+        const QByteArray pick(1, char(e));
+        const std::unique_ptr<ProjectModel> project = fuzz::Edition(uint8_t(e)).Hooks.MakeProject();
+        project->SetAllDefaults();
+        project->Save(path, nullptr);
+        Put("project", QStringLiteral("defaults-%1.plst").arg(e), pick + FileBytes(path));
 
-    // A play list of every kind of entry, over the animations the target provides.
-    AnimationListRecord& animations = project->AnimationList;
-    for (int n = 0; n < 5; ++n) {
-        animations.Records[n].FileName.assign(fuzz::kAnimationNames[n]);
-        animations.Records[n].Select = 1;
+        // A play list of every kind of entry, over the animations the target provides.
+        for (int n = 0; n < 5; ++n) {
+            project->StartAnimation(n, fuzz::kAnimationNames[n]);
+            project->Animation(n).Select = 1;
+            if (n == 1 && project->Animation(n).Gray != nullptr) *project->Animation(n).Gray = 1;
+        }
+        project->AnimationCount() = 5;
+        project->Parking().Record.Select = 1;
+        project->Parking().Record.FileName.assign("arrow-right.gif");
+        project->Parking().LeftArrowName.assign("arrow-left.gif");
+        project->Texts()[0].Text.assign("Hello");
+        project->Texts()[1].Text.assign("Pharmacy 24/7");
+        for (int32_t code : {0, 1, 2, 100, 101, 102, 103, 104, 105, 3}) project->AppendPlayItem(code);
+        project->Sanitize();
+        project->Save(path, nullptr);
+        Put("project", QStringLiteral("everything-%1.plst").arg(e), pick + FileBytes(path));
     }
-    animations.Count = 5;
-    animations.Parking.Select = 1;
-    PlayListRecord& list = project->PlayList;
-    const int32_t codes[] = {0, 1, 2, 100, 101, 102, 103, 104, 105, 3};
-    list.Count = 0;
-    for (int32_t code : codes) list.Items[list.Count++].Code = code;
-    project->DisplaySettings.Texts[0].Text.assign("Hello");
-    project->DisplaySettings.Texts[1].Text.assign("Pharmacy 24/7");
-    SanitizeProject(*project);
-    SaveProject(path, nullptr, *project);
-    Put("project", "everything.plst", FileBytes(path));
     QFile::remove(path);
 }
 
@@ -138,20 +170,52 @@ void SeedMenuLag() {
 }
 
 void SeedAcknowledgements() {
-    // Target 0xFF, the selection command; a seed; then acknowledgements, noise and a cut one.
-    QByteArray line;
-    for (int receiver : {1, 7, 200}) line += Bytes(SignAck{0xFF, 1, uint8_t(receiver)}.Encode(kLink48));
-    line += QByteArray("\x66\x00\x66", 3);
-    line += Bytes(SignAck{0x03, 10, 9}.Encode(kLink48));
-    line += Bytes(SignAck{0xFF, 1, 42}.Encode(kLink48)).left(3);
-    Put("ack", "select", QByteArray("\xFF\x01\x05", 3) + line);
-    Put("ack", "data", QByteArray("\x03\x0A\x11", 3) + line);
+    // The edition; target 0xFF, the selection command; a seed; then acknowledgements, noise and a
+    // cut one.
+    for (int e = 0; e < fuzz::kEditions; ++e) {
+        const LinkProfile& link = fuzz::Edition(uint8_t(e)).Link;
+        QByteArray line;
+        for (int receiver : {1, 7, 200}) line += Bytes(SignAck{0xFF, 1, uint8_t(receiver)}.Encode(link));
+        line += QByteArray("\x66\x00\x66", 3);
+        line += Bytes(SignAck{0x03, 10, 9}.Encode(link));
+        line += Bytes(SignAck{0xFF, 1, 42}.Encode(link)).left(3);
+        const QByteArray pick(1, char(e));
+        Put("ack", QStringLiteral("select-%1").arg(e), pick + QByteArray("\xFF\x01\x05", 3) + line);
+        Put("ack", QStringLiteral("data-%1").arg(e), pick + QByteArray("\x03\x0A\x11", 3) + line);
+    }
+}
+
+// The bytes the port-settings target reads: rate, data bits, parity, stop bits, flags, error
+// character, DTR and RTS control, XON and XOFF.
+QByteArray PortSettings(int32_t rate, uint8_t dataBits, SerialParity parity, SerialStopBits stop, uint8_t flags,
+                        SerialDtrControl dtr, SerialRtsControl rts) {
+    QByteArray bytes;
+    for (int i = 0; i < 4; ++i) bytes += char((rate >> (8 * i)) & 0xFF);
+    bytes += char(dataBits);
+    bytes += char(parity);
+    bytes += char(stop);
+    bytes += char(flags);
+    bytes += char(0);
+    bytes += char(dtr);
+    bytes += char(rts);
+    bytes += char(17);
+    bytes += char(19);
+    return bytes;
 }
 
 void SeedPortSettings() {
-    int n = 0;
-    for (const char* text : {"9600,N,8,1", "57600,E,7,2", " 115200 , o , 5 , 1.5 ", "1200,M,6,1", "x,S,,"})
-        Put("portsettings", QStringLiteral("settings%1").arg(n++), QByteArray(text));
+    Put("portsettings", "9600-8n1",
+        PortSettings(9600, 8, SerialParity::None, SerialStopBits::One, 0, SerialDtrControl::Enable,
+                     SerialRtsControl::Enable));
+    Put("portsettings", "57600-7e2-xonxoff",
+        PortSettings(57600, 7, SerialParity::Even, SerialStopBits::Two, 64 | 128, SerialDtrControl::Disable,
+                     SerialRtsControl::Disable));
+    Put("portsettings", "250000-5m15-rtscts",
+        PortSettings(250000, 5, SerialParity::Mark, SerialStopBits::OneAndHalf, 8, SerialDtrControl::Enable,
+                     SerialRtsControl::Handshake));
+    Put("portsettings", "refused-6s2-parity",
+        PortSettings(1200, 6, SerialParity::Space, SerialStopBits::Two, 1 | 2, SerialDtrControl::Handshake,
+                     SerialRtsControl::Toggle));
 }
 
 }  // namespace
@@ -170,5 +234,6 @@ int main(int argc, char** argv) {
     SeedMenuLag();
     SeedAcknowledgements();
     SeedPortSettings();
+    SeedVideos();
     return 0;
 }

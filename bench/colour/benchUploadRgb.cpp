@@ -3,7 +3,9 @@
 // against the time the line itself needs for the bytes of both directions.
 
 #include <benchmark/benchmark.h>
+
 #include <sys/resource.h>
+#include "benchMain.h"
 
 #include <QGuiApplication>
 #include <chrono>
@@ -209,12 +211,4 @@ BENCHMARK(BM_Upload1000FramesAt57600)->Iterations(1)->UseManualTime()->Unit(benc
 }  // namespace
 }  // namespace glimora
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return glimora::bench::RunBenchmarks<QGuiApplication>(argc, argv); }

@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchMain.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -26,6 +28,7 @@
 #include "project/playProjectModel.h"
 #include "support/aviWriter.h"
 #include "support/gifWriter.h"
+#include "support/tinyGif.h"
 
 namespace glimora {
 namespace {
@@ -222,34 +225,7 @@ BENCHMARK_CAPTURE(DecodeOne, Jpg800x600, "photo0.jpg")->Iterations(50)->Unit(ben
 
 // ----- Hostile GIFs
 
-// A GIF written block by block: frames whose data is one pixel of index 1 (the rest keeps the
-// fill), whatever size their descriptor claims.
-class TinyGif {
-public:
-    TinyGif(int width, int height) {
-        Put({'G', 'I', 'F', '8', '9', 'a'});
-        Word(width);
-        Word(height);
-        Put({0x81, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF});
-    }
-    TinyGif& Frame(int left, int top, int width, int height, int disposal = 1) {
-        Put({0x21, 0xF9, 4, static_cast<uint8_t>(disposal << 2), 0, 0, 0, 0, 0x2C});
-        Word(left);
-        Word(top);
-        Word(width);
-        Word(height);
-        Put({0, 2, 2, 0x4C, 0x01, 0});
-        return *this;
-    }
-    QByteArray Bytes() const { return bytes_ + QByteArray(1, ';'); }
-
-private:
-    void Put(std::initializer_list<uint8_t> bytes) {
-        for (uint8_t b : bytes) bytes_.append(static_cast<char>(b));
-    }
-    void Word(int value) { Put({static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>(value >> 8)}); }
-    QByteArray bytes_;
-};
+using test::TinyGif;
 
 // One 8192 × 8192 interlaced frame of one colour: 64 Mi pixels from a few tens of kilobytes.
 QByteArray InterlacedBomb() {
@@ -345,14 +321,9 @@ BENCHMARK(DecodeHostile)->DenseRange(0, 8)->Iterations(3)->Unit(benchmark::kMill
 }  // namespace glimora
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    std::fprintf(stderr, "making the project's files...\n");
-    std::fprintf(stderr, "%zu animations, %d frames in %s\n", glimora::Project::Get().Entries().size(),
-                 glimora::Project::Get().TotalFrames(), qPrintable(glimora::Project::Get().Folder()));
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return glimora::bench::RunBenchmarks<QGuiApplication>(argc, argv, [] {
+        std::fprintf(stderr, "making the project's files...\n");
+        std::fprintf(stderr, "%zu animations, %d frames in %s\n", glimora::Project::Get().Entries().size(),
+                     glimora::Project::Get().TotalFrames(), qPrintable(glimora::Project::Get().Folder()));
+    });
 }

@@ -5,8 +5,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchMain.h"
+
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QMetaMethod>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -16,8 +20,10 @@
 #include "editions/colour/editionRgb.h"
 #include "editions/edition48.h"
 #include "editor/UnitPreview.h"
+#include "editor/bigPreview.h"
 #include "editor/mainUnit.h"
 #include "editor/programMain.h"
+#include "editor/projectDocument.h"
 #include "platform/gfx/font.h"
 #include "platform/programFolder.h"
 #include "platform/ui/errorHandler.h"
@@ -57,24 +63,26 @@ public:
         qputenv("GLIMORA_SERIAL_PORTS", "");
         QDir(program_.path()).mkdir(QStringLiteral("Animations"));
         forms_ = std::make_unique<FormSet>(edition);
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* preview = qobject_cast<TFormPreview*>(top)) preview_ = preview;
         TmainForm& w = forms_->Main();
         w.show();
         // Until the window is exposed a repaint draws nothing.
         QCoreApplication::processEvents();
-        w.Timer1Timer();  // the first tick
-        w.Timer1->stop();
+        Tick();  // the first tick
+        Timer()->stop();
         ProjectModel& p = Project();
         p.AnimationCount() = 10;
         p.ClearPlayList();
         for (int n = 0; n < 10; ++n) {
-            Fill(*w.FrameCache, n);
+            Fill(*w.FrameCache(), n);
             p.Animation(n).Speed = 1;
             p.Animation(n).Loop = 1;
             p.AppendPlayItem(n);
         }
-        Fill(*w.FrameCache, kPreviewSlot);
-        w.PreviewAnimation = 1;
-        w.PreviewCounter = 0;
+        Fill(*w.FrameCache(), kPreviewSlot);
+        w.AnimationPreview().Play(1);
+        Timer()->stop();
         TextRecord& text = p.Texts()[0];
         text.Text.assign("Glimora 2008 playback");
         text.Speed = 1;
@@ -88,7 +96,11 @@ public:
         SetProgramFolder(QString());
     }
     TmainForm& Main() { return forms_->Main(); }
-    ProjectModel& Project() { return Main().Project(); }
+    ProjectModel& Project() { return Main().Document().Project(); }
+    // The playback clock, and one tick of it as its timer gives it.
+    QTimer* Timer() { return Main().findChild<QTimer*>(QStringLiteral("Timer1")); }
+    void Tick() { timeout_.invoke(Timer(), Qt::DirectConnection); }
+    TFormPreview* Preview() { return preview_; }
 
     // The hour, the date, the temperature and the text first, then six of the animations; the
     // clock items for a second each, so the preview goes round the whole list.
@@ -100,28 +112,29 @@ public:
              {int32_t(kHourCode), int32_t(kDateCode), int32_t(kTemperatureCode), int32_t(kFirstTextCode)})
             p.AppendPlayItem(code);
         for (int n = 0; n < 6; ++n) p.AppendPlayItem(n);
-        Main().UpdatePlayListScrollBar();
-        Main().RefreshPlayListPanel();
+        Main().Document().NotifyRecordsChanged();
     }
 
 private:
     QTemporaryDir program_;
     QTemporaryDir config_;
     std::unique_ptr<FormSet> forms_;
+    const QMetaMethod timeout_ = QMetaMethod::fromSignal(&QTimer::timeout);
+    TFormPreview* preview_ = nullptr;
 };
 
 void BM_ThumbnailsAndBigPreviewTick(benchmark::State& state) {
     Window window(kEdition48);
     TmainForm& w = window.Main();
-    FormPreview->PreviewMode = 0;
+    window.Preview()->PreviewMode = 0;
     int64_t frames = 0;
     for (auto _ : state) {
-        w.Timer1Timer();
-        frames += w.PreviewCounter == 1;
+        window.Tick();
+        frames += w.AnimationPreview().Counter() == 1;
     }
     // Each pass of the big preview through its frames: shows the ticks really drew.
     state.counters["preview-passes"] = double(frames);
-    w.Timer1->stop();
+    window.Timer()->stop();
 }
 BENCHMARK(BM_ThumbnailsAndBigPreviewTick)->Unit(benchmark::kMicrosecond);
 
@@ -129,17 +142,16 @@ BENCHMARK(BM_ThumbnailsAndBigPreviewTick)->Unit(benchmark::kMicrosecond);
 // `first` of the play list onwards.
 void PlayInPreview(benchmark::State& state, int32_t firstCode) {
     Window window(kEdition48);
-    TmainForm& w = window.Main();
     window.Project().PlayCode(0) = firstCode;
-    FormPreview->show();
+    window.Preview()->show();
     QCoreApplication::processEvents();
-    FormPreview->Ticks = 0;
-    FormPreview->EntryIndex = 0;
-    FormPreview->PreviewMode = 1;
-    for (auto _ : state) w.Timer1Timer();
-    FormPreview->PreviewMode = 0;
-    FormPreview->hide();
-    w.Timer1->stop();
+    window.Preview()->Ticks = 0;
+    window.Preview()->EntryIndex = 0;
+    window.Preview()->PreviewMode = 1;
+    for (auto _ : state) window.Tick();
+    window.Preview()->PreviewMode = 0;
+    window.Preview()->hide();
+    window.Timer()->stop();
 }
 
 void BM_PreviewWindowAnimationTick(benchmark::State& state) { PlayInPreview(state, 0); }
@@ -153,33 +165,31 @@ BENCHMARK(BM_PreviewWindowTextTick)->Unit(benchmark::kMicrosecond);
 void EveryKindThumbnailsTick(benchmark::State& state, const EditionTraits& edition) {
     Window window(edition);
     window.PlayEveryKind();
-    TmainForm& w = window.Main();
-    FormPreview->PreviewMode = 0;
-    for (auto _ : state) w.Timer1Timer();
-    w.Timer1->stop();
+    window.Preview()->PreviewMode = 0;
+    for (auto _ : state) window.Tick();
+    window.Timer()->stop();
 }
 
 // The preview window shown (not modally, so the benchmark keeps control) playing the list.
 void EveryKindPreviewTick(benchmark::State& state, const EditionTraits& edition) {
     Window window(edition);
     window.PlayEveryKind();
-    TmainForm& w = window.Main();
-    FormPreview->show();
+    window.Preview()->show();
     QCoreApplication::processEvents();
-    FormPreview->Ticks = 0;
-    FormPreview->EntryIndex = 0;
-    FormPreview->PreviewMode = 1;
+    window.Preview()->Ticks = 0;
+    window.Preview()->EntryIndex = 0;
+    window.Preview()->PreviewMode = 1;
     int64_t entries = 0;
     for (auto _ : state) {
-        const int32_t entry = FormPreview->EntryIndex;
-        w.Timer1Timer();
-        entries += FormPreview->EntryIndex != entry;
+        const int32_t entry = window.Preview()->EntryIndex;
+        window.Tick();
+        entries += window.Preview()->EntryIndex != entry;
     }
     // Shows the preview really went through the list.
     state.counters["entries-played"] = double(entries);
-    FormPreview->PreviewMode = 0;
-    FormPreview->hide();
-    w.Timer1->stop();
+    window.Preview()->PreviewMode = 0;
+    window.Preview()->hide();
+    window.Timer()->stop();
 }
 
 void BM_EveryKindThumbnailsTick48(benchmark::State& state) { EveryKindThumbnailsTick(state, kEdition48); }
@@ -195,12 +205,6 @@ BENCHMARK(BM_EveryKindPreviewTickColour)->Unit(benchmark::kMicrosecond);
 }  // namespace glimora
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    glimora::GlimoraApplication app(argc, argv);
-    glimora::gfx::InstallFontSubstitutions();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return glimora::bench::RunBenchmarks<glimora::GlimoraApplication>(argc, argv,
+                                                                      [] { glimora::gfx::InstallFontSubstitutions(); });
 }

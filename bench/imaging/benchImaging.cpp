@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchMain.h"
+
 #include <QGuiApplication>
 #include <vector>
 
@@ -106,11 +108,4 @@ BENCHMARK(EncodeColourTextLines)->Iterations(10000)->Unit(benchmark::kMicrosecon
 }  // namespace
 }  // namespace glimora
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return glimora::bench::RunBenchmarks<QGuiApplication>(argc, argv); }

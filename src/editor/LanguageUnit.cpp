@@ -11,8 +11,6 @@
 
 namespace glimora {
 
-TLanguageForm* LanguageForm = nullptr;
-
 namespace {
 
 constexpr int kCellCharacters = 100;

@@ -17,8 +17,6 @@ public:
     explicit TLanguageForm(QWidget* parent = nullptr);
     ~TLanguageForm() override;
 
-    std::unique_ptr<Ui::TLanguageForm> ui;
-
     // The row numbers and the English heading.
     void FormCreate();
     // Heading of the edited language's column.
@@ -32,9 +30,9 @@ public:
 protected:
     // Opens with the row numbers in view, the first text's cell current.
     void showEvent(QShowEvent* event) override;
-};
 
-// The editor of the running program; nullptr outside CreateForms.
-extern TLanguageForm* LanguageForm;
+private:
+    std::unique_ptr<Ui::TLanguageForm> ui;
+};
 
 }  // namespace glimora

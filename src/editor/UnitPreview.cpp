@@ -5,13 +5,11 @@
 #include "controls/dispCrossimage.h"
 #include "editor/editionTraits.h"
 #include "editor/formPictures.h"
-#include "editor/mainUnit.h"
+#include "editor/imageControl.h"
 #include "platform/codePage.h"
 #include "ui_UnitPreview.h"
 
 namespace glimora {
-
-TFormPreview* FormPreview = nullptr;
 
 TFormPreview::TFormPreview(const EditionTraits& edition, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TFormPreview>()) {
@@ -39,7 +37,31 @@ TFormPreview::TFormPreview(const EditionTraits& edition, QWidget* parent)
 
 TFormPreview::~TFormPreview() = default;
 
-void TFormPreview::SetCharset() { Charset = CharsetOfLanguage(mainForm != nullptr ? mainForm->LanguageIndex : 0); }
+void TFormPreview::SetCharset(int language) { Charset = CharsetOfLanguage(language); }
+
+TdispCrossimage& TFormPreview::Display() const { return *ui->dispCrossimage1; }
+
+const gfx::Bitmap& TFormPreview::TextBackground() const { return ui->Image1->Picture(); }
+
+void TFormPreview::StartPlayList(const gfx::Bitmap& black) {
+    Ticks = 0;
+    EntryIndex = 0;
+    PreviewMode = 1;
+    TdispCrossimage& display = Display();
+    display.Txt.clear();
+    display.BitMap = black;
+    display.Redraw();
+}
+
+void TFormPreview::StartText() {
+    TdispCrossimage& display = Display();
+    display.Mode = 0;
+    display.Txtpos = 0;
+    display.BitMap = TextBackground();
+    display.Redraw();
+    Ticks = 0;
+    PreviewMode = 2;
+}
 
 void TFormPreview::FormCreate() {
     PreviewMode = 0;

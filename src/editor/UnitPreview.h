@@ -1,6 +1,6 @@
 #pragma once
 // The preview window: the play list or one text on a large LED cross, as the sign shows it.
-// The main window's clock draws on it while it is shown.
+// The main window's clock draws on its display while it is shown.
 
 #include <QDialog>
 #include <cstdint>
@@ -12,6 +12,10 @@ class TFormPreview;
 
 namespace glimora {
 
+namespace gfx {
+class Bitmap;
+}
+class TdispCrossimage;
 struct EditionTraits;
 
 class TFormPreview : public QDialog {
@@ -21,8 +25,6 @@ public:
     // The preview of the edition's cross.
     explicit TFormPreview(const EditionTraits& edition, QWidget* parent = nullptr);
     ~TFormPreview() override;
-
-    std::unique_ptr<Ui::TFormPreview> ui;
 
     // What the clock plays here: 0 nothing (the main window's thumbnails run), 1 the play
     // list, 2 one text. Back to 0 whenever the window closes.
@@ -36,8 +38,18 @@ public:
     // language, else 0. It names the code page of the 8-bit texts the display shows.
     int32_t Charset = 0;
 
-    // Charset from the main window's language (0 while there is no main window).
-    void SetCharset();
+    // Charset for the main window's `language`.
+    void SetCharset(int language);
+
+    // The display the clock draws on.
+    TdispCrossimage& Display() const;
+    // The picture a text preview starts from.
+    const gfx::Bitmap& TextBackground() const;
+    // Mode 1 from the first entry, the display black until the clock's first frame.
+    void StartPlayList(const gfx::Bitmap& black);
+    // Mode 2 for the text the caller has put on the display: it scrolls in from its start, on
+    // the text background.
+    void StartText();
 
     // Nothing plays: mode, ticks and entry 0.
     void FormCreate();
@@ -46,9 +58,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-};
 
-// The preview window of the running program; nullptr outside CreateForms.
-extern TFormPreview* FormPreview;
+private:
+    std::unique_ptr<Ui::TFormPreview> ui;
+};
 
 }  // namespace glimora

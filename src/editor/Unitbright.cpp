@@ -8,15 +8,11 @@
 
 #include "controls/DsFancyButton.h"
 #include "editor/editionTraits.h"
-#include "editor/mainUnit.h"
 #include "editor/rowLayout.h"
-#include "link/signCommands.h"
 #include "project/projectModel.h"
 #include "ui_Unitbright.h"
 
 namespace glimora {
-
-TFormbright* Formbright = nullptr;
 
 namespace {
 
@@ -41,8 +37,6 @@ std::array<PeriodControls, 4> Periods(Ui::TFormbright& ui) {
 constexpr std::array<int, 6> kFromLeft = {71, 39, 71, 63, 39, 39};
 constexpr std::array<int, 6> kUseLeft = {287, 271, 258, 266, 271, 256};
 
-int CurrentLanguage() { return mainForm != nullptr ? mainForm->LanguageIndex : 0; }
-
 // A label planned from `left` up to the control it names.
 PlannedPlace LabelPlace(QLabel* label, int left, QWidget* next) {
     const QRect form = FormPlace(label);
@@ -52,27 +46,19 @@ PlannedPlace LabelPlace(QLabel* label, int left, QWidget* next) {
 }  // namespace
 
 TFormbright::TFormbright(ProjectModel& project, const EditionTraits& edition, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TFormbright>()), project_(project), edition_(edition) {
+    : ScheduleDialog(parent), ui(std::make_unique<Ui::TFormbright>()), project_(project), edition_(edition) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("Formbright"));
     const BrightDialogShape& shape = edition.Dialogs.Bright;
-    // The frame with its heading fills the client area; the button pair stays centred, at the
-    // edition's height.
-    const int shift = (shape.Width - width()) / 2;
+    // The frame with its heading fills the client area.
     ui->Panel1->resize(shape.Width - 2 * ui->Panel1->x(), shape.Height - 2 * ui->Panel1->y());
     ui->Label9->resize(ui->Panel1->width() - 2 * ui->Label9->x(), ui->Label9->height());
-    for (QWidget* button : {ui->DsFancyButton1, ui->DsFancyButton2})
-        button->move(button->x() + shift, shape.ButtonsTop);
-    setFixedSize(shape.Width, shape.Height);
+    SetUp(shape.Width, shape.Height, ui->DsFancyButton1, ui->DsFancyButton2, shape.ButtonsTop);
     for (const PeriodControls& period : Periods(*ui)) {
         period.level->clear();
         for (int level = 1; level <= project_.BrightLevels(); ++level) period.level->addItem(QString::number(level));
     }
-    setWindowFlag(Qt::WindowStaysOnTopHint);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(12);
-    setFont(font);
+    QFont font = this->font();
     font.setPixelSize(16);
     ui->Label9->setFont(font);
     ui->Label9->setStyleSheet(QStringLiteral("color: #0046D5;"));
@@ -89,14 +75,13 @@ TFormbright::~TFormbright() = default;
 
 void TFormbright::FormCreate() {}
 
-void TFormbright::ApplyLanguage() {
-    const int L = CurrentLanguage();
-    const BrightDialogTexts texts = edition_.Texts.BrightDialog(L);
+void TFormbright::ApplyLanguage(int language) {
+    const BrightDialogTexts texts = edition_.Texts.BrightDialog(language);
     setWindowTitle(texts.Caption);
     ui->Label9->setText(texts.Heading);
     ui->DsFancyButton1->SetCaption(texts.Set);
     ui->DsFancyButton2->SetCaption(texts.Close);
-    const size_t column = L >= 0 && L < int(kFromLeft.size()) ? size_t(L) : 0;
+    const size_t column = LanguageColumn(language);
     // Each period's row keeps the language's places where its texts fit; a "Use:" label that
     // would stand on the minutes' "m", or that needs more room, pushes the level box right.
     for (const PeriodControls& period : Periods(*ui)) {
@@ -155,17 +140,7 @@ bool TFormbright::StoreChangedControls() {
     return !std::equal(before.begin(), before.end(), records.begin(), same) || (mode != nullptr && *mode != modeBefore);
 }
 
-void TFormbright::DsFancyButton1Click() {
-    ui->DsFancyButton1->setEnabled(false);
-    StoreControls();
-    // However the sending ends, the button comes back.
-    struct Reenable {
-        QWidget* button;
-        ~Reenable() { button->setEnabled(true); }
-    } reenable{ui->DsFancyButton1};
-    if (mainForm != nullptr) mainForm->SendBrightness(mainForm->Edition().Hooks.BrightnessPayload(project_));
-    accept();
-}
+void TFormbright::DsFancyButton1Click() { SetClicked(); }
 
 void TFormbright::DsFancyButton2Click() {
     StoreControls();

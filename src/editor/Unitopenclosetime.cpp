@@ -11,14 +11,10 @@
 
 #include "controls/DsFancyButton.h"
 #include "editor/editionTraits.h"
-#include "editor/mainUnit.h"
-#include "link/signCommands.h"
 #include "project/projectModel.h"
 #include "ui_Unitopenclosetime.h"
 
 namespace glimora {
-
-TFormopenclosetime* Formopenclosetime = nullptr;
 
 namespace {
 
@@ -40,34 +36,19 @@ std::array<QCheckBox*, kDays> DayBoxes(Ui::TFormopenclosetime& ui) {
 constexpr std::array<int, 6> kOpenLeft = {49, 55, 55, 7, 10, 30};
 constexpr std::array<int, 6> kCloseLeft = {255, 287, 287, 255, 242, 350};
 
-int CurrentLanguage() { return mainForm != nullptr ? mainForm->LanguageIndex : 0; }
-
-void PlaceLabel(QLabel* label, int left, const QWidget* next) {
-    label->setGeometry(left, label->y(), std::max(1, next->x() - left - 3), label->height());
-}
-
 }  // namespace
 
 TFormopenclosetime::TFormopenclosetime(ProjectModel& project, const EditionTraits& edition, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TFormopenclosetime>()), project_(project), edition_(edition) {
+    : ScheduleDialog(parent), ui(std::make_unique<Ui::TFormopenclosetime>()), project_(project), edition_(edition) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("Formopenclosetime"));
     const OpenCloseDialogShape& shape = edition.Dialogs.OpenClose;
-    // The panels span the client area, below the days' heading where there is one; the button
-    // pair stays centred, at the edition's height.
-    const int shift = (shape.Width - width()) / 2;
+    // The panels span the client area, below the days' heading where there is one.
     for (QWidget* panel : {static_cast<QWidget*>(ui->Panel3), static_cast<QWidget*>(ui->Panel1)})
         panel->setGeometry(panel->x(), panel->y() + shape.DaysHeading, shape.Width - 2 * panel->x(), panel->height());
     ui->Label15->setVisible(shape.DaysHeading > 0);
     if (shape.EtchedWeekPanel) ui->Panel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    for (QWidget* button : {ui->DsFancyButton1, ui->DsFancyButton2})
-        button->move(button->x() + shift, shape.ButtonsTop);
-    setFixedSize(shape.Width, shape.Height);
-    setWindowFlag(Qt::WindowStaysOnTopHint);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(12);
-    setFont(font);
+    SetUp(shape.Width, shape.Height, ui->DsFancyButton1, ui->DsFancyButton2, shape.ButtonsTop);
     connect(ui->ComboBox1, &QComboBox::activated, this, &TFormopenclosetime::ComboBox1Change);
     connect(ui->CheckBox1, &QCheckBox::clicked, this, &TFormopenclosetime::CheckBox1Click);
     connect(ui->CheckBox2, &QCheckBox::clicked, this, &TFormopenclosetime::CheckBox1Click);
@@ -87,10 +68,9 @@ void TFormopenclosetime::FormCreate() {
     ui->ComboBox1->setCurrentIndex(0);
 }
 
-void TFormopenclosetime::ApplyLanguage() {
+void TFormopenclosetime::ApplyLanguage(int language) {
     const int chosen = ui->ComboBox1->currentIndex();
-    const int L = CurrentLanguage();
-    const OpenCloseDialogTexts texts = edition_.Texts.OpenCloseDialog(L);
+    const OpenCloseDialogTexts texts = edition_.Texts.OpenCloseDialog(language);
     setWindowTitle(texts.Caption);
     ui->Label13->setText(texts.First);
     ui->Label14->setText(texts.Second);
@@ -115,7 +95,7 @@ void TFormopenclosetime::ApplyLanguage() {
         for (const QString& name : texts.Weekdays) ui->ComboBox1->addItem(name);
         ui->ComboBox1->setCurrentIndex(chosen);
     }
-    const size_t column = L >= 0 && L < int(kOpenLeft.size()) ? size_t(L) : 0;
+    const size_t column = LanguageColumn(language);
     PlaceLabel(ui->Label1, kOpenLeft[column], ui->SpinEdit1);
     PlaceLabel(ui->Label9, kOpenLeft[column], ui->SpinEdit5);
     PlaceLabel(ui->Label4, kCloseLeft[column], ui->SpinEdit3);
@@ -167,20 +147,7 @@ void TFormopenclosetime::ComboBox1Change() {
     LoadControls();
 }
 
-void TFormopenclosetime::DsFancyButton1Click() {
-    ui->DsFancyButton1->setEnabled(false);
-    StoreControls();
-    // However the sending ends, the button comes back.
-    struct Reenable {
-        QWidget* button;
-        ~Reenable() { button->setEnabled(true); }
-    } reenable{ui->DsFancyButton1};
-    if (mainForm != nullptr) {
-        mainForm->SendOpenCloseTimes(
-            mainForm->Edition().Hooks.OpenClosePayload(project_, mainForm->TemperatureCorrection()));
-    }
-    accept();
-}
+void TFormopenclosetime::DsFancyButton1Click() { SetClicked(); }
 
 void TFormopenclosetime::DsFancyButton2Click() { reject(); }
 

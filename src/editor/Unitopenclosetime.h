@@ -2,9 +2,10 @@
 // The weekly open/close schedule dialog: two opening periods per weekday, the days the sign
 // opens at all, and whether it shows the date, time and temperature while closed.
 
-#include <QDialog>
 #include <cstdint>
 #include <memory>
+
+#include "editor/scheduleDialog.h"
 
 namespace Ui {
 class TFormopenclosetime;
@@ -15,16 +16,14 @@ namespace glimora {
 class ProjectModel;
 struct EditionTraits;
 
-class TFormopenclosetime : public QDialog {
+class TFormopenclosetime : public ScheduleDialog {
     Q_OBJECT
 
 public:
     // Edits the open/close times of `project` in the shape and texts of `edition`; both outlive
-    // the dialog.
+    // the dialog. Its controls show the records from the start.
     TFormopenclosetime(ProjectModel& project, const EditionTraits& edition, QWidget* parent = nullptr);
     ~TFormopenclosetime() override;
-
-    std::unique_ptr<Ui::TFormopenclosetime> ui;
 
     // The weekday whose times the spin boxes show: 0 Sunday .. 6 Saturday. It stays between
     // openings.
@@ -32,37 +31,33 @@ public:
 
     // Sunday is shown.
     void FormCreate();
-    // Captions, day names and label places for the main window's current language; the day
-    // chosen stays chosen.
-    void ApplyLanguage();
+    // Captions, day names and label places for `language`; the day chosen stays chosen.
+    void ApplyLanguage(int language) override;
     // OpenCloseTimes → the controls, the times of CurrentDay. At creation, at each opening, and
     // after a project load or reset. The never-shown boxes end unchecked.
-    void LoadControls();
+    void LoadControls() override;
     // The controls → OpenCloseTimes, the times into CurrentDay. Before a save. Where the edition
     // says so, also the always-open box, unchecked first, into the record's first byte.
-    void StoreControls();
+    void StoreControls() override;
     // StoreControls; true when that changed the record.
-    bool StoreChangedControls();
+    bool StoreChangedControls() override;
     // The always-open and opening-days boxes are never shown; their handlers, which the
     // display-when-closed box shares, do nothing: a click only toggles the box.
     void CheckBox1Click();
     void CheckBox3Click();
     // Another day chosen: the day shown so far is stored, then the chosen one shown.
     void ComboBox1Change();
-    // "Set": stores, sends the whole week to the selected signs, and closes. Disabled while it
-    // runs, so it cannot start twice.
+    // "Set": stores, has the whole week sent to the selected signs, and closes.
     void DsFancyButton1Click();
     // "Close": closes without storing. The controls keep what was typed, as after the close
     // box; the next save stores it.
     void DsFancyButton2Click();
 
 private:
+    std::unique_ptr<Ui::TFormopenclosetime> ui;
     ProjectModel& project_;
     const EditionTraits& edition_;
     int32_t currentDay_ = 0;
 };
-
-// The dialog of the running program; nullptr outside CreateForms.
-extern TFormopenclosetime* Formopenclosetime;
 
 }  // namespace glimora

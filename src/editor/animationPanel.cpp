@@ -5,14 +5,15 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
-#include <QTimer>
 #include <algorithm>
 
 #include "controls/Tranbtn.h"
 #include "controls/mycheckbox.h"
+#include "editor/bigPreview.h"
+#include "editor/editionTraits.h"
 #include "editor/languageTable.h"
 #include "editor/mainPanels.h"
-#include "editor/mainUnit.h"
+#include "editor/panelHost.h"
 #include "imaging/animationDecoder.h"
 #include "platform/scopedFlag.h"
 #include "platform/ui/prompts.h"
@@ -38,34 +39,29 @@ constexpr const char* kGrayBoxes[] = {"mycheckbox41", "mycheckbox42", "mycheckbo
 static_assert(std::size(kMoreSelectBoxes) == AnimationPanel::kMaxLines - kFormLines);
 static_assert(std::size(kGrayBoxes) == AnimationPanel::kMaxLines);
 
-const AnimationGridShape& GridShape(const TmainForm& window) { return window.Edition().Panel.AnimationGrid; }
+const AnimationGridShape& GridShape(const EditionTraits& edition) { return edition.Panel.AnimationGrid; }
 
-// The lines the grid shows below its header, each with its boxes; no more than there are boxes.
-int GridLines(const TmainForm& window) {
-    return std::clamp(GridShape(window).Lines, 1, kFormLines + int(std::size(kMoreSelectBoxes)));
-}
+// The lines the grid shows below its header, each with its boxes (ApplyShape checks them).
+int GridLines(const EditionTraits& edition) { return GridShape(edition).Lines; }
 
 // The column of `kind`, or −1 when the edition's grid has none.
-int ColumnOf(const TmainForm& window, AnimationGridColumn kind) {
-    const auto columns = GridShape(window).Columns;
+int ColumnOf(const EditionTraits& edition, AnimationGridColumn kind) {
+    const auto columns = GridShape(edition).Columns;
     for (size_t c = 0; c < columns.size(); ++c)
         if (columns[c].Kind == kind) return int(c);
     return -1;
 }
 
 // The record a grid row (1-based) shows; rows past the usable records edit the last one.
-AnimationFields RecordOfRow(const TmainForm& window, int row) {
-    return window.Project().Animation(std::clamp(row - 1, 0, kMaxAnimations - 1));
-}
-
-void StartTimer(QTimer* timer) {
-    if (!timer->isActive()) timer->start();
+AnimationFields RecordOfRow(ProjectModel& project, int row) {
+    return project.Animation(std::clamp(row - 1, 0, kMaxAnimations - 1));
 }
 
 }  // namespace
 
-AnimationPanel::AnimationPanel(const Widgets& widgets, TmainForm& window)
-    : QObject(widgets.Grid), widgets_(widgets), window_(window) {
+AnimationPanel::AnimationPanel(const Widgets& widgets, ProjectModel& project, const EditionTraits& edition,
+                               PanelHost& host, BigPreview& preview)
+    : QObject(widgets.Grid), widgets_(widgets), project_(project), edition_(edition), host_(host), preview_(preview) {
     std::copy(widgets_.SelectBoxes.begin(), widgets_.SelectBoxes.end(), select_.begin());
     QTableWidget* grid = widgets_.Grid;
     connect(grid, &QTableWidget::currentCellChanged, this, [this](int row, int column, int, int) {
@@ -85,14 +81,15 @@ AnimationPanel::AnimationPanel(const Widgets& widgets, TmainForm& window)
 
 void AnimationPanel::ApplyShape() {
     QTableWidget* grid = widgets_.Grid;
-    const auto columns = GridShape(window_).Columns;
+    const auto columns = GridShape(edition_).Columns;
     QStringList widths;
     for (const AnimationGridColumnShape& column : columns) widths << QString::number(column.Width);
     grid->setColumnCount(int(columns.size()));
     grid->setProperty("ColWidths", widths.join(QLatin1Char(',')));
 
     // The grid grows by the lines it shows beyond the form's; their boxes stand as the form's do.
-    const int lines = GridLines(window_);
+    const int lines = GridLines(edition_);
+    CheckEditionValue("Panel.AnimationGrid.Lines", lines, 1, kMaxLines, "the lines there are select boxes for");
     const int rowSize = grid->property("DefaultRowHeight").toInt() + 1;
     grid->resize(grid->width(), grid->height() + (lines - kFormLines) * rowSize);
     grid->setRowCount(std::max(grid->rowCount(), lines));
@@ -111,7 +108,7 @@ void AnimationPanel::ApplyShape() {
         select_[size_t(line - 1)] = box;
         connect(box, &Tmycheckbox::OnClick, this, [this, box, line] { SelectClicked(box, line); });
     }
-    const int gray = ColumnOf(window_, AnimationGridColumn::Gray);
+    const int gray = ColumnOf(edition_, AnimationGridColumn::Gray);
     if (gray < 0) return;
     // Centred in the grey column, the select boxes' offset from its left edge taken from theirs.
     int x = first.x();
@@ -143,20 +140,20 @@ void AnimationPanel::ShowTexts(const QStringList& headings, const QString& add, 
     widgets_.Grid->setToolTip(hint);
 }
 
-void AnimationPanel::EnableAdd(bool enabled) { widgets_.Add->setEnabled(enabled); }
+void AnimationPanel::WaitForSignOperation(bool running) { widgets_.Add->setEnabled(!running); }
 
 void AnimationPanel::Refresh() {
     QTableWidget* grid = widgets_.Grid;
-    ProjectModel& project = window_.Project();
+    ProjectModel& project = project_;
     const int n = project.Animations();
-    const int boxes = GridLines(window_);
+    const int boxes = GridLines(edition_);
     const int lines = std::max(n, boxes);
     if (grid->rowCount() != lines) grid->setRowCount(lines);
     const int top = TopRow(grid);
     const int columns = grid->columnCount();
     for (int i = 0; i < n; ++i) {
         const AnimationFields record = project.Animation(i);
-        SetCell(grid, 1, i + 1, RecordText(window_, record.FileName.view()));
+        SetCell(grid, 1, i + 1, RecordText(host_, record.FileName.view()));
         SetCell(grid, 2, i + 1, QString::number(record.Loop));
         SetCell(grid, 3, i + 1, QString::number(record.Speed));
         for (int c = 4; c < columns; ++c) SetCell(grid, c, i + 1, QString());
@@ -187,7 +184,7 @@ void AnimationPanel::PlaceEditors() {
     QComboBox* speed = widgets_.Speed;
     QSpinBox* loops = widgets_.Loops;
     const int top = TopRow(grid);
-    row_ = std::clamp(row_, top, top + GridShape(window_).CursorReach);
+    row_ = std::clamp(row_, top, top + GridShape(edition_).CursorReach);
     row_ = std::clamp(row_, 1, kMaxAnimations);
     speed->hide();
     loops->hide();
@@ -202,7 +199,7 @@ void AnimationPanel::PlaceEditors() {
         if (column == 2) loops->show();
     }
 
-    const AnimationFields record = RecordOfRow(window_, row_);
+    const AnimationFields record = RecordOfRow(project_, row_);
     {
         // Showing the record's values is no edit of them.
         const ScopedFlag<bool> showing(editsEnabled_, false, true);
@@ -225,20 +222,20 @@ void AnimationPanel::TopLeftChanged() {
 
 void AnimationPanel::LoopsChanged() {
     if (!editsEnabled_ || widgets_.Loops->cleanText().isEmpty()) return;
-    RecordOfRow(window_, row_).Loop = widgets_.Loops->value();
+    RecordOfRow(project_, row_).Loop = widgets_.Loops->value();
     Refresh();
     SyncItems();
 }
 
 void AnimationPanel::SpeedChosen() {
     if (!editsEnabled_ || widgets_.Speed->currentIndex() < 0) return;
-    RecordOfRow(window_, row_).Speed = widgets_.Speed->currentIndex() + 1;
+    RecordOfRow(project_, row_).Speed = widgets_.Speed->currentIndex() + 1;
     Refresh();
     SyncItems();
 }
 
 void AnimationPanel::SyncItems() {
-    ProjectModel& project = window_.Project();
+    ProjectModel& project = project_;
     if (!project.EntriesCarrySettings()) return;
     const int k = row_ - 1;
     if (k < 0 || k >= project.AnimationCount() || k >= kMaxAnimations || project.Animation(k).Select != 1) return;
@@ -246,91 +243,90 @@ void AnimationPanel::SyncItems() {
     for (int i = 0; i < count; ++i) {
         if (project.PlayCode(i) != k) continue;
         project.RestartPlayItem(i);
-        window_.Modified = 1;
+        host_.Edited();
     }
 }
 
 void AnimationPanel::Add() {
-    TmainForm& window = window_;
-    if (window.SignsBusy()) return;
-    const QStringList chosen = CurrentPrompts().OpenFileNames(
-        &window, QString(), window.AnimationsFolder, QString::fromLatin1(window.Edition().Files.AnimationFilter));
+    if (host_.SignsBusy()) return;
+    QWidget* window = widgets_.Grid->window();
+    const QStringList chosen = CurrentPrompts().OpenFileNames(window, QString(), host_.AnimationsFolder(),
+                                                              QString::fromLatin1(edition_.Files.AnimationFilter));
     const int m = int(chosen.size());
     if (m == 0) return;
 
-    ProjectModel& project = window.Project();
+    ProjectModel& project = project_;
     QStringList refused;
     // The dialog's list from its second file on, its first file last.
     for (int k = 1; k <= m; ++k) {
         const QString name = QFileInfo(chosen[k % m]).fileName();
-        std::string bytes = RecordBytes(window, name);
+        std::string bytes = RecordBytes(host_, name);
         if (bytes.empty()) continue;
         // A name the language's code page cannot hold would be stored with "?" in it, and the
         // file would never be found under that name.
-        if (RecordText(window, bytes) != name) {
+        if (RecordText(host_, bytes) != name) {
             refused << name;
             continue;
         }
         bytes.resize(std::min(bytes.size(), FixedString<250>::Capacity));
         if (!project.AddAnimation(bytes)) continue;
         Refresh();
-        window.Modified = 1;
+        host_.Edited();
     }
     if (!refused.isEmpty()) {
         std::vector<Notice> lines;
         for (const QString& name : refused) lines.push_back(Notice(NoticeId::NameNotInCodePage, {name}));
         lines.push_back(Notice(NoticeId::RenameOrChooseLanguage));
-        CurrentPrompts().Message(&window, Prompts::Kind::Warning, window.Text(PromptText::ProgramName),
-                                 Notice::Lines(std::move(lines)).Text(window.LanguageIndex));
+        CurrentPrompts().Message(window, Prompts::Kind::Warning, host_.Text(PromptText::ProgramName),
+                                 Notice::Lines(std::move(lines)).Text(host_.Language()));
     }
 }
 
 void AnimationPanel::Delete() {
     const int r = CurrentRow(widgets_.Grid);
-    switch (window_.Project().RemoveAnimation(r - 1)) {
+    switch (project_.RemoveAnimation(r - 1)) {
         case ProjectModel::AnimationRemoval::NoSuchRecord:
             return;
         case ProjectModel::AnimationRemoval::InPlayList:
-            window_.ShowMessage(Prompts::Kind::Warning,
-                                QStringLiteral("The animation can't be delete because it is selected!"));
+            host_.ShowMessage(Prompts::Kind::Warning,
+                              QStringLiteral("The animation can't be delete because it is selected!"));
             return;
         case ProjectModel::AnimationRemoval::Removed:
             break;
     }
     // The decoded frames move up with their records.
-    if (window_.FrameCache) window_.FrameCache->ShiftSlots(r - 1);
+    if (Tgifinfo* cache = host_.FrameCache()) cache->ShiftSlots(r - 1);
     Refresh();
-    window_.Modified = 1;
+    host_.Edited();
 }
 
 void AnimationPanel::SelectClicked(Tmycheckbox* box, int line) {
     QTableWidget* grid = widgets_.Grid;
-    TmainForm& window = window_;
     const int k = TopRow(grid) + line - 2;
-    ProjectModel& project = window.Project();
+    ProjectModel& project = project_;
     if (k < 0 || k >= project.Animations()) return;
     const AnimationFields record = project.Animation(k);
 
     if (box->Checked()) {
         if (project.PlayListFull()) {
             box->SetChecked(false);
-            window.Modified = 1;
+            host_.Edited();
             SetCurrentRow(grid, k + 1);
             return;
         }
         record.Select = 1;
         if (project.FindPlayItem(k) >= 0) return;
         project.AppendPlayItem(k);
-        window.UpdatePlayListScrollBar();
-        window.RefreshPlayListPanel();
-        window.Modified = 1;
+        host_.PlayListChanged(true);
+        host_.Edited();
         SetCurrentRow(grid, k + 1);
         // Decoding comes last: a file that fails leaves its slot empty, and the entry, the
         // selection and the flag stand all the same.
         try {
-            window.LoadAnimation(k);
+            if (Tgifinfo* cache = host_.FrameCache())
+                LoadAnimation(DecoderSources(host_, project_, edition_, *cache), k);
         } catch (const std::exception& error) {
-            ReportError(window, error);
+            ReportError(host_, error);
         }
         return;
     }
@@ -341,16 +337,15 @@ void AnimationPanel::SelectClicked(Tmycheckbox* box, int line) {
         SetCurrentRow(grid, k + 1);
         return;
     }
-    if (window.FrameCache) window.FrameCache->ClearSlotChecked(k);
+    if (Tgifinfo* cache = host_.FrameCache()) cache->ClearSlotChecked(k);
     project.DeletePlayItem(entry);
-    window.UpdatePlayListScrollBar();
-    window.RefreshPlayListPanel();
-    window.Modified = 1;
+    host_.PlayListChanged(true);
+    host_.Edited();
 }
 
 void AnimationPanel::GrayClicked(Tmycheckbox* box, int line) {
     const int k = TopRow(widgets_.Grid) + line - 2;
-    ProjectModel& project = window_.Project();
+    ProjectModel& project = project_;
     if (k < 0 || k >= project.Animations()) return;
     int32_t* gray = project.Animation(k).Gray;
     if (gray == nullptr) return;
@@ -365,28 +360,26 @@ void AnimationPanel::GrayClicked(Tmycheckbox* box, int line) {
     const int count = std::clamp(project.PlayCount(), 0, kMaxPlayItems);
     for (int i = 0; i < count; ++i)
         if (project.PlayCode(i) == k) project.RestartPlayItem(i);
-    window_.Modified = 1;
+    host_.Edited();
 }
 
 void AnimationPanel::Previewed() {
-    TmainForm& window = window_;
-    if (!window.FrameCache) return;
+    Tgifinfo* cache = host_.FrameCache();
+    if (cache == nullptr) return;
     std::optional<int32_t> preview;
     try {
-        preview = DecodePreviewAnimation(DecoderSources(window), CurrentRow(widgets_.Grid));
+        preview = DecodePreviewAnimation(DecoderSources(host_, project_, edition_, *cache), CurrentRow(widgets_.Grid));
     } catch (const std::exception& error) {
         // Nothing was decoded, so there is nothing to play.
-        window.dispCrossimage11DblClick();
-        StartTimer(window.Timer1);
-        ReportError(window, error);
+        preview_.Stop();
+        ReportError(host_, error);
         return;
     }
     if (!preview) return;
     if (*preview > 0)
-        window.PlayBigPreview(*preview);
+        preview_.Play(*preview);
     else
-        window.dispCrossimage11DblClick();
-    StartTimer(window.Timer1);
+        preview_.Stop();
 }
 
 }  // namespace glimora

@@ -2,8 +2,8 @@
 // The main window's animation list: the grid of animation records, its Loop and Speed editors
 // placed on the cursor's cell, the select boxes that put records into the play list, the grey
 // boxes where the edition's grid has a grey column, Add and Delete. The panel owns these
-// widgets; the window reaches them only through it. The big preview is the window's: the
-// parking arrows and the playback clock use it too.
+// widgets; the window reaches them only through it. A double click plays the record in the big
+// preview, which the parking arrows and the playback clock share.
 
 #include <QObject>
 #include <QString>
@@ -17,9 +17,12 @@ class QTableWidget;
 
 namespace glimora {
 
+class BigPreview;
+class PanelHost;
+class ProjectModel;
 class TMTranBtn;
 class Tmycheckbox;
-class TmainForm;
+struct EditionTraits;
 
 class AnimationPanel : public QObject {
 public:
@@ -35,8 +38,10 @@ public:
         TMTranBtn* Delete;
         std::array<Tmycheckbox*, kFormLines> SelectBoxes;  // from the top line down
     };
-    // `window` outlives the panel.
-    AnimationPanel(const Widgets& widgets, TmainForm& window);
+    // Edits `project`'s animation records in `edition`'s grid; the project, the edition, the
+    // host and the preview outlive the panel.
+    AnimationPanel(const Widgets& widgets, ProjectModel& project, const EditionTraits& edition, PanelHost& host,
+                   BigPreview& preview);
 
     // The edition's grid columns and lines, with the boxes of the lines the form lacks and the
     // grey boxes; before the form is completed.
@@ -47,8 +52,9 @@ public:
     void UntickSelectBoxes();
     // The grid's headings column by column, Add's and Delete's captions, the grid's hint.
     void ShowTexts(const QStringList& headings, const QString& add, const QString& remove, const QString& hint);
-    // Add waits while an operation on the signs runs; it is disabled during one.
-    void EnableAdd(bool enabled);
+    // Add waits while an operation on the signs runs: `running` true disables it, false gives
+    // it back.
+    void WaitForSignOperation(bool running);
 
     // Fills the grid and the boxes from the records.
     void Refresh();
@@ -83,7 +89,10 @@ private:
     void Previewed();
 
     Widgets widgets_;
-    TmainForm& window_;
+    ProjectModel& project_;
+    const EditionTraits& edition_;
+    PanelHost& host_;
+    BigPreview& preview_;
     std::array<Tmycheckbox*, kMaxLines> select_{};  // by line − 1; nullptr past the edition's lines
     std::array<Tmycheckbox*, kMaxLines> gray_{};    // nullptr without a grey column
     int32_t column_ = 1;

@@ -1,11 +1,9 @@
 #include "editor/clockDisplays.h"
 
 #include "editor/editionTraits.h"
-#include "editor/imageControl.h"
 #include "editor/mainPanels.h"
-#include "editor/mainUnit.h"
+#include "editor/panelHost.h"
 #include "imaging/crossDisplay.h"
-#include "ui_mainUnit.h"
 
 namespace glimora::panels {
 namespace {
@@ -13,10 +11,10 @@ namespace {
 constexpr int32_t kTemperatureReading = 12;  // no sensor: a fixed reading plus the correction
 constexpr int32_t kClockOffset = 16;         // the clock items' text line: the top of the middle bar
 
-bool WritesReadings(const TmainForm& window) { return !window.Edition().Display.ClockModes; }
+bool WritesReadings(const EditionTraits& edition) { return !edition.Display.ClockModes; }
 
-gfx::Color EditionColour(const TmainForm& window, int32_t index) {
-    const auto colours = window.Edition().Colours;
+gfx::Color EditionColour(const EditionTraits& edition, int32_t index) {
+    const auto colours = edition.Colours;
     if (colours.empty()) return gfx::clBlack;
     return colours[size_t(ListIndex(index, int(colours.size())))];
 }
@@ -36,17 +34,18 @@ QString ClockReading(const CrossDisplay& display, ClockItem item, int32_t correc
     return {};
 }
 
-void ShowClockReading(const TmainForm& window, CrossDisplay& display, ClockItem item, const ClockItemSettings& clock) {
+void ShowClockReading(const EditionTraits& edition, const FormPictures& pictures, CrossDisplay& display, ClockItem item,
+                      const ClockItemSettings& clock) {
     const bool temperature = item == kClockTemperature;
-    display.BitMap1 = temperature ? window.TemperatureGlyph() : window.BlackPicture();
+    display.BitMap1 = temperature ? pictures.TemperatureGlyph() : pictures.Black();
     display.ShowIcon = temperature ? 1 : 0;
     display.Value = temperature ? clock.Extra + kTemperatureReading : 0;
-    if (!WritesReadings(window)) {
+    if (!WritesReadings(edition)) {
         display.Mode = int32_t(item) + 1;
         display.Txt.clear();
         return;
     }
-    const PanelShape& shape = window.Edition().Panel;
+    const PanelShape& shape = edition.Panel;
     display.Mode = 0;
     display.Txt = ClockReading(display, item, clock.Extra);
     if (!temperature) {
@@ -65,17 +64,17 @@ void UpdateClockReading(CrossDisplay& display, ClockItem item) {
         display.Txt = ClockReading(display, item, 0);
 }
 
-void SetClockFont(const TmainForm& window, CrossDisplay& display, int32_t colour) {
+void SetClockFont(const EditionTraits& edition, CrossDisplay& display, int32_t colour) {
     display.Txtoffpos = kClockOffset;
     display.Font.name = QStringLiteral("Arial");
-    display.Font.setSize(window.Edition().Panel.ClockFontSize);
+    display.Font.setSize(edition.Panel.ClockFontSize);
     display.Font.style = 0;
-    display.Font.color = EditionColour(window, colour);
+    display.Font.color = EditionColour(edition, colour);
 }
 
-void SetTextColour(const TmainForm& window, CrossDisplay& display, int32_t colourIndex) {
+void SetTextColour(const EditionTraits& edition, CrossDisplay& display, int32_t colourIndex) {
     display.TextColourIndex = colourIndex;
-    display.Font.color = EditionColour(window, colourIndex);
+    display.Font.color = EditionColour(edition, colourIndex);
 }
 
 }  // namespace glimora::panels

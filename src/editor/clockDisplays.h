@@ -11,7 +11,8 @@
 namespace glimora {
 
 class CrossDisplay;
-class TmainForm;
+class FormPictures;
+struct EditionTraits;
 
 namespace panels {
 
@@ -22,18 +23,19 @@ QString ClockReading(const CrossDisplay& display, ClockItem item, int32_t correc
 // Shows clock item `item` played with `clock`'s settings: in the display's clock mode, or as the
 // reading written at the edition's clock Txtpos; the temperature with its icon. Fonts, colours
 // and the picture stay as they are.
-void ShowClockReading(const TmainForm& window, CrossDisplay& display, ClockItem item, const ClockItemSettings& clock);
+void ShowClockReading(const EditionTraits& edition, const FormPictures& pictures, CrossDisplay& display, ClockItem item,
+                      const ClockItemSettings& clock);
 
 // Brings the time or the date on a display set up by ShowClockReading up to the display's clock.
 void UpdateClockReading(CrossDisplay& display, ClockItem item);
 
 // The clock items' font: "Arial" at the edition's clock size, no style, in the colour `colour`
 // names in the edition's colours, with the text line at the top of the middle bar.
-void SetClockFont(const TmainForm& window, CrossDisplay& display, int32_t colour);
+void SetClockFont(const EditionTraits& edition, CrossDisplay& display, int32_t colour);
 
 // The text line's colour `colourIndex`, for displays that take it by index and for those that
 // take the font's colour (the edition's colour of the index; the first outside the list).
-void SetTextColour(const TmainForm& window, CrossDisplay& display, int32_t colourIndex);
+void SetTextColour(const EditionTraits& edition, CrossDisplay& display, int32_t colourIndex);
 
 }  // namespace panels
 }  // namespace glimora

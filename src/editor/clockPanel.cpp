@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
-#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <functional>
@@ -21,9 +20,11 @@
 #include "controls/MyspinEdit.h"
 #include "controls/colourComboBox.h"
 #include "controls/mycheckbox.h"
+#include "editor/bigPreview.h"
+#include "editor/editionTraits.h"
 #include "editor/imageControl.h"
 #include "editor/mainPanels.h"
-#include "editor/mainUnit.h"
+#include "editor/panelHost.h"
 #include "editor/rowLayout.h"
 #include "imaging/animationDecoder.h"
 #include "platform/media/animationFile.h"
@@ -40,7 +41,7 @@ namespace {
 constexpr int kSpeeds = 8;
 
 // The cross colours the boxes offer: the edition's colours.
-int CrossColourCount(const TmainForm& w) { return int(w.Edition().Colours.size()); }
+int CrossColourCount(const EditionTraits& edition) { return int(edition.Colours.size()); }
 
 // The arrow-file boxes' double clicks and keys, for which they have no signal. The filter
 // belongs to its box, so it goes with it.
@@ -64,52 +65,57 @@ private:
 
 }  // namespace
 
-ClockPanel::ClockPanel(const Widgets& widgets, TmainForm& window)
-    : QObject(widgets.Hour), widgets_(widgets), window_(window) {
+ClockPanel::ClockPanel(const Widgets& widgets, ProjectModel& project, const EditionTraits& edition, PanelHost& host,
+                       const FormPictures& pictures, BigPreview& preview)
+    : QObject(widgets.Hour),
+      widgets_(widgets),
+      project_(project),
+      edition_(edition),
+      host_(host),
+      pictures_(pictures),
+      preview_(preview) {
     const Widgets& w = widgets_;
     connect(w.Hour, &Tmycheckbox::OnClick, this, [this] { ClockBoxClicked(widgets_.Hour, kHourCode); });
     connect(w.Date, &Tmycheckbox::OnClick, this, [this] { ClockBoxClicked(widgets_.Date, kDateCode); });
     connect(w.Temperature, &Tmycheckbox::OnClick, this,
             [this] { ClockBoxClicked(widgets_.Temperature, kTemperatureCode); });
     connect(w.HourSeconds, &QSpinBox::valueChanged, this, [this](int seconds) {
-        window_.Project().ClockSeconds(kClockHour) = seconds;
+        project_.ClockSeconds(kClockHour) = seconds;
         RestartItem(widgets_.Hour, kHourCode);
     });
     connect(w.DateSeconds, &QSpinBox::valueChanged, this, [this](int seconds) {
-        window_.Project().ClockSeconds(kClockDate) = seconds;
+        project_.ClockSeconds(kClockDate) = seconds;
         RestartItem(widgets_.Date, kDateCode);
     });
     connect(w.TemperatureSeconds, &QSpinBox::valueChanged, this, [this](int seconds) {
-        window_.Project().ClockSeconds(kClockTemperature) = seconds;
+        project_.ClockSeconds(kClockTemperature) = seconds;
         RestartItem(widgets_.Temperature, kTemperatureCode);
     });
     connect(w.Correction, &TMyspinEdit::onChange, this, [this] {
-        window_.Project().ClockExtra(kClockTemperature) = widgets_.Correction->GetValue();
+        project_.ClockExtra(kClockTemperature) = widgets_.Correction->GetValue();
         RestartItem(widgets_.Temperature, kTemperatureCode);
     });
     connect(w.ShowCrosses, &QComboBox::activated, this, [this] { CrossesChosen(); });
     connect(w.FilledColour, &QComboBox::activated, this, [this] { FilledColourChosen(); });
     connect(w.OutlineColour, &QComboBox::activated, this, [this] { OutlineColourChosen(); });
-    connect(w.ArrowLoops, &QSpinBox::valueChanged, this,
-            [this](int loops) { window_.Project().Parking().Record.Loop = loops; });
+    connect(w.ArrowLoops, &QSpinBox::valueChanged, this, [this](int loops) { project_.Parking().Record.Loop = loops; });
     connect(w.ArrowSpeed, &QComboBox::activated, this,
-            [this](int index) { window_.Project().Parking().Record.Speed = index + 1; });
+            [this](int index) { project_.Parking().Record.Speed = index + 1; });
     connect(w.ToPlate, &Tmycheckbox::OnClick, this,
             [this] { ArrowBoxClicked(widgets_.ToPlate, widgets_.ToOutside, 0); });
     connect(w.ToOutside, &Tmycheckbox::OnClick, this,
             [this] { ArrowBoxClicked(widgets_.ToOutside, widgets_.ToPlate, 1); });
-    w.RightArrow->installEventFilter(new ArrowFileEvents(w.RightArrow, [this] {
-        PreviewArrowFile(window_.Project().Parking().Record.FileName.view(), kRightArrowSlot);
-    }));
+    w.RightArrow->installEventFilter(new ArrowFileEvents(
+        w.RightArrow, [this] { PreviewArrowFile(project_.Parking().Record.FileName.view(), kRightArrowSlot); }));
     w.LeftArrow->installEventFilter(new ArrowFileEvents(
-        w.LeftArrow, [this] { PreviewArrowFile(window_.Project().Parking().LeftArrowName.view(), kLeftArrowSlot); }));
+        w.LeftArrow, [this] { PreviewArrowFile(project_.Parking().LeftArrowName.view(), kLeftArrowSlot); }));
 }
 
 void ClockPanel::ApplyShape() {
-    const PanelShape& shape = window_.Edition().Panel;
+    const PanelShape& shape = edition_.Panel;
     if (shape.PaintedColourItems)
         for (QComboBox* box : {widgets_.FilledColour, widgets_.OutlineColour})
-            PaintItemsInTheirColours(*box, window_.Edition().Colours);
+            PaintItemsInTheirColours(*box, edition_.Colours);
     if (!shape.CrossColourBoxes)
         for (QWidget* w : std::initializer_list<QWidget*>{widgets_.FilledColour, widgets_.OutlineColour,
                                                           widgets_.FilledSwatch, widgets_.OutlineSwatch})
@@ -165,9 +171,9 @@ void ClockPanel::ShowTexts(const Texts& texts) {
 }
 
 void ClockPanel::ShowCrossSettings() {
-    ProjectModel& project = window_.Project();
+    ProjectModel& project = project_;
     const auto colours = uint32_t(project.CrossColours());
-    const int colourCount = CrossColourCount(window_);
+    const int colourCount = CrossColourCount(edition_);
     widgets_.ShowCrosses->setCurrentIndex(ListIndex(project.ShowCrosses(), 2));
     widgets_.FilledColour->setCurrentIndex(ListIndex(int(colours % 16), colourCount));
     widgets_.OutlineColour->setCurrentIndex(ListIndex(int(std::min<uint32_t>(colours / 16, 16)), colourCount));
@@ -175,7 +181,7 @@ void ClockPanel::ShowCrossSettings() {
 }
 
 void ClockPanel::ShowSettings() {
-    ProjectModel& project = window_.Project();
+    ProjectModel& project = project_;
     ShowCrossSettings();
     // Loading raises the spin edits' change events; the boxes are still unticked, so nothing
     // restarts and the project stays unmodified.
@@ -209,7 +215,7 @@ void ClockPanel::ShowSettings() {
 }
 
 void ClockPanel::ShowColourSwatches() {
-    const EditionTraits& edition = window_.Edition();
+    const EditionTraits& edition = edition_;
     const int arm = edition.Cross.Arm;
     const gfx::Rect square{arm, 0, arm + 16, 16};
     // The second swatch shows the outline crosses' colour on the filled or on the outline cross.
@@ -219,7 +225,7 @@ void ClockPanel::ShowColourSwatches() {
          {widgets_.OutlineColour, widgets_.OutlineSwatch, secondTag}}};
     for (const auto& [box, swatch, crossTag] : swatches) {
         const gfx::Bitmap* cross =
-            window_.CrossPicture(crossTag + ListIndex(box->currentIndex(), CrossColourCount(window_)));
+            pictures_.CrossPicture(crossTag + ListIndex(box->currentIndex(), CrossColourCount(edition_)));
         if (cross == nullptr || swatch->Canvas().isEmpty()) continue;
         gfx::Canvas canvas(swatch->Canvas());
         canvas.copyRect(gfx::Rect{0, 0, 16, 16}, *cross, square);
@@ -228,7 +234,7 @@ void ClockPanel::ShowColourSwatches() {
 }
 
 void ClockPanel::ShowParkingSettings() {
-    const ParkingFields parking = window_.Project().Parking();
+    const ParkingFields parking = project_.Parking();
     ShowArrowNames();
     widgets_.ArrowLoops->setValue(parking.Record.Loop);
     widgets_.ArrowSpeed->setCurrentIndex(ListIndex(parking.Record.Speed - 1, kSpeeds));
@@ -236,9 +242,9 @@ void ClockPanel::ShowParkingSettings() {
 
 void ClockPanel::ShowArrowNames() {
     // setText is not an edit: nothing is stored.
-    const ParkingFields parking = window_.Project().Parking();
-    widgets_.RightArrow->setText(RecordText(window_, parking.Record.FileName.view()));
-    widgets_.LeftArrow->setText(RecordText(window_, parking.LeftArrowName.view()));
+    const ParkingFields parking = project_.Parking();
+    widgets_.RightArrow->setText(RecordText(host_, parking.Record.FileName.view()));
+    widgets_.LeftArrow->setText(RecordText(host_, parking.LeftArrowName.view()));
 }
 
 void ClockPanel::EnableArrows(bool present, bool shown) {
@@ -261,11 +267,11 @@ void ClockPanel::ShowDirection(bool toPlate) {
 int ClockPanel::TemperatureCorrection() const { return widgets_.Correction->GetValue(); }
 
 void ClockPanel::ClockBoxClicked(Tmycheckbox* box, int32_t code) {
-    ProjectModel& project = window_.Project();
+    ProjectModel& project = project_;
     const bool ticked = box->Checked();
     if (ticked && project.PlayListFull()) {
         box->SetChecked(false);
-        window_.Modified = 1;
+        host_.Edited();
         return;
     }
     const int entry = project.FindPlayItem(code);
@@ -275,59 +281,56 @@ void ClockPanel::ClockBoxClicked(Tmycheckbox* box, int32_t code) {
         project.AppendPlayItem(code);
     else
         project.DeletePlayItem(entry);
-    window_.UpdatePlayListScrollBar();
-    window_.RefreshPlayListPanel();
-    window_.Modified = 1;
+    host_.PlayListChanged(true);
+    host_.Edited();
 }
 
 void ClockPanel::RestartItem(const Tmycheckbox* box, int32_t code) {
     if (!box->Checked()) return;
-    const int entry = window_.Project().FindPlayItem(code);
+    const int entry = project_.FindPlayItem(code);
     if (entry < 0) return;
-    window_.Project().RestartPlayItem(entry);
-    window_.RefreshPlayListPanel();
-    window_.Modified = 1;
+    project_.RestartPlayItem(entry);
+    host_.PlayListChanged(false);
+    host_.Edited();
 }
 
 void ClockPanel::CrossesChosen() {
-    window_.Project().ShowCrosses() = widgets_.ShowCrosses->currentIndex();
-    window_.RefreshPlayListPanel();
+    project_.ShowCrosses() = widgets_.ShowCrosses->currentIndex();
+    host_.PlayListChanged(false);
     // The choice is saved with the project.
-    window_.Modified = 1;
+    host_.Edited();
 }
 
 void ClockPanel::FilledColourChosen() {
-    int32_t& word = window_.Project().CrossColours();
+    int32_t& word = project_.CrossColours();
     word = widgets_.FilledColour->currentIndex() + (word & 0xF0);
     ShowColourSwatches();
-    window_.RefreshPlayListPanel();
-    window_.Modified = 1;
+    host_.PlayListChanged(false);
+    host_.Edited();
 }
 
 void ClockPanel::OutlineColourChosen() {
-    int32_t& word = window_.Project().CrossColours();
+    int32_t& word = project_.CrossColours();
     word = (widgets_.OutlineColour->currentIndex() << 4) | (word & 0x0F);
     ShowColourSwatches();
-    window_.RefreshPlayListPanel();
-    window_.Modified = 1;
+    host_.PlayListChanged(false);
+    host_.Edited();
 }
 
 void ClockPanel::ArrowBoxClicked(Tmycheckbox* box, Tmycheckbox* other, int32_t direction) {
-    TmainForm& w = window_;
-    ProjectModel& project = w.Project();
+    ProjectModel& project = project_;
     const ParkingFields parking = project.Parking();
     if (!box->Checked()) {
         parking.Record.Select = 0;
         for (int entry = project.FindPlayItem(kParkingCode); entry >= 0; entry = project.FindPlayItem(kParkingCode)) {
-            if (w.FrameCache) {
-                w.FrameCache->ClearSlotChecked(kRightArrowSlot);
-                w.FrameCache->ClearSlotChecked(kLeftArrowSlot);
+            if (Tgifinfo* cache = host_.FrameCache()) {
+                cache->ClearSlotChecked(kRightArrowSlot);
+                cache->ClearSlotChecked(kLeftArrowSlot);
             }
             project.DeletePlayItem(entry);
-            w.UpdatePlayListScrollBar();
-            w.RefreshPlayListPanel();
+            host_.PlayListChanged(true);
         }
-        w.Modified = 1;
+        host_.Edited();
         return;
     }
 
@@ -337,55 +340,56 @@ void ClockPanel::ArrowBoxClicked(Tmycheckbox* box, Tmycheckbox* other, int32_t d
         parking.Record.Select = 1;
         parking.Direction = direction;
         project.PlayCounter(entry) = 0;
-        w.RefreshPlayListPanel();
-        w.Modified = 1;
+        host_.PlayListChanged(false);
+        host_.Edited();
         return;
     }
     if (project.PlayListFull()) {
         box->SetChecked(false);
-        w.Modified = 1;
+        host_.Edited();
         return;
     }
     parking.Record.Select = 1;
     parking.Direction = direction;
     project.AppendPlayItem(kParkingCode);
-    w.UpdatePlayListScrollBar();
-    w.RefreshPlayListPanel();
-    w.Modified = 1;
+    host_.PlayListChanged(true);
+    host_.Edited();
+    Tgifinfo* cache = host_.FrameCache();
+    if (cache == nullptr) return;
     // Both files are tried; what failed is reported once.
+    const AnimationSources sources = DecoderSources(host_, project_, edition_, *cache);
     std::vector<Notice> failures;
     for (int slot : {int(kRightArrowSlot), int(kLeftArrowSlot)}) {
         try {
-            w.LoadArrowAnimation(slot);
+            LoadArrowAnimation(sources, slot);
         } catch (const std::exception& error) {
             failures.push_back(NoticeOf(error));
         }
     }
-    if (!failures.empty()) w.ShowMessage(Prompts::Kind::Error, Notice::Lines(std::move(failures)));
+    if (!failures.empty()) host_.ShowMessage(Prompts::Kind::Error, Notice::Lines(std::move(failures)));
 }
 
 void ClockPanel::PreviewArrowFile(std::string_view fileName, int32_t arrowSlot) {
-    TmainForm& w = window_;
-    const QString name = RecordText(w, fileName);
+    const QString name = RecordText(host_, fileName);
     const AnimationKind kind = AnimationKindOf(name);
+    Tgifinfo* cache = host_.FrameCache();
     try {
         if (kind == AnimationKind::Bitmap || kind == AnimationKind::Jpeg) {
-            const QString path = ResolveAnimationFile(w.AnimationsFolder, name);
+            const QString path = ResolveAnimationFile(host_.AnimationsFolder(), name);
             const QImage picture = kind == AnimationKind::Bitmap ? ReadBmpFile(path) : ReadJpegFile(path);
-            w.ShowStillPreview(gfx::Bitmap::fromImage(picture));
-        } else if (kind == AnimationKind::Gif && w.FrameCache) {
-            DecodeAnimationFile(*w.FrameCache, kPreviewSlot, w.AnimationsFolder, name, w.Edition().Cross.Size);
+            preview_.ShowStill(gfx::Bitmap::fromImage(picture));
+        } else if (kind == AnimationKind::Gif && cache != nullptr) {
+            DecodeAnimationFile(*cache, kPreviewSlot, host_.AnimationsFolder(), name, edition_.Cross.Size);
             // The preview plays one past the slot the file belongs to, so the clock plays the
             // arrows at the parking record's speed.
-            w.PlayBigPreview(arrowSlot + 1);
+            preview_.Play(arrowSlot + 1);
         } else {
-            w.dispCrossimage11DblClick();
+            preview_.Stop();
         }
     } catch (const std::exception& error) {
-        w.dispCrossimage11DblClick();
-        ReportError(w, error);
+        preview_.Stop();
+        ReportError(host_, error);
     }
-    if (!w.Timer1->isActive()) w.Timer1->start();
 }
 
 }  // namespace glimora

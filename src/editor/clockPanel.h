@@ -21,10 +21,14 @@ class QWidget;
 
 namespace glimora {
 
+class BigPreview;
+class FormPictures;
+class PanelHost;
+class ProjectModel;
 class TImage;
 class TMyspinEdit;
 class Tmycheckbox;
-class TmainForm;
+struct EditionTraits;
 
 class ClockPanel : public QObject {
 public:
@@ -57,8 +61,11 @@ public:
         QStringList ColourNames;             // the edition's colours
         std::array<QString, 5> ArrowLabels;  // in the order of Widgets::ArrowLabels
     };
-    // `window` outlives the panel.
-    ClockPanel(const Widgets& widgets, TmainForm& window);
+    // Edits `project`'s clock items, crosses and parking arrows as `edition` shows them, the
+    // swatches cut from `pictures`' crosses, an arrow file's double click played in `preview`;
+    // they and the host outlive the panel.
+    ClockPanel(const Widgets& widgets, ProjectModel& project, const EditionTraits& edition, PanelHost& host,
+               const FormPictures& pictures, BigPreview& preview);
 
     // The colour boxes' items on their colours where the edition paints them, and the colour
     // boxes hidden where it has none; before the form is completed.
@@ -112,7 +119,11 @@ private:
     void PreviewArrowFile(std::string_view fileName, int32_t arrowSlot);
 
     Widgets widgets_;
-    TmainForm& window_;
+    ProjectModel& project_;
+    const EditionTraits& edition_;
+    PanelHost& host_;
+    const FormPictures& pictures_;
+    BigPreview& preview_;
 };
 
 }  // namespace glimora

@@ -10,8 +10,6 @@
 
 namespace glimora {
 
-TdecodeForm* decodeForm = nullptr;
-
 namespace {
 
 constexpr int kTries = 3;

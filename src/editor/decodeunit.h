@@ -34,8 +34,6 @@ public:
     explicit TdecodeForm(QWidget* parent = nullptr);
     ~TdecodeForm() override;
 
-    std::unique_ptr<Ui::TdecodeForm> ui;
-
     int32_t Granted = 0;   // 1 once a right code was entered
     int32_t Attempts = 0;  // entries tried since the dialog was opened
 
@@ -46,9 +44,9 @@ public:
     void Check();
     void MTranBtn3Click();
     void MTranBtn1Click();
-};
 
-// The dialog of the running program; nullptr outside CreateForms.
-extern TdecodeForm* decodeForm;
+private:
+    std::unique_ptr<Ui::TdecodeForm> ui;
+};
 
 }  // namespace glimora

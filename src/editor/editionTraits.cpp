@@ -3,6 +3,8 @@
 #include "link/playListUpload.h"
 #include "link/signCommands.h"
 
+#include <string>
+
 namespace glimora {
 
 std::vector<uint8_t> SharedOpenClosePayload(ProjectModel& project, int temperatureCorrection) {
@@ -19,6 +21,12 @@ std::unique_ptr<UploadContent> MakePlayListUpload(const UploadSources& sources, 
                                                   std::span<const gfx::Color> textColours) {
     return std::make_unique<PlayListUpload>(sources.Project, sources.FrameCache, sources.Encoder, sources.Backgrounds,
                                             edition.Upload, edition.Fonts, textColours, edition.Panel.VisiblePlayRows);
+}
+
+void CheckEditionValue(const char* name, long long value, long long first, long long last, const char* holds) {
+    if (value >= first && value <= last) return;
+    throw EditionError("Edition value " + std::string(name) + " is " + std::to_string(value) + ", outside " +
+                       std::to_string(first) + ".." + std::to_string(last) + ", " + holds);
 }
 
 }  // namespace glimora

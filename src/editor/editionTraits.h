@@ -21,6 +21,7 @@
 #include <array>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <vector>
 
 namespace glimora {
@@ -216,15 +217,28 @@ struct EditionTraits {
     EditionHooks Hooks;
 };
 
-// The play-list upload every edition whose frames are its encoder's planes shares: rendered
-// from `sources` with the edition's upload profile, fonts and visible rows; a text's colour
-// index names its colour in `textColours`.
 // The schedule payloads of the signs that keep the shared records: the open/close times with the
 // temperature correction, and the four brightness periods.
 std::vector<uint8_t> SharedOpenClosePayload(ProjectModel& project, int temperatureCorrection);
 std::vector<uint8_t> SharedBrightnessPayload(ProjectModel& project);
 
+// The play-list upload every edition whose frames are its encoder's planes shares: rendered
+// from `sources` with the edition's upload profile, fonts and visible rows; a text's colour
+// index names its colour in `textColours`.
 std::unique_ptr<UploadContent> MakePlayListUpload(const UploadSources& sources, const EditionTraits& edition,
                                                   std::span<const gfx::Color> textColours);
+
+// An edition value that the window cannot honour. The window checks the values it relies on
+// as it is built, where it uses them, so an edition that asks for more rows, lines, colours or
+// table entries than the form holds, or names a control the form lacks, stops there with the
+// value named instead of being cut down or passed over.
+class EditionError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+// Throws EditionError naming `name` (as it is written in EditionTraits), its value and the range
+// `first`..`last` that `holds` describes, unless the value lies in that range.
+void CheckEditionValue(const char* name, long long value, long long first, long long last, const char* holds);
 
 }  // namespace glimora

@@ -17,10 +17,11 @@
 namespace glimora {
 
 void TmainForm::Menu1Click() {
-    if (ui->French2->isVisible() || decodeForm == nullptr || SignsBusy()) return;
-    decodeForm->Reset();
-    decodeForm->exec();
-    if (decodeForm->Granted == 1) ShowEditLanguageItems(true);
+    TdecodeForm* login = dialogs_.Login;
+    if (ui->French2->isVisible() || login == nullptr) return;
+    login->Reset();
+    login->exec();
+    if (login->Granted == 1) ShowEditLanguageItems(true);
 }
 
 void TmainForm::ShowEditLanguageItems(bool shown) {
@@ -34,12 +35,11 @@ void TmainForm::ShowEditLanguageItems(bool shown) {
 }
 
 void TmainForm::EditLanguage(int language, const QString& name) {
-    if (SignsBusy()) return;
-    if (LanguageForm != nullptr) {
-        LanguageForm->SetLanguageName(name);
-        LanguageForm->LoadLanguage(language);
-        if (LanguageForm->exec() == QDialog::Accepted) {
-            LanguageForm->StoreLanguage(language);
+    if (TLanguageForm* editor = dialogs_.Language) {
+        editor->SetLanguageName(name);
+        editor->LoadLanguage(language);
+        if (editor->exec() == QDialog::Accepted) {
+            editor->StoreLanguage(language);
             SaveLanguageTable();
             ApplyLanguage();
         }
@@ -67,20 +67,19 @@ void TmainForm::SaveLanguageTable() {
                                      .Text(LanguageIndex));
 }
 
-void TmainForm::French2Click() { EditLanguage(1, QStringLiteral("French")); }
-void TmainForm::Italian2Click() { EditLanguage(2, QStringLiteral("Italian")); }
-void TmainForm::Spanish2Click() { EditLanguage(3, QStringLiteral("Spanish")); }
-void TmainForm::Greece2Click() { EditLanguage(4, QStringLiteral("Greece")); }
-void TmainForm::Russia2Click() { EditLanguage(5, QStringLiteral("Russia")); }
-
 void TmainForm::BindEditLanguageEvents() {
     ShowEditLanguageItems(false);
-    connect(ui->Menu1Login, &QAction::triggered, this, &TmainForm::Menu1Click);
-    connect(ui->French2, &QAction::triggered, this, &TmainForm::French2Click);
-    connect(ui->Italian2, &QAction::triggered, this, &TmainForm::Italian2Click);
-    connect(ui->Spanish2, &QAction::triggered, this, &TmainForm::Spanish2Click);
-    connect(ui->Greece2, &QAction::triggered, this, &TmainForm::Greece2Click);
-    connect(ui->Russia2, &QAction::triggered, this, &TmainForm::Russia2Click);
+    BindCommand(*ui->Menu1Login, &TmainForm::Menu1Click);
+    // French2Click .. Russia2Click: one edit of each language but English.
+    const std::array<std::pair<QAction*, const char*>, 5> items = {{{ui->French2, "French"},
+                                                                    {ui->Italian2, "Italian"},
+                                                                    {ui->Spanish2, "Spanish"},
+                                                                    {ui->Greece2, "Greece"},
+                                                                    {ui->Russia2, "Russia"}}};
+    for (int k = 0; k < int(items.size()); ++k) {
+        const QString name = QString::fromLatin1(items[size_t(k)].second);
+        BindCommand(*items[size_t(k)].first, [this, k, name] { EditLanguage(k + 1, name); });
+    }
 }
 
 }  // namespace glimora

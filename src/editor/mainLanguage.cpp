@@ -161,24 +161,16 @@ void TmainForm::ArrangeToolBar() {
 void TmainForm::ChooseLanguage(int language) {
     LanguageIndex = language;
     ApplyLanguage();
-    if (FormPreview != nullptr) FormPreview->SetCharset();
+    if (dialogs_.Preview != nullptr) dialogs_.Preview->SetCharset(LanguageIndex);
     WriteSettings();
 }
 
-void TmainForm::English1Click() { ChooseLanguage(0); }
-void TmainForm::French1Click() { ChooseLanguage(1); }
-void TmainForm::Italian1Click() { ChooseLanguage(2); }
-void TmainForm::Spanish1Click() { ChooseLanguage(3); }
-void TmainForm::Greece1Click() { ChooseLanguage(4); }
-void TmainForm::Russia1Click() { ChooseLanguage(5); }
-
 void TmainForm::BindLanguageEvents() {
-    connect(ui->English1, &QAction::triggered, this, &TmainForm::English1Click);
-    connect(ui->French1, &QAction::triggered, this, &TmainForm::French1Click);
-    connect(ui->Italian1, &QAction::triggered, this, &TmainForm::Italian1Click);
-    connect(ui->Spanish1, &QAction::triggered, this, &TmainForm::Spanish1Click);
-    connect(ui->Greece1, &QAction::triggered, this, &TmainForm::Greece1Click);
-    connect(ui->Russia1, &QAction::triggered, this, &TmainForm::Russia1Click);
+    // English1Click .. Russia1Click: the languages 0..5.
+    const std::array<QAction*, kUsedLanguages> items = {ui->English1, ui->French1, ui->Italian1,
+                                                        ui->Spanish1, ui->Greece1, ui->Russia1};
+    for (int language = 0; language < kUsedLanguages; ++language)
+        BindCommand(*items[size_t(language)], [this, language] { ChooseLanguage(language); });
 }
 
 }  // namespace glimora

@@ -1,5 +1,5 @@
-// The main window's panels: what their files share, and the panels' event bindings. The panels
-// themselves are in animationPanel.cpp, playListPanel.cpp, clockPanel.cpp and textPanel.cpp.
+// What the main window's panels share. The panels themselves are in animationPanel.cpp,
+// playListPanel.cpp, clockPanel.cpp, textPanel.cpp and receiverPanel.cpp.
 
 #include "editor/mainPanels.h"
 
@@ -10,24 +10,21 @@
 #include <functional>
 #include <utility>
 
-#include "controls/Disptranbtn.h"
-#include "controls/MyspinEdit.h"
-#include "controls/Tranbtn.h"
-#include "controls/mycheckbox.h"
-#include "editor/mainUnit.h"
+#include "controls/dispCrossimage.h"
+#include "editor/editionTraits.h"
+#include "editor/panelHost.h"
+#include "imaging/listUnit.h"
 #include "platform/ui/prompts.h"
-#include "ui_mainUnit.h"
+#include "project/projectModel.h"
 
 namespace glimora {
 namespace panels {
 
 int ListIndex(int value, int count) { return value >= 0 && value < count ? value : 0; }
 
-CodePage RecordPage(const TmainForm& window) { return CodePageOfLanguage(window.LanguageIndex); }
+QString RecordText(const PanelHost& host, std::string_view bytes) { return DecodeText(bytes, host.RecordPage()); }
 
-QString RecordText(const TmainForm& window, std::string_view bytes) { return DecodeText(bytes, RecordPage(window)); }
-
-std::string RecordBytes(const TmainForm& window, const QString& text) { return EncodeText(text, RecordPage(window)); }
+std::string RecordBytes(const PanelHost& host, const QString& text) { return EncodeText(text, host.RecordPage()); }
 
 int TopRow(const QTableWidget* grid) {
     int first = grid->rowAt(0);
@@ -100,13 +97,10 @@ QString CellText(const QTableWidget* grid, int column, int row) {
     return item != nullptr ? item->text() : QString();
 }
 
-QStringList AnimationsWithoutFrames(TmainForm& window) {
-    ProjectModel& project = window.Project();
+QStringList AnimationsWithoutFrames(ProjectModel& project, const Tgifinfo& cache, CodePage page, bool parkingArrows) {
     QStringList names;
-    if (window.FrameCache == nullptr) return names;
-    const Tgifinfo& cache = *window.FrameCache;
     const auto add = [&](const FixedString<250>& name) {
-        const QString text = RecordText(window, name.view());
+        const QString text = DecodeText(name.view(), page);
         if (!names.contains(text)) names << text;
     };
     const int count = project.PlayItems();
@@ -114,7 +108,7 @@ QStringList AnimationsWithoutFrames(TmainForm& window) {
         const int32_t code = project.PlayCode(i);
         if (code >= kFirstAnimationCode && code <= kLastAnimationCode) {
             if (cache.FrameCount(code) == 0) add(project.Animation(code).FileName);
-        } else if (code == kParkingCode && window.Edition().Window.ParkingArrows) {
+        } else if (code == kParkingCode && parkingArrows) {
             // The arrows go up as two animations, one of each file.
             const ParkingFields parking = project.Parking();
             if (cache.FrameCount(kRightArrowSlot) == 0) add(parking.Record.FileName);
@@ -124,23 +118,23 @@ QStringList AnimationsWithoutFrames(TmainForm& window) {
     return names;
 }
 
-AnimationSources DecoderSources(TmainForm& window) {
-    return AnimationSources{window.AnimationsFolder, window.Project(), RecordPage(window), *window.FrameCache,
-                            window.Edition().Cross.Size};
+AnimationSources DecoderSources(const PanelHost& host, ProjectModel& project, const EditionTraits& edition,
+                                Tgifinfo& cache) {
+    return AnimationSources{host.AnimationsFolder(), project, host.RecordPage(), cache, edition.Cross.Size};
 }
 
-void ReportError(TmainForm& window, const std::exception& error) {
-    window.ShowMessage(Prompts::Kind::Error, NoticeOf(error));
+void ShowFrame(Tgifinfo& cache, CrossDisplay& display, int slot, int frame, const gfx::Bitmap& black) {
+    if (cache.FrameCount(slot) <= 0) {
+        display.BitMap = black;
+        return;
+    }
+    cache.SelectFrame(slot, frame);
+    display.BitMap = cache.Current().Bitmap;
+}
+
+void ReportError(PanelHost& host, const std::exception& error) {
+    host.ShowMessage(Prompts::Kind::Error, NoticeOf(error));
 }
 
 }  // namespace panels
-
-void TmainForm::LoadAnimation(int n) {
-    if (FrameCache) glimora::LoadAnimation(panels::DecoderSources(*this), n);
-}
-
-void TmainForm::LoadArrowAnimation(int i) {
-    if (FrameCache) glimora::LoadArrowAnimation(panels::DecoderSources(*this), i);
-}
-
 }  // namespace glimora

@@ -1,6 +1,7 @@
 #pragma once
-// What the main window's panel files share: list indexes that never leave their list, grid geometry in the window's
-// terms (row 0 is the header), and the texts of the records in the current language's code page.
+// What the main window's panel files share: list indexes that never leave their list, grid
+// geometry in the window's terms (row 0 is the header), the texts of the records in the current
+// language's code page, and what the decoders and displays need of a panel.
 
 #include <QRect>
 #include <QString>
@@ -16,8 +17,14 @@ class QTableWidget;
 
 namespace glimora {
 
+class CrossDisplay;
+class PanelHost;
 class TdispCrossimage;
-class TmainForm;
+class Tgifinfo;
+struct EditionTraits;
+namespace gfx {
+class Bitmap;
+}
 
 namespace panels {
 
@@ -25,10 +32,12 @@ namespace panels {
 // the list does not have.
 int ListIndex(int value, int count);
 
-// The code page of the records' texts and names in the window's language.
-CodePage RecordPage(const TmainForm& window);
-QString RecordText(const TmainForm& window, std::string_view bytes);
-std::string RecordBytes(const TmainForm& window, const QString& text);
+// Speeds, seconds and the like from a record: anything below 1 counts as 1.
+inline int32_t AtLeastOne(int32_t value) { return value > 0 ? value : 1; }
+
+// The records' texts and names as the host's language's code page shows and stores them.
+QString RecordText(const PanelHost& host, std::string_view bytes);
+std::string RecordBytes(const PanelHost& host, const QString& text);
 
 // Grid geometry in the window's terms: row 0 is the header, so grid row k is the table's row
 // k − 1. Widths and heights are those of the cells without their grid line.
@@ -52,15 +61,20 @@ QString CellText(const QTableWidget* grid, int column, int row);
 // Gives a display a square cross of `size` LEDs, drawn at `scale` with `grid`.
 void SetCross(TdispCrossimage& display, int size, int scale, int grid);
 
-// What the decoders need of the window.
-AnimationSources DecoderSources(TmainForm& window);
+// What the decoders need: the host's animation folder and code page, the project, the
+// edition's cross size and `cache`.
+AnimationSources DecoderSources(const PanelHost& host, ProjectModel& project, const EditionTraits& edition,
+                                Tgifinfo& cache);
 
-// The file names of the play list's animations (the parking arrows included) whose frame-cache
-// slots hold no frame, each once, in play-list order.
-QStringList AnimationsWithoutFrames(TmainForm& window);
+// The file names of the play list's animations (the parking arrows included, where the edition
+// has them) whose frame-cache slots hold no frame, each once, in play-list order.
+QStringList AnimationsWithoutFrames(ProjectModel& project, const Tgifinfo& cache, CodePage page, bool parkingArrows);
 
-// Shows an error as the window shows its messages (ShowMessage), and carries on.
-void ReportError(TmainForm& window, const std::exception& error);
+// Frame `frame` of a cache slot as the display's picture; `black` when the slot holds no frame.
+void ShowFrame(Tgifinfo& cache, CrossDisplay& display, int slot, int frame, const gfx::Bitmap& black);
+
+// Shows an error as the host shows its messages, and carries on.
+void ReportError(PanelHost& host, const std::exception& error);
 
 }  // namespace panels
 }  // namespace glimora

@@ -12,17 +12,19 @@
 #include <string>
 
 #include "controls/Tranbtn.h"
-#include "controls/dispCrossimage.h"
 #include "controls/mycheckbox.h"
 #include "editor/Unitbright.h"
 #include "editor/Unitopenclosetime.h"
 #include "editor/animationPanel.h"
+#include "editor/bigPreview.h"
 #include "editor/clockPanel.h"
 #include "editor/imageControl.h"
 #include "editor/languageTable.h"
 #include "editor/mainPanels.h"
 #include "editor/mainUnit.h"
+#include "editor/projectDocument.h"
 #include "editor/receiverPanel.h"
+#include "editor/scheduleDialog.h"
 #include "editor/textPanel.h"
 #include "imaging/animationDecoder.h"
 #include "platform/codePage.h"
@@ -37,55 +39,37 @@ namespace {
 const QString kProjectFilter = QStringLiteral("playlist file(*.plst)|*.plst");
 const QString kProjectSuffix = QStringLiteral("plst");
 
-// Stores the schedule dialogs into their records, then writes the project to `path`. A failure
-// is shown; the caller keeps the modified flag and the recent list as they were.
-// The save question: Yes, No or Cancel.
-Prompts::Answer AskToSave(TmainForm& window) {
-    return CurrentPrompts().Ask(&window, window.Text(PromptText::ProgramName), window.Text(PromptText::SaveQuestion),
-                                true);
+// The save question, with its caption and text: Yes, No or Cancel.
+Prompts::Answer AskToSave(QWidget* window, const QString& caption, const QString& question) {
+    return CurrentPrompts().Ask(window, caption, question, true);
 }
 
 }  // namespace
 
-void TmainForm::StopBigPreview() {
-    PreviewAnimation = 0;
-    PreviewCounter = 0;
-    TdispCrossimage* preview = ui->dispCrossimage11;
-    preview->Txt.clear();
-    preview->BitMap = ui->Image8->Picture();
-    preview->Redraw();
-    preview->setToolTip(QString());
-    ui->Label27->hide();
-}
-
 QString TmainForm::DefaultProjectFile() const { return ProgramFile(QStringLiteral("NEW.PLST")); }
 
 void TmainForm::LoadScheduleDialogs() {
-    if (Formbright != nullptr) Formbright->LoadControls();
-    if (Formopenclosetime != nullptr) Formopenclosetime->LoadControls();
+    for (ScheduleDialog* dialog : ScheduleDialogs()) dialog->LoadControls();
 }
 
 // ---- New
 
 void TmainForm::StoreOpenScheduleDialogs() {
     // What is typed into an open dialog belongs to the project shown, and counts as a change.
-    if (Formbright != nullptr && Formbright->isVisible() && Formbright->StoreChangedControls()) Modified = 1;
-    if (Formopenclosetime != nullptr && Formopenclosetime->isVisible() && Formopenclosetime->StoreChangedControls())
-        Modified = 1;
+    for (ScheduleDialog* dialog : ScheduleDialogs())
+        if (dialog->isVisible() && dialog->StoreChangedControls()) document_->SetModified(true);
 }
 
 void TmainForm::NewPlayPorject1Click() {
-    if (SignsBusy()) return;
     StoreOpenScheduleDialogs();
-    if (ProjectFile.isEmpty()) {
-        ProjectFile = DefaultProjectFile();
+    if (document_->FileName().isEmpty()) {
+        document_->SetFileName(DefaultProjectFile());
         SetCaption();
-        AddToRecentFiles = 1;
     }
-    if (Modified != 0) {
-        switch (AskToSave(*this)) {
+    if (document_->IsModified()) {
+        switch (AskToSave(this, Text(PromptText::ProgramName), Text(PromptText::SaveQuestion))) {
             case Prompts::Answer::Yes:
-                if (!StoreAndSave(ProjectFile)) return;
+                if (!StoreAndSave(document_->FileName())) return;
                 break;
             case Prompts::Answer::No:
                 break;
@@ -94,11 +78,11 @@ void TmainForm::NewPlayPorject1Click() {
         }
     }
     NewProject();
-    Modified = 0;
+    document_->SetModified(false);
 }
 
 void TmainForm::NewProject() {
-    ProjectFile = DefaultProjectFile();
+    document_->SetFileName(DefaultProjectFile());
     SetCaption();
     ResetEditor();
 }
@@ -110,11 +94,12 @@ void TmainForm::ResetEditor() {
 
     clocks_->Reset();
 
-    StopBigPreview();
+    bigPreview_->Stop();
 
-    Project().ClearPlayList();
-    Project().ClearAnimationSelection();
-    Project().ClearReceiverTable();
+    ProjectModel& project = document_->Project();
+    project.ClearPlayList();
+    project.ClearAnimationSelection();
+    project.ClearReceiverTable();
 
     animations_->PlaceEditors();
     UpdatePlayListScrollBar();
@@ -128,17 +113,16 @@ void TmainForm::ResetEditor() {
 
 bool TmainForm::ConfirmSaveChanges() {
     StoreOpenScheduleDialogs();
-    if (Modified == 0) return true;
-    if (ProjectFile.isEmpty()) {
-        ProjectFile = DefaultProjectFile();
+    if (!document_->IsModified()) return true;
+    if (document_->FileName().isEmpty()) {
+        document_->SetFileName(DefaultProjectFile());
         SetCaption();
-        AddToRecentFiles = 1;
-        UpdateRecentFiles();
+        UpdateRecentFiles(true);
     }
-    switch (AskToSave(*this)) {
+    switch (AskToSave(this, Text(PromptText::ProgramName), Text(PromptText::SaveQuestion))) {
         case Prompts::Answer::Yes:
-            if (!StoreAndSave(ProjectFile)) return false;
-            Modified = 0;
+            if (!StoreAndSave(document_->FileName())) return false;
+            document_->SetModified(false);
             return true;
         case Prompts::Answer::No:
             // The changes stay until a project really replaces them.
@@ -151,7 +135,7 @@ bool TmainForm::ConfirmSaveChanges() {
 // ---- Open
 
 void TmainForm::OpenPlayPorject1Click() {
-    if (SignsBusy() || !ConfirmSaveChanges()) return;
+    if (!ConfirmSaveChanges()) return;
     const QStringList chosen =
         CurrentPrompts().OpenFileNames(this, QString(), ProgramFolder() + QLatin1Char('/'), kProjectFilter);
     // The dialog allows several files; the first is taken.
@@ -160,10 +144,9 @@ void TmainForm::OpenPlayPorject1Click() {
 }
 
 void TmainForm::filenameClick(int entry) {
-    if (SignsBusy() || entry < 0 || entry >= kRecentFiles) return;
-    const auto& name = RecentFiles.Entries[size_t(entry)];
-    if (name.empty() || !ConfirmSaveChanges()) return;
-    OpenProjectFile(QFile::decodeName(QByteArray(name.view().data(), qsizetype(name.size()))));
+    const QString name = document_->RecentFile(entry);
+    if (name.isEmpty() || !ConfirmSaveChanges()) return;
+    OpenProjectFile(name);
 }
 
 void TmainForm::RefreshProjectViews() {
@@ -177,24 +160,34 @@ void TmainForm::RefreshProjectViews() {
     clocks_->ShowParkingSettings();
 }
 
+void TmainForm::ShowRecords() {
+    receivers_->ShowSendFlags();
+    animations_->Refresh();
+    texts_->Refresh();
+    clocks_->ShowParkingSettings();
+    UpdatePlayListScrollBar();
+    RefreshPlayListPanel();
+}
+
 void TmainForm::OpenProject() {
-    if (OpenProjectFile(ProjectFile)) return;
+    if (OpenProjectFile(document_->FileName())) return;
     // Nothing was shown before the first tick's open: start as a first run does.
-    ProjectFile.clear();
-    Project().SetAllDefaults();
+    document_->SetFileName(QString());
+    document_->Project().SetAllDefaults();
     ResetEditor();  // shows the animation list, the play list, the receivers and the schedules
     texts_->PlaceEditors();
     clocks_->ShowSettings();
     clocks_->ShowParkingSettings();
     CheckArrowFiles();
-    Modified = 0;
+    document_->SetModified(false);
 }
 
 bool TmainForm::OpenProjectFile(const QString& path) {
     // Read first, so that a file that is no project file leaves everything as it was. A path
     // that no longer exists gets the defaults on a copy of the records as they are: what the
     // defaults do not set stays.
-    const std::unique_ptr<ProjectModel> staged = Project().Clone();
+    ProjectModel& project = document_->Project();
+    const std::unique_ptr<ProjectModel> staged = project.Clone();
     const LoadResult result = staged->Load(path);
     if (result.Outcome == LoadOutcome::Refused) {
         CurrentPrompts().Message(this, Prompts::Kind::Error, Text(PromptText::ProgramName),
@@ -202,26 +195,24 @@ bool TmainForm::OpenProjectFile(const QString& path) {
         return false;
     }
 
-    ProjectFile = path;
+    document_->SetFileName(path);
     SetCaption();
-    AddToRecentFiles = 1;
-    UpdateRecentFiles();
-    AddToRecentFiles = 1;
+    UpdateRecentFiles(true);
 
-    StopBigPreview();
+    bigPreview_->Stop();
     ResetEditor();
     clocks_->UntickItems();
 
-    Project().Assign(*staged);
+    project.Assign(*staged);
     // The project now is its file.
-    Modified = 0;
+    document_->SetModified(false);
 
     RefreshProjectViews();
 
     // The arrow names are fixed before the arrows are decoded, so that an older file's names
     // cannot point the decoder elsewhere.
     const bool arrowFiles = CheckArrowFiles();
-    const ParkingFields parking = Project().Parking();
+    const ParkingFields parking = project.Parking();
     if (arrowFiles && parking.Record.Select != 0) {
         clocks_->ShowDirection(parking.Direction == 0);
     }
@@ -236,8 +227,9 @@ bool TmainForm::OpenProjectFile(const QString& path) {
 }
 
 void TmainForm::LoadProjectAnimations() {
-    if (FrameCache == nullptr) return;
-    const AnimationSources sources = panels::DecoderSources(*this);
+    if (frameCache_ == nullptr) return;
+    ProjectModel& project = document_->Project();
+    const AnimationSources sources = panels::DecoderSources(*host_, project, edition_, *frameCache_);
     std::vector<Notice> failures;
     const auto attempt = [&failures](auto&& decode) {
         try {
@@ -247,7 +239,7 @@ void TmainForm::LoadProjectAnimations() {
         }
     };
     attempt([&] { glimora::LoadPlayListAnimations(sources); });
-    if (edition_.Window.ParkingArrows && Project().Parking().Record.Select != 0) {
+    if (edition_.Window.ParkingArrows && project.Parking().Record.Select != 0) {
         attempt([this] { LoadArrowAnimation(kRightArrowSlot); });
         attempt([this] { LoadArrowAnimation(kLeftArrowSlot); });
     }
@@ -260,28 +252,22 @@ void TmainForm::LoadProjectAnimations() {
 // ---- Save
 
 void TmainForm::SavePlayPorject1Click() {
-    if (SignsBusy()) return;
-    if (ProjectFile.isEmpty()) {
+    const QString file = document_->FileName();
+    if (file.isEmpty()) {
         SavePlayPorjectAs1Click();
         return;
     }
-    if (!StoreAndSave(ProjectFile)) return;
-    Modified = 0;
-    if (ProjectFile == DefaultProjectFile()) {
-        AddToRecentFiles = 1;
-        UpdateRecentFiles();
-    }
+    if (!StoreAndSave(file)) return;
+    document_->SetModified(false);
+    if (file == DefaultProjectFile()) UpdateRecentFiles(true);
 }
 
-void TmainForm::SavePlayPorjectAs1Click() {
-    if (!SignsBusy()) SaveProjectAs();
-}
+void TmainForm::SavePlayPorjectAs1Click() { SaveProjectAs(); }
 
 bool TmainForm::StoreAndSave(const QString& path) {
-    if (Formbright != nullptr) Formbright->StoreControls();
-    if (Formopenclosetime != nullptr) Formopenclosetime->StoreControls();
+    for (ScheduleDialog* dialog : ScheduleDialogs()) dialog->StoreControls();
     Notice error;
-    if (Project().Save(path, &error)) return true;
+    if (document_->Project().Save(path, &error)) return true;
     CurrentPrompts().Message(this, Prompts::Kind::Error, Text(PromptText::ProgramName), error.Text(LanguageIndex));
     return false;
 }
@@ -292,60 +278,49 @@ bool TmainForm::SaveProjectAs() {
     if (chosen.isEmpty()) return false;
     // The project takes the new name only once it is in that file.
     if (!StoreAndSave(chosen)) return false;
-    ProjectFile = chosen;
+    document_->SetFileName(chosen);
     SetCaption();
-    Modified = 0;
-    AddToRecentFiles = 1;
-    UpdateRecentFiles();
+    document_->SetModified(false);
+    UpdateRecentFiles(true);
     return true;
 }
 
-void TmainForm::Exit1Click() {
-    if (SignsBusy()) return;
-    close();
-}
+void TmainForm::Exit1Click() { close(); }
 
 // ---- The recent list
 
-void TmainForm::UpdateRecentFiles() {
-    auto& entries = RecentFiles.Entries;
-    if (AddToRecentFiles != 0) {
-        const QByteArray path = QFile::encodeName(ProjectFile);
-        MoveToFrontOfRecentFiles(RecentFiles, std::string_view(path.constData(), size_t(path.size())));
-    }
+void TmainForm::UpdateRecentFiles(bool moveToFront) { document_->UpdateRecentFiles(moveToFront); }
 
+void TmainForm::ShowRecentFiles() {
     const std::array<QAction*, kRecentFiles> items = {ui->filename0, ui->filename1, ui->filename2, ui->filename3,
                                                       ui->filename4, ui->filename5, ui->filename6, ui->filename7,
                                                       ui->filename8, ui->filename9};
     for (QAction* item : items) item->setVisible(false);
-    for (int i = 0; i < kRecentFiles && !entries[size_t(i)].empty(); ++i) {
-        const auto view = entries[size_t(i)].view();
-        QString text = QFile::decodeName(QByteArray(view.data(), qsizetype(view.size())));
+    for (int i = 0; i < kRecentFiles; ++i) {
+        QString text = document_->RecentFile(i);
+        if (text.isEmpty()) break;
         // A menu takes "&" as the mark of a shortcut key.
         text.replace(QLatin1Char('&'), QStringLiteral("&&"));
         items[size_t(i)]->setText(QString::number(i + 1) + QLatin1Char('.') + text);
         items[size_t(i)]->setVisible(true);
     }
-
-    if (!RecentFilesPath.isEmpty()) SaveRecentFiles(RecentFilesPath, nullptr, RecentFiles);
 }
 
 // ---- Bindings
 
 void TmainForm::BindProjectEvents() {
-    connect(ui->NewPlayPorject1, &QAction::triggered, this, &TmainForm::NewPlayPorject1Click);
-    connect(ui->ToolButton1, &QToolButton::clicked, this, &TmainForm::NewPlayPorject1Click);
-    connect(ui->OpenPlayPorject1, &QAction::triggered, this, &TmainForm::OpenPlayPorject1Click);
-    connect(ui->ToolButton2, &QToolButton::clicked, this, &TmainForm::OpenPlayPorject1Click);
-    connect(ui->SavePlayPorject1, &QAction::triggered, this, &TmainForm::SavePlayPorject1Click);
-    connect(ui->ToolButton3, &QToolButton::clicked, this, &TmainForm::SavePlayPorject1Click);
-    connect(ui->SavePlayPorjectAs1, &QAction::triggered, this, &TmainForm::SavePlayPorjectAs1Click);
-    connect(ui->Exit1, &QAction::triggered, this, &TmainForm::Exit1Click);
+    BindCommand(*ui->NewPlayPorject1, &TmainForm::NewPlayPorject1Click);
+    BindCommand(*ui->OpenPlayPorject1, &TmainForm::OpenPlayPorject1Click);
+    BindCommand(*ui->SavePlayPorject1, &TmainForm::SavePlayPorject1Click);
+    BindCommand(*ui->SavePlayPorjectAs1, &TmainForm::SavePlayPorjectAs1Click);
+    BindCommand(*ui->Exit1, &TmainForm::Exit1Click);
+    BindToolButton(*ui->ToolButton1, *ui->NewPlayPorject1);
+    BindToolButton(*ui->ToolButton2, *ui->OpenPlayPorject1);
+    BindToolButton(*ui->ToolButton3, *ui->SavePlayPorject1);
     const std::array<QAction*, kRecentFiles> items = {ui->filename0, ui->filename1, ui->filename2, ui->filename3,
                                                       ui->filename4, ui->filename5, ui->filename6, ui->filename7,
                                                       ui->filename8, ui->filename9};
-    for (int i = 0; i < kRecentFiles; ++i)
-        connect(items[size_t(i)], &QAction::triggered, this, [this, i] { filenameClick(i); });
+    for (int i = 0; i < kRecentFiles; ++i) BindCommand(*items[size_t(i)], [this, i] { filenameClick(i); });
 }
 
 }  // namespace glimora

@@ -15,12 +15,15 @@
 #include "editor/Unitbright.h"
 #include "editor/Unitopenclosetime.h"
 #include "editor/animationPanel.h"
+#include "editor/clockPanel.h"
 #include "editor/imageControl.h"
 #include "editor/languageTable.h"
 #include "editor/mainPanels.h"
 #include "editor/mainUnit.h"
 #include "editor/playListPanel.h"
+#include "editor/projectDocument.h"
 #include "editor/receiverPanel.h"
+#include "editor/scheduleDialog.h"
 #include "link/signLink.h"
 #include "link/upload.h"
 #include "platform/codePage.h"
@@ -42,30 +45,30 @@ constexpr const char* kErrorCaption = "error";
 
 // The window's side of the link and of the upload.
 struct TmainForm::SignOperations final : SignLinkHost, UploadHost {
-    explicit SignOperations(TmainForm& w) : window(w), link(*this, w.Edition().Link) {}
+    explicit SignOperations(TmainForm& w) : window(w), link(*this, w.edition_.Link) {}
 
     // The upload works on the window's frame cache, which lives from FormCreate to FormClose.
     SignUpload& Upload() {
-        if (upload == nullptr || uploadCache != window.FrameCache.get()) {
-            const EditionTraits& edition = window.Edition();
+        if (upload == nullptr || uploadCache != window.frameCache_.get()) {
+            const EditionTraits& edition = window.edition_;
             upload.reset();
-            content = edition.Hooks.MakeUpload(
-                UploadSources{window.Project(), *window.FrameCache, *window.readCrossimage1, *window.Backgrounds},
-                edition);
+            content = edition.Hooks.MakeUpload(UploadSources{window.document_->Project(), *window.frameCache_,
+                                                             *window.readCrossimage1, *window.Backgrounds},
+                                               edition);
             upload = std::make_unique<SignUpload>(link, *this, edition.Upload, *content);
-            uploadCache = window.FrameCache.get();
+            uploadCache = window.frameCache_.get();
         }
         return *upload;
     }
 
     // ---- SignLinkHost
-    ReceiverSet SelectedReceivers() override { return SelectedInTable(window.Project().Receivers()); }
-    void ShowReceiverResult(int id, const QString& text) override { window.Receivers().ShowResult(id, text); }
+    ReceiverSet SelectedReceivers() override { return SelectedInTable(window.document_->Project().Receivers()); }
+    void ShowReceiverResult(int id, const QString& text) override { window.receivers_->ShowResult(id, text); }
     int ComIndex() override { return window.ComIndex; }
 
     // ---- UploadHost
     CodePage TextCodePage() override { return CodePageOfLanguage(window.LanguageIndex); }
-    int PlayListTop() override { return window.PlayList().Top(); }
+    int PlayListTop() override { return window.playList_->Top(); }
     void ShowProgress(int position, int maximum, bool visible) override {
         QProgressBar* bar = window.ui->ProgressBar1;
         // A maximum of 0 would turn the bar into a busy indicator.
@@ -106,41 +109,54 @@ struct TmainForm::SignOperations final : SignLinkHost, UploadHost {
     const Tgifinfo* uploadCache = nullptr;
 };
 
-namespace {
-
-// The schedule dialogs' "Set".
-QWidget* SetButton(QWidget* dialog) {
-    return dialog == nullptr ? nullptr : dialog->findChild<QWidget*>(QStringLiteral("DsFancyButton1"));
+bool TmainForm::RunsDuringSignOperation(const QAction& action) {
+    // A language changes only texts; the schedule dialogs open without a loop of their own and
+    // wait with their Set. Everything else would replace the project, use the line or hold the
+    // operation in a dialog's loop.
+    static const QStringList kRunning = {QStringLiteral("English1"),   QStringLiteral("French1"),
+                                         QStringLiteral("Italian1"),   QStringLiteral("Spanish1"),
+                                         QStringLiteral("Greece1"),    QStringLiteral("Russia1"),
+                                         QStringLiteral("SetBright1"), QStringLiteral("OpenClose1")};
+    return kRunning.contains(action.objectName());
 }
 
-}  // namespace
-
-void TmainForm::EnableSignCommands(bool enabled) {
-    Ui::TmainForm& ui = *this->ui;
-    for (QAction* action :
-         {ui.NewPlayPorject1, ui.OpenPlayPorject1, ui.SavePlayPorject1, ui.SavePlayPorjectAs1, ui.Exit1, ui.Send1,
-          ui.SyncTime1, ui.filename0, ui.filename1, ui.filename2, ui.filename3, ui.filename4, ui.filename5,
-          ui.filename6, ui.filename7, ui.filename8, ui.filename9, ui.Menu1Login, ui.Menu1->menuAction()})
-        action->setEnabled(enabled);
-    for (QToolButton* button : {ui.ToolButton1, ui.ToolButton2, ui.ToolButton3, ui.ToolButton4, ui.ToolButton6})
-        button->setEnabled(enabled);
-    animations_->EnableAdd(enabled);
-    for (QWidget* set : {SetButton(Formbright), SetButton(Formopenclosetime)})
-        if (set != nullptr) set->setEnabled(enabled);
+void TmainForm::WaitForSignOperation(bool running) {
+    for (QAction* action : findChildren<QAction*>()) {
+        // A menu's own action stays: the menu opens and shows which of its items wait.
+        if (action->menu() != nullptr || action->isSeparator() || RunsDuringSignOperation(*action)) continue;
+        action->setEnabled(!running);
+    }
+    animations_->WaitForSignOperation(running);
+    for (ScheduleDialog* dialog : ScheduleDialogs()) dialog->WaitForSignOperation(running);
 }
 
-namespace {
+void TmainForm::BindCommand(QAction& action, std::function<void()> handler) {
+    connect(&action, &QAction::triggered, this, [this, &action, handler = std::move(handler)] {
+        if (SignsBusy() && !RunsDuringSignOperation(action)) return;
+        handler();
+    });
+}
 
-// The window's side of one operation: the disabled
-// commands, given back however the operation ends.
-class WindowOperation {
+void TmainForm::BindCommand(QAction& action, void (TmainForm::*handler)()) {
+    BindCommand(action, [this, handler] { (this->*handler)(); });
+}
+
+void TmainForm::BindToolButton(QToolButton& button, QAction& action) {
+    connect(&button, &QToolButton::clicked, &action, &QAction::trigger);
+    connect(&action, &QAction::enabledChanged, &button, &QWidget::setEnabled);
+    button.setEnabled(action.isEnabled());
+}
+
+// The window's side of one operation: the commands that wait, given back however the operation
+// ends.
+class TmainForm::WindowOperation {
 public:
     explicit WindowOperation(TmainForm& window) : window_(window), started_(!window.SignsBusy()) {
-        if (started_) window_.EnableSignCommands(false);
+        if (started_) window_.WaitForSignOperation(true);
     }
     ~WindowOperation() {
         if (!started_) return;
-        window_.EnableSignCommands(true);
+        window_.WaitForSignOperation(false);
         if (failure_) {
             try {
                 GlimoraApplication::ShowException(*failure_);
@@ -176,8 +192,6 @@ private:
     std::optional<EComPort> failure_;
 };
 
-}  // namespace
-
 TmainForm::SignOperations& TmainForm::SignOps() {
     if (signOps_ == nullptr) signOps_ = std::make_shared<SignOperations>(*this);
     return *signOps_;
@@ -192,21 +206,25 @@ void TmainForm::SyncTime1Click() {
     operation.Run([this] { SignOps().link.SyncTime1Click(); });
 }
 
-void TmainForm::SendOpenCloseTimes(std::span<const uint8_t> payload) {
+void TmainForm::SendOpenCloseTimes() {
+    const std::vector<uint8_t> payload =
+        edition_.Hooks.OpenClosePayload(document_->Project(), clocks_->TemperatureCorrection());
     WindowOperation operation(*this);
-    operation.Run([this, payload] { SignOps().link.SendOpenCloseTimes(payload); });
+    operation.Run([this, &payload] { SignOps().link.SendOpenCloseTimes(payload); });
 }
 
-void TmainForm::SendBrightness(std::span<const uint8_t> payload) {
+void TmainForm::SendBrightness() {
+    const std::vector<uint8_t> payload = edition_.Hooks.BrightnessPayload(document_->Project());
     WindowOperation operation(*this);
-    operation.Run([this, payload] { SignOps().link.SendBrightness(payload); });
+    operation.Run([this, &payload] { SignOps().link.SendBrightness(payload); });
 }
 
 void TmainForm::Send1Click() {
-    if (FrameCache == nullptr) return;
+    if (frameCache_ == nullptr) return;
     // An animation without frames would go up as an empty entry the signs call a success.
     if (!SignsBusy()) {
-        const QStringList empty = panels::AnimationsWithoutFrames(*this);
+        const QStringList empty = panels::AnimationsWithoutFrames(
+            document_->Project(), *frameCache_, CodePageOfLanguage(LanguageIndex), edition_.Window.ParkingArrows);
         if (!empty.isEmpty()) {
             ShowMessage(Prompts::Kind::Error,
                         Notice(NoticeId::AnimationsWithoutFrames, {empty.join(QLatin1Char('\n'))}));
@@ -218,10 +236,10 @@ void TmainForm::Send1Click() {
 }
 
 void TmainForm::EnableSendControls() {
-    for (QWidget* set : {SetButton(Formbright), SetButton(Formopenclosetime)})
-        if (set != nullptr) set->setEnabled(true);
-    ui->ToolButton4->setEnabled(true);
-    ui->ToolButton6->setEnabled(true);
+    // The tool buttons follow their actions.
+    ui->Send1->setEnabled(true);
+    ui->SyncTime1->setEnabled(true);
+    for (ScheduleDialog* dialog : ScheduleDialogs()) dialog->WaitForSignOperation(false);
 }
 
 void TmainForm::ShowMessage(Prompts::Kind kind, const Notice& message) {
@@ -240,10 +258,10 @@ void TmainForm::ShowHeldMessages() {
 
 void TmainForm::BindSignEvents() {
     SignOps();
-    connect(ui->Send1, &QAction::triggered, this, &TmainForm::Send1Click);
-    connect(ui->ToolButton4, &QToolButton::clicked, this, &TmainForm::Send1Click);
-    connect(ui->SyncTime1, &QAction::triggered, this, &TmainForm::SyncTime1Click);
-    connect(ui->ToolButton6, &QToolButton::clicked, this, &TmainForm::SyncTime1Click);
+    BindCommand(*ui->Send1, &TmainForm::Send1Click);
+    BindCommand(*ui->SyncTime1, &TmainForm::SyncTime1Click);
+    BindToolButton(*ui->ToolButton4, *ui->Send1);
+    BindToolButton(*ui->ToolButton6, *ui->SyncTime1);
 }
 
 }  // namespace glimora

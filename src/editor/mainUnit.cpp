@@ -8,12 +8,14 @@
 #include "editor/Unitbright.h"
 #include "editor/Unitopenclosetime.h"
 #include "editor/animationPanel.h"
+#include "editor/bigPreview.h"
 #include "editor/clockPanel.h"
 #include "editor/formPictures.h"
 #include "editor/imageControl.h"
 #include "editor/languageTable.h"
 #include "editor/mainPanels.h"
 #include "editor/playListPanel.h"
+#include "editor/projectDocument.h"
 #include "editor/receiverPanel.h"
 #include "editor/textPanel.h"
 #include "link/signLink.h"
@@ -42,10 +44,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string>
 
 namespace glimora {
-
-TmainForm* mainForm = nullptr;
 
 namespace {
 
@@ -53,10 +54,6 @@ const QString kSettingsSection = QStringLiteral("Default");
 const QString kComKey = QStringLiteral("VKDcom");
 const QString kLanguageKey = QStringLiteral("VKDlangu");
 
-// The receiver boxes' Tags start here, at the top row.
-constexpr int kFirstReceiverBoxTag = 21;
-// The text boxes' Tags start here, at the top line.
-constexpr int kFirstTextBoxTag = 41;
 constexpr int kTickInterval = 25;    // ms: 40 ticks a second
 constexpr int kFirstTickRearm = 12;  // ms after the first tick
 
@@ -93,23 +90,27 @@ QIcon GlyphIcon(const gfx::Bitmap& picture) {
 // The numbers of the filled and outline cross pictures the form lacks, for the colours past
 // its three.
 constexpr std::array<std::pair<int, int>, 4> kMoreCrossPictures = {{{20, 13}, {23, 15}, {14, 24}, {16, 25}}};
+// The form's three colours and those; their Tags fill the filled crosses' 1..7 and the outline
+// crosses' 8..14.
+constexpr int kMaxColours = 3 + int(kMoreCrossPictures.size());
+static_assert(kFilledCrossTag + kMaxColours == kOutlineCrossTag);
 
 }  // namespace
 
 TmainForm::TmainForm(const EditionTraits& edition, QWidget* parent)
-    : QMainWindow(parent),
-      ui(std::make_unique<Ui::TmainForm>()),
-      edition_(edition),
-      project_(edition.Hooks.MakeProject()) {
+    : QMainWindow(parent), ui(std::make_unique<Ui::TmainForm>()), edition_(edition) {
     ui->setupUi(this);
+    document_ = new ProjectDocument(edition_.Hooks.MakeProject(), this);
+    connect(document_, &ProjectDocument::RecentFilesChanged, this, &TmainForm::ShowRecentFiles);
+    connect(document_, &ProjectDocument::RecordsChanged, this, &TmainForm::ShowRecords);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(kTickInterval);
     MakePanels();
     // The form's displays learn the edition's cross before anything draws on them.
     for (TdispCrossimage* display : findChildren<TdispCrossimage*>())
         display->Configure(edition_.Cross, edition_.Display);
     ApplyPanelShape();
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(kTickInterval);
     readCrossimage1 = edition_.Hooks.MakeEncoder();
     Backgrounds = std::make_unique<CrossBackgrounds>(edition_.Cross, edition_.Colours);
     CompleteForm();
@@ -119,103 +120,28 @@ TmainForm::TmainForm(const EditionTraits& edition, QWidget* parent)
 }
 
 TmainForm::~TmainForm() {
-    // A window destroyed while shown loses its focus on the way out; the editors' handlers of
-    // that (the text validator) need the whole window, so it goes while the window is whole.
-    hide();
     // Without a window the program's messages, and Qt's, are in English again.
     SetNoticeLanguage(0);
     UseQtTranslations(0);
 }
 
-// ---- Building the form
-
-void TmainForm::MakePanels() {
-    ReceiverPanel::Widgets receivers{ui->StringGrid2, {}, ui->ComboBox9};
-    // The boxes from the top row down are those of Tags 21 to 35.
-    const std::array<Tmycheckbox*, ReceiverPanel::kBoxes> boxes = {
-        ui->mycheckbox19, ui->mycheckbox20, ui->mycheckbox21, ui->mycheckbox22, ui->mycheckbox23,
-        ui->mycheckbox24, ui->mycheckbox25, ui->mycheckbox26, ui->mycheckbox27, ui->mycheckbox28,
-        ui->mycheckbox29, ui->mycheckbox30, ui->mycheckbox36, ui->mycheckbox37, ui->mycheckbox38};
-    for (Tmycheckbox* box : boxes) {
-        const int k = box->property("Tag").toInt() - kFirstReceiverBoxTag;
-        Q_ASSERT(k >= 0 && k < ReceiverPanel::kBoxes);
-        receivers.Boxes[size_t(k)] = box;
-    }
-    receivers_ = new ReceiverPanel(
-        receivers, *project_, [this] { Modified = 1; }, [this](int port) { ComIndex = port; });
-
-    AnimationPanel::Widgets animations{.Grid = ui->StringGrid1,
-                                       .Loops = ui->SpinEdit1,
-                                       .Speed = ui->ComboBox5,
-                                       .Add = ui->Addbmp,
-                                       .Delete = ui->Deletebmp,
-                                       .SelectBoxes = {}};
-    // The boxes from the top line down are those of Tags 1 to 10.
-    for (Tmycheckbox* box : {ui->mycheckbox2, ui->mycheckbox1, ui->mycheckbox3, ui->mycheckbox4, ui->mycheckbox8,
-                             ui->mycheckbox7, ui->mycheckbox6, ui->mycheckbox5, ui->mycheckbox12, ui->mycheckbox11}) {
-        const int line = box->property("Tag").toInt();
-        Q_ASSERT(line >= 1 && line <= AnimationPanel::kFormLines);
-        animations.SelectBoxes[size_t(line - 1)] = box;
-    }
-    animations_ = new AnimationPanel(animations, *this);
-
-    PlayListPanel::Widgets playList{
-        ui->Panel4,
-        ui->ScrollBar1,
-        {},
-        {ui->dispCrossimage1, ui->dispCrossimage2, ui->dispCrossimage3, ui->dispCrossimage4, ui->dispCrossimage5,
-         ui->dispCrossimage6, ui->dispCrossimage7, ui->dispCrossimage8, ui->dispCrossimage9, ui->dispCrossimage10},
-        ui->MTranBtn9,
-        ui->MTranBtn10};
-    // Row r's button is the one of Tag r + 1.
-    for (TDisptranbtn* button : ui->Panel4->findChildren<TDisptranbtn*>()) {
-        const int row = button->Tag() - 1;
-        if (row >= 0 && row < PlayListPanel::kFormRows) playList.Buttons[size_t(row)] = button;
-    }
-    playList_ = new PlayListPanel(playList, *this);
-
-    TextPanel::Widgets texts{.Grid = ui->StringGrid3,
-                             .Text = ui->Edit1,
-                             .Font = ui->ComboBox1,
-                             .Size = ui->ComboBox2,
-                             .Colour = ui->ComboBox14,
-                             .Offset = ui->ComboBox3,
-                             .Speed = ui->MyspinEdit1,
-                             .Bold = ui->MTranBtn1,
-                             .Italic = ui->MTranBtn2,
-                             .Preview = ui->Preview1,
-                             .Boxes = {}};
-    // The boxes from the top line down are those of Tags 41 to 45.
-    for (Tmycheckbox* box :
-         {ui->mycheckbox13, ui->mycheckbox17, ui->mycheckbox18, ui->mycheckbox31, ui->mycheckbox32}) {
-        const int k = box->property("Tag").toInt() - kFirstTextBoxTag;
-        Q_ASSERT(k >= 0 && k < TextPanel::kBoxes);
-        texts.Boxes[size_t(k)] = box;
-    }
-    texts_ = new TextPanel(texts, *this);
-
-    clocks_ = new ClockPanel({.Hour = ui->mycheckbox14,
-                              .Date = ui->mycheckbox15,
-                              .Temperature = ui->mycheckbox16,
-                              .HourSeconds = ui->SpinEdit2,
-                              .DateSeconds = ui->SpinEdit3,
-                              .TemperatureSeconds = ui->SpinEdit4,
-                              .Correction = ui->MyspinEdit4,
-                              .CrossesLabel = ui->Label26,
-                              .ShowCrosses = ui->ComboBox4,
-                              .FilledColour = ui->ComboBox13,
-                              .OutlineColour = ui->ComboBox7,
-                              .FilledSwatch = ui->Image18,
-                              .OutlineSwatch = ui->Image19,
-                              .RightArrow = ui->Edit2,
-                              .LeftArrow = ui->Edit3,
-                              .ArrowLoops = ui->SpinEdit5,
-                              .ArrowSpeed = ui->ComboBox6,
-                              .ToPlate = ui->mycheckbox9,
-                              .ToOutside = ui->mycheckbox10,
-                              .ArrowLabels = {ui->Label7, ui->Label8, ui->Label9, ui->Label10, ui->Label11}},
-                             *this);
+std::vector<ScheduleDialog*> TmainForm::ScheduleDialogs() const {
+    std::vector<ScheduleDialog*> dialogs;
+    if (dialogs_.Bright != nullptr) dialogs.push_back(dialogs_.Bright);
+    if (dialogs_.OpenClose != nullptr) dialogs.push_back(dialogs_.OpenClose);
+    return dialogs;
 }
+
+void TmainForm::UseDialogs(const WindowDialogs& dialogs) {
+    dialogs_ = dialogs;
+    if (dialogs_.Bright != nullptr)
+        connect(dialogs_.Bright, &ScheduleDialog::SendRequested, this, &TmainForm::SendBrightness);
+    if (dialogs_.OpenClose != nullptr)
+        connect(dialogs_.OpenClose, &ScheduleDialog::SendRequested, this, &TmainForm::SendOpenCloseTimes);
+    if (dialogs_.Preview != nullptr) connect(dialogs_.Preview, &QDialog::finished, this, &TmainForm::FormPreviewClosed);
+}
+
+// ---- Building the form
 
 void TmainForm::ApplyPanelShape() {
     const PanelShape& shape = edition_.Panel;
@@ -248,39 +174,11 @@ void TmainForm::ApplyPanelShape() {
     clocks_->ApplyShape();
     for (const ControlPlace& place : shape.Places) {
         auto* w = ui->centralwidget->findChild<QWidget*>(QString::fromLatin1(place.Name));
-        if (w == nullptr) continue;
+        if (w == nullptr)
+            throw EditionError("Edition value Panel.Places names \"" + std::string(place.Name) +
+                               "\", and the window has no control of that name");
         w->move(place.X, place.Y);
         if (place.Width > 0) w->resize(place.Width, w->height());
-    }
-}
-
-TdispCrossimage* TmainForm::Thumbnail(int row) const { return playList_->Thumbnail(row); }
-
-void TmainForm::RefreshPlayListPanel() { playList_->Refresh(); }
-
-void TmainForm::UpdatePlayListScrollBar() { playList_->ShowLastEntries(); }
-
-const gfx::Bitmap& TmainForm::BlackPicture() const { return ui->Image8->Picture(); }
-
-const gfx::Bitmap& TmainForm::TemperatureGlyph() const { return ui->Image11->Picture(); }
-
-const gfx::Bitmap* TmainForm::CrossPicture(int tag) const {
-    const TImage* cross = Tagged<TImage>(tag);
-    return cross != nullptr ? &cross->Picture() : nullptr;
-}
-
-int TmainForm::TemperatureCorrection() const { return clocks_->TemperatureCorrection(); }
-
-const gfx::Bitmap& TmainForm::PlayItemIcon(int32_t code) const {
-    switch (code) {
-        case kHourCode:
-            return ui->Image2->Picture();
-        case kDateCode:
-            return ui->Image3->Picture();
-        case kTemperatureCode:
-            return ui->Image4->Picture();
-        default:
-            return code >= kFirstTextCode ? ui->Image5->Picture() : ui->Image1->Picture();
     }
 }
 
@@ -341,6 +239,8 @@ void TmainForm::CompleteForm() {
 void TmainForm::DrawFormPictures() {
     const CrossGeometry& cross = edition_.Cross;
     const std::span<const gfx::Color> colours = edition_.Colours;
+    CheckEditionValue("Colours (their number)", int(colours.size()), 1, kMaxColours,
+                      "the colours the window has cross pictures for");
     std::vector<std::pair<TImage*, TImage*>> crosses = {
         {ui->Image21, ui->Image6}, {ui->Image17, ui->Image7}, {ui->Image22, ui->Image12}};
     // An edition of more colours has a filled (Tag index + 1) and an outline (Tag index + 8)
@@ -395,7 +295,7 @@ void TmainForm::FormCreate() {
         TitlePrefix = QString::fromUtf8(edition_.Texts.FixedTitlePrefix);
         setWindowTitle(QString::fromUtf8(edition_.Texts.FixedCaption));
     }
-    ProjectFile.clear();
+    document_->SetFileName(QString());
     ListComPorts();
     BuildControlTable();
     ReadSettings();
@@ -419,17 +319,14 @@ void TmainForm::FormCreate() {
     animations_->Start();
 
     // The recent list is not loaded yet and its path is empty: this only hides the menu items.
-    AddToRecentFiles = 0;
-    UpdateRecentFiles();
-    AddToRecentFiles = 0;
+    UpdateRecentFiles(false);
 
     playList_->ClearSelection();
-    PreviewAnimation = 0;
-    PreviewCounter = 0;
+    bigPreview_->Stop();
     move(0, 0);
 
-    FrameCache = std::make_unique<Tgifinfo>();
-    FrameCache->Reset();
+    frameCache_ = std::make_unique<Tgifinfo>();
+    frameCache_->Reset();
 
     const QIcon up = GlyphIcon(ui->Image10->Picture());
     const QIcon down = GlyphIcon(ui->Image9->Picture());
@@ -438,23 +335,22 @@ void TmainForm::FormCreate() {
     texts_->ChooseLastFont();
 
     AnimationsFolder = ProgramFolder() + QStringLiteral("/Animations/");
-    RecentFilesPath = ProgramFile(QString::fromLatin1(edition_.Files.RecentFiles));
-    LoadRecentFiles(RecentFilesPath, RecentFiles);
+    document_->LoadRecentFiles(ProgramFile(QString::fromLatin1(edition_.Files.RecentFiles)));
 
-    const auto& recent = RecentFiles.Entries[0];
-    if (!recent.empty()) {
-        ProjectFile = QFile::decodeName(QByteArray(recent.view().data(), qsizetype(recent.size())));
+    const QString recent = document_->RecentFile(0);
+    if (!recent.isEmpty()) {
+        document_->SetFileName(recent);
         OpenOnFirstTick = 1;
     } else {
         OpenOnFirstTick = 0;
-        Project().SetAllDefaults();
+        document_->Project().SetAllDefaults();
         RefreshProjectViews();
         // The parking item itself stays off until the user ticks a direction.
         CheckArrowFiles();
     }
 
     FirstTick = 1;
-    Modified = 0;
+    document_->SetModified(false);
     Timer1->start(edition_.Window.FirstTickMs);
 }
 
@@ -463,7 +359,7 @@ bool TmainForm::CheckArrowFiles() {
     const bool present = arrows && QFileInfo(AnimationsFolder + QStringLiteral("arrow-left.gif")).isFile() &&
                          QFileInfo(AnimationsFolder + QStringLiteral("arrow-right.gif")).isFile();
     if (present) {
-        const ParkingFields parking = Project().Parking();
+        const ParkingFields parking = document_->Project().Parking();
         parking.Record.FileName.assign("arrow-right.gif");
         parking.LeftArrowName.assign("arrow-left.gif");
     }
@@ -495,7 +391,8 @@ void TmainForm::ListComPorts() {
 
 void TmainForm::BuildControlTable() {
     const ControlTableLayout& layout = edition_.Window.Controls;
-    const int entries = std::min(layout.Entries, kControlTableSize);
+    CheckEditionValue("Window.Controls.Entries", layout.Entries, 1, kControlTableSize, "the room in the table");
+    const int entries = layout.Entries;
     const QList<QWidget*> components = findChildren<QWidget*>();
     // Last to first, so that of two controls with one entry the earlier one stays.
     for (auto it = components.crbegin(); it != components.crend(); ++it) {
@@ -511,11 +408,18 @@ void TmainForm::BuildControlTable() {
             entry = tag + layout.Thumbnails;
         else if (qobject_cast<TImage*>(component))
             entry = tag + layout.Pictures;
-        if (entry >= 0 && entry < entries) ControlTable[size_t(entry)] = component;
+        else
+            continue;
+        // Every tagged control has its entry: readers find the controls of a kind by their Tags.
+        if (entry < 0 || entry >= entries)
+            throw EditionError("Edition value Window.Controls puts " + component->objectName().toStdString() +
+                               " (Tag " + std::to_string(tag) + ") at entry " + std::to_string(entry) +
+                               ", outside the table's 0.." + std::to_string(entries - 1));
+        ControlTable[size_t(entry)] = component;
     }
 }
 
-void TmainForm::SetCaption() { setWindowTitle(TitlePrefix + QFileInfo(ProjectFile).fileName()); }
+void TmainForm::SetCaption() { setWindowTitle(TitlePrefix + QFileInfo(document_->FileName()).fileName()); }
 
 // ---- The first tick
 
@@ -536,7 +440,7 @@ void TmainForm::Timer1Timer() {
     }
     if (FirstTick != 0) {
         FirstTick = 0;
-        if (FormPreview != nullptr) FormPreview->SetCharset();
+        if (dialogs_.Preview != nullptr) dialogs_.Preview->SetCharset(LanguageIndex);
         LastTick = TickNow();
         Timer1->start(kFirstTickRearm);
         return;
@@ -564,7 +468,7 @@ void TmainForm::FormCloseQuery(bool& canClose) {
         return;
     }
     StoreOpenScheduleDialogs();
-    if (Modified == 0) return;
+    if (!document_->IsModified()) return;
 
     switch (CurrentPrompts().Ask(this, Text(PromptText::ProgramName), Text(PromptText::SaveQuestion), true)) {
         case Prompts::Answer::Yes:
@@ -577,7 +481,8 @@ void TmainForm::FormCloseQuery(bool& canClose) {
     }
 
     // A failed save, or a cancelled Save as, keeps the window open with the changes.
-    const bool saved = ProjectFile.isEmpty() ? SaveProjectAs() : StoreAndSave(ProjectFile);
+    const QString& file = document_->FileName();
+    const bool saved = file.isEmpty() ? SaveProjectAs() : StoreAndSave(file);
     if (!saved) canClose = false;
 }
 
@@ -598,7 +503,7 @@ void TmainForm::FormClose() {
     CloseModelessWindows();
     Timer1->stop();
     WriteSettings();
-    FrameCache.reset();
+    frameCache_.reset();
 }
 
 }  // namespace glimora

@@ -10,69 +10,22 @@
 #include "controls/Tranbtn.h"
 #include "controls/dispCrossimage.h"
 #include "editor/clockDisplays.h"
+#include "editor/editionTraits.h"
 #include "editor/imageControl.h"
 #include "editor/languageTable.h"
 #include "editor/mainPanels.h"
-#include "editor/mainUnit.h"
+#include "editor/panelHost.h"
 #include "imaging/animationDecoder.h"
 #include "imaging/textFonts.h"
 #include "platform/media/animationFile.h"
 #include "platform/media/pictureFile.h"
 #include "project/filedata.h"
-#include "ui_mainUnit.h"
 
 namespace glimora {
 
 using namespace panels;
 
 namespace {
-
-// Clock and text thumbnails stand on the filled crosses of cross colour 1, or on black.
-const gfx::Bitmap& Background(const TmainForm& window) {
-    ProjectModel& project = window.Project();
-    return window.Backgrounds->Background(project.ShowCrosses(), project.CrossColours(), true);
-}
-
-void SetUpClock(const TmainForm& window, TdispCrossimage& thumb, int entry, ClockItem item) {
-    ProjectModel& project = window.Project();
-    SetClockFont(window, thumb, project.ClockColour(item));
-    thumb.ColourCode = project.ClockColour(item);
-    thumb.BitMap = Background(window);
-    ShowClockReading(window, thumb, item, project.PlayItemClock(entry));
-    thumb.Redraw();
-}
-
-// A text entry as it plays: with its own settings where entries carry them.
-void SetUpText(const TmainForm& window, TdispCrossimage& thumb, const TextRecord& text) {
-    thumb.Mode = 0;
-    thumb.Txt = RecordText(window, text.Text.view());
-    // The text starts at the cross's left edge.
-    thumb.Txtpos = thumb.Col();
-    thumb.Txtoffpos = text.OffsetIndex;
-    thumb.Font = TextRecordFont(text, window.Edition().Fonts, {}, thumb.Font);
-    SetTextColour(window, thumb, ListIndex(text.ColourIndex, int(window.Edition().Colours.size())));
-    thumb.BitMap = Background(window);
-    thumb.BitMap1 = window.BlackPicture();
-    thumb.ShowIcon = 0;
-    thumb.Value = 0;
-    thumb.Redraw();
-}
-
-// A still picture shows at once; animations get their frames from the playback clock.
-void SetUpStill(const TmainForm& window, TdispCrossimage& thumb, const QString& name) {
-    const AnimationKind kind = AnimationKindOf(name);
-    if (kind != AnimationKind::Bitmap && kind != AnimationKind::Jpeg) return;
-    thumb.Txt.clear();
-    try {
-        const QString path = ResolveAnimationFile(window.AnimationsFolder, name);
-        thumb.BitMap = gfx::Bitmap::fromImage(kind == AnimationKind::Bitmap ? ReadBmpFile(path) : ReadJpegFile(path));
-    } catch (const std::exception&) {
-        // The file's error was reported when it was decoded into its slot; the row stays black
-        // and the other rows are still set up.
-        thumb.BitMap = window.BlackPicture();
-    }
-    thumb.Redraw();
-}
 
 // The frame's and the thumbnails' focus and clicks, for which they have no signal.
 class RowEvents : public QObject {
@@ -91,8 +44,15 @@ bool LeftButton(QEvent* event) { return static_cast<QMouseEvent*>(event)->button
 
 }  // namespace
 
-PlayListPanel::PlayListPanel(const Widgets& widgets, TmainForm& window)
-    : QObject(widgets.Rows), widgets_(widgets), window_(window), rows_(kFormRows) {
+PlayListPanel::PlayListPanel(const Widgets& widgets, ProjectModel& project, const EditionTraits& edition,
+                             PanelHost& host, const FormPictures& pictures)
+    : QObject(widgets.Rows),
+      widgets_(widgets),
+      project_(project),
+      edition_(edition),
+      host_(host),
+      pictures_(pictures),
+      rows_(kFormRows) {
     widgets_.Rows->installEventFilter(new RowEvents(this, [this](QEvent* event) {
         switch (event->type()) {
             case QEvent::FocusIn:
@@ -132,7 +92,8 @@ PlayListPanel::PlayListPanel(const Widgets& widgets, TmainForm& window)
 QSize PlayListPanel::Shape(const PanelShape& shape, int crossSize) {
     const QRect rows = widgets_.Rows->geometry();
     const QRect formLast = widgets_.Thumbnails.back()->geometry();
-    rows_ = std::clamp(shape.VisiblePlayRows, 1, kFormRows);
+    CheckEditionValue("Panel.VisiblePlayRows", shape.VisiblePlayRows, 1, kFormRows, "the rows the form holds");
+    rows_ = shape.VisiblePlayRows;
     // Thumbnails past the edition's rows do not exist, so their table entries stay free.
     for (size_t r = size_t(rows_); r < widgets_.Thumbnails.size(); ++r) {
         delete widgets_.Thumbnails[r];
@@ -179,8 +140,7 @@ void PlayListPanel::ShowTexts(const QString& up, const QString& down) {
 
 void PlayListPanel::Refresh() {
     const int rows = rows_;
-    TmainForm& window = window_;
-    ProjectModel& project = window.Project();
+    ProjectModel& project = project_;
     const int count = project.PlayItems();
     QScrollBar* bar = widgets_.Bar;
     {
@@ -208,44 +168,44 @@ void PlayListPanel::Refresh() {
 
         QString caption;
         if (code <= kLastAnimationCode) {
-            caption = RecordText(window, project.Animation(code).FileName.view());
+            caption = RecordText(host_, project.Animation(code).FileName.view());
             thumb->Mode = 0;
             thumb->Txt.clear();
         } else if (code == kParkingCode) {
             const auto& name = parking.Direction == 0 ? parking.Record.FileName : parking.LeftArrowName;
-            caption = RecordText(window, name.view());
+            caption = RecordText(host_, name.view());
             thumb->Mode = 0;
             thumb->Txt.clear();
         } else if (code == kHourCode) {
-            caption = window.Text(PromptText::HourItem);
-            SetUpClock(window, *thumb, i, kClockHour);
+            caption = host_.Text(PromptText::HourItem);
+            SetUpClock(*thumb, i, kClockHour);
         } else if (code == kDateCode) {
-            caption = window.Text(PromptText::DateItem);
-            SetUpClock(window, *thumb, i, kClockDate);
+            caption = host_.Text(PromptText::DateItem);
+            SetUpClock(*thumb, i, kClockDate);
         } else if (code == kTemperatureCode) {
-            caption = window.Text(PromptText::TemperatureItem);
-            SetUpClock(window, *thumb, i, kClockTemperature);
+            caption = host_.Text(PromptText::TemperatureItem);
+            SetUpClock(*thumb, i, kClockTemperature);
         } else {
-            caption = window.Text(PromptText::TextItem) + QString::number(code - kFirstTextCode + 1);
-            SetUpText(window, *thumb, project.PlayItemText(i));
+            caption = host_.Text(PromptText::TextItem) + QString::number(code - kFirstTextCode + 1);
+            SetUpText(*thumb, project.PlayItemText(i));
         }
         button->SetCaption(caption);
-        button->SetBitMap(window.PlayItemIcon(code));
+        button->SetBitMap(pictures_.PlayItemIcon(code));
         button->Redraw();
         button->show();
 
         if (code <= kLastAnimationCode) {
-            thumb->BitMap1 = window.BlackPicture();
+            thumb->BitMap1 = pictures_.Black();
             thumb->ShowIcon = 0;
             thumb->Value = 0;
-            SetUpStill(window, *thumb, caption);
+            SetUpStill(*thumb, caption);
         }
     }
 }
 
 void PlayListPanel::ShowLastEntries() {
     const int rows = rows_;
-    const int count = window_.Project().PlayItems();
+    const int count = project_.PlayItems();
     QScrollBar* bar = widgets_.Bar;
     if (count > rows) {
         bar->setMaximum(count - rows);
@@ -285,7 +245,7 @@ void PlayListPanel::Clicked() {
 
 void PlayListPanel::MoveSelected(int step) {
     QScrollBar* bar = widgets_.Bar;
-    ProjectModel& project = window_.Project();
+    ProjectModel& project = project_;
     const int i = bar->value() + selectedRow_;
     if (i + std::min(step, 0) < 0 || i < 0 || i + std::max(step, 0) >= project.PlayItems()) return;
     project.SwapPlayItems(i, i + step);
@@ -298,7 +258,49 @@ void PlayListPanel::MoveSelected(int step) {
     else
         bar->setValue(bar->value() + step);
     if (TDisptranbtn* b = button(selectedRow_)) b->SetBorder(true);
-    window_.Modified = 1;
+    host_.Edited();
+}
+
+const gfx::Bitmap& PlayListPanel::Background() const {
+    return pictures_.Backgrounds().Background(project_.ShowCrosses(), project_.CrossColours(), true);
+}
+
+void PlayListPanel::SetUpClock(TdispCrossimage& thumb, int entry, ClockItem item) {
+    SetClockFont(edition_, thumb, project_.ClockColour(item));
+    thumb.ColourCode = project_.ClockColour(item);
+    thumb.BitMap = Background();
+    ShowClockReading(edition_, pictures_, thumb, item, project_.PlayItemClock(entry));
+    thumb.Redraw();
+}
+
+void PlayListPanel::SetUpText(TdispCrossimage& thumb, const TextRecord& text) {
+    thumb.Mode = 0;
+    thumb.Txt = RecordText(host_, text.Text.view());
+    // The text starts at the cross's left edge.
+    thumb.Txtpos = thumb.Col();
+    thumb.Txtoffpos = text.OffsetIndex;
+    thumb.Font = TextRecordFont(text, edition_.Fonts, {}, thumb.Font);
+    SetTextColour(edition_, thumb, ListIndex(text.ColourIndex, int(edition_.Colours.size())));
+    thumb.BitMap = Background();
+    thumb.BitMap1 = pictures_.Black();
+    thumb.ShowIcon = 0;
+    thumb.Value = 0;
+    thumb.Redraw();
+}
+
+void PlayListPanel::SetUpStill(TdispCrossimage& thumb, const QString& name) {
+    const AnimationKind kind = AnimationKindOf(name);
+    if (kind != AnimationKind::Bitmap && kind != AnimationKind::Jpeg) return;
+    thumb.Txt.clear();
+    try {
+        const QString path = ResolveAnimationFile(host_.AnimationsFolder(), name);
+        thumb.BitMap = gfx::Bitmap::fromImage(kind == AnimationKind::Bitmap ? ReadBmpFile(path) : ReadJpegFile(path));
+    } catch (const std::exception&) {
+        // The file's error was reported when it was decoded into its slot; the row stays black
+        // and the other rows are still set up.
+        thumb.BitMap = pictures_.Black();
+    }
+    thumb.Redraw();
 }
 
 }  // namespace glimora

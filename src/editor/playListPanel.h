@@ -10,16 +10,24 @@
 
 #include <array>
 
+#include "project/projectRecords.h"
+
 class QScrollBar;
 class QWidget;
 
 namespace glimora {
 
+class FormPictures;
+class PanelHost;
+class ProjectModel;
 class TDisptranbtn;
 class TMTranBtn;
 class TdispCrossimage;
-class TmainForm;
+struct EditionTraits;
 struct PanelShape;
+namespace gfx {
+class Bitmap;
+}
 
 class PlayListPanel : public QObject {
 public:
@@ -33,7 +41,10 @@ public:
         TMTranBtn* Up;
         TMTranBtn* Down;
     };
-    PlayListPanel(const Widgets& widgets, TmainForm& window);
+    // Shows `project`'s play list in `edition`'s rows, drawn with `pictures`; the project, the
+    // edition, the host and the pictures outlive the panel.
+    PlayListPanel(const Widgets& widgets, ProjectModel& project, const EditionTraits& edition, PanelHost& host,
+                  const FormPictures& pictures);
 
     // Gives the rows the edition's shape: its number of rows, the thumbnails' scale and tops,
     // each row button beside its thumbnail; the thumbnails past the rows are deleted. Gives
@@ -67,9 +78,19 @@ private:
     void Clicked();
     // Up and Down: the selected entry moves one place, and the selection with it.
     void MoveSelected(int step);
+    // Clock and text thumbnails stand on the filled crosses of cross colour 1, or on black.
+    const gfx::Bitmap& Background() const;
+    void SetUpClock(TdispCrossimage& thumb, int entry, ClockItem item);
+    // A text entry as it plays: with its own settings where entries carry them.
+    void SetUpText(TdispCrossimage& thumb, const TextRecord& text);
+    // A still picture shows at once; animations get their frames from the playback clock.
+    void SetUpStill(TdispCrossimage& thumb, const QString& name);
 
     Widgets widgets_;
-    TmainForm& window_;
+    ProjectModel& project_;
+    const EditionTraits& edition_;
+    PanelHost& host_;
+    const FormPictures& pictures_;
     int rows_ = 0;
     int selectedRow_ = 0;
 };

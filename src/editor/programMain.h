@@ -15,8 +15,8 @@ class TFormPreview;
 class TLanguageForm;
 class TdecodeForm;
 
-// The forms of a run. Creating them sets the global form references (mainForm, Formsearch, …);
-// destroying them, last first, clears the references.
+// The forms of a run, made in their order, the main window first, and destroyed last first. The
+// main window is handed the dialogs it opens.
 class FormSet {
 public:
     explicit FormSet(const EditionTraits& edition);

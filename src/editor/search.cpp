@@ -4,8 +4,6 @@
 
 namespace glimora {
 
-TFormsearch* Formsearch = nullptr;
-
 TFormsearch::TFormsearch(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TFormsearch>()) {
     ui->setupUi(this);
 }

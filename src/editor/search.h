@@ -18,10 +18,8 @@ public:
     explicit TFormsearch(QWidget* parent = nullptr);
     ~TFormsearch() override;
 
+private:
     std::unique_ptr<Ui::TFormsearch> ui;
 };
-
-// The notice of the running program; nullptr outside CreateForms.
-extern TFormsearch* Formsearch;
 
 }  // namespace glimora

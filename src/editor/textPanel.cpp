@@ -18,9 +18,10 @@
 #include "controls/Tranbtn.h"
 #include "controls/colourComboBox.h"
 #include "controls/mycheckbox.h"
+#include "editor/editionTraits.h"
 #include "editor/formPictures.h"
 #include "editor/mainPanels.h"
-#include "editor/mainUnit.h"
+#include "editor/panelHost.h"
 #include "imaging/textFonts.h"
 #include "platform/scopedFlag.h"
 #include "project/filedata.h"
@@ -35,35 +36,35 @@ constexpr int kOffsets = 33;  // "-16".."16"
 constexpr int kNoOffset = 16;
 
 // The record a grid row (1-based) shows.
-TextRecord& RecordOfRow(const TmainForm& w, int row) {
-    return w.Project().Texts()[size_t(std::clamp(row - 1, 0, kTextItems - 1))];
+TextRecord& RecordOfRow(ProjectModel& project, int row) {
+    return project.Texts()[size_t(std::clamp(row - 1, 0, kTextItems - 1))];
 }
 
-const TextFonts& Fonts(const TmainForm& w) { return w.Edition().Fonts; }
+const TextFonts& Fonts(const EditionTraits& w) { return w.Fonts; }
 
 // The editor shows a choice in the font the sign draws it with.
-QString FontName(const TmainForm& w, int fontIndex) { return TextChoiceFont(Fonts(w), fontIndex, 0, 0, {}).name; }
+QString FontName(const EditionTraits& w, int fontIndex) { return TextChoiceFont(Fonts(w), fontIndex, 0, 0, {}).name; }
 
-int FontSize(const TmainForm& w, int sizeIndex) { return TextFontSize(Fonts(w), sizeIndex); }
+int FontSize(const EditionTraits& w, int sizeIndex) { return TextFontSize(Fonts(w), sizeIndex); }
 
 // The edition's colours by colour index; one out of the list shows the first.
-int ColourCount(const TmainForm& w) { return int(w.Edition().Colours.size()); }
+int ColourCount(const EditionTraits& w) { return int(w.Colours.size()); }
 
 // The text editor shows a text in the colour its sign shows it in.
-void SetEditColour(const TmainForm& w, QLineEdit* edit, int colourIndex) {
-    const CrossDisplayStyle& style = w.Edition().Display;
+void SetEditColour(const EditionTraits& w, QLineEdit* edit, int colourIndex) {
+    const CrossDisplayStyle& style = w.Display;
     const gfx::Color colour = style.TextColour == TextColourRule::Fixed
                                   ? style.FixedTextColour
-                                  : w.Edition().Colours[size_t(ListIndex(colourIndex, ColourCount(w)))];
+                                  : w.Colours[size_t(ListIndex(colourIndex, ColourCount(w)))];
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Text, colour.toQColor());
     edit->setPalette(palette);
 }
 
-std::span<const TextGridColumnShape> Columns(const TmainForm& w) { return w.Edition().Panel.TextGrid; }
+std::span<const TextGridColumnShape> Columns(const EditionTraits& w) { return w.Panel.TextGrid; }
 
 // The grid column that shows `kind`, or −1 when the edition's grid has none.
-int ColumnOf(const TmainForm& w, TextGridColumn kind) {
+int ColumnOf(const EditionTraits& w, TextGridColumn kind) {
     const auto columns = Columns(w);
     for (size_t c = 0; c < columns.size(); ++c)
         if (columns[c].Kind == kind) return int(c);
@@ -95,26 +96,6 @@ void SetButtonStyle(TMTranBtn* button, gfx::FontStyle style, bool on) {
     button->SetFont(font);
 }
 
-// Characters that the language's code page cannot hold show at once as the "?" they are stored
-// as: the editor never shows more than the record keeps.
-class RecordTextValidator final : public QValidator {
-public:
-    RecordTextValidator(const TmainForm& window, QObject* parent) : QValidator(parent), window_(window) {}
-
-    State validate(QString& input, int& position) const override {
-        const QString stored = RecordText(window_, RecordBytes(window_, input));
-        if (stored != input) {
-            // A character of two UTF-16 units becomes one "?": the cursor stays behind it.
-            position = std::clamp(position - int(input.size() - stored.size()), 0, int(stored.size()));
-            input = stored;
-        }
-        return Acceptable;
-    }
-
-private:
-    const TmainForm& window_;
-};
-
 // Calls `released` after a left click on the watched widget has been handled.
 class ReleaseFilter final : public QObject {
 public:
@@ -131,8 +112,31 @@ private:
 
 }  // namespace
 
-TextPanel::TextPanel(const Widgets& widgets, TmainForm& window)
-    : QObject(widgets.Grid), widgets_(widgets), window_(window) {
+// Characters that the language's code page cannot hold show at once as the "?" they are stored
+// as: the editor never shows more than the record keeps. It keeps the code page it was last
+// given, so that it asks nobody while its editor loses the focus on the way out.
+class RecordTextValidator final : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    void SetPage(CodePage page) { page_ = page; }
+
+    State validate(QString& input, int& position) const override {
+        const QString stored = DecodeText(EncodeText(input, page_), page_);
+        if (stored != input) {
+            // A character of two UTF-16 units becomes one "?": the cursor stays behind it.
+            position = std::clamp(position - int(input.size() - stored.size()), 0, int(stored.size()));
+            input = stored;
+        }
+        return Acceptable;
+    }
+
+private:
+    CodePage page_ = CodePage::Western;
+};
+
+TextPanel::TextPanel(const Widgets& widgets, ProjectModel& project, const EditionTraits& edition, PanelHost& host)
+    : QObject(widgets.Grid), widgets_(widgets), project_(project), edition_(edition), host_(host) {
     QTableWidget* grid = widgets_.Grid;
     connect(grid, &QTableWidget::currentCellChanged, this, [this](int row, int column, int, int) {
         if (row >= 0) SelectCell(column, row + 1);
@@ -140,7 +144,9 @@ TextPanel::TextPanel(const Widgets& widgets, TmainForm& window)
     connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { TopLeftChanged(); });
     // The press placed the cell's editor over it; the keys that follow are for that editor.
     grid->viewport()->installEventFilter(new ReleaseFilter(this, [this] { FocusEditor(); }));
-    widgets_.Text->setValidator(new RecordTextValidator(window_, widgets_.Text));
+    validator_ = new RecordTextValidator(widgets_.Text);
+    validator_->SetPage(host_.RecordPage());
+    widgets_.Text->setValidator(validator_);
     connect(widgets_.Text, &QLineEdit::textEdited, this, [this] { TextEdited(); });
     connect(widgets_.Font, &QComboBox::activated, this, [this] { FontChosen(); });
     connect(widgets_.Size, &QComboBox::activated, this, [this] { SizeChosen(); });
@@ -149,14 +155,14 @@ TextPanel::TextPanel(const Widgets& widgets, TmainForm& window)
     connect(widgets_.Speed, &TMyspinEdit::onChange, this, [this] { SpeedChanged(); });
     connect(widgets_.Bold, &TMTranBtn::OnClick, this, [this] { BoldClicked(); });
     connect(widgets_.Italic, &TMTranBtn::OnClick, this, [this] { ItalicClicked(); });
-    connect(widgets_.Preview, &TMTranBtn::OnClick, &window_, &TmainForm::Preview1Click);
+    connect(widgets_.Preview, &TMTranBtn::OnClick, this, &TextPanel::PreviewRequested);
     for (int k = 0; k < kBoxes; ++k)
         connect(widgets_.Boxes[size_t(k)], &Tmycheckbox::OnClick, this, [this, k] { BoxClicked(k); });
     widgets_.Preview->SetBitMap(PreviewGlyph());
 }
 
 void TextPanel::ApplyShape() {
-    const EditionTraits& edition = window_.Edition();
+    const EditionTraits& edition = edition_;
     const auto columns = edition.Panel.TextGrid;
     // The grid's columns, which the completed form sizes.
     QStringList widths;
@@ -193,7 +199,7 @@ void TextPanel::Reset() {
     ChooseLastFont();
     widgets_.Size->setCurrentIndex(0);
     widgets_.Offset->setCurrentIndex(kNoOffset);
-    const int colour = window_.Edition().Reset.TextColourItem;
+    const int colour = edition_.Reset.TextColourItem;
     if (colour >= 0) widgets_.Colour->setCurrentIndex(colour);
     for (TMTranBtn* button : {widgets_.Bold, widgets_.Italic}) button->SetPushed(false);
     for (Tmycheckbox* box : widgets_.Boxes) box->SetChecked(false);
@@ -212,8 +218,9 @@ void TextPanel::ShowTexts(const QStringList& headings, const QStringList& colour
 }
 
 void TextPanel::ShowRecordTexts() {
+    validator_->SetPage(host_.RecordPage());
     // setText is not an edit: nothing is stored.
-    widgets_.Text->setText(RecordText(window_, RecordOfRow(window_, row_).Text.view()));
+    widgets_.Text->setText(RecordText(host_, RecordOfRow(project_, row_).Text.view()));
     Refresh();
 }
 
@@ -230,8 +237,8 @@ TextPanel::Shown TextPanel::Editors() const {
 
 void TextPanel::Refresh() {
     QTableWidget* grid = widgets_.Grid;
-    const TmainForm& w = window_;
-    const auto texts = w.Project().Texts();
+    const EditionTraits& w = edition_;
+    const auto texts = project_.Texts();
     const auto columns = Columns(w);
     for (int k = 0; k < kTextItems; ++k) {
         TextRecord& text = texts[k];
@@ -240,7 +247,7 @@ void TextPanel::Refresh() {
             QString cell;
             switch (columns[c].Kind) {
                 case TextGridColumn::Text:
-                    cell = RecordText(w, text.Text.view());
+                    cell = RecordText(host_, text.Text.view());
                     break;
                 case TextGridColumn::Font:
                     cell = FontName(w, text.FontIndex);
@@ -249,7 +256,7 @@ void TextPanel::Refresh() {
                     cell = QString::number(FontSize(w, text.SizeIndex));
                     break;
                 case TextGridColumn::Colour:
-                    cell = w.Edition().Texts.ColourName(ListIndex(text.ColourIndex, ColourCount(w)), w.LanguageIndex);
+                    cell = w.Texts.ColourName(ListIndex(text.ColourIndex, ColourCount(w)), host_.Language());
                     break;
                 case TextGridColumn::Offset:
                     cell = QString::number(ListIndex(text.OffsetIndex, kOffsets) - kNoOffset);
@@ -270,7 +277,7 @@ void TextPanel::Refresh() {
 }
 
 void TextPanel::PlaceEditors() {
-    const TmainForm& w = window_;
+    const EditionTraits& w = edition_;
     QTableWidget* grid = widgets_.Grid;
     const int top = TopRow(grid);
     row_ = std::clamp(row_, top, top + 11);
@@ -319,12 +326,12 @@ void TextPanel::PlaceEditors() {
         for (const auto& [kind, box] : boxes)
             if (kind == columns[size_t(column)].Kind) box->show();
 
-    TextRecord& text = RecordOfRow(w, row_);
+    TextRecord& text = RecordOfRow(project_, row_);
     RepairFontIndex(widgets_.Font->count(), text);
     {
         // Showing the record's values is no edit of them.
         const ScopedFlag<bool> showing(editsEnabled_, false, true);
-        edit->setText(RecordText(w, text.Text.view()));
+        edit->setText(RecordText(host_, text.Text.view()));
         widgets_.Font->setCurrentIndex(ListIndex(text.FontIndex, widgets_.Font->count()));
         // A size past the list shows as the largest; nothing is stored until the user picks one.
         widgets_.Size->setCurrentIndex(std::clamp(text.SizeIndex, 0, widgets_.Size->count() - 1));
@@ -355,7 +362,7 @@ void TextPanel::PlaceEditors() {
 }
 
 void TextPanel::FocusEditor() {
-    const auto columns = Columns(window_);
+    const auto columns = Columns(edition_);
     if (column_ < 0 || size_t(column_) >= columns.size()) return;
     QWidget* editor = nullptr;
     switch (columns[size_t(column_)].Kind) {
@@ -396,18 +403,18 @@ void TextPanel::TopLeftChanged() {
 }
 
 void TextPanel::InvalidateItem() {
-    ProjectModel& project = window_.Project();
+    ProjectModel& project = project_;
     const int entry = project.FindPlayItem(kFirstTextCode + std::clamp(row_ - 1, 0, kTextItems - 1));
     if (entry < 0) return;
     project.RestartPlayItem(entry);
-    window_.RefreshPlayListPanel();
-    window_.Modified = 1;
+    host_.PlayListChanged(false);
+    host_.Edited();
 }
 
 void TextPanel::TextEdited() {
     if (!editsEnabled_) return;
     // Stored in the language's code page; FixedString cuts it to its 200 bytes.
-    RecordOfRow(window_, row_).Text.assign(RecordBytes(window_, widgets_.Text->text()));
+    RecordOfRow(project_, row_).Text.assign(RecordBytes(host_, widgets_.Text->text()));
     Refresh();
     InvalidateItem();
 }
@@ -416,9 +423,9 @@ void TextPanel::FontChosen() {
     if (!editsEnabled_) return;
     const int index = widgets_.Font->currentIndex();
     QFont font = widgets_.Text->font();
-    font.setFamily(FontName(window_, index));
+    font.setFamily(FontName(edition_, index));
     widgets_.Text->setFont(font);
-    RecordOfRow(window_, row_).FontIndex = index;
+    RecordOfRow(project_, row_).FontIndex = index;
     Refresh();
     InvalidateItem();
 }
@@ -427,9 +434,9 @@ void TextPanel::SizeChosen() {
     if (!editsEnabled_) return;
     const int index = widgets_.Size->currentIndex();
     QFont font = widgets_.Text->font();
-    font.setPixelSize(FontSize(window_, index));
+    font.setPixelSize(FontSize(edition_, index));
     widgets_.Text->setFont(font);
-    RecordOfRow(window_, row_).SizeIndex = index;
+    RecordOfRow(project_, row_).SizeIndex = index;
     Refresh();
     InvalidateItem();
 }
@@ -437,29 +444,29 @@ void TextPanel::SizeChosen() {
 void TextPanel::ColourChosen() {
     if (!editsEnabled_) return;
     const int index = widgets_.Colour->currentIndex();
-    SetEditColour(window_, widgets_.Text, index);
-    RecordOfRow(window_, row_).ColourIndex = index;
+    SetEditColour(edition_, widgets_.Text, index);
+    RecordOfRow(project_, row_).ColourIndex = index;
     Refresh();
     InvalidateItem();
 }
 
 void TextPanel::OffsetChosen() {
     if (!editsEnabled_) return;
-    RecordOfRow(window_, row_).OffsetIndex = widgets_.Offset->currentIndex();
+    RecordOfRow(project_, row_).OffsetIndex = widgets_.Offset->currentIndex();
     Refresh();
     InvalidateItem();
 }
 
 void TextPanel::SpeedChanged() {
     if (!editsEnabled_) return;
-    RecordOfRow(window_, row_).Speed = widgets_.Speed->GetValue();
+    RecordOfRow(project_, row_).Speed = widgets_.Speed->GetValue();
     Refresh();
     InvalidateItem();
 }
 
 void TextPanel::BoldClicked() {
     if (!editsEnabled_) return;
-    TextRecord& text = RecordOfRow(window_, row_);
+    TextRecord& text = RecordOfRow(project_, row_);
     const bool bold = widgets_.Bold->Pushed();
     SetBold(widgets_.Text, bold);
     // Releasing keeps only the italic bit.
@@ -470,7 +477,7 @@ void TextPanel::BoldClicked() {
 
 void TextPanel::ItalicClicked() {
     if (!editsEnabled_) return;
-    TextRecord& text = RecordOfRow(window_, row_);
+    TextRecord& text = RecordOfRow(project_, row_);
     const bool italic = widgets_.Italic->Pushed();
     SetItalic(widgets_.Text, italic);
     text.StyleBits = italic ? (text.StyleBits | 2) : (text.StyleBits & 1);
@@ -482,14 +489,14 @@ void TextPanel::BoxClicked(int box) {
     Tmycheckbox* sender = widgets_.Boxes[size_t(box)];
     const int k = TopRow(widgets_.Grid) + box - 1;
     if (k < 0 || k >= kTextItems) return;
-    ProjectModel& project = window_.Project();
+    ProjectModel& project = project_;
     TextRecord& text = project.Texts()[size_t(k)];
     const int32_t code = kFirstTextCode + k;
 
     if (sender->Checked()) {
         if (project.PlayListFull()) {
             sender->SetChecked(false);
-            window_.Modified = 1;
+            host_.Edited();
             return;
         }
         text.Select = 1;
@@ -501,9 +508,8 @@ void TextPanel::BoxClicked(int box) {
         if (entry < 0) return;
         project.DeletePlayItem(entry);
     }
-    window_.UpdatePlayListScrollBar();
-    window_.RefreshPlayListPanel();
-    window_.Modified = 1;
+    host_.PlayListChanged(true);
+    host_.Edited();
 }
 
 }  // namespace glimora

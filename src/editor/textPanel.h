@@ -17,12 +17,17 @@ class QTableWidget;
 
 namespace glimora {
 
+class PanelHost;
+class ProjectModel;
+class RecordTextValidator;
 class TMTranBtn;
 class TMyspinEdit;
 class Tmycheckbox;
-class TmainForm;
+struct EditionTraits;
 
 class TextPanel : public QObject {
+    Q_OBJECT
+
 public:
     static constexpr int kBoxes = 5;
     struct Widgets {
@@ -49,8 +54,9 @@ public:
         bool Bold;
         bool Italic;
     };
-    // `window` outlives the panel. The preview button runs the window's Preview1Click.
-    TextPanel(const Widgets& widgets, TmainForm& window);
+    // Edits `project`'s text records in `edition`'s grid; the project, the edition and the host
+    // outlive the panel.
+    TextPanel(const Widgets& widgets, ProjectModel& project, const EditionTraits& edition, PanelHost& host);
 
     // The edition's grid columns and only the editors it has, the size list; before the form
     // is completed.
@@ -71,8 +77,8 @@ public:
     // Places the editors on the cursor's line and loads that record; no edit is stored while
     // they load.
     void PlaceEditors();
-    // The records' texts decoded anew in the language's code page (a language switch); the
-    // records keep their bytes.
+    // The records' texts decoded anew in the language's code page (a language switch), and
+    // typed in it from now on; the records keep their bytes.
     void ShowRecordTexts();
     // The preview window closed: the preview button comes up.
     void PreviewClosed();
@@ -81,6 +87,10 @@ public:
     // The grid cursor: its column and its line (1..20).
     int Column() const { return column_; }
     int Row() const { return row_; }
+
+signals:
+    // The preview button was clicked: the text as the editors show it is to be previewed.
+    void PreviewRequested();
 
 private:
     void SelectCell(int column, int row);
@@ -101,7 +111,10 @@ private:
     void BoxClicked(int k);
 
     Widgets widgets_;
-    TmainForm& window_;
+    ProjectModel& project_;
+    const EditionTraits& edition_;
+    PanelHost& host_;
+    RecordTextValidator* validator_ = nullptr;  // a child of the text editor
     int32_t column_ = 1;
     int32_t row_ = 1;
     // The editors store their values only while set: not while a record loads into them.

@@ -67,14 +67,17 @@ void PaintGifFrames(Target target, const QString& path, int frameSize) {
     }
 }
 
-void DecodeGif(Target target, const QString& path, int frameSize) {
+// Unguarded, only the unit's own refusals become MediaError.
+void DecodeGif(Target target, const QString& path, int frameSize, bool guarded) {
     try {
         PaintGifFrames(target, path, frameSize);
     } catch (const GIFException& error) {
         throw GifFailure(path, error.Message());
     } catch (const GIFOutOfMemory&) {
+        if (!guarded) throw;
         throw GifFailure(path, Notice(NoticeId::OutOfMemory));
     } catch (const std::logic_error& error) {
+        if (!guarded) throw;
         // A list index or scan line out of range: a damaged file the unit did not catch.
         throw GifFailure(path, NoticeOf(error));
     }
@@ -85,10 +88,10 @@ void AddStill(Target target, const QImage& picture, int frameSize) {
     target.Add(0);
 }
 
-// Frame c is the picture shown at c × 100 ms, stored at the frame size so that a long video
-// takes little memory. The source is closed before returning.
+// Frame c is the picture shown at c × 100 ms, decoded straight to the frame size so that a long
+// video takes little memory. The source is closed before returning.
 void DecodeVideo(Target target, const QString& path, int frameSize) {
-    const std::unique_ptr<VideoSource> video = OpenVideoSource(path);
+    const std::unique_ptr<VideoSource> video = OpenVideoSource(path, frameSize);
     const int count = VideoFrameCount(video->DurationMs());
     // The length is the file's word; a damaged header may claim years.
     if (qint64{count} * frameSize * frameSize > kMaxPicturePixels)
@@ -143,7 +146,9 @@ gfx::Bitmap StretchToSquare(const QImage& picture, int size) {
     return result;
 }
 
-void DecodeAnimationFile(Tgifinfo& cache, int slot, const QString& folder, const QString& name, int frameSize) {
+namespace {
+
+void Decode(Tgifinfo& cache, int slot, const QString& folder, const QString& name, int frameSize, bool guarded) {
     cache.Slot = slot;
     cache.ClearSlot(slot);
     // The work bitmap ends at the frame size whatever happened.
@@ -163,7 +168,7 @@ void DecodeAnimationFile(Tgifinfo& cache, int slot, const QString& folder, const
         if (cache.ShareFrames(slot, source)) return;
         switch (kind) {
             case AnimationKind::Gif:
-                DecodeGif(target, path, frameSize);
+                DecodeGif(target, path, frameSize, guarded);
                 break;
             case AnimationKind::Bitmap:
                 AddStill(target, ReadBmpFile(path), frameSize);
@@ -183,12 +188,25 @@ void DecodeAnimationFile(Tgifinfo& cache, int slot, const QString& folder, const
         throw;
     } catch (const std::bad_alloc&) {
         cache.ClearSlot(slot);
+        if (!guarded) throw;
         throw MediaError(Notice(NoticeId::AnimationOutOfMemory, {name}));
     } catch (const std::exception& error) {
         // The file could not be opened or read after all (the GIF unit's stream names it).
         cache.ClearSlot(slot);
+        if (!guarded) throw;
         throw MediaError(NoticeOf(error));
     }
+}
+
+}  // namespace
+
+void DecodeAnimationFile(Tgifinfo& cache, int slot, const QString& folder, const QString& name, int frameSize) {
+    Decode(cache, slot, folder, name, frameSize, true);
+}
+
+void DecodeAnimationFileUnguarded(Tgifinfo& cache, int slot, const QString& folder, const QString& name,
+                                  int frameSize) {
+    Decode(cache, slot, folder, name, frameSize, false);
 }
 
 void LoadAnimation(const AnimationSources& sources, int n) {

@@ -35,6 +35,11 @@ AnimationKind AnimationKindOf(const QString& name);
 // the cache's budget, the slot is left empty and MediaError is thrown, its text naming the file.
 void DecodeAnimationFile(Tgifinfo& cache, int slot, const QString& folder, const QString& name, int frameSize);
 
+// DecodeAnimationFile where only the decoders' own refusals are MediaError: a failed allocation,
+// an index out of range or any other exception leaves the slot empty and propagates as it is,
+// so that the fuzz targets see it for the fault it is.
+void DecodeAnimationFileUnguarded(Tgifinfo& cache, int slot, const QString& folder, const QString& name, int frameSize);
+
 // The picture stretched over a size × size RGB bitmap with the one nearest-neighbour rule of
 // every stretch, without copying the source first.
 gfx::Bitmap StretchToSquare(const QImage& picture, int size);

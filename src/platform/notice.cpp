@@ -80,10 +80,11 @@ QString Notice::Text(int language) const {
     switch (id_) {
         case NoticeId::Verbatim:
             return text_;
-        case NoticeId::Lines: {
-            QStringList lines;
-            for (const Notice& line : arguments_) lines << line.Text(language);
-            return lines.join(QLatin1Char('\n'));
+        case NoticeId::Lines:
+        case NoticeId::Reasons: {
+            QStringList parts;
+            for (const Notice& part : arguments_) parts << part.Text(language);
+            return parts.join(id_ == NoticeId::Lines ? QStringLiteral("\n") : QStringLiteral("; "));
         }
         default:
             return Fill(NoticeWords(id_, language), arguments_, language);

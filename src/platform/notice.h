@@ -16,6 +16,7 @@ namespace glimora {
 enum class NoticeId : int {
     Verbatim,  // no words of its own: a name, a number, or a text the system or a file gave
     Lines,     // its arguments, one per line
+    Reasons,   // its arguments, one after the other, separated by "; "
 
     // Files
     CannotSave,          // Cannot save "%1": %2
@@ -62,6 +63,15 @@ enum class NoticeId : int {
     VideoNoDecoder,          // no decoder for its video (%1)
     VideoPixelFormat,        // unsupported picture format %1
     VideoTooLong,            // Video too long (%1 frames)
+    VideoPictureSize,        // picture size %1 out of range
+    VideoNotAvi,             // not an AVI video (its content is %1)
+    VideoNotAviAtAll,        // not an AVI video
+    VideoTooManyPictures,    // Video too long (%1 pictures of %2 x %3 to decode)
+    VideoOverBudget,         // Video too long (more to decode than a video may cost)
+    VideoCannotConvert,      // cannot convert the picture
+    VideoSupportMissing,     // Cannot open video "%1": video support cannot be loaded (%2)
+    VideoModuleNotFound,     // %1: not found
+    VideoNoModule,           // no module to look for
     NameNotInCodePage,       // The name of "%1" cannot be stored in this language.
     RenameOrChooseLanguage,  // Rename the file, or choose the language its name is written in.
 
@@ -96,6 +106,9 @@ enum class NoticeId : int {
 
     Count
 };
+
+// The first notice that has words of its own.
+inline constexpr NoticeId kFirstWordedNotice = NoticeId::CannotSave;
 
 class Notice {
 public:
@@ -141,7 +154,7 @@ private:
 Notice NoticeOf(const std::exception& error);
 
 // The catalogue's words of `id` in `language` (0..5), with %1… for the arguments; empty for
-// Verbatim and Lines, which have none.
+// Verbatim, Lines and Reasons, which have none.
 QString NoticeWords(NoticeId id, int language);
 
 // The language in which the program shows notices that no window words itself (the

@@ -310,6 +310,69 @@ constexpr NoticeEntry kCatalogue[] = {
       u"Vídeo demasiado largo (%1 fotogramas)",
       u"Πολύ μεγάλο βίντεο (%1 καρέ)",
       u"Слишком длинное видео (%1 кадров)"}},
+    {NoticeId::VideoPictureSize,
+     {u"picture size %1 out of range",
+      u"taille d'image %1 hors limites",
+      u"dimensione dell'immagine %1 fuori dai limiti",
+      u"tamaño de imagen %1 fuera de rango",
+      u"μέγεθος εικόνας %1 εκτός ορίων",
+      u"размер изображения %1 вне допустимых пределов"}},
+    {NoticeId::VideoNotAvi,
+     {u"not an AVI video (its content is %1)",
+      u"ce n'est pas une vidéo AVI (son contenu est %1)",
+      u"non è un video AVI (il suo contenuto è %1)",
+      u"no es un vídeo AVI (su contenido es %1)",
+      u"δεν είναι βίντεο AVI (το περιεχόμενό του είναι %1)",
+      u"это не видео AVI (его содержимое: %1)"}},
+    {NoticeId::VideoNotAviAtAll,
+     {u"not an AVI video",
+      u"ce n'est pas une vidéo AVI",
+      u"non è un video AVI",
+      u"no es un vídeo AVI",
+      u"δεν είναι βίντεο AVI",
+      u"это не видео AVI"}},
+    {NoticeId::VideoTooManyPictures,
+     {u"Video too long (%1 pictures of %2 x %3 to decode)",
+      u"Vidéo trop longue (%1 images de %2 x %3 à décoder)",
+      u"Video troppo lungo (%1 immagini di %2 x %3 da decodificare)",
+      u"Vídeo demasiado largo (%1 imágenes de %2 x %3 que decodificar)",
+      u"Πολύ μεγάλο βίντεο (%1 εικόνες %2 x %3 για αποκωδικοποίηση)",
+      u"Слишком длинное видео (%1 изображений %2 x %3 для декодирования)"}},
+    {NoticeId::VideoOverBudget,
+     {u"Video too long (more to decode than a video may cost)",
+      u"Vidéo trop longue (plus à décoder que ce qu'une vidéo peut coûter)",
+      u"Video troppo lungo (più da decodificare di quanto un video possa costare)",
+      u"Vídeo demasiado largo (más que decodificar de lo que un vídeo puede costar)",
+      u"Πολύ μεγάλο βίντεο (περισσότερη αποκωδικοποίηση από όση επιτρέπεται σε ένα βίντεο)",
+      u"Слишком длинное видео (декодировать больше, чем допустимо для видео)"}},
+    {NoticeId::VideoCannotConvert,
+     {u"cannot convert the picture",
+      u"impossible de convertir l'image",
+      u"impossibile convertire l'immagine",
+      u"no se puede convertir la imagen",
+      u"δεν είναι δυνατή η μετατροπή της εικόνας",
+      u"не удаётся преобразовать изображение"}},
+    {NoticeId::VideoSupportMissing,
+     {u"Cannot open video \"%1\": video support cannot be loaded (%2)",
+      u"Impossible d'ouvrir la vidéo « %1 » : la prise en charge des vidéos ne peut pas être chargée (%2)",
+      u"Impossibile aprire il video «%1»: il supporto video non può essere caricato (%2)",
+      u"No se puede abrir el vídeo «%1»: no se puede cargar el soporte de vídeo (%2)",
+      u"Δεν είναι δυνατό το άνοιγμα του βίντεο «%1»: η υποστήριξη βίντεο δεν μπορεί να φορτωθεί (%2)",
+      u"Не удаётся открыть видео «%1»: не удаётся загрузить поддержку видео (%2)"}},
+    {NoticeId::VideoModuleNotFound,
+     {u"%1: not found",
+      u"%1 : introuvable",
+      u"%1: non trovato",
+      u"%1: no encontrado",
+      u"%1: δεν βρέθηκε",
+      u"%1: не найден"}},
+    {NoticeId::VideoNoModule,
+     {u"no module to look for",
+      u"aucun module à chercher",
+      u"nessun modulo da cercare",
+      u"ningún módulo que buscar",
+      u"κανένα άρθρωμα για αναζήτηση",
+      u"нет модуля для поиска"}},
     {NoticeId::NameNotInCodePage,
      {u"The name of \"%1\" cannot be stored in this language.",
       u"Le nom « %1 » ne peut pas être enregistré dans cette langue.",
@@ -475,12 +538,12 @@ constexpr NoticeEntry kCatalogue[] = {
 // clang-format on
 
 constexpr int kCatalogueSize = int(std::size(kCatalogue));
-static_assert(kCatalogueSize == int(NoticeId::Count) - int(NoticeId::Lines) - 1, "every notice has its words");
+static_assert(kCatalogueSize == int(NoticeId::Count) - int(kFirstWordedNotice), "every notice has its words");
 
 // The catalogue lists the notices in the order of NoticeId.
 constexpr bool InOrder() {
     for (int i = 0; i < kCatalogueSize; ++i)
-        if (int(kCatalogue[i].Id) != int(NoticeId::Lines) + 1 + i) return false;
+        if (int(kCatalogue[i].Id) != int(kFirstWordedNotice) + i) return false;
     return true;
 }
 static_assert(InOrder(), "the catalogue follows NoticeId");
@@ -488,7 +551,7 @@ static_assert(InOrder(), "the catalogue follows NoticeId");
 }  // namespace
 
 QString NoticeWords(NoticeId id, int language) {
-    const int index = int(id) - int(NoticeId::Lines) - 1;
+    const int index = int(id) - int(kFirstWordedNotice);
     if (index < 0 || index >= kCatalogueSize) return {};
     const int column = language >= 0 && language < 6 ? language : 0;
     return QString::fromUtf16(kCatalogue[index].Words[size_t(column)]);

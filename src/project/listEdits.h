@@ -11,6 +11,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 
@@ -55,6 +56,14 @@ concept AnimationListType = requires(List& l) {
     requires std::extent_v<decltype(List::Records)> == kMaxAnimations + 1;
 };
 // clang-format on
+
+// Entry `i` of one of a project's fixed arrays; an index outside it throws std::out_of_range, so
+// no accessor of either edition's records reads past an array.
+template <typename T, size_t N>
+T& RecordAt(T (&array)[N], int i) {
+    if (i < 0 || size_t(i) >= N) throw std::out_of_range("Project record index out of range");
+    return array[i];
+}
 
 // Removes record `index` (0-based): records index+1..100 move down one place each, so the spare
 // record 100 also stands in place 99; then the count drops by one unless it is 0. An index past

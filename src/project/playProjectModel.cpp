@@ -1,20 +1,9 @@
 #include "project/playProjectModel.h"
 
-#include <stdexcept>
-
 #include "project/filedata.h"
 #include "project/listEdits.h"
 
 namespace glimora {
-namespace {
-
-template <typename T, size_t N>
-T& At(T (&array)[N], int i) {
-    if (i < 0 || size_t(i) >= N) throw std::out_of_range("Project record index out of range");
-    return array[i];
-}
-
-}  // namespace
 
 // ---- Written once over the accessors
 
@@ -58,8 +47,8 @@ PlayProjectModel::PlayProjectModel(const PlayProjectRules& rules)
     : rules_(rules), records_(std::make_unique<PlayProject>()) {}
 
 int32_t& PlayProjectModel::PlayCount() { return records_->PlayList.Count; }
-int32_t& PlayProjectModel::PlayCode(int i) { return At(records_->PlayList.Items, i).Code; }
-int32_t& PlayProjectModel::PlayCounter(int i) { return At(records_->PlayList.Items, i).Counter; }
+int32_t& PlayProjectModel::PlayCode(int i) { return RecordAt(records_->PlayList.Items, i).Code; }
+int32_t& PlayProjectModel::PlayCounter(int i) { return RecordAt(records_->PlayList.Items, i).Counter; }
 
 void PlayProjectModel::AppendPlayItem(int32_t code) {
     PlayListRecord& list = records_->PlayList;
@@ -90,12 +79,12 @@ ClockItemSettings PlayProjectModel::PlayItemClock(int i) {
 int32_t& PlayProjectModel::AnimationCount() { return records_->AnimationList.Count; }
 
 AnimationFields PlayProjectModel::Animation(int i) {
-    AnimationRecord& r = At(records_->AnimationList.Records, i);
+    AnimationRecord& r = RecordAt(records_->AnimationList.Records, i);
     return {r.Loop, r.Speed, r.Select, r.FileName};
 }
 
 void PlayProjectModel::StartAnimation(int i, std::string_view fileName) {
-    AnimationRecord& r = At(records_->AnimationList.Records, i);
+    AnimationRecord& r = RecordAt(records_->AnimationList.Records, i);
     r.Loop = 1;
     r.Speed = 4;
     r.Select = 0;
@@ -113,9 +102,13 @@ ParkingFields PlayProjectModel::Parking() {
 int32_t& PlayProjectModel::ShowCrosses() { return records_->DisplaySettings.ShowCrosses; }
 int32_t& PlayProjectModel::CrossColours() { return records_->DisplaySettings.CrossColours; }
 std::span<TextRecord, kTextItems> PlayProjectModel::Texts() { return records_->DisplaySettings.Texts; }
-int32_t& PlayProjectModel::ClockSeconds(ClockItem item) { return At(records_->DisplaySettings.Clock, item).Seconds; }
-int32_t& PlayProjectModel::ClockExtra(ClockItem item) { return At(records_->DisplaySettings.Clock, item).Extra; }
-int32_t& PlayProjectModel::ClockColour(ClockItem item) { return At(records_->DisplaySettings.Clock, item).ColourCode; }
+int32_t& PlayProjectModel::ClockSeconds(ClockItem item) {
+    return RecordAt(records_->DisplaySettings.Clock, item).Seconds;
+}
+int32_t& PlayProjectModel::ClockExtra(ClockItem item) { return RecordAt(records_->DisplaySettings.Clock, item).Extra; }
+int32_t& PlayProjectModel::ClockColour(ClockItem item) {
+    return RecordAt(records_->DisplaySettings.Clock, item).ColourCode;
+}
 
 ReceiverTableRecord& PlayProjectModel::Receivers() { return records_->ReceiverTable; }
 void PlayProjectModel::ClearReceiverTable() { glimora::ClearReceiverTable(records_->ReceiverTable); }

@@ -1,46 +1,30 @@
 #include <gtest/gtest.h>
 
-#include <QFontDatabase>
-
 #include "editions/colour/colourDisplay.h"
 #include "editions/colour/colourTable.h"
 #include "editions/colour/greyEncoder.h"
+#include "support/displayPictures.h"
 
 namespace glimora {
 namespace {
 
 using gfx::Bitmap;
 using gfx::Color;
-
-constexpr const char* kDejaVuSansMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
-
-Bitmap Filled(int w, int h, Color fill) {
-    Bitmap b(w, h);
-    gfx::Canvas(b).fillRect(gfx::Rect{0, 0, w, h}, fill);
-    return b;
-}
-
-// Every pixel its own colour, so that a copy shows where it came from.
-Bitmap Gradient(int w, int h) {
-    Bitmap b(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) b.setPixel(x, y, Color::fromRgb(uint8_t(x * 7), uint8_t(y * 5), 77));
-    return b;
-}
-
-bool IsCorner(int x, int y) { return (x < 16 || x >= 32) && (y < 16 || y >= 32); }
+using test::Filled;
+using test::Gradient;
+using test::IsCorner;
 
 // The colour display as the colour editor's thumbnails are: 48 × 48, one pixel per LED.
 class ColourDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const int id = QFontDatabase::addApplicationFont(kDejaVuSansMono);
-        ASSERT_GE(id, 0) << kDejaVuSansMono;
+        const QString mono = test::MonospacedFontFamily();
+        ASSERT_FALSE(mono.isEmpty());
         display.SetCol(48);
         display.SetTrow(48);
         display.SetScale(1);
         display.SetGrid(0);
-        display.Font.name = QFontDatabase::applicationFontFamilies(id).value(0);
+        display.Font.name = mono;
         display.Font.height = -16;
         display.Font.color = ColourTable[1].Colour;
         display.BitMap = Filled(48, 48, gfx::clWhite);
@@ -58,7 +42,7 @@ TEST_F(ColourDisplayTest, TheIconBelongsToTheTextLine) {
     display.Paint();  // no text: no icon
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 48; ++x)
-            if (!IsCorner(x, y)) {
+            if (!IsCorner(x, y, 48, 16)) {
                 ASSERT_EQ(display.LedImage.pixel(x, y), gfx::clWhite) << x << "," << y;
             }
 
@@ -91,7 +75,7 @@ TEST_F(ColourDisplayTest, TheTextTakesTheFontColourInEveryMode) {
         int lit = 0;
         for (int y = 0; y < 48; ++y)
             for (int x = 0; x < 48; ++x) {
-                if (IsCorner(x, y)) continue;
+                if (IsCorner(x, y, 48, 16)) continue;
                 const Color p = display.LedImage.pixel(x, y);
                 if (y < 16 || y >= 32) {
                     ASSERT_EQ(p, gfx::clWhite) << mode << ": " << x << "," << y;
@@ -116,7 +100,7 @@ TEST_F(ColourDisplayTest, PreviewCornersAndGridAsOnTheOtherDisplays) {
     for (int y = 0; y < 336; ++y)
         for (int x = 0; x < 336; ++x) {
             const int lx = x / 7, ly = y / 7;
-            Color expected = IsCorner(lx, ly) ? Color(0xCCFFFF) : gfx::clWhite;
+            Color expected = IsCorner(lx, ly, 48, 16) ? Color(0xCCFFFF) : gfx::clWhite;
             // Lines 17..31 cross the whole control; the others run from 16c to 32c.
             const bool onVertical = x % 7 == 0 && x > 0 && (lx >= 17 && lx <= 31 ? true : y >= 112 && y < 224);
             const bool onHorizontal = y % 7 == 0 && y > 0 && (ly >= 17 && ly <= 31 ? true : x >= 112 && x < 224);

@@ -26,6 +26,7 @@
 #include "link/upload.h"
 #include "project/filedata.h"
 #include "project/playProjectModel.h"
+#include "support/sampledFrame.h"
 
 namespace glimora::test {
 namespace {
@@ -88,23 +89,8 @@ Frame480 Solid(bool red, bool green, bool blue) {
     return f;
 }
 
-// A 48 × 48 picture sampled by hand without grey levels: byte b of row r holds the top arm's row
-// r (b 0..1, x 16..31), the bar's row 16 + r (b 2..7, x 0..47) or the bottom arm's row 32 + r
-// (b 8..9, x 16..31), bit 7 the leftmost LED; a channel of 64 or more lights it.
-Frame480 Sampled(const Bitmap& picture) {
-    Frame480 f{};
-    for (int r = 0; r < 16; ++r)
-        for (int b = 0; b < 10; ++b)
-            for (int k = 0; k < 8; ++k) {
-                const int x = b < 2 ? 16 + 8 * b + k : b < 8 ? 8 * (b - 2) + k : 16 + 8 * (b - 8) + k;
-                const int y = b < 2 ? r : b < 8 ? 16 + r : 32 + r;
-                const gfx::Color c = picture.pixel(x, y);
-                const int channels[3] = {c.red(), c.green(), c.blue()};
-                for (size_t plane = 0; plane < 3; ++plane)
-                    if (channels[plane] >= 64) f[plane * 160 + size_t(r * 10 + b)] |= static_cast<uint8_t>(0x80 >> k);
-            }
-    return f;
-}
+// A 48 × 48 picture without grey levels: a channel of 64 or more lights its LED.
+Frame480 Sampled(const Bitmap& picture) { return test::SampledFrame48<3>(picture, 64); }
 
 Bytes Concat(const std::vector<Frame480>& frames) {
     Bytes bytes;

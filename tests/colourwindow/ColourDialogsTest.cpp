@@ -49,12 +49,12 @@ protected:
         ASSERT_TRUE(sign->IsValid());
         qputenv("GLIMORA_SERIAL_PORTS", QByteArray::fromStdString(sign->SlavePath()));
         StartRgb();
-        Main().Timer1Timer();
+        Timer1Timer();
         Rgb().ReceiverTable.Receivers[1].Send = 1;
     }
     void StartPlain() {
         StartRgb();
-        Main().Timer1Timer();
+        Timer1Timer();
     }
 
     // Opens a dialog from the Control menu or its tool button, as the user does.
@@ -91,7 +91,7 @@ protected:
 // the 13th byte, so level "8" in period 4 with "software set" ends the payload with 07 00.
 TEST_F(ColourDialogs, BrightnessSendsEightLevelsAndTheControlMode) {
     StartWithSign();
-    EXPECT_EQ(Formbright->size(), QSize(500, 326)) << "client area";
+    EXPECT_EQ(FindDialog<TFormbright>("Formbright")->size(), QSize(500, 326)) << "client area";
     for (const int mode : {0, 1}) {
         SCOPED_TRACE(mode);
         sign->ClearFrames();
@@ -100,24 +100,24 @@ TEST_F(ColourDialogs, BrightnessSendsEightLevelsAndTheControlMode) {
         Rgb().BrightList.Periods[1] = {9, 0, 3};
         Rgb().BrightList.Periods[2] = {18, 15, 5};
         Rgb().BrightList.Periods[3] = {22, 0, 0};
-        Open(mode == 0 ? "ToolButton5" : "SetBright1", Formbright);
+        Open(mode == 0 ? "ToolButton5" : "SetBright1", FindDialog<TFormbright>("Formbright"));
 
-        auto* modeBox = In<QComboBox>(Formbright, "ComboBox7");
+        auto* modeBox = In<QComboBox>(FindDialog<TFormbright>("Formbright"), "ComboBox7");
         EXPECT_FALSE(modeBox->isVisible());
         ASSERT_EQ(modeBox->count(), 2);
         EXPECT_EQ(modeBox->itemText(0), "software set");
         EXPECT_EQ(modeBox->itemText(1), "hardware contrl");
         EXPECT_EQ(modeBox->currentIndex(), mode);
         for (const char* name : {"ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4"}) {
-            auto* levels = In<QComboBox>(Formbright, name);
+            auto* levels = In<QComboBox>(FindDialog<TFormbright>("Formbright"), name);
             ASSERT_EQ(levels->count(), 8) << name;
             for (int i = 0; i < 8; ++i) EXPECT_EQ(levels->itemText(i), QString::number(i + 1)) << name;
         }
-        EXPECT_EQ(In<QComboBox>(Formbright, "ComboBox1")->currentText(), "8");
+        EXPECT_EQ(In<QComboBox>(FindDialog<TFormbright>("Formbright"), "ComboBox1")->currentText(), "8");
 
-        Choose(In<QComboBox>(Formbright, "ComboBox4"), 7);
-        Click(In<TDsFancyButton>(Formbright, "DsFancyButton1"));
-        EXPECT_FALSE(Formbright->isVisible());
+        Choose(In<QComboBox>(FindDialog<TFormbright>("Formbright"), "ComboBox4"), 7);
+        Click(In<TDsFancyButton>(FindDialog<TFormbright>("Formbright"), "DsFancyButton1"));
+        EXPECT_FALSE(FindDialog<TFormbright>("Formbright")->isVisible());
 
         const std::vector<Bytes> sent = Sent(kLinkRgb.BrightnessCommand);
         ASSERT_EQ(sent.size(), 1u);
@@ -134,10 +134,10 @@ TEST_F(ColourDialogs, BrightnessCloseStoresAModeOutOfRangeAsTheFirst) {
     StartPlain();
     Rgb().BrightList.ControlMode = 9;
     Rgb().BrightList.Periods[2].Level = 8;
-    Open("ToolButton5", Formbright);
-    EXPECT_EQ(In<QComboBox>(Formbright, "ComboBox7")->currentIndex(), -1);
-    Click(In<TDsFancyButton>(Formbright, "DsFancyButton2"));
-    EXPECT_FALSE(Formbright->isVisible());
+    Open("ToolButton5", FindDialog<TFormbright>("Formbright"));
+    EXPECT_EQ(In<QComboBox>(FindDialog<TFormbright>("Formbright"), "ComboBox7")->currentIndex(), -1);
+    Click(In<TDsFancyButton>(FindDialog<TFormbright>("Formbright"), "DsFancyButton2"));
+    EXPECT_FALSE(FindDialog<TFormbright>("Formbright")->isVisible());
     EXPECT_EQ(Rgb().BrightList.ControlMode, 0);
     EXPECT_EQ(Rgb().BrightList.Periods[2].Level, 0);
 }
@@ -146,15 +146,16 @@ TEST_F(ColourDialogs, BrightnessCloseStoresAModeOutOfRangeAsTheFirst) {
 // byte: on Set, on a change of day, and before a save.
 TEST_F(ColourDialogs, OpenCloseStoresClearTheFirstByte) {
     StartWithSign();
-    EXPECT_EQ(Formopenclosetime->size(), QSize(537, 403)) << "client area";
+    EXPECT_EQ(FindDialog<TFormopenclosetime>("Formopenclosetime")->size(), QSize(537, 403)) << "client area";
     const QString file = InProgramFolder("week.plst");
-    Main().ProjectFile = file;
+    Document().SetFileName(file);
     const std::map<std::string, std::function<void()>> stores = {
-        {"Set", [&] { Click(In<TDsFancyButton>(Formopenclosetime, "DsFancyButton1")); }},
+        {"Set",
+         [&] { Click(In<TDsFancyButton>(FindDialog<TFormopenclosetime>("Formopenclosetime"), "DsFancyButton1")); }},
         {"day switch",
          [&] {
-             auto* days = In<QComboBox>(Formopenclosetime, "ComboBox1");
-             days->setCurrentIndex((Formopenclosetime->CurrentDay() + 1) % 7);
+             auto* days = In<QComboBox>(FindDialog<TFormopenclosetime>("Formopenclosetime"), "ComboBox1");
+             days->setCurrentIndex((FindDialog<TFormopenclosetime>("Formopenclosetime")->CurrentDay() + 1) % 7);
              emit days->activated(days->currentIndex());
          }},
         {"save", [&] { Find<QToolButton>("ToolButton3")->click(); }},
@@ -163,17 +164,18 @@ TEST_F(ColourDialogs, OpenCloseStoresClearTheFirstByte) {
         SCOPED_TRACE(name);
         Rgb().OpenCloseTimes.FirstByte = 0x5A;
         Rgb().OpenCloseTimes.DayMask = 0b1000001;
-        Open("OpenClose1", Formopenclosetime);
+        Open("OpenClose1", FindDialog<TFormopenclosetime>("Formopenclosetime"));
         for (const char* hidden : {"CheckBox1", "CheckBox3"}) {
-            auto* box = In<QCheckBox>(Formopenclosetime, hidden);
+            auto* box = In<QCheckBox>(FindDialog<TFormopenclosetime>("Formopenclosetime"), hidden);
             EXPECT_FALSE(box->isVisible()) << hidden;
             EXPECT_FALSE(box->isChecked()) << hidden;
         }
-        In<QCheckBox>(Formopenclosetime, "CheckBox5")->setChecked(true);  // Tuesday
+        In<QCheckBox>(FindDialog<TFormopenclosetime>("Formopenclosetime"), "CheckBox5")->setChecked(true);  // Tuesday
         store();
         EXPECT_EQ(Rgb().OpenCloseTimes.FirstByte, 0);
         EXPECT_EQ(Rgb().OpenCloseTimes.DayMask, 0b1000101) << "the rest of the store";
-        if (Formopenclosetime->isVisible()) Formopenclosetime->reject();
+        if (FindDialog<TFormopenclosetime>("Formopenclosetime")->isVisible())
+            FindDialog<TFormopenclosetime>("Formopenclosetime")->reject();
     }
     QFile saved(file);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -193,22 +195,22 @@ TEST_F(ColourDialogs, DisplayWhenClosedBoxOnlyToggles) {
     StartPlain();
     Rgb().OpenCloseTimes.DisplayWhenClosed = 0;
     Rgb().OpenCloseTimes.FirstByte = 3;
-    Open("ToolButton7", Formopenclosetime);
-    Main().Modified = 0;
+    Open("ToolButton7", FindDialog<TFormopenclosetime>("Formopenclosetime"));
+    Document().SetModified(false);
     const OpenCloseTimesRecord before = Rgb().OpenCloseTimes;
-    auto* box = In<QCheckBox>(Formopenclosetime, "CheckBox2");
+    auto* box = In<QCheckBox>(FindDialog<TFormopenclosetime>("Formopenclosetime"), "CheckBox2");
     ASSERT_TRUE(box->isVisible());
     for (const bool checked : {true, false}) {
         Click(box);
         EXPECT_EQ(box->isChecked(), checked);
         EXPECT_EQ(std::memcmp(&Rgb().OpenCloseTimes, &before, sizeof before), 0) << "nothing stored";
-        EXPECT_EQ(Main().Modified, 0);
-        EXPECT_TRUE(Formopenclosetime->isVisible());
-        EXPECT_FALSE(In<QCheckBox>(Formopenclosetime, "CheckBox1")->isChecked());
-        EXPECT_FALSE(In<QCheckBox>(Formopenclosetime, "CheckBox3")->isChecked());
+        EXPECT_FALSE(Document().IsModified());
+        EXPECT_TRUE(FindDialog<TFormopenclosetime>("Formopenclosetime")->isVisible());
+        EXPECT_FALSE(In<QCheckBox>(FindDialog<TFormopenclosetime>("Formopenclosetime"), "CheckBox1")->isChecked());
+        EXPECT_FALSE(In<QCheckBox>(FindDialog<TFormopenclosetime>("Formopenclosetime"), "CheckBox3")->isChecked());
     }
     Click(box);
-    Click(In<TDsFancyButton>(Formopenclosetime, "DsFancyButton2"));
+    Click(In<TDsFancyButton>(FindDialog<TFormopenclosetime>("Formopenclosetime"), "DsFancyButton2"));
     EXPECT_EQ(Rgb().OpenCloseTimes.DisplayWhenClosed, 0) << "Close stores nothing";
 }
 
@@ -250,23 +252,26 @@ TEST_F(ColourDialogs, OpenCloseTextsFollowTheLanguageMenu) {
     for (const Step& step : steps) {
         SCOPED_TRACE(step.item);
         Trigger(step.item);
-        Open("OpenClose1", Formopenclosetime);
-        EXPECT_EQ(Formopenclosetime->windowTitle(), U(step.caption));
-        EXPECT_EQ(Text(Formopenclosetime, "Label15"), U(step.heading));
-        EXPECT_TRUE(In<QLabel>(Formopenclosetime, "Label15")->isVisible());
-        for (size_t d = 0; d < 7; ++d) EXPECT_EQ(Text(Formopenclosetime, dayBoxes[d]), U(step.days[d])) << d;
-        auto* weekdays = In<QComboBox>(Formopenclosetime, "ComboBox1");
+        Open("OpenClose1", FindDialog<TFormopenclosetime>("Formopenclosetime"));
+        EXPECT_EQ(FindDialog<TFormopenclosetime>("Formopenclosetime")->windowTitle(), U(step.caption));
+        EXPECT_EQ(Text(FindDialog<TFormopenclosetime>("Formopenclosetime"), "Label15"), U(step.heading));
+        EXPECT_TRUE(In<QLabel>(FindDialog<TFormopenclosetime>("Formopenclosetime"), "Label15")->isVisible());
+        for (size_t d = 0; d < 7; ++d)
+            EXPECT_EQ(Text(FindDialog<TFormopenclosetime>("Formopenclosetime"), dayBoxes[d]), U(step.days[d])) << d;
+        auto* weekdays = In<QComboBox>(FindDialog<TFormopenclosetime>("Formopenclosetime"), "ComboBox1");
         ASSERT_EQ(weekdays->count(), 7);
         EXPECT_EQ(weekdays->itemText(0), "Sunday");
         EXPECT_EQ(weekdays->itemText(3), "Wednesday");
         EXPECT_EQ(weekdays->itemText(6), "Saturday");
         for (const char* name : {"Label1", "Label9"})
-            EXPECT_EQ(In<QLabel>(Formopenclosetime, name)->x(), step.openLeft);
+            EXPECT_EQ(In<QLabel>(FindDialog<TFormopenclosetime>("Formopenclosetime"), name)->x(), step.openLeft);
         for (const char* name : {"Label4", "Label10"})
-            EXPECT_EQ(In<QLabel>(Formopenclosetime, name)->x(), step.closeLeft);
-        EXPECT_EQ(In<QCheckBox>(Formopenclosetime, "CheckBox1")->width(), step.alwaysOpenWidth);
-        if (step.shot != nullptr) SaveScreenshot(*Formopenclosetime, QLatin1String(step.shot));
-        Formopenclosetime->reject();
+            EXPECT_EQ(In<QLabel>(FindDialog<TFormopenclosetime>("Formopenclosetime"), name)->x(), step.closeLeft);
+        EXPECT_EQ(In<QCheckBox>(FindDialog<TFormopenclosetime>("Formopenclosetime"), "CheckBox1")->width(),
+                  step.alwaysOpenWidth);
+        if (step.shot != nullptr)
+            SaveScreenshot(*FindDialog<TFormopenclosetime>("Formopenclosetime"), QLatin1String(step.shot));
+        FindDialog<TFormopenclosetime>("Formopenclosetime")->reject();
     }
 }
 
@@ -291,19 +296,19 @@ TEST_F(ColourDialogs, BrightnessTextsFollowTheLanguageMenu) {
     for (const Step& step : steps) {
         SCOPED_TRACE(step.item);
         Trigger(step.item);
-        Open("SetBright1", Formbright);
-        EXPECT_EQ(Formbright->windowTitle(), U(step.caption));
-        EXPECT_EQ(Text(Formbright, "Label9"), U(step.heading));
+        Open("SetBright1", FindDialog<TFormbright>("Formbright"));
+        EXPECT_EQ(FindDialog<TFormbright>("Formbright")->windowTitle(), U(step.caption));
+        EXPECT_EQ(Text(FindDialog<TFormbright>("Formbright"), "Label9"), U(step.heading));
         for (const char* name : {"Label1", "Label5", "Label10", "Label14"}) {
-            EXPECT_EQ(Text(Formbright, name), U(step.from)) << name;
-            EXPECT_EQ(In<QLabel>(Formbright, name)->x(), step.fromLeft) << name;
+            EXPECT_EQ(Text(FindDialog<TFormbright>("Formbright"), name), U(step.from)) << name;
+            EXPECT_EQ(In<QLabel>(FindDialog<TFormbright>("Formbright"), name)->x(), step.fromLeft) << name;
         }
         for (const char* name : {"Label4", "Label8", "Label13", "Label17"}) {
-            EXPECT_EQ(Text(Formbright, name), U(step.use)) << name;
-            EXPECT_EQ(In<QLabel>(Formbright, name)->x(), step.useLeft) << name;
+            EXPECT_EQ(Text(FindDialog<TFormbright>("Formbright"), name), U(step.use)) << name;
+            EXPECT_EQ(In<QLabel>(FindDialog<TFormbright>("Formbright"), name)->x(), step.useLeft) << name;
         }
-        if (step.shot != nullptr) SaveScreenshot(*Formbright, QLatin1String(step.shot));
-        Formbright->reject();
+        if (step.shot != nullptr) SaveScreenshot(*FindDialog<TFormbright>("Formbright"), QLatin1String(step.shot));
+        FindDialog<TFormbright>("Formbright")->reject();
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
@@ -85,22 +86,22 @@ TEST_F(ColourItems, GrayBoxChangesTheRecordOnItsOwnLine) {
     Click(SelectBox(3));
     ASSERT_EQ(p.PlayList.Count, 2);
     ClickCell(Grid(), 1, 1);
-    ASSERT_EQ(Main().Animations().Row(), 1);
+    ASSERT_EQ(Grid()->currentRow() + 1, 1);
 
-    Main().Modified = 0;
+    Document().SetModified(false);
     Click(GrayBox(3));
     EXPECT_EQ(p.AnimationList.Records[2].Gray, 1);
     EXPECT_EQ(p.AnimationList.Records[0].Gray, 0);
     EXPECT_EQ(p.PlayList.Items[EntryOf(2)].Gray, 1);
     EXPECT_EQ(p.PlayList.Items[EntryOf(0)].Gray, 0);
-    EXPECT_EQ(Main().Modified, 1);
+    EXPECT_TRUE(Document().IsModified());
     EXPECT_TRUE(GrayBox(3)->Checked());
 
-    Main().Modified = 0;
+    Document().SetModified(false);
     Click(GrayBox(3));
     EXPECT_EQ(p.AnimationList.Records[2].Gray, 0);
     EXPECT_EQ(p.PlayList.Items[EntryOf(2)].Gray, 0);
-    EXPECT_EQ(Main().Modified, 1);
+    EXPECT_TRUE(Document().IsModified());
 
     // Scrolled down, a line shows a later record: its box changes that one.
     Grid()->verticalScrollBar()->setValue(5);
@@ -123,7 +124,7 @@ TEST_F(ColourItems, SevenCrossColoursWithTheirPicturesAndSwatches) {
     StartRgb();
     WaitForFirstTick();
     TmainForm& w = Main();
-    w.Timer1->stop();
+    Timer1()->stop();
     auto* filledBox = Find<QComboBox>("ComboBox13");
     auto* outlineBox = Find<QComboBox>("ComboBox7");
     EXPECT_EQ(filledBox->currentText(), "CYAN");
@@ -202,14 +203,27 @@ TEST_F(ColourItems, TextEditorShowsTheTextColourOnBlack) {
     EXPECT_EQ(edit->maxLength(), 200);
 }
 
-// Add offers the colour signs' animation files, crs files among them.
+// Add offers the colour signs' animation files, crs files among them: the dialog's first choice
+// takes every kind the decoders read, and one choice takes the crs files alone.
 TEST_F(ColourItems, AddOffersCrsFiles) {
     StartWindow(kEditionRgb);
     Click(Find<QWidget>("Addbmp"));
     ASSERT_EQ(prompts.filters.size(), 1u);
-    const QString filter = prompts.filters.front();
-    EXPECT_TRUE(filter.startsWith("animation file(*.crs;*.bmp;*.jpg;*.gif;*.AVI)|*.crs;*.bmp;*.jpg;*.gif;*.AVI|"));
-    EXPECT_TRUE(filter.contains("|crs file (*.crs)|*.crs|"));
+    // "description|patterns|description|patterns|…", patterns separated by ";".
+    const QStringList parts = prompts.filters.front().split('|');
+    ASSERT_EQ(parts.size() % 2, 0);
+    const auto takes = [&parts](qsizetype choice, const QString& file) {
+        for (const QString& pattern : parts[2 * choice + 1].split(';'))
+            if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern)).match(file).hasMatch())
+                return true;
+        return false;
+    };
+    for (const char* file : {"a.crs", "b.bmp", "c.jpg", "d.gif", "e.AVI"}) EXPECT_TRUE(takes(0, file)) << file;
+    EXPECT_FALSE(takes(0, "f.plst"));
+    bool crsAlone = false;
+    for (qsizetype choice = 1; choice < parts.size() / 2; ++choice)
+        crsAlone = crsAlone || (takes(choice, "a.crs") && !takes(choice, "b.bmp") && !takes(choice, "d.gif"));
+    EXPECT_TRUE(crsAlone);
 }
 
 }  // namespace

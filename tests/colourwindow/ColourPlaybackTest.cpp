@@ -20,6 +20,7 @@
 #include "editions/colour/playItemRgb.h"
 #include "editor/UnitPreview.h"
 #include "editor/imageControl.h"
+#include "imaging/crossPictures.h"
 
 namespace glimora::test {
 namespace {
@@ -71,25 +72,26 @@ protected:
     // first tick.
     void StartClock() {
         StartWindow(kEditionRgb);
-        Main().TickSource = [this] { return tick += 5; };
+        Main().SetTickSource([this] { return tick += 5; });
         Main().SetDisplayClock([this] { return now; });
-        Main().Timer1Timer();
-        ASSERT_EQ(Main().FirstTick, 0);
+        Timer1Timer();
+        ASSERT_EQ(Timer1()->interval(), 12) << "the first tick";
     }
     void Tick(int count = 1) {
-        for (int i = 0; i < count; ++i) Main().Timer1Timer();
+        for (int i = 0; i < count; ++i) Timer1Timer();
     }
     // The play list of `entries`, shown in the panel as an edit of the list shows it.
     void SetPlayList(const std::vector<PlayItemRgb>& entries) {
         Rgb().PlayList.Count = int32_t(entries.size());
         for (size_t i = 0; i < entries.size(); ++i) Rgb().PlayList.Items[i] = entries[i];
-        Main().UpdatePlayListScrollBar();
-        Main().RefreshPlayListPanel();
+        Document().NotifyRecordsChanged();
     }
     PlayItemRgb Clock(int32_t code) { return NewClockEntry(code, Rgb().DisplaySettings.Clock[code - kHourCode]); }
 
     TdispCrossimage& Thumbnail(int row) { return *Main().Tagged<TdispCrossimage>(1 + row); }
-    TFormPreview& Preview() { return *FormPreview; }
+    // What clock and text items stand on, as the colour window draws them.
+    const CrossBackgrounds backgrounds{kEditionRgb.Cross, kEditionRgb.Colours};
+    TFormPreview& Preview() { return *FindDialog<TFormPreview>("FormPreview"); }
     TdispCrossimage& PreviewDisplay() { return *Preview().findChild<TdispCrossimage*>("dispCrossimage1"); }
     // The list in the preview window, as Preview4 opens it; it closes by itself after a while
     // should it ever hold the test.
@@ -127,7 +129,7 @@ protected:
         display.Font.style = 0;
         display.Font.color = colour;
         display.BitMap =
-            Main().Backgrounds->Background(Rgb().DisplaySettings.ShowCrosses, Rgb().DisplaySettings.CrossColours, true);
+            backgrounds.Background(Rgb().DisplaySettings.ShowCrosses, Rgb().DisplaySettings.CrossColours, true);
         if (icon) {
             display.BitMap1 = Find<TImage>("Image11")->Picture();
             display.ShowIcon = 1;
@@ -255,8 +257,8 @@ TEST_F(ColourPlayback, CrossesBlinkBehindTheClockEntries) {
     PlayItemRgb hour = Clock(kHourCode);
     hour.Speed = 3;
     SetPlayList({hour});
-    const gfx::Bitmap& filled = Main().Backgrounds->Filled(kBlueIndex);
-    const gfx::Bitmap& outline = Main().Backgrounds->Outline(kWhiteIndex);
+    const gfx::Bitmap& filled = backgrounds.Filled(kBlueIndex);
+    const gfx::Bitmap& outline = backgrounds.Outline(kWhiteIndex);
     // What the two pictures are: every LED of the cross blue; the border white, the inside dark.
     ASSERT_EQ(filled.pixel(24, 5), kBlue);
     ASSERT_EQ(outline.pixel(16, 5), kWhite);

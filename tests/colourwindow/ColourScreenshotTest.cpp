@@ -44,10 +44,10 @@ TEST_F(ColourScreenshot, EveryWindowAndDialogShowsItsWholeTextsInEveryLanguage) 
         SCOPED_TRACE(language);
         Trigger(language);
         ExpectLaidOut(&w);
-        check(FormPreview, [&] { Click(Find<TMTranBtn>("Preview4")); });
-        check(Formbright, [&] { Find<QToolButton>("ToolButton5")->click(); });
-        check(Formopenclosetime, [&] { Find<QToolButton>("ToolButton7")->click(); });
-        if (w.LanguageIndex >= 4)
+        check(FindDialog<TFormPreview>("FormPreview"), [&] { Click(Find<TMTranBtn>("Preview4")); });
+        check(FindDialog<TFormbright>("Formbright"), [&] { Find<QToolButton>("ToolButton5")->click(); });
+        check(FindDialog<TFormopenclosetime>("Formopenclosetime"), [&] { Find<QToolButton>("ToolButton7")->click(); });
+        if (Language() >= 4)
             SaveScreenshot(w, QStringLiteral("colourWindow-%1.png").arg(QString::fromLatin1(language)));
     }
     qunsetenv("GLIMORA_SERIAL_PORTS");

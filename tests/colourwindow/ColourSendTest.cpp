@@ -58,7 +58,7 @@ protected:
         ASSERT_TRUE(sign->IsValid());
         qputenv("GLIMORA_SERIAL_PORTS", QByteArray::fromStdString(sign->SlavePath()));
         StartRgb();
-        Main().Timer1->stop();
+        Timer1()->stop();
     }
     // The distinct frames the sign took, once its thread has settled.
     std::vector<fakesign::Frame> Recorded() {
@@ -95,7 +95,9 @@ TEST_F(ColourSend, SendUploadsTheColourPlayList) {
     text.ColourIndex = 1;  // GREEN
     text.Speed = 4;
     text.Text.assign("Open");
-    Main().Texts().PlaceEditors();
+    // The text's line taken again, as the user clicks it: its editors load the record.
+    ClickCell(Find<QTableWidget>("StringGrid3"), 2, 1);
+    ClickCell(Find<QTableWidget>("StringGrid3"), 1, 1);
     Click(Main().Tagged<Tmycheckbox>(41));
     p.DisplaySettings.Clock[kClockHour].Seconds = 6;
     Click(Find<Tmycheckbox>("mycheckbox14"));

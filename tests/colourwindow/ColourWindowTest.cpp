@@ -59,11 +59,8 @@ TEST_F(ColourWindow, StartsOnDefaultsWithoutARecentProject) {
         StartRgb();
         TmainForm& w = Main();
         EXPECT_EQ(w.windowTitle(), "Glimora V10");
-        EXPECT_EQ(w.TitlePrefix, "Glimora V10 - ");
-        EXPECT_TRUE(w.ProjectFile.isEmpty());
-        EXPECT_EQ(w.OpenOnFirstTick, 0);
-        EXPECT_EQ(w.Modified, 0);
-        EXPECT_EQ(w.RecentFilesPath, InProgramFolder("GRAYCROSSFILE.DAT"));
+        EXPECT_TRUE(Document().FileName().isEmpty());
+        EXPECT_FALSE(Document().IsModified());
         EXPECT_EQ(Rgb().DisplaySettings.Texts[0].Speed, 4) << "the defaults were set";
         EXPECT_TRUE(Rgb().DisplaySettings.Texts[0].Text.empty());
         for (const char* name : {"mycheckbox9", "mycheckbox10"}) {
@@ -77,16 +74,15 @@ TEST_F(ColourWindow, StartsOnDefaultsWithoutARecentProject) {
                                  "Label11", "Edit2", "Edit3"})
             EXPECT_FALSE(Find<QWidget>(name)->isVisible()) << name;
         // No translation editor, no access-code dialog, no language file.
-        EXPECT_EQ(LanguageForm, nullptr);
-        EXPECT_EQ(decodeForm, nullptr);
+        EXPECT_EQ(FindDialog<TLanguageForm>("LanguageForm"), nullptr);
+        EXPECT_EQ(FindDialog<TdecodeForm>("decodeForm"), nullptr);
         EXPECT_FALSE(Find<QAction>("Menu1Login")->isVisible());
         EXPECT_FALSE(Find<QMenu>("Menu1")->menuAction()->isVisible());
-        EXPECT_TRUE(w.LanguageFilePath.isEmpty());
         // A resizable window, of its outer size where no frame is drawn.
         EXPECT_NE(w.minimumSize(), w.maximumSize());
         EXPECT_EQ(w.size(), QSize(1022, 731));
-        EXPECT_TRUE(w.Timer1->isActive());
-        EXPECT_EQ(w.Timer1->interval(), 1);
+        EXPECT_TRUE(Timer1()->isActive());
+        EXPECT_EQ(Timer1()->interval(), 1);
         forms.reset();
     }
 }
@@ -94,9 +90,9 @@ TEST_F(ColourWindow, StartsOnDefaultsWithoutARecentProject) {
 // The clock starts 1 ms after start-up; the first tick re-arms it for 12 ms.
 TEST_F(ColourWindow, FirstTickComesAfterOneMillisecondThenTwelve) {
     StartRgb();
-    EXPECT_EQ(Main().Timer1->interval(), 1);
+    EXPECT_EQ(Timer1()->interval(), 1);
     WaitForFirstTick();
-    EXPECT_EQ(Main().Timer1->interval(), 12);
+    EXPECT_EQ(Timer1()->interval(), 12);
 }
 
 TEST_F(ColourWindow, RecentProjectOpensOnTheFirstTick) {
@@ -105,7 +101,6 @@ TEST_F(ColourWindow, RecentProjectOpensOnTheFirstTick) {
     NameRecent(InProgramFolder("GRAYCROSSFILE.DAT"), project);
     StartRgb();
     TmainForm& w = Main();
-    EXPECT_EQ(w.OpenOnFirstTick, 1);
     EXPECT_EQ(w.windowTitle(), "Glimora V10");
     EXPECT_TRUE(Rgb().DisplaySettings.Texts[0].Text.empty()) << "nothing is read before the tick";
 
@@ -114,7 +109,7 @@ TEST_F(ColourWindow, RecentProjectOpensOnTheFirstTick) {
     EXPECT_EQ(Rgb().DisplaySettings.Texts[0].Text.view(), "Pharmacy");
     EXPECT_EQ(Find<QLineEdit>("Edit1")->text(), "Pharmacy");
     EXPECT_EQ(Find<QAction>("filename0")->text(), "1." + project);
-    EXPECT_EQ(w.Modified, 0);
+    EXPECT_FALSE(Document().IsModified());
 }
 
 // A project edited in the window, saved through Save as, changed again and reopened from the
@@ -134,12 +129,12 @@ TEST_F(ColourWindow, ProjectSavedAndReopenedThroughTheMenus) {
     EXPECT_EQ(prompts.dialogTitles, QStringList{"Save Play Project"});
     EXPECT_EQ(QFileInfo(path).size(), qint64(kProjectFileSizeRgb));
     EXPECT_EQ(w.windowTitle(), "Glimora V10 - kept.plst");
-    EXPECT_EQ(w.Modified, 0);
+    EXPECT_FALSE(Document().IsModified());
     EXPECT_TRUE(QFileInfo::exists(InProgramFolder("GRAYCROSSFILE.DAT")));
     EXPECT_FALSE(QFileInfo::exists(InProgramFolder("CROSSFILE1.DAT")));
 
     QTest::keyClicks(edit, " off");
-    w.Modified = 1;
+    Document().SetModified(true);
     prompts.answers = {Prompts::Answer::No};
     Trigger("filename0");
     ASSERT_EQ(prompts.questions.size(), 1u);
@@ -147,7 +142,7 @@ TEST_F(ColourWindow, ProjectSavedAndReopenedThroughTheMenus) {
     EXPECT_EQ(prompts.questions[0].text, "Do you want to save the changes before closing?");
     EXPECT_EQ(Rgb().DisplaySettings.Texts[0].Text.view(), "Sale");
     EXPECT_EQ(edit->text(), "Sale");
-    EXPECT_EQ(w.Modified, 0);
+    EXPECT_FALSE(Document().IsModified());
 }
 
 // A session manager that records what the window asked of it.
@@ -182,13 +177,13 @@ TEST_F(ColourWindow, SessionEndAsksTheCloseQuestion) {
         prompts.questions.clear();
         StartRgb();
         TmainForm& w = Main();
-        w.Modified = 1;
+        Document().SetModified(true);
         prompts.answers = {c.answer};
         FakeSessionEnd session(c.interaction);
         w.QueryEndSession(session);
         EXPECT_EQ(prompts.questions.size(), c.questions);
         EXPECT_EQ(session.cancelled, c.cancelled);
-        EXPECT_EQ(w.Timer1->isActive(), c.cancelled);
+        EXPECT_EQ(Timer1()->isActive(), c.cancelled);
         if (c.questions > 0) EXPECT_EQ(prompts.questions[0].caption, "Glimora");
         forms.reset();
     }
@@ -200,7 +195,7 @@ TEST_F(ColourWindow, SaveQuestionInFrench) {
     StartRgb();
     TmainForm& w = Main();
     EXPECT_EQ(w.windowTitle(), "Glimora V10") << "the caption does not follow the language";
-    w.Modified = 1;
+    Document().SetModified(true);
     prompts.answers = {Prompts::Answer::Yes};
     prompts.fileNames = {QString()};  // the save dialog is cancelled
     EXPECT_FALSE(w.close());
@@ -233,8 +228,14 @@ TEST_F(ColourWindow, RefusedProjectIsExplainedInRussian) {
 TEST_F(ColourWindow, LanguageMenuAppliesTheBuiltInTexts) {
     StartRgb();
     TmainForm& w = Main();
-    w.ProjectFile = InProgramFolder("named.plst");
-    w.SetCaption();
+    prompts.fileNames.push_back(InProgramFolder("named.plst"));
+    Trigger("SavePlayPorjectAs1");
+    ASSERT_EQ(w.windowTitle(), "Glimora V10 - named.plst");
+    // The charset names the code page the window shows the records' 8-bit texts in.
+    Rgb().DisplaySettings.Texts[0].Text.assign("\xC1");
+    Document().NotifyRecordsChanged();
+    const std::map<int, QString> shownAs = {
+        {0, QString::fromUtf16(u"Á")}, {161, QString::fromUtf16(u"Α")}, {204, QString::fromUtf16(u"Б")}};
     struct Step {
         const char* item;
         int language;
@@ -251,9 +252,9 @@ TEST_F(ColourWindow, LanguageMenuAppliesTheBuiltInTexts) {
     for (const Step& s : steps) {
         SCOPED_TRACE(s.item);
         Trigger(s.item);
-        EXPECT_EQ(w.LanguageIndex, s.language);
-        EXPECT_EQ(w.Charset, s.charset);
-        EXPECT_EQ(FormPreview->Charset, s.charset);
+        EXPECT_EQ(Language(), s.language);
+        EXPECT_EQ(Find<QTableWidget>("StringGrid3")->item(0, 1)->text(), shownAs.at(s.charset));
+        EXPECT_EQ(FindDialog<TFormPreview>("FormPreview")->Charset, s.charset);
         EXPECT_EQ(Find<QMenu>("File1")->title(), QString::fromUtf8(s.fileMenu));
         if (s.label25) EXPECT_EQ(Find<QLabel>("Label25")->text(), QString::fromUtf8(s.label25));
         EXPECT_TRUE(Find<QAction>(s.item)->isChecked());
@@ -270,7 +271,7 @@ TEST_F(ColourWindow, LanguageMenuAppliesTheBuiltInTexts) {
 // blank before the number.
 TEST_F(ColourWindow, PlayListRowsNameTheItemsInTheLanguage) {
     StartRgb();
-    Main().Timer1->stop();
+    Timer1()->stop();
     TmainForm& w = Main();
     Click(w.Tagged<Tmycheckbox>(41));          // text 1
     Click(Find<Tmycheckbox>("mycheckbox14"));  // the hour
@@ -282,38 +283,14 @@ TEST_F(ColourWindow, PlayListRowsNameTheItemsInTheLanguage) {
     EXPECT_EQ(RowCaption(2), "Heure");
 }
 
-// Each kind of tagged control has its own range of entries.
-TEST_F(ColourWindow, ControlTableKeepsOneRangePerKind) {
-    StartRgb();
-    TmainForm& w = Main();
-    const std::map<int, const char*> expected = {
-        {0, "Image21"},             // filled cross, Tag 1
-        {7, "Image6"},              // outline cross, Tag 8
-        {21, "mycheckbox2"},        // animation select box, Tag 1
-        {61, "mycheckbox13"},       // text box, Tag 41
-        {92, "Disptranbtn1"},       // play-list row, Tag 1
-        {113, "dispCrossimage1"},   // thumbnail, Tag 1
-        {122, "dispCrossimage10"},  // Tag 10, which the big preview shares
-    };
-    for (const auto& [entry, name] : expected) {
-        SCOPED_TRACE(entry);
-        ASSERT_NE(w.ControlTable[size_t(entry)], nullptr);
-        EXPECT_EQ(w.ControlTable[size_t(entry)]->objectName(), name);
-    }
-    // The red/green window's places hold other kinds here, or nothing.
-    EXPECT_EQ(w.ControlAt<TDisptranbtn>(52), nullptr);
-    EXPECT_EQ(w.ControlAt<TdispCrossimage>(73), nullptr);
-    EXPECT_EQ(w.ControlAt<TImage>(94), nullptr);
-}
-
 // New resets the text colour to GREEN and leaves the cross colour alone.
 TEST_F(ColourWindow, NewResetsTheTextColourToGreen) {
     StartRgb();
-    Main().Timer1->stop();
+    Timer1()->stop();
     TmainForm& w = Main();
     Choose(Find<QComboBox>("ComboBox14"), 3);
     Choose(Find<QComboBox>("ComboBox13"), 2);
-    w.Modified = 0;
+    Document().SetModified(false);
     Trigger("NewPlayPorject1");
     EXPECT_EQ(Find<QComboBox>("ComboBox14")->currentIndex(), 1);
     EXPECT_EQ(Find<QComboBox>("ComboBox14")->currentText(), "GREEN");
@@ -343,9 +320,9 @@ TEST_F(ColourWindow, OpeningCopiesTheClockSettingsIntoTheirEntries) {
     EXPECT_EQ(Rgb().PlayList.Items[1].Loop, -3);
     EXPECT_TRUE(Find<Tmycheckbox>("mycheckbox14")->Checked());
     EXPECT_TRUE(Find<Tmycheckbox>("mycheckbox16")->Checked());
-    EXPECT_EQ(w.Modified, 1);
+    EXPECT_TRUE(Document().IsModified());
 
-    w.Timer1->stop();
+    Timer1()->stop();
     prompts.answers = {Prompts::Answer::Cancel};
     EXPECT_FALSE(w.close());
     EXPECT_EQ(prompts.questions.size(), 1u);
@@ -360,7 +337,7 @@ TEST_F(ColourWindow, OpeningCopiesTheClockSettingsIntoTheirEntries) {
 TEST_F(ColourWindow, NewEntriesCarryTheirSourcesSettings) {
     StartRgb();
     TmainForm& w = Main();
-    w.Timer1->stop();
+    Timer1()->stop();
     PlayProjectRgb& p = Rgb();
     p.DisplaySettings.Clock[kClockHour].Seconds = 5;
     p.DisplaySettings.Clock[kClockDate].Seconds = 3;
@@ -377,7 +354,9 @@ TEST_F(ColourWindow, NewEntriesCarryTheirSourcesSettings) {
     text.OffsetIndex = 5;
     text.Speed = 2;
     text.Text.assign("Open");
-    w.Texts().PlaceEditors();
+    // The text's line taken again, as the user clicks it: its editors load the record.
+    ClickCell(Find<QTableWidget>("StringGrid3"), 2, 1);
+    ClickCell(Find<QTableWidget>("StringGrid3"), 1, 1);
     Click(w.Tagged<Tmycheckbox>(41));
     ASSERT_EQ(p.PlayList.Count, 2);
     const PlayItemRgb& entry = p.PlayList.Items[1];
@@ -394,15 +373,14 @@ TEST_F(ColourWindow, NewEntriesCarryTheirSourcesSettings) {
     QTest::keyClicks(edit, " now");
     EXPECT_EQ(entry.Text.view(), "Open now");
     EXPECT_EQ(entry.Counter, 0);
-    EXPECT_EQ(w.Modified, 1);
+    EXPECT_TRUE(Document().IsModified());
     EXPECT_EQ(p.PlayList.Items[0].Speed, 3) << "the other entries keep theirs";
 }
 
 // An animation in the play list whose speed is edited on its grid line passes it to its entries.
 TEST_F(ColourWindow, AnimationEditsReachItsEntries) {
     StartRgb();
-    TmainForm& w = Main();
-    w.Timer1->stop();
+    Timer1()->stop();
     PlayProjectRgb& p = Rgb();
     p.AnimationList.Count = 2;
     for (int k = 0; k < 2; ++k) {
@@ -415,15 +393,15 @@ TEST_F(ColourWindow, AnimationEditsReachItsEntries) {
     p.PlayList.Count = 2;
     p.PlayList.Items[0] = NewAnimationEntry(0, p.AnimationList.Records[0]);
     p.PlayList.Items[1] = NewAnimationEntry(1, p.AnimationList.Records[1]);
-    w.Animations().Refresh();
+    Document().NotifyRecordsChanged();
     ClickCell(Find<QTableWidget>("StringGrid1"), 3, 2);
-    ASSERT_EQ(w.Animations().Row(), 2);
-    w.Modified = 0;
+    ASSERT_EQ(Find<QTableWidget>("StringGrid1")->currentRow() + 1, 2);
+    Document().SetModified(false);
     Choose(Find<QComboBox>("ComboBox5"), 6);
     EXPECT_EQ(p.AnimationList.Records[1].Speed, 7);
     EXPECT_EQ(p.PlayList.Items[1].Speed, 7);
     EXPECT_EQ(p.PlayList.Items[0].Speed, 4);
-    EXPECT_EQ(w.Modified, 1);
+    EXPECT_TRUE(Document().IsModified());
 }
 
 // The colour defaults name the last screen font; the text grid brings every record to the first.
@@ -447,17 +425,18 @@ TEST_F(ColourWindow, ScheduleSetSendsTheColourPayloads) {
     ASSERT_TRUE(sign.IsValid());
     qputenv("GLIMORA_SERIAL_PORTS", QByteArray::fromStdString(sign.SlavePath()));
     StartRgb();
-    Main().Timer1Timer();
+    Timer1Timer();
     Rgb().ReceiverTable.Receivers[1].Send = 1;
     Rgb().BrightList.Periods[1] = {7, 30, 6};
     Find<TMyspinEdit>("MyspinEdit4")->SetValue(-3);
 
     Find<QToolButton>("ToolButton5")->click();
-    ASSERT_TRUE(Formbright->isVisible());
-    Click(Formbright->findChild<TDsFancyButton*>(QStringLiteral("DsFancyButton1")));
+    ASSERT_TRUE(FindDialog<TFormbright>("Formbright")->isVisible());
+    Click(FindDialog<TFormbright>("Formbright")->findChild<TDsFancyButton*>(QStringLiteral("DsFancyButton1")));
     Find<QToolButton>("ToolButton7")->click();
-    ASSERT_TRUE(Formopenclosetime->isVisible());
-    Click(Formopenclosetime->findChild<TDsFancyButton*>(QStringLiteral("DsFancyButton1")));
+    ASSERT_TRUE(FindDialog<TFormopenclosetime>("Formopenclosetime")->isVisible());
+    Click(FindDialog<TFormopenclosetime>("Formopenclosetime")
+              ->findChild<TDsFancyButton*>(QStringLiteral("DsFancyButton1")));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
 
     std::map<int, std::vector<uint8_t>> sent;

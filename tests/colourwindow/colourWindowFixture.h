@@ -19,7 +19,7 @@ namespace glimora::test {
 class ColourWindow : public PanelFixture {
 protected:
     void StartRgb() { Start(kEditionRgb); }
-    PlayProjectRgb& Rgb() { return dynamic_cast<PlayProjectRgbModel&>(Main().Project()).Records(); }
+    PlayProjectRgb& Rgb() { return dynamic_cast<PlayProjectRgbModel&>(Document().Project()).Records(); }
 
     // A colour project of defaults, changed by `edit`, written as the edition writes it.
     static void WriteRgbProject(const QString& path, const std::function<void(PlayProjectRgb&)>& edit) {
@@ -36,7 +36,7 @@ protected:
     void Trigger(const char* item) { Find<QAction>(item)->trigger(); }
     // Lets the real clock run until its first tick has been handled.
     void WaitForFirstTick() {
-        ASSERT_TRUE(QTest::qWaitFor([this] { return Main().FirstTick == 0; }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Ticked(); }, 2000));
     }
     QString RowCaption(int row) { return Main().Tagged<TDisptranbtn>(row)->Caption(); }
 };

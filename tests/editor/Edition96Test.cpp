@@ -53,11 +53,11 @@ protected:
     void OpenInWindow(const QString& path) {
         prompts.fileLists = {{path}};
         Trigger("OpenPlayPorject1");
-        ASSERT_EQ(Main().ProjectFile, path);
+        ASSERT_EQ(Document().FileName(), path);
     }
     QByteArray SaveFromWindow() {
         Trigger("SavePlayPorject1");
-        return ReadFileBytes(Main().ProjectFile);
+        return ReadFileBytes(Document().FileName());
     }
 };
 
@@ -88,7 +88,7 @@ TEST_F(SharedProjectFile, AProjectOfTheRedGreenSignsOpensWithGreenCrossesAndKeep
     });
     Start96();
     OpenInWindow(path);
-    EXPECT_EQ(Main().Project().CrossColours(), 0x11);
+    EXPECT_EQ(Document().Project().CrossColours(), 0x11);
     const QByteArray saved = SaveFromWindow();
     ASSERT_EQ(saved.size(), kProjectBytes);
     EXPECT_EQ(Int32At(saved, kCrossColoursAt), 0x11);
@@ -112,7 +112,7 @@ TEST_F(SharedProjectFile, TheRedGreenProgramKeepsASizePastItsList) {
     EXPECT_EQ(CellText(grid, 3, 1), "32");
     ClickCell(grid, 3, 1);
     EXPECT_EQ(Find<QComboBox>("ComboBox2")->currentText(), "32");
-    EXPECT_EQ(Main().Thumbnail(0)->Font.height, -32);
+    EXPECT_EQ(Main().Tagged<TdispCrossimage>(0 + 1)->Font.height, -32);
     EXPECT_EQ(Int32At(SaveFromWindow(), TextFieldAt(0, 12)), kLastSizeIndex);
 }
 
@@ -129,20 +129,21 @@ TEST_F(Window96, SixEntriesShowFiveRowsAndDownScrollsAtTheFifth) {
     EXPECT_TRUE(bar->isVisible());
     EXPECT_EQ(bar->maximum(), 1);
     for (int r = 0; r < 5; ++r) {
-        EXPECT_EQ(w.Thumbnail(r)->geometry(), QRect(8, kPanel96.ThumbnailTops[size_t(r)], 96, 96)) << r;
-        EXPECT_EQ(w.Thumbnail(r)->Col(), 96);
+        EXPECT_EQ(w.Tagged<TdispCrossimage>(r + 1)->geometry(), QRect(8, kPanel96.ThumbnailTops[size_t(r)], 96, 96))
+            << r;
+        EXPECT_EQ(w.Tagged<TdispCrossimage>(r + 1)->Col(), 96);
     }
-    EXPECT_EQ(w.Thumbnail(5), nullptr);
+    EXPECT_EQ(w.Tagged<TdispCrossimage>(5 + 1), nullptr);
     EXPECT_EQ(w.Tagged<TdispCrossimage>(10), Find<TdispCrossimage>("dispCrossimage11"));
 
     bar->setValue(0);
     Click(RowButton(w, 3));
     Click(Find<QWidget>("MTranBtn10"));
-    EXPECT_EQ(w.PlayList().SelectedRow(), 4);
+    EXPECT_EQ(SelectedRow(), 4);
     EXPECT_EQ(bar->value(), 0);
     EXPECT_EQ(Project().PlayList.Items[4].Code, kFirstTextCode + 3);
     Click(Find<QWidget>("MTranBtn10"));
-    EXPECT_EQ(w.PlayList().SelectedRow(), 4);
+    EXPECT_EQ(SelectedRow(), 4);
     EXPECT_EQ(bar->value(), 1);
     EXPECT_EQ(Project().PlayList.Items[5].Code, kFirstTextCode + 3);
 }
@@ -179,26 +180,26 @@ TEST_F(Window96, Size48GivesTheThumbnailAndThePreviewFontsOf48Pixels) {
     Choose(Find<QComboBox>("ComboBox2"), 36);
     EXPECT_EQ(Project().DisplaySettings.Texts[0].SizeIndex, 36);
     EXPECT_EQ(CellText(grid, 3, 1), "48");
-    EXPECT_EQ(w.Thumbnail(0)->Font.height, -48);
+    EXPECT_EQ(w.Tagged<TdispCrossimage>(0 + 1)->Font.height, -48);
     Click(Find<QWidget>("Preview1"));
-    auto* preview = FormPreview->findChild<TdispCrossimage*>(QStringLiteral("dispCrossimage1"));
+    auto* preview =
+        FindDialog<TFormPreview>("FormPreview")->findChild<TdispCrossimage*>(QStringLiteral("dispCrossimage1"));
     EXPECT_EQ(preview->Font.height, -48);
     EXPECT_EQ(preview->size(), QSize(384, 384));
     // Whatever colour the record holds, the preview shows green letters.
     EXPECT_EQ(preview->Style().TextColour, TextColourRule::Fixed);
-    FormPreview->close();
+    FindDialog<TFormPreview>("FormPreview")->close();
 }
 
 TEST_F(Window96, NoLanguagePutsAColourColumnInTheTextGrid) {
     Start96();
-    TmainForm& w = Main();
     auto* grid = Find<QTableWidget>("StringGrid3");
     for (const char* language : {"English1", "French1", "Italian1", "Spanish1", "Greece1", "Russia1"}) {
         SCOPED_TRACE(language);
         Trigger(language);
         QStringList header;
         for (int c = 0; c < grid->columnCount(); ++c) header << grid->horizontalHeaderItem(c)->text();
-        const auto text = [&](ControlText c) { return w.Edition().Texts.Control(c, w.LanguageIndex); };
+        const auto text = [&](ControlText c) { return kEdition96.Texts.Control(c, Language()); };
         const QStringList expected = {text(ControlText::StringGrid3Select), text(ControlText::StringGrid3Texte),
                                       text(ControlText::StringGrid3Fonts),  text(ControlText::StringGrid3Size),
                                       text(ControlText::StringGrid3Offset), text(ControlText::StringGrid3Speed),

@@ -55,28 +55,29 @@ TEST_F(EditionShape, DisplaysAndThumbnailsTakeTheEditionsCross) {
     for (int r = 0; r < 3; ++r) {
         SCOPED_TRACE(r);
         auto* thumb = Find<TdispCrossimage>(qPrintable(QStringLiteral("dispCrossimage%1").arg(r + 1)));
-        ASSERT_EQ(w.Thumbnail(r), thumb);
+        ASSERT_EQ(w.Tagged<TdispCrossimage>(r + 1), thumb);
         EXPECT_EQ(thumb->Col(), 72);
         EXPECT_EQ(thumb->Trow(), 72);
         EXPECT_EQ(thumb->geometry(), QRect(8, edition.Panel.ThumbnailTops[size_t(r)], 72, 72));
         EXPECT_EQ(thumb->Geometry().Arm, 24);
     }
     // No fourth row: those thumbnails do not exist, and entry 82 is the big preview's.
-    EXPECT_EQ(w.Thumbnail(3), nullptr);
+    EXPECT_EQ(w.Tagged<TdispCrossimage>(3 + 1), nullptr);
     EXPECT_EQ(w.findChild<TdispCrossimage*>(QStringLiteral("dispCrossimage4")), nullptr);
     auto* big = Find<TdispCrossimage>("dispCrossimage11");
     EXPECT_EQ(w.Tagged<TdispCrossimage>(10), big);
     EXPECT_EQ(big->Col(), 72);
     EXPECT_EQ(big->size(), QSize(144, 144));
 
-    TdispCrossimage& preview = *FormPreview->findChild<TdispCrossimage*>(QStringLiteral("dispCrossimage1"));
+    TdispCrossimage& preview =
+        *FindDialog<TFormPreview>("FormPreview")->findChild<TdispCrossimage*>(QStringLiteral("dispCrossimage1"));
     EXPECT_EQ(preview.Col(), 72);
     EXPECT_EQ(preview.size(), QSize(288, 288));
-    EXPECT_EQ(FormPreview->size(), QSize(310, 312));
+    EXPECT_EQ(FindDialog<TFormPreview>("FormPreview")->size(), QSize(310, 312));
 
     // The corners drawn are the made-up cross's 24 × 24 squares.
-    const QImage shot = w.Thumbnail(0)->grab().toImage();
-    const QRgb corner = w.Thumbnail(0)->Color.toQColor().rgb();
+    const QImage shot = w.Tagged<TdispCrossimage>(0 + 1)->grab().toImage();
+    const QRgb corner = w.Tagged<TdispCrossimage>(0 + 1)->Color.toQColor().rgb();
     EXPECT_EQ(shot.pixel(23, 23), corner);
     EXPECT_NE(shot.pixel(24, 24), corner);
     EXPECT_EQ(shot.pixel(48, 48), corner);
@@ -98,17 +99,17 @@ TEST_F(EditionShape, PlayListRowsFollowTheEditionsRowCount) {
     auto* rows = Find<QWidget>("Panel4");
     for (int r = 0; r < 3; ++r) {
         const QRect button = RowButton(w, r)->geometry().translated(rows->pos());
-        EXPECT_EQ(button.top(), w.Thumbnail(r)->y());
+        EXPECT_EQ(button.top(), w.Tagged<TdispCrossimage>(r + 1)->y());
         EXPECT_EQ(button.height(), 72);
     }
-    EXPECT_GT(rows->x(), w.Thumbnail(0)->geometry().right());
+    EXPECT_GT(rows->x(), w.Tagged<TdispCrossimage>(0 + 1)->geometry().right());
     EXPECT_GT(Find<QWidget>("StringGrid3")->x(), bar->geometry().right());
 
     // Down at the last row on screen scrolls.
     bar->setValue(0);
     Click(RowButton(w, 2));
     Click(Find<QWidget>("MTranBtn10"));
-    EXPECT_EQ(w.PlayList().SelectedRow(), 2);
+    EXPECT_EQ(SelectedRow(), 2);
     EXPECT_EQ(bar->value(), 1);
 }
 

@@ -71,12 +71,12 @@ protected:
         ASSERT_TRUE(sign->IsValid());
         qputenv("GLIMORA_SERIAL_PORTS", QByteArray::fromStdString(sign->SlavePath()));
         StartWindow(Edition());
-        Main().Timer1Timer();
+        Timer1Timer();
         Click(Find<Tmycheckbox>("mycheckbox19"));
         ASSERT_EQ(Model().Receivers().Receivers[1].Send, 1);
     }
     const EditionTraits& Edition() const { return *GetParam().Edition; }
-    ProjectModel& Model() { return Main().Project(); }
+    ProjectModel& Model() { return Document().Project(); }
     void Trigger(const char* item) { Find<QAction>(item)->trigger(); }
     void ClickTool(const char* button) { Find<QToolButton>(button)->click(); }
     // The uploads the sign rebuilt, once its thread has settled.
@@ -251,23 +251,24 @@ TEST_P(LongText, ThePreviewShowsItAsFarAsTheSignGetsIt) {
     ASSERT_GT(lastSent, 1000);
 
     Click(Find<QWidget>("Preview4"));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(FormPreview));
-    auto& display = *FormPreview->findChild<TdispCrossimage*>(QStringLiteral("dispCrossimage1"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(FindDialog<TFormPreview>("FormPreview")));
+    auto& display =
+        *FindDialog<TFormPreview>("FormPreview")->findChild<TdispCrossimage*>(QStringLiteral("dispCrossimage1"));
     int lastShown = -1;
     int ticks = 0;
     do {
-        Main().Timer1Timer();
+        Timer1Timer();
         ++ticks;
         // Text column x − (Col − Txtpos) stands at LED x of the middle bar.
         const int start = cross.Size - display.Txtpos;
         for (int y = cross.Arm; y < 2 * cross.Arm; ++y)
             for (int x = 0; x < cross.Size; ++x)
                 if (display.LedImage.pixel(x, y) != gfx::clBlack) lastShown = std::max(lastShown, x - start);
-    } while (FormPreview->Ticks != 0 && ticks < 4000);
+    } while (FindDialog<TFormPreview>("FormPreview")->Ticks != 0 && ticks < 4000);
     EXPECT_EQ(display.ScrollLength(), 1024 + cross.Size) << "the cut text and the cross";
     EXPECT_GE(display.Txtpos, display.ScrollLength()) << "the entry ended once the cut had left the cross";
     EXPECT_EQ(lastShown, lastSent);
-    FormPreview->close();
+    FindDialog<TFormPreview>("FormPreview")->close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, LongText, testing::Values(kRedGreen48, kGreen96), NameOf);
@@ -286,7 +287,7 @@ TEST_P(CrossesAfterNew, TheBoxesTheSwatchesTheFileAndTheUploadAgree) {
 
     prompts.answers = {Prompts::Answer::No};
     ClickTool("ToolButton1");
-    ASSERT_EQ(Main().ProjectFile, InProgramFolder("NEW.PLST"));
+    ASSERT_EQ(Document().FileName(), InProgramFolder("NEW.PLST"));
     EXPECT_EQ(Model().ShowCrosses(), shows);
     EXPECT_EQ(Model().CrossColours(), colours);
     const int showBox = Find<QComboBox>("ComboBox4")->currentIndex();
@@ -324,8 +325,9 @@ TEST_P(CrossesAfterNew, TheBoxesTheSwatchesTheFileAndTheUploadAgree) {
         return out;
     };
     ASSERT_EQ(showBox, 0);
-    EXPECT_EQ(frames.at(size_t(hour.FirstFrame)), wire(*Main().CrossPicture(kFilledCrossTag + filledBox)));
-    EXPECT_EQ(frames.at(size_t(hour.FirstFrame + 1)), wire(*Main().CrossPicture(kOutlineCrossTag + outlineBox)));
+    EXPECT_EQ(frames.at(size_t(hour.FirstFrame)), wire(Main().Tagged<TImage>(kFilledCrossTag + filledBox)->Picture()));
+    EXPECT_EQ(frames.at(size_t(hour.FirstFrame + 1)),
+              wire(Main().Tagged<TImage>(kOutlineCrossTag + outlineBox)->Picture()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, CrossesAfterNew, testing::Values(kRedGreen48, kGreen96, kColour48), NameOf);
@@ -351,19 +353,19 @@ TEST_P(OpenScheduleDialog, ItsEditsReachTheProjectBeforeNewOrOpenReplacesIt) {
         p.OpenCloseTimes().Days[0].Times[0] = 4;
     });
     ClickTool("ToolButton5");
-    ASSERT_TRUE(Formbright->isVisible());
-    auto* hour = Formbright->findChild<QSpinBox*>(QStringLiteral("SpinEdit1"));
+    ASSERT_TRUE(FindDialog<TFormbright>("Formbright")->isVisible());
+    auto* hour = FindDialog<TFormbright>("Formbright")->findChild<QSpinBox*>(QStringLiteral("SpinEdit1"));
     ASSERT_NE(hour, nullptr);
     prompts.fileNames = {InProgramFolder("a.plst")};
     ClickTool("ToolButton3");
-    ASSERT_EQ(Main().Modified, 0);
+    ASSERT_FALSE(Document().IsModified());
 
     Type(hour, "7");
     prompts.answers = {Prompts::Answer::Yes};
     ClickTool("ToolButton1");
     EXPECT_EQ(prompts.questions.size(), 1u);
     EXPECT_EQ(ReadProject(InProgramFolder("a.plst"))->BrightPeriods()[0].Hour, 7);
-    EXPECT_EQ(Main().ProjectFile, InProgramFolder("NEW.PLST"));
+    EXPECT_EQ(Document().FileName(), InProgramFolder("NEW.PLST"));
     EXPECT_EQ(hour->value(), 7) << "New keeps the schedules";
 
     Type(hour, "9");
@@ -371,29 +373,30 @@ TEST_P(OpenScheduleDialog, ItsEditsReachTheProjectBeforeNewOrOpenReplacesIt) {
     prompts.fileLists = {{InProgramFolder("b.plst")}};
     ClickTool("ToolButton2");
     EXPECT_EQ(prompts.questions.size(), 2u);
-    EXPECT_EQ(Main().ProjectFile, InProgramFolder("b.plst"));
+    EXPECT_EQ(Document().FileName(), InProgramFolder("b.plst"));
     EXPECT_EQ(Model().BrightPeriods()[0].Hour, 5);
     EXPECT_EQ(hour->value(), 5) << "the dialog shows the opened project";
-    EXPECT_TRUE(Formbright->isVisible());
+    EXPECT_TRUE(FindDialog<TFormbright>("Formbright")->isVisible());
     EXPECT_FALSE(QFile::exists(InProgramFolder("NEW.PLST")));
 
     Type(hour, "11");
     prompts.answers = {Prompts::Answer::Cancel};
     ClickTool("ToolButton2");
     EXPECT_EQ(prompts.questions.size(), 3u);
-    EXPECT_EQ(Main().ProjectFile, InProgramFolder("b.plst"));
+    EXPECT_EQ(Document().FileName(), InProgramFolder("b.plst"));
     EXPECT_EQ(hour->value(), 11);
     EXPECT_EQ(Model().BrightPeriods()[0].Hour, 11);
-    EXPECT_EQ(Main().Modified, 1);
+    EXPECT_TRUE(Document().IsModified());
 
     // The open/close dialog, and the window's close, the same way.
     ClickTool("ToolButton7");
-    auto* opens = Formopenclosetime->findChild<QSpinBox*>(QStringLiteral("SpinEdit1"));
+    auto* opens =
+        FindDialog<TFormopenclosetime>("Formopenclosetime")->findChild<QSpinBox*>(QStringLiteral("SpinEdit1"));
     ASSERT_NE(opens, nullptr);
-    ASSERT_EQ(Formopenclosetime->CurrentDay(), 0);
+    ASSERT_EQ(FindDialog<TFormopenclosetime>("Formopenclosetime")->CurrentDay(), 0);
     EXPECT_EQ(opens->value(), 4);
     ClickTool("ToolButton3");
-    ASSERT_EQ(Main().Modified, 0);
+    ASSERT_FALSE(Document().IsModified());
     Type(opens, "6");
     prompts.answers = {Prompts::Answer::Cancel};
     Main().close();
@@ -423,20 +426,20 @@ TEST_P(Clicks, AClickAnywhereOnAPlayListRowSelectsIt) {
     const QPoint beside(rows->width() - 4, date->geometry().center().y());
     ASSERT_FALSE(date->geometry().contains(beside)) << "the click is beside the caption";
     QTest::mouseClick(rows, Qt::LeftButton, {}, beside);
-    EXPECT_EQ(Main().PlayList().SelectedRow(), 1);
+    EXPECT_EQ(SelectedRow(), 1);
     EXPECT_TRUE(date->Border());
     Click(Find<QWidget>("MTranBtn9"));
     EXPECT_EQ(Model().PlayCode(0), kDateCode);
     EXPECT_EQ(Model().PlayCode(1), kHourCode);
 
-    Click(Main().Thumbnail(2));
-    EXPECT_EQ(Main().PlayList().SelectedRow(), 2);
+    Click(Main().Tagged<TdispCrossimage>(2 + 1));
+    EXPECT_EQ(SelectedRow(), 2);
     Click(Find<QWidget>("MTranBtn9"));
     EXPECT_EQ(Model().PlayCode(1), kTemperatureCode);
 
     // Below the last entry nothing is selected.
     QTest::mouseClick(rows, Qt::LeftButton, {}, QPoint(rows->width() - 4, rows->height() - 4));
-    EXPECT_EQ(Main().PlayList().SelectedRow(), 1) << "the moved entry's row stays selected";
+    EXPECT_EQ(SelectedRow(), 1) << "the moved entry's row stays selected";
 }
 
 // The first click on a text cell gives the editor placed over it the keys.
@@ -478,12 +481,12 @@ TEST_P(Clicks, TheBigPreviewsHintGoesWithItOnNewAndOpen) {
     for (const char* command : {"ToolButton1", "ToolButton2"}) {
         SCOPED_TRACE(command);
         DoubleClickCell(grid, 1, 1);
-        ASSERT_EQ(Main().PreviewAnimation, 1);
+        ASSERT_EQ(Main().AnimationPreview().Animation(), 1);
         ASSERT_TRUE(hint->isVisible());
         prompts.answers = {Prompts::Answer::No};
         prompts.fileLists = {{InProgramFolder("a.plst")}};
         ClickTool(command);
-        EXPECT_EQ(Main().PreviewAnimation, 0);
+        EXPECT_EQ(Main().AnimationPreview().Animation(), 0);
         EXPECT_FALSE(hint->isVisible());
     }
 }

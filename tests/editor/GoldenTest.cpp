@@ -119,7 +119,7 @@ protected:
     void Open(const QString& path) {
         prompts.fileLists.push_back({path});
         Find<QAction>("OpenPlayPorject1")->trigger();
-        ASSERT_EQ(Main().ProjectFile, path);
+        ASSERT_EQ(Document().FileName(), path);
     }
 
     // Two animations, the parking arrows, the hour, the date, the temperature and two texts,
@@ -129,8 +129,8 @@ protected:
         prompts.fileLists.push_back(
             {AnimationFile(QStringLiteral("sky.bmp")), AnimationFile(QStringLiteral("bar.gif"))});
         Click(Find<QWidget>("Addbmp"));
-        Click(w.ControlAt<Tmycheckbox>(1));
-        Click(w.ControlAt<Tmycheckbox>(2));
+        Click(w.Tagged<Tmycheckbox>(1));
+        Click(w.Tagged<Tmycheckbox>(2));
         Click(Find<QWidget>("mycheckbox9"));
         for (const char* box : {"mycheckbox14", "mycheckbox15", "mycheckbox16"}) Click(Find<QWidget>(box));
         Choose(Find<QComboBox>("ComboBox13"), 2);
@@ -140,21 +140,21 @@ protected:
         auto* texts = Find<QTableWidget>("StringGrid3");
         ClickCell(texts, 1, 1);
         QTest::keyClicks(Find<QLineEdit>("Edit1"), "Welcome");
-        Click(w.ControlAt<Tmycheckbox>(41));
+        Click(w.Tagged<Tmycheckbox>(41));
         ClickCell(texts, 1, 2);
         QTest::keyClicks(Find<QLineEdit>("Edit1"), "Open 9-18");
         Click(Find<QWidget>("MTranBtn1"));
         ClickCell(texts, 4, 2);
         Choose(Find<QComboBox>("ComboBox14"), 2);
-        Click(w.ControlAt<Tmycheckbox>(42));
+        Click(w.Tagged<Tmycheckbox>(42));
         Click(Find<Tmycheckbox>("mycheckbox19"));
-        ASSERT_EQ(Main().Modified, 1);
+        ASSERT_TRUE(Document().IsModified());
     }
 };
 
 TEST_F(Golden, DefaultProject) {
     Start();
-    Main().Timer1->stop();
+    Timer1()->stop();
     const QString path = InProgramFolder(QStringLiteral("default.plst"));
     SaveAs(path);
     ExpectGoldenBytes(QStringLiteral("default-48.plst"), ReadFileBytes(path));
@@ -225,12 +225,12 @@ TEST_F(Golden, MainWindowInEnglishAndGreek) {
     qputenv("GLIMORA_SERIAL_PORTS", "/dev/ptmx");
     Start();
     TmainForm& w = Main();
-    w.Timer1Timer();
-    w.Timer1->stop();
+    Timer1Timer();
+    Timer1()->stop();
     for (const char* language : {"English1", "Greece1"}) {
         SCOPED_TRACE(language);
         Find<QAction>(language)->trigger();
-        ExpectGoldenImage(QStringLiteral("main-window-48-%1.png").arg(w.LanguageIndex == 4 ? "greek" : "english"),
+        ExpectGoldenImage(QStringLiteral("main-window-48-%1.png").arg(Language() == 4 ? "greek" : "english"),
                           w.grab().toImage());
     }
 }

@@ -61,12 +61,13 @@ protected:
         open();
         EXPECT_TRUE(seen);
     }
+    TdecodeForm* Login() { return FindDialog<TdecodeForm>("decodeForm"); }
     // The Login dialog looked at, then the access code given, so the edit items show.
     void CheckLoginAndUnlock() {
         SCOPED_TRACE("Login");
-        QTimer::singleShot(0, decodeForm, [&] {
-            ExpectLaidOut(decodeForm);
-            auto* edit = decodeForm->findChild<QLineEdit*>(QStringLiteral("MaskEdit1"));
+        QTimer::singleShot(0, Login(), [&] {
+            ExpectLaidOut(Login());
+            auto* edit = Login()->findChild<QLineEdit*>(QStringLiteral("MaskEdit1"));
             edit->setText(QStringLiteral("594"));
             Key(edit, Qt::Key_Return);
         });
@@ -77,13 +78,14 @@ protected:
     void CheckEveryWindow(int language) {
         TmainForm& w = Main();
         ExpectLaidOut(&w);
-        CheckShown(FormPreview, [&] { Click(Find<TMTranBtn>("Preview4")); });
-        CheckShown(Formbright, [&] { Find<QToolButton>("ToolButton5")->click(); });
-        CheckShown(Formopenclosetime, [&] { Find<QToolButton>("ToolButton7")->click(); });
+        CheckShown(FindDialog<TFormPreview>("FormPreview"), [&] { Click(Find<TMTranBtn>("Preview4")); });
+        CheckShown(FindDialog<TFormbright>("Formbright"), [&] { Find<QToolButton>("ToolButton5")->click(); });
+        CheckShown(FindDialog<TFormopenclosetime>("Formopenclosetime"),
+                   [&] { Find<QToolButton>("ToolButton7")->click(); });
         CheckLoginAndUnlock();
         // The editor edits the non-English languages; English opens it on French.
         const char* edit = kEditItems[language == 0 ? 1 : language];
-        CheckModal(LanguageForm, [&] { Find<QAction>(edit)->trigger(); });
+        CheckModal(FindDialog<TLanguageForm>("LanguageForm"), [&] { Find<QAction>(edit)->trigger(); });
     }
 };
 
@@ -102,7 +104,7 @@ TEST_F(LanguageLayout, EveryWindowAndDialogShowsItsWholeTextsInEveryLanguage) {
         SCOPED_TRACE(c.name);
         forms.reset();
         Start(c.edition);
-        Main().Timer1Timer();
+        Timer1Timer();
         ASSERT_EQ(Main().centralWidget()->size(), c.client);
         EXPECT_EQ(Main().font().pixelSize(), 16);
         EXPECT_EQ(Main().font().family(), "Arial");
@@ -113,7 +115,7 @@ TEST_F(LanguageLayout, EveryWindowAndDialogShowsItsWholeTextsInEveryLanguage) {
         for (int language = 0; language < kUsedLanguages; ++language) {
             SCOPED_TRACE(kLanguageItems[language]);
             Find<QAction>(kLanguageItems[language])->trigger();
-            ASSERT_EQ(Main().LanguageIndex, language);
+            ASSERT_EQ(Language(), language);
             CheckEveryWindow(language);
             if (&c.edition == &kEdition96 && language == 1)
                 SaveScreenshot(Main(), QStringLiteral("mainWindow-96-french.png"));

@@ -27,26 +27,26 @@ protected:
     void SetUp() override {
         MainWindowFixture::SetUp();
         Start();
-        Main().Timer1Timer();
+        Timer1Timer();
     }
 
     // Opens "Edit Language" and types the entries, each ended with Enter. Returns how many
     // entries the dialog took before it closed.
     int Enter(const std::vector<QString>& entries) {
         int taken = -1;
-        QTimer::singleShot(0, decodeForm, [&] {
-            QLineEdit* edit = decodeForm->findChild<QLineEdit*>(QStringLiteral("MaskEdit1"));
+        QTimer::singleShot(0, FindDialog<TdecodeForm>("decodeForm"), [&] {
+            QLineEdit* edit = FindDialog<TdecodeForm>("decodeForm")->findChild<QLineEdit*>(QStringLiteral("MaskEdit1"));
             taken = 0;
             for (const QString& entry : entries) {
-                if (!decodeForm->isVisible()) break;
+                if (!FindDialog<TdecodeForm>("decodeForm")->isVisible()) break;
                 edit->setText(entry);
                 Key(edit, Qt::Key_Return);
                 EXPECT_TRUE(edit->text().isEmpty()) << "every entry is emptied";
                 ++taken;
             }
-            if (decodeForm->isVisible()) decodeForm->reject();
+            if (FindDialog<TdecodeForm>("decodeForm")->isVisible()) FindDialog<TdecodeForm>("decodeForm")->reject();
         });
-        Main().Menu1Click();
+        Trigger("Menu1Login");
         return taken;
     }
     bool Unlocked() {
@@ -62,8 +62,8 @@ TEST_F(Login, ThreeWrongEntriesCloseTheDialogLocked) {
     EXPECT_FALSE(Unlocked());
     EXPECT_EQ(Enter({"123", " 594", "594 ", "594"}), 3);
     EXPECT_FALSE(Unlocked());
-    EXPECT_EQ(decodeForm->Attempts, 3);
-    EXPECT_EQ(decodeForm->Granted, 0);
+    EXPECT_EQ(FindDialog<TdecodeForm>("decodeForm")->Attempts, 3);
+    EXPECT_EQ(FindDialog<TdecodeForm>("decodeForm")->Granted, 0);
     EXPECT_TRUE(prompts.messages.empty()) << "a wrong entry says nothing";
     // A new opening gives three new tries.
     EXPECT_EQ(Enter({"1", "2", "594"}), 3);
@@ -72,31 +72,36 @@ TEST_F(Login, ThreeWrongEntriesCloseTheDialogLocked) {
 
 TEST_F(Login, RightCodeUnlocksForOneEdit) {
     // Ok and Cancel as buttons.
-    QTimer::singleShot(0, decodeForm, [&] {
-        decodeForm->findChild<QLineEdit*>(QStringLiteral("MaskEdit1"))->setText(QStringLiteral("594"));
-        Click(decodeForm->findChild<TMTranBtn*>(QStringLiteral("MTranBtn3")));
+    QTimer::singleShot(0, FindDialog<TdecodeForm>("decodeForm"), [&] {
+        FindDialog<TdecodeForm>("decodeForm")
+            ->findChild<QLineEdit*>(QStringLiteral("MaskEdit1"))
+            ->setText(QStringLiteral("594"));
+        Click(FindDialog<TdecodeForm>("decodeForm")->findChild<TMTranBtn*>(QStringLiteral("MTranBtn3")));
     });
-    Main().Menu1Click();
-    EXPECT_EQ(decodeForm->Attempts, 1);
+    Trigger("Menu1Login");
+    EXPECT_EQ(FindDialog<TdecodeForm>("decodeForm")->Attempts, 1);
     ASSERT_TRUE(Unlocked());
 
     // Opening the menu again asks nothing while the items are there.
     bool asked = false;
-    QTimer::singleShot(0, decodeForm, [&] {
-        asked = decodeForm->isVisible();
-        decodeForm->reject();
+    QTimer::singleShot(0, FindDialog<TdecodeForm>("decodeForm"), [&] {
+        asked = FindDialog<TdecodeForm>("decodeForm")->isVisible();
+        FindDialog<TdecodeForm>("decodeForm")->reject();
     });
-    Main().Menu1Click();
+    Trigger("Menu1Login");
     EXPECT_FALSE(asked);
     QCoreApplication::processEvents();
 
     // One edit, even a cancelled one, locks again.
-    QTimer::singleShot(0, LanguageForm, [] { LanguageForm->reject(); });
+    QTimer::singleShot(0, FindDialog<TLanguageForm>("LanguageForm"),
+                       [] { FindDialog<TLanguageForm>("LanguageForm")->reject(); });
     Find<QAction>("Italian2")->trigger();
     EXPECT_FALSE(Unlocked());
 
-    QTimer::singleShot(0, decodeForm, [&] { Click(decodeForm->findChild<TMTranBtn*>(QStringLiteral("MTranBtn1"))); });
-    Main().Menu1Click();
+    QTimer::singleShot(0, FindDialog<TdecodeForm>("decodeForm"), [&] {
+        Click(FindDialog<TdecodeForm>("decodeForm")->findChild<TMTranBtn*>(QStringLiteral("MTranBtn1")));
+    });
+    Trigger("Menu1Login");
     EXPECT_FALSE(Unlocked()) << "Cancel unlocks nothing";
 }
 
@@ -160,9 +165,9 @@ TEST_F(Login, MenuBarItemAsksForTheCodeThenDropsDownTheMenu) {
         QTimer answer;
         answer.setInterval(5);
         QObject::connect(&answer, &QTimer::timeout, [&] {
-            if (!decodeForm->isVisible()) return;
+            if (!FindDialog<TdecodeForm>("decodeForm")->isVisible()) return;
             answer.stop();
-            auto* edit = decodeForm->findChild<QLineEdit*>(QStringLiteral("MaskEdit1"));
+            auto* edit = FindDialog<TdecodeForm>("decodeForm")->findChild<QLineEdit*>(QStringLiteral("MaskEdit1"));
             edit->setText(QStringLiteral("594"));
             Key(edit, Qt::Key_Return);
         });
@@ -179,7 +184,8 @@ TEST_F(Login, MenuBarItemAsksForTheCodeThenDropsDownTheMenu) {
         EXPECT_EQ(shown, (std::vector<QString>{"French", "Italian", "Spanish", "Greece", "Russia"}));
 
         // Choosing an item edits once, then the menu bar asks for the code again.
-        QTimer::singleShot(0, LanguageForm, [] { LanguageForm->reject(); });
+        QTimer::singleShot(0, FindDialog<TLanguageForm>("LanguageForm"),
+                           [] { FindDialog<TLanguageForm>("LanguageForm")->reject(); });
         if (keyboard)
             QTest::keyClick(menu, Qt::Key_Return);
         else
@@ -195,8 +201,9 @@ TEST_F(Login, CodeComesFromTheSettingsFile) {
     EXPECT_EQ(Enter({"594", "abc"}), 2);
     EXPECT_TRUE(Unlocked()) << "compared after upper-casing";
 
-    QTimer::singleShot(0, LanguageForm, [] { LanguageForm->reject(); });
-    Main().French2Click();  // one edit, cancelled, locks again
+    QTimer::singleShot(0, FindDialog<TLanguageForm>("LanguageForm"),
+                       [] { FindDialog<TLanguageForm>("LanguageForm")->reject(); });
+    Trigger("French2");  // one edit, cancelled, locks again
     ASSERT_FALSE(Unlocked());
     // A value that is no salted hash opens nothing.
     for (const char* broken :

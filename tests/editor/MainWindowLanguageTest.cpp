@@ -55,13 +55,15 @@ TEST_F(MainWindowLanguage, FrenchShowsItsTextsAndEnglishWhereItHasNone) {
     TmainForm& w = Main();
     EXPECT_EQ(Find<QMenu>("File1")->title(), "File");
     EXPECT_EQ(Checked(), std::vector<QString>{"English1"});
-    w.ProjectFile = InProgramFolder("name.plst");
-    w.SetCaption();
+    // The project named as the user names it.
+    prompts.fileNames.push_back(InProgramFolder("name.plst"));
+    Trigger("SavePlayPorjectAs1");
+    ASSERT_EQ(w.windowTitle(), "Glimora V10.0 - name.plst");
     Find<QComboBox>("ComboBox13")->setCurrentIndex(2);
     Find<QComboBox>("ComboBox4")->setCurrentIndex(1);
 
     Choose("French1");
-    EXPECT_EQ(w.LanguageIndex, 1);
+    EXPECT_EQ(Language(), 1);
     EXPECT_EQ(Find<QMenu>("File1")->title(), "Fichier");
     EXPECT_EQ(Find<QLabel>("Label2")->text(), "Animation List");
     EXPECT_EQ(Find<QToolButton>("ToolButton5")->text(), "Bright");
@@ -82,29 +84,33 @@ TEST_F(MainWindowLanguage, FrenchShowsItsTextsAndEnglishWhereItHasNone) {
 TEST_F(MainWindowLanguage, GreekAndRussianSetTheirCharsets) {
     WriteLanguageFile();
     Start();
-    TmainForm& w = Main();
-    w.Timer1Timer();
-    ASSERT_NE(FormPreview, nullptr);
-    EXPECT_EQ(FormPreview->Charset, 0);
+    Timer1Timer();
+    ASSERT_NE(FindDialog<TFormPreview>("FormPreview"), nullptr);
+    EXPECT_EQ(FindDialog<TFormPreview>("FormPreview")->Charset, 0);
+    // The charset names the code page the window shows the records' 8-bit texts in.
+    Project().DisplaySettings.Texts[0].Text.assign("\xC1");
+    Document().NotifyRecordsChanged();
+    const auto shown = [this] { return Find<QTableWidget>("StringGrid3")->item(0, 1)->text(); };
+    EXPECT_EQ(shown(), QString::fromUtf16(u"Á"));
 
     Choose("Greece1");
     EXPECT_EQ(Find<QMenu>("File1")->title(), QString::fromUtf16(u"Αρχείο"));
     EXPECT_EQ(Find<QLabel>("Label4")->text(), QString::fromUtf16(u"Ώρα"));
     EXPECT_EQ(Find<QComboBox>("ComboBox7")->itemText(0), QString::fromUtf16(u"Κόκκινο"));
-    EXPECT_EQ(w.Charset, 161);
-    EXPECT_EQ(FormPreview->Charset, 161);
+    EXPECT_EQ(shown(), QString::fromUtf16(u"Α"));
+    EXPECT_EQ(FindDialog<TFormPreview>("FormPreview")->Charset, 161);
     EXPECT_EQ(Checked(), std::vector<QString>{"Greece1"});
     EXPECT_EQ(StoredSetting("VKDlangu"), 4);
 
     Choose("Russia1");
     EXPECT_EQ(Find<QMenu>("File1")->title(), "File");
-    EXPECT_EQ(w.Charset, 204);
-    EXPECT_EQ(FormPreview->Charset, 204);
+    EXPECT_EQ(shown(), QString::fromUtf16(u"Б"));
+    EXPECT_EQ(FindDialog<TFormPreview>("FormPreview")->Charset, 204);
     EXPECT_EQ(Checked(), std::vector<QString>{"Russia1"});
 
     Choose("English1");
-    EXPECT_EQ(w.Charset, 0);
-    EXPECT_EQ(FormPreview->Charset, 0);
+    EXPECT_EQ(shown(), QString::fromUtf16(u"Á"));
+    EXPECT_EQ(FindDialog<TFormPreview>("FormPreview")->Charset, 0);
     EXPECT_EQ(StoredSetting("VKDlangu"), 0);
 }
 
@@ -112,7 +118,7 @@ TEST_F(MainWindowLanguage, TextGridFollowsTheLanguage) {
     WriteLanguageFile();
     Start();
     Project().DisplaySettings.Texts[1].Text.assign("\xC1\xC2");  // "ΑΒ" in code page 1253
-    Main().Texts().Refresh();
+    Document().NotifyRecordsChanged();
     auto* grid = Find<QTableWidget>("StringGrid3");  // item row 1 is text record 1
     EXPECT_EQ(grid->item(1, 4)->text(), "GREEN");
 
@@ -129,9 +135,9 @@ TEST_F(MainWindowLanguage, StartsInTheStoredLanguage) {
     EXPECT_EQ(Main().windowTitle(), "Glimora V10.0 ");
     EXPECT_EQ(Checked(), std::vector<QString>{"Greece1"});
     // The preview window takes the charset on the first tick, once it exists.
-    EXPECT_EQ(FormPreview->Charset, 0);
-    Main().Timer1Timer();
-    EXPECT_EQ(FormPreview->Charset, 161);
+    EXPECT_EQ(FindDialog<TFormPreview>("FormPreview")->Charset, 0);
+    Timer1Timer();
+    EXPECT_EQ(FindDialog<TFormPreview>("FormPreview")->Charset, 161);
 }
 
 }  // namespace

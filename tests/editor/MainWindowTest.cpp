@@ -2,6 +2,8 @@
 #include "controls/MyspinEdit.h"
 #include "controls/dispCrossimage.h"
 #include "controls/mycheckbox.h"
+#include "editions/colour/editionRgb.h"
+#include "editions/edition96.h"
 #include "editor/LanguageUnit.h"
 #include "editor/decodeunit.h"
 #include "editor/formPictures.h"
@@ -53,21 +55,18 @@ TEST_F(MainWindow, FirstRunStartsInEnglishWithADefaultProjectAndOpensNothing) {
     Start();
     TmainForm& w = Main();
     EXPECT_EQ(w.windowTitle(), "Glimora V10.0 ");
-    EXPECT_EQ(w.TitlePrefix, "Glimora V10.0 - ");
     EXPECT_EQ(Find<QMenu>("File1")->title(), "File");
     EXPECT_EQ(Find<QLabel>("Label2")->text(), "Animation List");
     EXPECT_EQ(Find<QLabel>("Label7")->text(), QString::fromUtf16(u"N° of loop"));
     EXPECT_EQ(LanguageTable.Count, kBuiltInTexts);
-    EXPECT_EQ(w.LanguageIndex, 0);
-    EXPECT_EQ(w.ComIndex, 0);
-    EXPECT_TRUE(w.ProjectFile.isEmpty());
-    EXPECT_EQ(w.OpenOnFirstTick, 0);
-    EXPECT_EQ(w.FirstTick, 1);
-    EXPECT_EQ(w.Modified, 0);
+    EXPECT_EQ(Language(), 0);
+    EXPECT_TRUE(Document().FileName().isEmpty());
+    EXPECT_FALSE(Ticked());
+    EXPECT_FALSE(Document().IsModified());
     EXPECT_EQ(w.pos(), QPoint(0, 0));
-    EXPECT_TRUE(w.Timer1->isActive());
-    EXPECT_EQ(w.Timer1->interval(), 25);
-    ASSERT_NE(w.FrameCache, nullptr);
+    EXPECT_TRUE(Timer1()->isActive());
+    EXPECT_EQ(Timer1()->interval(), 25);
+    ASSERT_NE(w.FrameCache(), nullptr);
     // The spin boxes' buttons carry the form's arrow glyphs.
     for (const char* name : {"MyspinEdit1", "MyspinEdit4"}) {
         TMyspinEdit* spin = Find<TMyspinEdit>(name);
@@ -83,18 +82,21 @@ TEST_F(MainWindow, FirstRunStartsInEnglishWithADefaultProjectAndOpensNothing) {
     for (int i = 0; i < 10; ++i)
         EXPECT_FALSE(Main().findChild<QAction*>(QStringLiteral("filename%1").arg(i))->isVisible());
 
-    w.Timer1Timer();
-    EXPECT_EQ(w.FirstTick, 0);
-    EXPECT_TRUE(w.ProjectFile.isEmpty());
+    Timer1Timer();
+    EXPECT_TRUE(Document().FileName().isEmpty());
     EXPECT_EQ(w.windowTitle(), "Glimora V10.0 ");
-    EXPECT_TRUE(w.Timer1->isActive());
-    EXPECT_EQ(w.Timer1->interval(), 12);
+    EXPECT_TRUE(Timer1()->isActive());
+    EXPECT_EQ(Timer1()->interval(), 12);
     // Start-up writes no recent-projects file.
     EXPECT_FALSE(QFile::exists(InProgramFolder("CROSSFILE1.DAT")));
+    // A project named later stands after the program's name and version.
+    prompts.fileNames.push_back(InProgramFolder("first.plst"));
+    Trigger("SavePlayPorjectAs1");
+    EXPECT_EQ(w.windowTitle(), "Glimora V10.0 - first.plst");
 
     ASSERT_TRUE(w.close());
-    EXPECT_FALSE(w.Timer1->isActive());
-    EXPECT_EQ(w.FrameCache, nullptr);
+    EXPECT_FALSE(Timer1()->isActive());
+    EXPECT_EQ(w.FrameCache(), nullptr);
     const QByteArray ini = ReadFileBytes(SettingsPath());
     EXPECT_TRUE(ini.contains("VKDcom=0")) << ini.toStdString();
     EXPECT_TRUE(ini.contains("VKDlangu=0")) << ini.toStdString();
@@ -133,17 +135,15 @@ TEST_F(MainWindow, RecentProjectOpensOnTheFirstTickAndNamesTheCaption) {
     NameRecentProject(InProgramFolder("CROSSFILE1.DAT"), project);
     Start();
     TmainForm& w = Main();
-    EXPECT_EQ(w.ProjectFile, project);
-    EXPECT_EQ(w.OpenOnFirstTick, 1);
+    EXPECT_EQ(Document().FileName(), project);
     EXPECT_EQ(w.windowTitle(), "Glimora V10.0 ");
     EXPECT_EQ(Project().PlayList.Count, 0);  // nothing read before the tick
 
-    w.Timer1Timer();
-    EXPECT_EQ(w.OpenOnFirstTick, 0);
+    Timer1Timer();
     EXPECT_EQ(w.windowTitle(), "Glimora V10.0 - name.plst");
     EXPECT_EQ(Project().PlayList.Count, 1);
     EXPECT_EQ(Project().PlayList.Items[0].Code, kHourCode);
-    EXPECT_EQ(w.Modified, 0);
+    EXPECT_FALSE(Document().IsModified());
     // The recent-file menu shows the project.
     QAction* first = Main().findChild<QAction*>("filename0");
     EXPECT_TRUE(first->isVisible());
@@ -159,7 +159,7 @@ TEST_F(MainWindow, StoredSettingsAreReadBack) {
         SCOPED_TRACE(c.language);
         StoreSetting("VKDlangu", QString::fromLatin1(c.language));
         Start();
-        EXPECT_EQ(Main().LanguageIndex, c.expected);
+        EXPECT_EQ(Language(), c.expected);
         const std::vector<const char*> items = {"English1", "French1", "Italian1", "Spanish1", "Greece1", "Russia1"};
         for (int i = 0; i < int(items.size()); ++i)
             EXPECT_EQ(Main().findChild<QAction*>(items[size_t(i)])->isChecked(), i == c.expected) << items[size_t(i)];
@@ -188,8 +188,10 @@ TEST_F(MainWindow, PortListHoldsTheFreePortsInTextOrder) {
     EXPECT_EQ(ports->itemText(0), dev.filePath("COM1"));
     EXPECT_EQ(ports->itemText(1), dev.filePath("COM10"));
     EXPECT_EQ(ports->itemText(2), dev.filePath("COM2"));
-    EXPECT_EQ(Main().ComIndex, 1);
     EXPECT_EQ(ports->currentIndex(), 1);
+    // The index read is the one the window keeps.
+    ASSERT_TRUE(Main().close());
+    EXPECT_EQ(StoredSetting("VKDcom"), 1);
     forms.reset();
 
     // An index past the list selects nothing and is kept.
@@ -200,49 +202,51 @@ TEST_F(MainWindow, PortListHoldsTheFreePortsInTextOrder) {
     EXPECT_EQ(StoredSetting("VKDcom"), 7);
 }
 
-TEST_F(MainWindow, ControlTableHoldsTheTaggedControls) {
-    Start();
-    std::map<int, QString> expected;
-    const std::vector<int> animationBoxes = {2, 1, 3, 4, 8, 7, 6, 5, 12, 11};
-    for (int t = 1; t <= 10; ++t) expected[t] = QStringLiteral("mycheckbox%1").arg(animationBoxes[size_t(t - 1)]);
-    const std::vector<int> receiverBoxes = {19, 20, 21, 22, 26, 25, 24, 23, 30, 29, 28, 27, 36, 37, 38};
-    for (int k = 0; k < 15; ++k) expected[21 + k] = QStringLiteral("mycheckbox%1").arg(receiverBoxes[size_t(k)]);
-    const std::vector<int> textBoxes = {13, 17, 18, 31, 32};
-    for (int k = 0; k < 5; ++k) expected[41 + k] = QStringLiteral("mycheckbox%1").arg(textBoxes[size_t(k)]);
-    for (int r = 1; r <= 10; ++r) {
-        expected[51 + r] = QStringLiteral("Disptranbtn%1").arg(r);
-        expected[72 + r] = QStringLiteral("dispCrossimage%1").arg(r);
-    }
-    expected[94] = "Image21";
-    expected[95] = "Image17";
-    expected[96] = "Image22";
-    expected[101] = "Image6";
-    expected[102] = "Image7";
-    expected[103] = "Image12";
-
-    const auto& table = Main().ControlTable;
-    for (int entry = 0; entry < kControlTableSize; ++entry) {
-        const auto it = expected.find(entry);
-        if (it == expected.end()) {
-            EXPECT_EQ(table[size_t(entry)], nullptr) << "entry " << entry;
-        } else {
-            ASSERT_NE(table[size_t(entry)], nullptr) << "entry " << entry;
-            EXPECT_EQ(table[size_t(entry)]->objectName(), it->second) << "entry " << entry;
+// Readers find the window's tagged controls by kind and Tag, in every edition: each tagged control
+// is the one its kind and Tag give (of two with one Tag, the first, as the big preview shares the
+// last thumbnail's), no kind's entries fall on another's, and the cross pictures of colour c are
+// those of Tags 1 + c and 8 + c.
+TEST_F(MainWindow, TaggedControlsAreFoundByKindAndTag) {
+    for (const EditionTraits* edition : {&kEdition48, &kEdition96, &kEditionRgb}) {
+        SCOPED_TRACE(edition->Cross.Size);
+        Start(*edition);
+        TmainForm& w = Main();
+        std::map<std::pair<int, int>, QWidget*> first;  // (kind, Tag) → the first such control
+        int tagged = 0;
+        for (QWidget* control : w.findChildren<QWidget*>()) {
+            const int tag = control->property("Tag").toInt();
+            if (tag <= 0) continue;
+            const int kind = qobject_cast<Tmycheckbox*>(control)       ? 0
+                             : qobject_cast<TDisptranbtn*>(control)    ? 1
+                             : qobject_cast<TdispCrossimage*>(control) ? 2
+                             : qobject_cast<TImage*>(control)          ? 3
+                                                                       : -1;
+            if (kind >= 0) first.try_emplace({kind, tag}, control);
         }
-    }
-    EXPECT_NE(Main().ControlAt<TdispCrossimage>(82), nullptr);
-    EXPECT_NE(Main().ControlAt<TDisptranbtn>(52), nullptr);
-    EXPECT_EQ(Main().ControlAt<Tmycheckbox>(52), nullptr);
+        for (const auto& [key, control] : first) {
+            const auto [kind, tag] = key;
+            SCOPED_TRACE(control->objectName().toStdString());
+            QWidget* found = kind == 0   ? static_cast<QWidget*>(w.Tagged<Tmycheckbox>(tag))
+                             : kind == 1 ? static_cast<QWidget*>(w.Tagged<TDisptranbtn>(tag))
+                             : kind == 2 ? static_cast<QWidget*>(w.Tagged<TdispCrossimage>(tag))
+                                         : static_cast<QWidget*>(w.Tagged<TImage>(tag));
+            EXPECT_EQ(found, control);
+            ++tagged;
+        }
+        // At least the form's 30 boxes, 10 row buttons, a thumbnail per row and 6 cross pictures.
+        EXPECT_GE(tagged, 30 + 10 + edition->Panel.VisiblePlayRows + 6);
 
-    // Readers take the cross pictures of colour c at 94 + c and 101 + c.
-    for (int c = 0; c < 3; ++c) {
-        SCOPED_TRACE(c);
-        const TImage* filled = Main().Tagged<TImage>(kFilledCrossTag + c);
-        const TImage* outline = Main().Tagged<TImage>(kOutlineCrossTag + c);
-        ASSERT_TRUE(filled && outline);
-        EXPECT_EQ(filled->Picture().pixel(24, 24), CrossColour(c));
-        EXPECT_EQ(outline->Picture().pixel(24, 24), gfx::clBlack);
-        EXPECT_EQ(outline->Picture().pixel(16, 0), CrossColour(c));
+        for (int c = 0; c < 3; ++c) {
+            SCOPED_TRACE(c);
+            const TImage* filled = w.Tagged<TImage>(kFilledCrossTag + c);
+            const TImage* outline = w.Tagged<TImage>(kOutlineCrossTag + c);
+            ASSERT_TRUE(filled && outline);
+            const int size = edition->Cross.Size;
+            EXPECT_EQ(filled->Picture().pixel(size / 2, size / 2), edition->Colours[size_t(c)]);
+            EXPECT_EQ(outline->Picture().pixel(size / 2, size / 2), gfx::clBlack);
+            EXPECT_EQ(outline->Picture().pixel(edition->Cross.Arm, 0), edition->Colours[size_t(c)]);
+        }
+        forms.reset();
     }
 }
 
@@ -278,12 +282,12 @@ TEST_F(MainWindow, CloseQuestionBranches) {
         prompts.dialogTitles.clear();
         Start();
         TmainForm& w = Main();
-        w.Timer1Timer();
+        Timer1Timer();
         const QString target = c.path == Path::Set          ? InProgramFolder("set.plst")
                                : c.path == Path::Unwritable ? InProgramFolder("missing/set.plst")
                                                             : QString();
-        w.ProjectFile = target;
-        w.Modified = 1;
+        Document().SetFileName(target);
+        Document().SetModified(true);
         prompts.answers = {c.answer};
         if (c.chosen) prompts.fileNames = {QString(c.chosen).isEmpty() ? QString() : InProgramFolder(c.chosen)};
 
@@ -299,19 +303,19 @@ TEST_F(MainWindow, CloseQuestionBranches) {
         if (c.errors) {
             EXPECT_EQ(prompts.messages[0].kind, Prompts::Kind::Error);
         }
-        EXPECT_EQ(w.Modified, c.modifiedAfter);
+        EXPECT_EQ(Document().IsModified(), c.modifiedAfter != 0);
         EXPECT_EQ(w.isVisible(), !c.closes);
         const QString savedFile = c.chosen ? InProgramFolder("chosen.plst") : target;
         EXPECT_EQ(QFile::exists(savedFile) && QFileInfo(savedFile).size() == qint64(kProjectFileSize), c.saved);
         if (c.chosen && c.saved) {
-            EXPECT_EQ(w.ProjectFile, savedFile);
+            EXPECT_EQ(Document().FileName(), savedFile);
             EXPECT_EQ(w.windowTitle(), "Glimora V10.0 - chosen.plst");
             RecentFilesRecord recent{};
             LoadRecentFiles(InProgramFolder("CROSSFILE1.DAT"), recent);
             EXPECT_EQ(QString::fromStdString(recent.Entries[0].str()), savedFile);
         }
         if (c.chosen && !c.saved) {
-            EXPECT_TRUE(w.ProjectFile.isEmpty());
+            EXPECT_TRUE(Document().FileName().isEmpty());
         }
         forms.reset();
     }
@@ -322,7 +326,7 @@ TEST_F(MainWindow, CloseQuestionBranches) {
 TEST_F(MainWindow, SaveQuestionWarns) {
     Start();
     TmainForm& w = Main();
-    w.Modified = 1;
+    Document().SetModified(true);
     SetPrompts(nullptr);
     struct Seen {
         QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -342,8 +346,8 @@ TEST_F(MainWindow, SaveQuestionWarns) {
     EXPECT_EQ(seen.text, "Do you want to save the changes before closing?");
     EXPECT_TRUE(seen.cancel);
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(w.Modified, 1);
-    w.Modified = 0;
+    EXPECT_TRUE(Document().IsModified());
+    Document().SetModified(false);
 }
 
 // What an edition leaves out, the window leaves out: without a translation editor there is no
@@ -359,22 +363,20 @@ TEST_F(MainWindow, AnEditionWithoutTheTranslationEditor) {
     edition.Dialogs.TranslationEditor = false;
     edition.Reset = {.TextColourItem = -1};
     Start(edition);
-    TmainForm& w = Main();
     EXPECT_FALSE(Find<QMenu>("Menu1")->menuAction()->isVisible());
     EXPECT_FALSE(Find<QAction>("Menu1Login")->isVisible());
-    EXPECT_EQ(LanguageForm, nullptr);
-    EXPECT_EQ(decodeForm, nullptr);
-    EXPECT_TRUE(w.LanguageFilePath.isEmpty());
+    EXPECT_EQ(FindDialog<TLanguageForm>("LanguageForm"), nullptr);
+    EXPECT_EQ(FindDialog<TdecodeForm>("decodeForm"), nullptr);
     EXPECT_EQ(Find<QMenu>("File1")->title(), "File") << "the file beside the program was not read";
 
     auto* colour = Find<QComboBox>("ComboBox14");
     auto* crosses = Find<QComboBox>("ComboBox13");
     colour->setCurrentIndex(2);
     crosses->setCurrentIndex(1);
-    w.NewPlayPorject1Click();
+    Trigger("NewPlayPorject1");
     EXPECT_EQ(colour->currentIndex(), 2);
     EXPECT_EQ(crosses->currentIndex(), 1);
-    w.Modified = 0;
+    Document().SetModified(false);
 }
 
 TEST_F(MainWindow, ClosingIsRefusedWhileTheSignsAreBusy) {
@@ -385,7 +387,7 @@ TEST_F(MainWindow, ClosingIsRefusedWhileTheSignsAreBusy) {
         ASSERT_TRUE(operation.Started());
         EXPECT_FALSE(w.close());
         EXPECT_TRUE(w.isVisible());
-        EXPECT_NE(w.FrameCache, nullptr);
+        EXPECT_NE(w.FrameCache(), nullptr);
     }
     EXPECT_TRUE(prompts.questions.empty());
     EXPECT_TRUE(w.close());

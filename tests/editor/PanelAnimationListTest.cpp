@@ -10,35 +10,31 @@
 namespace glimora::test {
 namespace {
 
-using AnimationListPanel = PanelFixture;
-
-std::string SavedName(const QByteArray& bytes, int record) {
-    const qsizetype at = AnimationAt(record) + 9;
-    return bytes.mid(at + 1, uint8_t(bytes[at])).toStdString();
-}
+using AnimationListPanel = EditionPanelFixture;
+INSTANTIATE_TEST_SUITE_P(Editions, AnimationListPanel, EditorEditions(), EditionName);
 
 // The select box of screen line t (1..10).
-Tmycheckbox* SelectBox(TmainForm& w, int t) { return w.ControlAt<Tmycheckbox>(t); }
+Tmycheckbox* SelectBox(TmainForm& w, int t) { return w.Tagged<Tmycheckbox>(t); }
 
-TEST_F(AnimationListPanel, AddTakesTheDialogsSecondFileFirstAndSkipsNamesItHolds) {
-    StartWindow();
+TEST_P(AnimationListPanel, AddTakesTheDialogsSecondFileFirstAndSkipsNamesItHolds) {
+    StartWindow(Edition());
     TmainForm& w = Main();
     const QString folder = programDir.path() + QStringLiteral("/elsewhere/");
     prompts.fileLists.push_back({folder + "a.gif", folder + "b.gif", folder + "c.gif"});
     prompts.fileLists.push_back({folder + "c.gif", folder + "d.bmp", folder + "d.bmp"});
     Click(Find<QWidget>("Addbmp"));
-    EXPECT_EQ(w.Modified, 1);
+    EXPECT_TRUE(Document().IsModified());
     Click(Find<QWidget>("Addbmp"));
 
-    const QByteArray bytes = SavedProject();
-    ASSERT_EQ(Int32At(bytes, kAnimationCountAt), 4);
-    EXPECT_EQ(SavedName(bytes, 0), "b.gif");
-    EXPECT_EQ(SavedName(bytes, 1), "c.gif");
-    EXPECT_EQ(SavedName(bytes, 2), "a.gif");
-    EXPECT_EQ(SavedName(bytes, 3), "d.bmp");
-    EXPECT_EQ(Int32At(bytes, AnimationAt(3)), 1);      // Loop
-    EXPECT_EQ(Int32At(bytes, AnimationAt(3) + 4), 4);  // Speed
-    EXPECT_EQ(bytes[AnimationAt(3) + 8], 0);           // Select
+    const std::unique_ptr<ProjectModel> saved = Saved();
+    ASSERT_EQ(saved->AnimationCount(), 4);
+    EXPECT_EQ(saved->Animation(0).FileName.str(), "b.gif");
+    EXPECT_EQ(saved->Animation(1).FileName.str(), "c.gif");
+    EXPECT_EQ(saved->Animation(2).FileName.str(), "a.gif");
+    EXPECT_EQ(saved->Animation(3).FileName.str(), "d.bmp");
+    EXPECT_EQ(saved->Animation(3).Loop, 1);
+    EXPECT_EQ(saved->Animation(3).Speed, 4);
+    EXPECT_EQ(saved->Animation(3).Select, 0);
 
     auto* grid = Find<QTableWidget>("StringGrid1");
     EXPECT_EQ(grid->rowCount(), 10);
@@ -48,33 +44,32 @@ TEST_F(AnimationListPanel, AddTakesTheDialogsSecondFileFirstAndSkipsNamesItHolds
     for (int t = 1; t <= 10; ++t) EXPECT_EQ(SelectBox(w, t)->isVisible(), t <= 4) << t;
 }
 
-TEST_F(AnimationListPanel, AddStopsSilentlyAtAHundredRecords) {
-    StartWindow();
+TEST_P(AnimationListPanel, AddStopsSilentlyAtAHundredRecords) {
+    StartWindow(Edition());
     QStringList files;
     for (int i = 0; i < 101; ++i) files << QStringLiteral("/x/file%1.gif").arg(i, 3, 10, QLatin1Char('0'));
     prompts.fileLists.push_back(files);
     Click(Find<QWidget>("Addbmp"));
 
-    const QByteArray bytes = SavedProject();
-    EXPECT_EQ(Int32At(bytes, kAnimationCountAt), 100);
-    EXPECT_EQ(SavedName(bytes, 0), "file001.gif");
-    EXPECT_EQ(SavedName(bytes, 99), "file100.gif");
+    const std::unique_ptr<ProjectModel> saved = Saved();
+    EXPECT_EQ(saved->AnimationCount(), 100);
+    EXPECT_EQ(saved->Animation(0).FileName.str(), "file001.gif");
+    EXPECT_EQ(saved->Animation(99).FileName.str(), "file100.gif");
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_EQ(Find<QTableWidget>("StringGrid1")->rowCount(), 100);
 }
 
 // A name the language's code page cannot hold is refused, with a message naming it; the other
 // files of the choice are added.
-TEST_F(AnimationListPanel, AddRefusesANameTheLanguageCannotHold) {
-    StartWindow();
-    TmainForm& w = Main();
+TEST_P(AnimationListPanel, AddRefusesANameTheLanguageCannotHold) {
+    StartWindow(Edition());
     const QString greek = QString::fromUtf16(u"κύμα.gif");
     const QString german = QString::fromUtf16(u"Grüße.bmp");
     prompts.fileLists.push_back({"/x/" + german, "/x/" + greek, "/x/plain.gif"});
     Click(Find<QWidget>("Addbmp"));
-    ASSERT_EQ(Project().AnimationList.Count, 2);
-    EXPECT_EQ(Project().AnimationList.Records[0].FileName.str(), "plain.gif");
-    EXPECT_EQ(Project().AnimationList.Records[1].FileName.str(), "Gr\374\337e.bmp");
+    ASSERT_EQ(Model().AnimationCount(), 2);
+    EXPECT_EQ(Model().Animation(0).FileName.str(), "plain.gif");
+    EXPECT_EQ(Model().Animation(1).FileName.str(), "Gr\374\337e.bmp");
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].kind, Prompts::Kind::Warning);
     EXPECT_EQ(prompts.messages[0].caption, "Glimora");
@@ -84,15 +79,15 @@ TEST_F(AnimationListPanel, AddRefusesANameTheLanguageCannotHold) {
 
     // In Greek the Greek name is stored, in its code page, and the German one is refused.
     Find<QAction>("Greece1")->trigger();
-    w.Modified = 0;
+    Document().SetModified(false);
     prompts.fileLists.push_back({"/x/" + german, "/x/" + greek});
     Click(Find<QWidget>("Addbmp"));
-    ASSERT_EQ(Project().AnimationList.Count, 3);
-    EXPECT_EQ(Project().AnimationList.Records[2].FileName.str(), "\xEA\xFD\xEC\xE1.gif");
+    ASSERT_EQ(Model().AnimationCount(), 3);
+    EXPECT_EQ(Model().Animation(2).FileName.str(), "\xEA\xFD\xEC\xE1.gif");
     EXPECT_EQ(Find<QTableWidget>("StringGrid1")->item(2, 1)->text(), greek);
     ASSERT_EQ(prompts.messages.size(), 2u);
     EXPECT_TRUE(prompts.messages[1].text.contains(german));
-    EXPECT_EQ(w.Modified, 1);
+    EXPECT_TRUE(Document().IsModified());
 }
 
 // Five records; records 1, 3 and 4 ticked into the play list, each decoded with i + 1 frames.
@@ -106,41 +101,42 @@ protected:
             files << AnimationFile(QStringLiteral("anim%1.gif").arg(i));
         }
         files.move(files.size() - 1, 0);  // the dialog's first file comes last
-        StartWindow();
+        StartWindow(Edition());
         prompts.fileLists.push_back(files);
         Click(Find<QWidget>("Addbmp"));
         for (int t : {2, 4, 5}) Click(SelectBox(Main(), t));
         ASSERT_EQ(SavedCodes(), (std::vector<int32_t>{1, 3, 4}));
-        Main().Modified = 0;
+        Document().SetModified(false);
     }
 };
+INSTANTIATE_TEST_SUITE_P(Editions, AnimationListWithFive, EditorEditions(), EditionName);
 
-TEST_F(AnimationListWithFive, TickingDecodesIntoTheRecordsSlotAndUntickingEmptiesIt) {
+TEST_P(AnimationListWithFive, TickingDecodesIntoTheRecordsSlotAndUntickingEmptiesIt) {
     TmainForm& w = Main();
-    EXPECT_EQ(w.FrameCache->FrameCount(1), 2);
-    EXPECT_EQ(w.FrameCache->FrameCount(3), 4);
-    EXPECT_EQ(w.FrameCache->FrameCount(4), 5);
-    EXPECT_EQ(w.FrameCache->FrameCount(0), 0);
+    EXPECT_EQ(w.FrameCache()->FrameCount(1), 2);
+    EXPECT_EQ(w.FrameCache()->FrameCount(3), 4);
+    EXPECT_EQ(w.FrameCache()->FrameCount(4), 5);
+    EXPECT_EQ(w.FrameCache()->FrameCount(0), 0);
     EXPECT_EQ(Find<QTableWidget>("StringGrid1")->currentRow(), 4);  // the last ticked record's row
 
     Click(SelectBox(w, 4));
     EXPECT_EQ(SavedCodes(), (std::vector<int32_t>{1, 4}));
-    EXPECT_EQ(w.FrameCache->FrameCount(3), 0);
-    EXPECT_EQ(SavedProject()[AnimationAt(3) + 8], 0);
-    EXPECT_EQ(w.Modified, 1);
+    EXPECT_EQ(w.FrameCache()->FrameCount(3), 0);
+    EXPECT_EQ(Saved()->Animation(3).Select, 0);
+    EXPECT_TRUE(Document().IsModified());
 
     // Unticking a record that is not in the play list only moves the grid's row.
-    w.Modified = 0;
-    Project().AnimationList.Records[0].Select = 1;
-    w.Animations().Refresh();
+    Document().SetModified(false);
+    Model().Animation(0).Select = 1;
+    Document().NotifyRecordsChanged();
     ASSERT_TRUE(SelectBox(w, 1)->Checked());
     Click(SelectBox(w, 1));
     EXPECT_EQ(Find<QTableWidget>("StringGrid1")->currentRow(), 0);
-    EXPECT_EQ(w.Modified, 0);
+    EXPECT_FALSE(Document().IsModified());
     EXPECT_EQ(SavedCodes(), (std::vector<int32_t>{1, 4}));
 }
 
-TEST_F(AnimationListWithFive, DeleteShiftsRecordsCodesAndSlotsAndRefusesASelectedRecord) {
+TEST_P(AnimationListWithFive, DeleteShiftsRecordsCodesAndSlotsAndRefusesASelectedRecord) {
     TmainForm& w = Main();
     auto* grid = Find<QTableWidget>("StringGrid1");
 
@@ -150,42 +146,42 @@ TEST_F(AnimationListWithFive, DeleteShiftsRecordsCodesAndSlotsAndRefusesASelecte
     EXPECT_EQ(prompts.messages[0].kind, Prompts::Kind::Warning);
     EXPECT_EQ(prompts.messages[0].caption, "Glimora");
     EXPECT_EQ(prompts.messages[0].text, "The animation can't be delete because it is selected!");
-    EXPECT_EQ(Project().AnimationList.Count, 5);
-    EXPECT_EQ(w.Modified, 0);
+    EXPECT_EQ(Model().AnimationCount(), 5);
+    EXPECT_FALSE(Document().IsModified());
 
     ClickCell(grid, 1, 3);
     Click(Find<QWidget>("Deletebmp"));
-    const QByteArray bytes = SavedProject();
-    EXPECT_EQ(Int32At(bytes, kAnimationCountAt), 4);
-    EXPECT_EQ(SavedName(bytes, 1), "anim1.gif");
-    EXPECT_EQ(SavedName(bytes, 2), "anim3.gif");
-    EXPECT_EQ(SavedName(bytes, 3), "anim4.gif");
-    EXPECT_EQ(bytes[AnimationAt(2) + 8], 1);
+    const std::unique_ptr<ProjectModel> saved = Saved();
+    EXPECT_EQ(saved->AnimationCount(), 4);
+    EXPECT_EQ(saved->Animation(1).FileName.str(), "anim1.gif");
+    EXPECT_EQ(saved->Animation(2).FileName.str(), "anim3.gif");
+    EXPECT_EQ(saved->Animation(3).FileName.str(), "anim4.gif");
+    EXPECT_EQ(saved->Animation(2).Select, 1);
     EXPECT_EQ(SavedCodes(), (std::vector<int32_t>{1, 2, 3}));
-    EXPECT_EQ(w.FrameCache->FrameCount(1), 2);
-    EXPECT_EQ(w.FrameCache->FrameCount(2), 4);
-    EXPECT_EQ(w.FrameCache->FrameCount(3), 5);
-    EXPECT_EQ(w.FrameCache->FrameCount(4), 0);
+    EXPECT_EQ(w.FrameCache()->FrameCount(1), 2);
+    EXPECT_EQ(w.FrameCache()->FrameCount(2), 4);
+    EXPECT_EQ(w.FrameCache()->FrameCount(3), 5);
+    EXPECT_EQ(w.FrameCache()->FrameCount(4), 0);
     EXPECT_EQ(grid->item(2, 1)->text(), "anim3.gif");
     EXPECT_EQ(grid->item(4, 1)->text(), "");
     EXPECT_FALSE(SelectBox(w, 5)->isVisible());
-    EXPECT_EQ(w.Modified, 1);
+    EXPECT_TRUE(Document().IsModified());
 }
 
-TEST_F(AnimationListWithFive, AFullPlayListRefusesATickButMarksTheProject) {
+TEST_P(AnimationListWithFive, AFullPlayListRefusesATickButMarksTheProject) {
     TmainForm& w = Main();
-    Project().PlayList.Count = kMaxPlayItems;
+    Model().PlayCount() = kMaxPlayItems;
     Click(SelectBox(w, 1));
     EXPECT_FALSE(SelectBox(w, 1)->Checked());
-    EXPECT_EQ(Project().AnimationList.Records[0].Select, 0);
-    EXPECT_EQ(Project().PlayList.Count, kMaxPlayItems);
-    EXPECT_EQ(w.FrameCache->FrameCount(0), 0);
-    EXPECT_EQ(w.Modified, 1);
+    EXPECT_EQ(Model().Animation(0).Select, 0);
+    EXPECT_EQ(Model().PlayCount(), kMaxPlayItems);
+    EXPECT_EQ(w.FrameCache()->FrameCount(0), 0);
+    EXPECT_TRUE(Document().IsModified());
     EXPECT_EQ(Find<QTableWidget>("StringGrid1")->currentRow(), 0);
 }
 
-TEST_F(AnimationListPanel, AFileThatCannotBeDecodedIsReportedAndItsEntryStays) {
-    StartWindow();
+TEST_P(AnimationListPanel, AFileThatCannotBeDecodedIsReportedAndItsEntryStays) {
+    StartWindow(Edition());
     TmainForm& w = Main();
     prompts.fileLists.push_back({"/x/missing.gif"});
     Click(Find<QWidget>("Addbmp"));
@@ -194,19 +190,19 @@ TEST_F(AnimationListPanel, AFileThatCannotBeDecodedIsReportedAndItsEntryStays) {
     EXPECT_TRUE(prompts.messages[0].text.contains("missing.gif")) << prompts.messages[0].text.toStdString();
     EXPECT_EQ(prompts.messages[0].caption, "Glimora") << "the caption of every message box";
     EXPECT_EQ(SavedCodes(), (std::vector<int32_t>{0}));
-    EXPECT_EQ(w.FrameCache->FrameCount(0), 0);
-    EXPECT_EQ(w.Modified, 1);
+    EXPECT_EQ(w.FrameCache()->FrameCount(0), 0);
+    EXPECT_TRUE(Document().IsModified());
 }
 
-TEST_F(AnimationListPanel, BoxesStandForTheRecordsOnTheirScreenLines) {
-    StartWindow();
+TEST_P(AnimationListPanel, BoxesStandForTheRecordsOnTheirScreenLines) {
+    StartWindow(Edition());
     TmainForm& w = Main();
     QStringList files;
     for (int i = 0; i < 15; ++i) files << QStringLiteral("/x/f%1.gif").arg(i, 2, 10, QLatin1Char('0'));
     files.move(files.size() - 1, 0);
     prompts.fileLists.push_back(files);
     Click(Find<QWidget>("Addbmp"));
-    Project().AnimationList.Records[6].Select = 1;
+    Model().Animation(6).Select = 1;
 
     auto* grid = Find<QTableWidget>("StringGrid1");
     ASSERT_EQ(grid->rowCount(), 15);
@@ -217,11 +213,11 @@ TEST_F(AnimationListPanel, BoxesStandForTheRecordsOnTheirScreenLines) {
     EXPECT_FALSE(SelectBox(w, 1)->Checked());
     Click(SelectBox(w, 1));
     EXPECT_EQ(SavedCodes(), (std::vector<int32_t>{5}));
-    EXPECT_EQ(Project().AnimationList.Records[5].Select, 1);
+    EXPECT_EQ(Model().Animation(5).Select, 1);
 }
 
-TEST_F(AnimationListPanel, TheInCellEditorsStandOnTheSelectedCellAndStoreLoopAndSpeed) {
-    StartWindow();
+TEST_P(AnimationListPanel, TheInCellEditorsStandOnTheSelectedCellAndStoreLoopAndSpeed) {
+    StartWindow(Edition());
     TmainForm& w = Main();
     prompts.fileLists.push_back({"/x/b.gif", "/x/a.gif"});
     Click(Find<QWidget>("Addbmp"));
@@ -246,46 +242,53 @@ TEST_F(AnimationListPanel, TheInCellEditorsStandOnTheSelectedCellAndStoreLoopAnd
     EXPECT_EQ(speed->currentIndex(), 3);
     Choose(speed, 7);
     // Loops and speed are not changes the save question asks about.
-    EXPECT_EQ(w.Modified, 1);  // from Add
-    w.Modified = 0;
+    EXPECT_TRUE(Document().IsModified());  // from Add
+    Document().SetModified(false);
     Choose(speed, 6);
-    EXPECT_EQ(w.Modified, 0);
+    EXPECT_FALSE(Document().IsModified());
 
-    const QByteArray bytes = SavedProject();
-    EXPECT_EQ(Int32At(bytes, AnimationAt(1)), 3);
-    EXPECT_EQ(Int32At(bytes, AnimationAt(1) + 4), 7);
-    EXPECT_EQ(Int32At(bytes, AnimationAt(0)), 1);
-    EXPECT_EQ(Int32At(bytes, AnimationAt(0) + 4), 4);
+    const std::unique_ptr<ProjectModel> saved = Saved();
+    EXPECT_EQ(saved->Animation(1).Loop, 3);
+    EXPECT_EQ(saved->Animation(1).Speed, 7);
+    EXPECT_EQ(saved->Animation(0).Loop, 1);
+    EXPECT_EQ(saved->Animation(0).Speed, 4);
 
     // Loading the other row's values into the editors stores nothing.
     ClickCell(grid, 2, 1);
     EXPECT_EQ(loops->value(), 1);
-    EXPECT_EQ(Project().AnimationList.Records[1].Loop, 3);
+    EXPECT_EQ(Model().Animation(1).Loop, 3);
 }
 
-TEST_F(AnimationListPanel, DoubleClickPlaysTheRecordInTheBigPreviewAndAnUnknownKindStopsIt) {
+TEST_P(AnimationListPanel, DoubleClickPlaysTheRecordInTheBigPreviewAndAnUnknownKindStopsIt) {
     WriteGif("three.gif", 3);
-    StartWindow();
+    StartWindow(Edition());
     TmainForm& w = Main();
+    // The clock stands after its first tick, whose interval is not the tick's.
+    Timer1Timer();
+    Timer1()->stop();
     prompts.fileLists.push_back({"/x/notes.txt", AnimationFile("three.gif")});
     Click(Find<QWidget>("Addbmp"));
     auto* grid = Find<QTableWidget>("StringGrid1");
 
     DoubleClickCell(grid, 1, 1);
-    EXPECT_EQ(w.PreviewAnimation, 1);
-    EXPECT_EQ(w.FrameCache->FrameCount(kPreviewSlot), 3);
+    EXPECT_EQ(w.AnimationPreview().Animation(), 1);
+    EXPECT_EQ(w.FrameCache()->FrameCount(kPreviewSlot), 3);
     EXPECT_TRUE(Find<QLabel>("Label27")->isVisible());
-    EXPECT_TRUE(w.Timer1->isActive());
+    // The preview wakes the clock at its tick interval.
+    EXPECT_TRUE(Timer1()->isActive());
+    EXPECT_EQ(Timer1()->interval(), 25);
 
     DoubleClickCell(grid, 1, 2);
-    EXPECT_EQ(w.PreviewAnimation, 0);
-    EXPECT_EQ(w.FrameCache->FrameCount(kPreviewSlot), 0);
+    EXPECT_EQ(w.AnimationPreview().Animation(), 0);
+    EXPECT_EQ(w.FrameCache()->FrameCount(kPreviewSlot), 0);
     EXPECT_FALSE(Find<QLabel>("Label27")->isVisible());
 
-    // Below the records nothing happens at all.
-    w.PreviewAnimation = 7;
+    // Below the records nothing happens at all: what plays goes on.
+    DoubleClickCell(grid, 1, 1);
+    ASSERT_EQ(w.AnimationPreview().Animation(), 1);
     DoubleClickCell(grid, 1, 5);
-    EXPECT_EQ(w.PreviewAnimation, 7);
+    EXPECT_EQ(w.AnimationPreview().Animation(), 1);
+    EXPECT_EQ(w.FrameCache()->FrameCount(kPreviewSlot), 3);
     EXPECT_TRUE(prompts.messages.empty());
 }
 

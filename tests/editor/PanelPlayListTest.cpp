@@ -9,6 +9,8 @@ namespace glimora::test {
 namespace {
 
 using PlayListPanel = PanelFixture;
+using PlayListPanelInEachEdition = EditionPanelFixture;
+INSTANTIATE_TEST_SUITE_P(Editions, PlayListPanelInEachEdition, EditorEditions(), EditionName);
 
 TDisptranbtn* RowButton(TmainForm& w, int r) { return w.Tagged<TDisptranbtn>(r + 1); }
 TdispCrossimage* Thumbnail(TmainForm& w, int r) { return w.Tagged<TdispCrossimage>(r + 1); }
@@ -19,28 +21,29 @@ int VisibleRows(TmainForm& w) {
     return shown;
 }
 
-TEST_F(PlayListPanel, RowsAndScrollBarFollowTheNumberOfEntries) {
-    StartWindow();
+TEST_P(PlayListPanelInEachEdition, RowsAndScrollBarFollowTheNumberOfEntries) {
+    StartWindow(Edition());
     TmainForm& w = Main();
+    const int rows = Rows();
     auto* bar = Find<QScrollBar>("ScrollBar1");
     EXPECT_EQ(VisibleRows(w), 0);
     EXPECT_FALSE(bar->isVisible());
     EXPECT_EQ(bar->value(), 0);
 
-    FillPlayList(10, kFirstTextCode);
-    EXPECT_EQ(VisibleRows(w), 10);
+    FillPlayList(rows, kFirstTextCode);
+    EXPECT_EQ(VisibleRows(w), rows);
     EXPECT_FALSE(bar->isVisible());
     EXPECT_EQ(RowButton(w, 3)->Caption(), "Texte4");
     EXPECT_EQ(RowButton(w, 3)->BitMap().pixel(8, 8), Find<TImage>("Image5")->Picture().pixel(8, 8));
 
-    // The eleventh entry, added by a user, brings the bar and the newest entries into view.
+    // One entry more, added by a user, brings the bar and the newest entries into view.
     Click(Find<QWidget>("mycheckbox14"));
     EXPECT_TRUE(bar->isVisible());
     EXPECT_EQ(bar->maximum(), 1);
     EXPECT_EQ(bar->value(), 1);
     EXPECT_EQ(RowButton(w, 0)->Caption(), "Texte2");
-    EXPECT_EQ(RowButton(w, 9)->Caption(), "Hour");
-    EXPECT_EQ(VisibleRows(w), 10);
+    EXPECT_EQ(RowButton(w, rows - 1)->Caption(), "Hour");
+    EXPECT_EQ(VisibleRows(w), rows);
 
     // Scrolling back shows the first entries; taking the hour out hides the bar again.
     bar->setValue(0);
@@ -48,11 +51,15 @@ TEST_F(PlayListPanel, RowsAndScrollBarFollowTheNumberOfEntries) {
     Click(Find<QWidget>("mycheckbox14"));
     EXPECT_FALSE(bar->isVisible());
     EXPECT_EQ(bar->value(), 0);
-    EXPECT_EQ(RowButton(w, 9)->Caption(), "Texte10");
+    EXPECT_EQ(RowButton(w, rows - 1)->Caption(), "Texte" + QString::number(rows));
 }
 
-// Up and Down on a 13-entry list (codes 104..116), one case per row of the table.
-TEST_F(PlayListPanel, UpAndDownMoveTheEntryAndTheSelectionAndScrollAtTheEdges) {
+// Up and Down on a list of three entries more than the rows (codes 104..), one case per row of
+// the table; the last row on screen is `last`, and the list scrolls as far as `end`.
+TEST_P(PlayListPanelInEachEdition, UpAndDownMoveTheEntryAndTheSelectionAndScrollAtTheEdges) {
+    const int entries = Rows() + 3;
+    const int last = Rows() - 1;
+    const int end = entries - Rows();
     struct Case {
         const char* name;
         bool up;
@@ -61,44 +68,47 @@ TEST_F(PlayListPanel, UpAndDownMoveTheEntryAndTheSelectionAndScrollAtTheEdges) {
         int positionAfter, rowAfter;
     };
     const Case cases[] = {
-        {"up inside the window", true, 0, 4, 4, 3, 0, 3},    {"up on row 0 scrolls", true, 3, 0, 3, 2, 2, 0},
-        {"up on the first entry", true, 0, 0, -1, -1, 0, 0}, {"down inside the window", false, 0, 3, 3, 4, 0, 4},
-        {"down on row 9 scrolls", false, 0, 9, 9, 10, 1, 9}, {"down on the last entry", false, 3, 9, -1, -1, 3, 9},
+        {"up inside the window", true, 0, 4, 4, 3, 0, 3},
+        {"up on row 0 scrolls", true, 3, 0, 3, 2, 2, 0},
+        {"up on the first entry", true, 0, 0, -1, -1, 0, 0},
+        {"down inside the window", false, 0, 3, 3, 4, 0, 4},
+        {"down on the last row scrolls", false, 0, last, last, last + 1, 1, last},
+        {"down on the last entry", false, end, last, -1, -1, end, last},
     };
-    StartWindow();
+    StartWindow(Edition());
     TmainForm& w = Main();
     auto* bar = Find<QScrollBar>("ScrollBar1");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FillPlayList(13, kFirstTextCode);
+        FillPlayList(entries, kFirstTextCode);
         bar->setValue(c.position);
         Click(RowButton(w, c.row));
-        ASSERT_EQ(w.PlayList().SelectedRow(), c.row);
+        ASSERT_EQ(SelectedRow(), c.row);
         ASSERT_TRUE(RowButton(w, c.row)->Border());
-        w.Modified = 0;
+        Document().SetModified(false);
 
         Click(Find<QWidget>(c.up ? "MTranBtn9" : "MTranBtn10"));
 
         std::vector<int32_t> expected;
-        for (int i = 0; i < 13; ++i) expected.push_back(kFirstTextCode + i);
+        for (int i = 0; i < entries; ++i) expected.push_back(kFirstTextCode + i);
         if (c.swappedA >= 0) std::swap(expected[size_t(c.swappedA)], expected[size_t(c.swappedB)]);
         EXPECT_EQ(SavedCodes(), expected);
         EXPECT_EQ(bar->value(), c.positionAfter);
-        EXPECT_EQ(w.PlayList().SelectedRow(), c.rowAfter);
+        EXPECT_EQ(SelectedRow(), c.rowAfter);
         EXPECT_TRUE(RowButton(w, c.rowAfter)->Border());
-        EXPECT_EQ(w.Modified, c.swappedA >= 0 ? 1 : 0);
+        EXPECT_EQ(Document().IsModified(), c.swappedA >= 0);
         if (c.swappedA >= 0) {  // the moved entry is the selected row's
             EXPECT_EQ(RowButton(w, c.rowAfter)->Caption(), "Texte" + QString::number(c.position + c.row + 1));
         }
     }
 }
 
-TEST_F(PlayListPanel, ARowClickSelectsItsRowAndMarksThePanelsButtons) {
-    StartWindow();
+TEST_P(PlayListPanelInEachEdition, ARowClickSelectsItsRowAndMarksThePanelsButtons) {
+    StartWindow(Edition());
     TmainForm& w = Main();
     FillPlayList(4, kFirstTextCode);
     Click(RowButton(w, 2));
-    EXPECT_EQ(w.PlayList().SelectedRow(), 2);
+    EXPECT_EQ(SelectedRow(), 2);
     for (int r = 0; r < 4; ++r) {
         EXPECT_EQ(RowButton(w, r)->Border(), r == 2);
         EXPECT_TRUE(RowButton(w, r)->Select());
@@ -127,7 +137,7 @@ TEST_F(PlayListPanel, RowsShowEachKindWithItsCaptionIconAndThumbnail) {
     for (int i = 0; i < 6; ++i) Project().PlayList.Items[i] = {0, codes[i]};
     Project().DisplaySettings.ShowCrosses = 0;
     Project().DisplaySettings.CrossColours = 0x02;  // filled crosses yellow
-    w.RefreshPlayListPanel();
+    Document().NotifyRecordsChanged();
 
     const char* captions[] = {"still.bmp", "arrow-left.gif", "Hour", "Date", "Temperature", "Texte3"};
     const char* icons[] = {"Image1", "Image1", "Image2", "Image3", "Image4", "Image5"};

@@ -44,27 +44,29 @@ TEST_F(PanelScreenshot, EveryKindOfItemShowsItsPictureAndCaption) {
     StartWindow();
     TmainForm& w = Main();
     w.SetDisplayClock([] { return QDateTime(QDate(2026, 3, 14), QTime(9, 41, 0)); });
+    Timer1Timer();  // the first tick, after which the clock plays
+    Timer1()->stop();
 
     prompts.fileLists.push_back({AnimationFile("sky.bmp"), AnimationFile("bar.gif")});
     Click(Find<QWidget>("Addbmp"));
-    Click(w.ControlAt<Tmycheckbox>(1));
-    Click(w.ControlAt<Tmycheckbox>(2));
+    Click(w.Tagged<Tmycheckbox>(1));
+    Click(w.Tagged<Tmycheckbox>(2));
     Click(Find<QWidget>("mycheckbox9"));
     for (const char* box : {"mycheckbox14", "mycheckbox15", "mycheckbox16"}) Click(Find<QWidget>(box));
 
     auto* texts = Find<QTableWidget>("StringGrid3");
     ClickCell(texts, 1, 1);
     QTest::keyClicks(Find<QLineEdit>("Edit1"), "Welcome");
-    Click(w.ControlAt<Tmycheckbox>(41));
+    Click(w.Tagged<Tmycheckbox>(41));
     ClickCell(texts, 1, 2);
     QTest::keyClicks(Find<QLineEdit>("Edit1"), "Open 9-18");
     Click(Find<QWidget>("MTranBtn1"));
-    Click(w.ControlAt<Tmycheckbox>(42));
+    Click(w.Tagged<Tmycheckbox>(42));
     ClickCell(texts, 3, 2);  // the size box on line 2
     ASSERT_EQ(Project().PlayList.Count, 8);
 
-    for (int tick = 0; tick < 9; ++tick) w.PlaybackTick();
-    w.Timer1->stop();
+    for (int tick = 0; tick < 9; ++tick) Timer1Timer();
+    Timer1()->stop();
 
     const char* captions[] = {"bar.gif", "sky.bmp",     "arrow-right.gif", "Hour",
                               "Date",    "Temperature", "Texte1",          "Texte2"};
@@ -82,10 +84,10 @@ TEST_F(PanelScreenshot, EveryKindOfItemShowsItsPictureAndCaption) {
     Save(QStringLiteral("panels-every-kind.png"));
 
     // Eleven entries scroll the list; the crosses in yellow behind clocks and texts.
-    for (int t = 3; t <= 5; ++t) Click(w.ControlAt<Tmycheckbox>(40 + t));
+    for (int t = 3; t <= 5; ++t) Click(w.Tagged<Tmycheckbox>(40 + t));
     Choose(Find<QComboBox>("ComboBox13"), 2);
-    for (int tick = 0; tick < 3; ++tick) w.PlaybackTick();
-    w.Timer1->stop();
+    for (int tick = 0; tick < 3; ++tick) Timer1Timer();
+    Timer1()->stop();
     EXPECT_TRUE(Find<QWidget>("ScrollBar1")->isVisible());
     EXPECT_EQ(w.Tagged<TDisptranbtn>(10)->Caption(), "Texte5");
     Save(QStringLiteral("panels-scrolled.png"));

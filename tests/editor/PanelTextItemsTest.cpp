@@ -13,8 +13,10 @@ namespace glimora::test {
 namespace {
 
 using TextItemsPanel = PanelFixture;
+using TextItemsInEachEdition = EditionPanelFixture;
+INSTANTIATE_TEST_SUITE_P(Editions, TextItemsInEachEdition, EditorEditions(), EditionName);
 
-Tmycheckbox* TextBox(TmainForm& w, int line) { return w.ControlAt<Tmycheckbox>(40 + line); }
+Tmycheckbox* TextBox(TmainForm& w, int line) { return w.Tagged<Tmycheckbox>(40 + line); }
 
 // Types text that has no key of its own on a Latin keyboard, one key event per character.
 void TypeText(QWidget* w, const QString& text) {
@@ -32,8 +34,8 @@ TEST_F(TextItemsPanel, SelectingACellPlacesItsEditorOnTheLineAndLoadsTheRecord) 
     auto* size = Find<QComboBox>("ComboBox2");
 
     ClickCell(grid, 3, 3);
-    EXPECT_EQ(w.Texts().Row(), 3);
-    EXPECT_EQ(w.Texts().Column(), 3);
+    EXPECT_EQ(grid->currentRow() + 1, 3);
+    EXPECT_EQ(grid->currentColumn(), 3);
     EXPECT_TRUE(size->isVisible());
     EXPECT_EQ(size->width(), 72);
     EXPECT_EQ(size->currentIndex(), 7);
@@ -48,28 +50,27 @@ TEST_F(TextItemsPanel, SelectingACellPlacesItsEditorOnTheLineAndLoadsTheRecord) 
         EXPECT_FALSE(Find<QWidget>(other)->isVisible()) << other;
     EXPECT_EQ(grid->item(2, 2)->text(), "Arial Narrow");
     EXPECT_EQ(grid->item(2, 3)->text(), "19");
-    EXPECT_EQ(w.Modified, 0);
+    EXPECT_FALSE(Document().IsModified());
 }
 
-TEST_F(TextItemsPanel, BoldAndItalicToggleTheirStyleBits) {
-    StartWindow();
-    TmainForm& w = Main();
+TEST_P(TextItemsInEachEdition, BoldAndItalicToggleTheirStyleBits) {
+    StartWindow(Edition());
     ClickCell(Find<QTableWidget>("StringGrid3"), 1, 2);
     auto* bold = Find<TMTranBtn>("MTranBtn1");
     auto* italic = Find<TMTranBtn>("MTranBtn2");
     auto* edit = Find<QLineEdit>("Edit1");
     Click(bold);
-    EXPECT_EQ(Int32At(SavedProject(), TextAt(1) + 16), 1);
+    EXPECT_EQ(Saved()->Texts()[1].StyleBits, 1);
     EXPECT_TRUE(edit->font().bold());
     Click(italic);
-    EXPECT_EQ(Int32At(SavedProject(), TextAt(1) + 16), 3);
+    EXPECT_EQ(Saved()->Texts()[1].StyleBits, 3);
     Click(bold);
-    EXPECT_EQ(Int32At(SavedProject(), TextAt(1) + 16), 2);
+    EXPECT_EQ(Saved()->Texts()[1].StyleBits, 2);
     EXPECT_FALSE(edit->font().bold());
     EXPECT_TRUE(edit->font().italic());
     EXPECT_EQ(bold->Font().style, 0u);
     EXPECT_EQ(italic->Font().style, unsigned(gfx::fsItalic));
-    EXPECT_EQ(w.Modified, 0);  // the text is not in the play list
+    EXPECT_FALSE(Document().IsModified());  // the text is not in the play list
 
     // Another line loads its own style into the buttons.
     ClickCell(Find<QTableWidget>("StringGrid3"), 1, 1);
@@ -77,70 +78,65 @@ TEST_F(TextItemsPanel, BoldAndItalicToggleTheirStyleBits) {
     EXPECT_FALSE(edit->font().italic());
 }
 
-TEST_F(TextItemsPanel, TypingInAPlayedTextRestartsItsEntryAndMarksTheProject) {
-    StartWindow();
+TEST_P(TextItemsInEachEdition, TypingInAPlayedTextRestartsItsEntryAndMarksTheProject) {
+    StartWindow(Edition());
     TmainForm& w = Main();
     auto* grid = Find<QTableWidget>("StringGrid3");
     auto* edit = Find<QLineEdit>("Edit1");
     ClickCell(grid, 1, 1);
     QTest::keyClicks(edit, "Hi");
     EXPECT_EQ(grid->item(0, 1)->text(), "Hi");
-    EXPECT_EQ(w.Modified, 0);
+    EXPECT_FALSE(Document().IsModified());
 
     Click(TextBox(w, 1));
     EXPECT_EQ(SavedCodes(), (std::vector<int32_t>{kFirstTextCode}));
-    Project().PlayList.Items[0].Counter = 40;
-    w.Modified = 0;
+    Model().PlayCounter(0) = 40;
+    Document().SetModified(false);
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_End);
     QTest::keyClicks(edit, "!");
-    const QByteArray bytes = SavedProject();
-    EXPECT_EQ(bytes.mid(TextAt(0) + 32, 4), QByteArray("\x03Hi!", 4));
-    EXPECT_EQ(Int32At(bytes, PlayCounterAt(0)), 0);
-    EXPECT_EQ(w.Modified, 1);
+    const std::unique_ptr<ProjectModel> saved = Saved();
+    EXPECT_EQ(saved->Texts()[0].Text.str(), "Hi!");
+    EXPECT_EQ(saved->PlayCounter(0), 0);
+    EXPECT_TRUE(Document().IsModified());
 
     // Unticking takes the text out; ticking one whose entry is there already adds nothing.
     Click(TextBox(w, 1));
     EXPECT_EQ(SavedCodes(), (std::vector<int32_t>{}));
-    EXPECT_EQ(SavedProject()[TextAt(0)], 0);
-    Project().PlayList.Count = 1;
-    Project().PlayList.Items[0] = {0, kFirstTextCode};
+    EXPECT_EQ(Saved()->Texts()[0].Select, 0);
+    FillPlayList(1, kFirstTextCode);
     Click(TextBox(w, 1));
     EXPECT_EQ(SavedCodes(), (std::vector<int32_t>{kFirstTextCode}));
-    EXPECT_EQ(SavedProject()[TextAt(0)], 1);
+    EXPECT_EQ(Saved()->Texts()[0].Select, 1);
 }
 
-TEST_F(TextItemsPanel, AGreekTextIsStoredInItsCodePage) {
-    StartWindow();
-    TmainForm& w = Main();
+TEST_P(TextItemsInEachEdition, AGreekTextIsStoredInItsCodePage) {
+    StartWindow(Edition());
     Find<QAction>("Greece1")->trigger();
     ClickCell(Find<QTableWidget>("StringGrid3"), 1, 4);
     auto* edit = Find<QLineEdit>("Edit1");
     edit->setFocus();
     // A character that the Greek page lacks is stored as "?".
     TypeText(edit, QString::fromUtf16(u"Γειά Ж"));
-    const QByteArray bytes = SavedProject();
-    EXPECT_EQ(bytes.mid(TextAt(3) + 32, 7), QByteArray("\x06\xC3\xE5\xE9\xDC ?", 7));
+    EXPECT_EQ(Saved()->Texts()[3].Text.str(), "\xC3\xE5\xE9\xDC ?");
     EXPECT_EQ(Find<QTableWidget>("StringGrid3")->item(3, 1)->text(), QString::fromUtf16(u"Γειά ?"));
     EXPECT_EQ(edit->text(), QString::fromUtf16(u"Γειά ?")) << "the editor shows at once what is stored";
-    EXPECT_EQ(w.LanguageIndex, 4);
+    EXPECT_EQ(Language(), 4);
 }
 
 // A language switch shows the stored bytes in the new code page and changes none of them; an
 // edit afterwards changes only what was typed.
-TEST_F(TextItemsPanel, ALanguageSwitchKeepsTheStoredBytes) {
-    StartWindow();
-    TmainForm& w = Main();
-    Project().AnimationList.Count = 1;
-    Project().AnimationList.Records[0].FileName.assign("\xC1.gif");
-    Project().AnimationList.Parking.FileName.assign("\xC2.gif");
-    w.Clocks().ShowParkingSettings();
-    w.Animations().Refresh();
+TEST_P(TextItemsInEachEdition, ALanguageSwitchKeepsTheStoredBytes) {
+    StartWindow(Edition());
+    Model().AnimationCount() = 1;
+    Model().Animation(0).FileName.assign("\xC1.gif");
+    Model().Parking().Record.FileName.assign("\xC2.gif");
+    Document().NotifyRecordsChanged();
     auto* texts = Find<QTableWidget>("StringGrid3");
     auto* animations = Find<QTableWidget>("StringGrid1");
     ASSERT_EQ(animations->item(0, 1)->text(), QString::fromUtf16(u"Á.gif"));
     auto* edit = Find<QLineEdit>("Edit1");
-    const auto stored = [this] { return Project().DisplaySettings.Texts[1].Text.str(); };
+    const auto stored = [this] { return Model().Texts()[1].Text.str(); };
 
     Find<QAction>("Greece1")->trigger();
     ClickCell(texts, 1, 2);
@@ -177,47 +173,49 @@ TEST_F(TextItemsPanel, ALanguageSwitchKeepsTheStoredBytes) {
         EXPECT_EQ(animations->item(0, 1)->text(), QString::fromUtf16(step.name));
         EXPECT_EQ(Find<QLineEdit>("Edit2")->text(), QString::fromUtf16(step.arrow));
     }
-    EXPECT_EQ(Project().AnimationList.Records[0].FileName.str(), "\xC1.gif");
+    EXPECT_EQ(Model().Animation(0).FileName.str(), "\xC1.gif");
 }
 
-TEST_F(TextItemsPanel, TheFiveBoxesFollowTheGridsScrollPosition) {
-    StartWindow();
+TEST_P(TextItemsInEachEdition, TheFiveBoxesFollowTheGridsScrollPosition) {
+    StartWindow(Edition());
     TmainForm& w = Main();
-    Project().DisplaySettings.Texts[3].Select = 1;
+    Model().Texts()[3].Select = 1;
     auto* grid = Find<QTableWidget>("StringGrid3");
     grid->verticalScrollBar()->setValue(2);
     EXPECT_TRUE(TextBox(w, 2)->Checked());  // line 2 shows record 3
     EXPECT_FALSE(TextBox(w, 1)->Checked());
     Click(TextBox(w, 1));
     EXPECT_EQ(SavedCodes(), (std::vector<int32_t>{kFirstTextCode + 2}));
-    EXPECT_EQ(Project().DisplaySettings.Texts[2].Select, 1);
-    EXPECT_EQ(w.Modified, 1);
+    EXPECT_EQ(Model().Texts()[2].Select, 1);
+    EXPECT_TRUE(Document().IsModified());
 
     // The editors edit the record of the line they stand on.
-    ClickCell(grid, 6, 3);
+    int speedColumn = 0;
+    while (Edition().Panel.TextGrid[size_t(speedColumn)].Kind != TextGridColumn::Speed) ++speedColumn;
+    ClickCell(grid, speedColumn, 3);
     auto* speed = Find<TMyspinEdit>("MyspinEdit1");
     EXPECT_TRUE(speed->isVisible());
     speed->setFocus();
     QTest::keyClick(speed, Qt::Key_Up);
-    EXPECT_EQ(Int32At(SavedProject(), TextAt(2) + 28), 2);
-    EXPECT_EQ(grid->item(2, 6)->text(), "2");
+    EXPECT_EQ(Saved()->Texts()[2].Speed, 2);
+    EXPECT_EQ(grid->item(2, speedColumn)->text(), "2");
 }
 
 TEST_F(TextItemsPanel, AFullPlayListRefusesATextAndTheRemoverUpdatesTheScrollBar) {
     StartWindow();
     TmainForm& w = Main();
     FillPlayList(kMaxPlayItems, 0);
-    w.Modified = 0;
+    Document().SetModified(false);
     Click(TextBox(w, 1));
     EXPECT_FALSE(TextBox(w, 1)->Checked());
     EXPECT_EQ(Project().DisplaySettings.Texts[0].Select, 0);
-    EXPECT_EQ(w.Modified, 1);
+    EXPECT_TRUE(Document().IsModified());
 
     FillPlayList(11, kFirstTextCode);
     auto* bar = Find<QScrollBar>("ScrollBar1");
     ASSERT_TRUE(bar->isVisible());
     Project().DisplaySettings.Texts[0].Select = 1;
-    w.Texts().Refresh();
+    Document().NotifyRecordsChanged();
     Click(TextBox(w, 1));
     EXPECT_FALSE(bar->isVisible());
     EXPECT_EQ(bar->value(), 0);

@@ -55,20 +55,20 @@ protected:
     // of the clock moves it on by `step` ms, so each tick takes that long.
     void StartClock() {
         Start();
-        Main().TickSource = [this] {
+        Main().SetTickSource([this] {
             const int64_t t = now;
             now += step;
             return t;
-        };
-        Main().Timer1Timer();
-        ASSERT_EQ(Main().FirstTick, 0);
+        });
+        Timer1Timer();
+        ASSERT_EQ(Timer1()->interval(), 12) << "the first tick";
     }
     void Tick(int count = 1) {
-        for (int i = 0; i < count; ++i) Main().Timer1Timer();
+        for (int i = 0; i < count; ++i) Timer1Timer();
     }
 
     void AddAnimation(int slot, int frames) {
-        Tgifinfo& cache = *Main().FrameCache;
+        Tgifinfo& cache = *Main().FrameCache();
         cache.Slot = slot;
         for (int f = 0; f < frames; ++f) {
             cache.FrameNumber = f;
@@ -95,9 +95,9 @@ protected:
         r.ColourIndex = kRed;
     }
 
-    TFormPreview& Preview() { return *FormPreview; }
+    TFormPreview& Preview() { return *FindDialog<TFormPreview>("FormPreview"); }
     TdispCrossimage& PreviewDisplay() {
-        return *FormPreview->findChild<TdispCrossimage*>(QStringLiteral("dispCrossimage1"));
+        return *FindDialog<TFormPreview>("FormPreview")->findChild<TdispCrossimage*>(QStringLiteral("dispCrossimage1"));
     }
     // Plays the play list (mode 1) as the open preview window does.
     void PlayPlayList() {
@@ -187,8 +187,7 @@ TEST_F(Playback, ThumbnailsFollowTheScrollBarAndTheBigPreviewPlays) {
     // The big preview plays slot 102 at its record's speed and stops on a double click.
     AddAnimation(kPreviewSlot, 4);
     SetAnimation(2, 2, 1);
-    Main().PreviewAnimation = 3;
-    Main().PreviewCounter = 0;
+    Main().AnimationPreview().Play(3);
     TdispCrossimage& big = *Find<TdispCrossimage>("dispCrossimage11");
     std::vector<int> shown;
     for (int t = 0; t < 10; ++t) {
@@ -198,17 +197,17 @@ TEST_F(Playback, ThumbnailsFollowTheScrollBarAndTheBigPreviewPlays) {
     EXPECT_EQ(shown, (std::vector<int>{0, 0, 1, 1, 2, 2, 3, 3, 0, 0}));
     Find<QLabel>("Label27")->show();
     big.OnDblClick();  // as the display emits it
-    EXPECT_EQ(Main().PreviewAnimation, 0);
+    EXPECT_EQ(Main().AnimationPreview().Animation(), 0);
     EXPECT_TRUE(IsBlack(big.BitMap));
     EXPECT_FALSE(Find<QLabel>("Label27")->isVisible());
     Tick();
-    EXPECT_EQ(Main().PreviewCounter, 0);
+    EXPECT_EQ(Main().AnimationPreview().Counter(), 0);
     // A double click on the hint beside it does the same.
-    Main().PreviewAnimation = 3;
+    Main().AnimationPreview().Play(3);
     Tick(3);
     Find<QLabel>("Label27")->show();
     SendMouse(Find<QLabel>("Label27"), QEvent::MouseButtonDblClick, QPoint(2, 2));
-    EXPECT_EQ(Main().PreviewAnimation, 0);
+    EXPECT_EQ(Main().AnimationPreview().Animation(), 0);
     EXPECT_FALSE(Find<QLabel>("Label27")->isVisible());
 }
 
@@ -270,14 +269,14 @@ TEST_F(Playback, CrossesAlternateEverySecondBehindClockItems) {
 
 TEST_F(Playback, TimerIsReArmedForTheRestOfThePeriod) {
     Start();
-    Main().TickSource = [this] {
+    Main().SetTickSource([this] {
         const int64_t t = now;
         now += step;
         return t;
-    };
-    Main().Timer1Timer();
-    EXPECT_EQ(Main().Timer1->interval(), 12) << "after the first tick";
-    EXPECT_TRUE(Main().Timer1->isActive());
+    });
+    Timer1Timer();
+    EXPECT_EQ(Timer1()->interval(), 12) << "after the first tick";
+    EXPECT_TRUE(Timer1()->isActive());
     // Each tick reads the clock at its start and its end, `step` ms apart.
     const struct {
         int64_t elapsed;
@@ -285,10 +284,9 @@ TEST_F(Playback, TimerIsReArmedForTheRestOfThePeriod) {
     } cases[] = {{0, 25}, {7, 18}, {24, 1}, {25, 1}, {300, 1}};
     for (const auto& c : cases) {
         step = c.elapsed;
-        Main().Timer1Timer();
-        EXPECT_EQ(Main().Timer1->interval(), c.interval) << c.elapsed << " ms";
-        EXPECT_TRUE(Main().Timer1->isActive());
-        EXPECT_EQ(Main().LastTick, now - 2 * c.elapsed);
+        Timer1Timer();
+        EXPECT_EQ(Timer1()->interval(), c.interval) << c.elapsed << " ms";
+        EXPECT_TRUE(Timer1()->isActive());
     }
     // While an upload runs, ticks draw nothing but keep the period.
     AddAnimation(0, 5);
@@ -299,7 +297,7 @@ TEST_F(Playback, TimerIsReArmedForTheRestOfThePeriod) {
         step = 3;
         Tick(3);
         EXPECT_EQ(Project().PlayList.Items[0].Counter, 0);
-        EXPECT_EQ(Main().Timer1->interval(), 22);
+        EXPECT_EQ(Timer1()->interval(), 22);
     }
     Tick();
     EXPECT_EQ(Project().PlayList.Items[0].Counter, 1);
@@ -338,7 +336,7 @@ TEST_F(Playback, BadValuesAndEmptySlotsKeepTheClockGoing) {
     Tick();
     EXPECT_EQ(Preview().EntryIndex, 3);
     EXPECT_TRUE(prompts.messages.empty());
-    EXPECT_TRUE(Main().Timer1->isActive());
+    EXPECT_TRUE(Timer1()->isActive());
 }
 
 TEST_F(Playback, FailingTickIsReportedOnceAndTheClockGoesOn) {
@@ -355,8 +353,8 @@ TEST_F(Playback, FailingTickIsReportedOnceAndTheClockGoesOn) {
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].kind, Prompts::Kind::Error);
     EXPECT_EQ(prompts.messages[0].text, "clock unavailable");
-    EXPECT_TRUE(Main().Timer1->isActive());
-    EXPECT_EQ(Main().Timer1->interval(), 25);
+    EXPECT_TRUE(Timer1()->isActive());
+    EXPECT_EQ(Timer1()->interval(), 25);
 
     failing = false;
     Tick(3);
@@ -365,7 +363,7 @@ TEST_F(Playback, FailingTickIsReportedOnceAndTheClockGoesOn) {
     failing = true;
     Tick(2);
     EXPECT_EQ(prompts.messages.size(), 2u);
-    EXPECT_TRUE(Main().Timer1->isActive());
+    EXPECT_TRUE(Timer1()->isActive());
 }
 
 TEST_F(Playback, PreviewWindowPlaysWhileOpenAndGivesTheThumbnailsBack) {
@@ -390,11 +388,11 @@ TEST_F(Playback, PreviewWindowPlaysWhileOpenAndGivesTheThumbnailsBack) {
     EXPECT_EQ(Preview().PreviewMode, 1);
     Tick(3);
     EXPECT_EQ(ShownFrame(PreviewDisplay()), 0) << "frames 0, 1, then 0 again";
-    Main().Timer1->stop();
+    Timer1()->stop();
     Preview().close();
     EXPECT_EQ(Preview().PreviewMode, 0);
     EXPECT_FALSE(playList->Pushed());
-    EXPECT_TRUE(Main().Timer1->isActive());
+    EXPECT_TRUE(Timer1()->isActive());
 
     // One text from the editors, in mode 2, again and again at the speed box's value.
     Find<QLineEdit>("Edit1")->setText(QStringLiteral("Hi"));

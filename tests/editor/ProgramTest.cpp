@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -26,10 +27,11 @@ TEST_F(Program, RunsItsMessageLoopUntilTheMainWindowCloses) {
     QApplication::setQuitOnLastWindowClosed(true);
     forms = std::make_unique<FormSet>(kEdition48);
     TmainForm& w = Main();
+    const QSignalSpy ticks(Timer1(), &QTimer::timeout);
     w.show();
     bool tickedBeforeClose = false;
     QTimer::singleShot(300, &w, [&] {
-        tickedBeforeClose = w.FirstTick == 0;
+        tickedBeforeClose = !ticks.isEmpty();
         w.close();
     });
     // A window that did not close ends the loop as a failure. The guard dies with the test, so
@@ -42,7 +44,7 @@ TEST_F(Program, RunsItsMessageLoopUntilTheMainWindowCloses) {
     QApplication::setQuitOnLastWindowClosed(false);
     EXPECT_TRUE(tickedBeforeClose);
     EXPECT_FALSE(w.isVisible());
-    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_FALSE(Timer1()->isActive());
     const QByteArray ini = ReadFileBytes(SettingsPath());
     EXPECT_TRUE(ini.contains("VKDcom=0") && ini.contains("VKDlangu=0")) << ini.toStdString();
 }
@@ -68,10 +70,11 @@ TEST_F(Program, FirstSaveOfAFirstStartWritesTheDefaults) {
         QFile::remove(SettingsPath());
         forms = std::make_unique<FormSet>(kEdition48);
         TmainForm& w = Main();
+        const QSignalSpy ticks(Timer1(), &QTimer::timeout);
         w.show();
-        for (int i = 0; i < 100 && w.FirstTick != 0; ++i) QTest::qWait(10);
-        ASSERT_EQ(w.FirstTick, 0);
-        ASSERT_TRUE(w.ProjectFile.isEmpty());
+        for (int i = 0; i < 100 && ticks.isEmpty(); ++i) QTest::qWait(10);
+        ASSERT_FALSE(ticks.isEmpty());
+        ASSERT_TRUE(Document().FileName().isEmpty());
 
         const QString file = InProgramFolder(QStringLiteral("first%1.plst").arg(int(route)));
         prompts.fileNames.push_back(file);

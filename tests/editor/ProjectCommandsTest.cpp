@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
+#include <QSignalSpy>
 #include <QToolButton>
 #include <cstddef>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/controlEvents.h"
 #include "controls/mycheckbox.h"
 #include "mainWindowFixture.h"
 #include "project/filedata.h"
@@ -66,7 +68,7 @@ protected:
     // Starts the window and lets its first tick open the recent project.
     void StartAndTick() {
         Start();
-        Main().Timer1Timer();
+        Timer1Timer();
     }
     void Click(const char* button) { Find<QToolButton>(button)->click(); }
     void Trigger(const char* action) { Find<QAction>(action)->trigger(); }
@@ -129,7 +131,7 @@ TEST_F(ProjectCommands, RecentListCases) {
          [this, &longPath] {
              prompts.fileLists = {{QString::fromStdString(longPath)}};
              Trigger("OpenPlayPorject1");
-             EXPECT_EQ(Main().ProjectFile.toStdString(), longPath);
+             EXPECT_EQ(Document().FileName().toStdString(), longPath);
          },
          {P("p0"), P("p1")},
          {P("p0"), P("p1")},
@@ -192,9 +194,9 @@ TEST_F(ProjectCommands, NewWithAPathAndNoChangesAsksNothing) {
 
     Click("ToolButton1");
     EXPECT_TRUE(prompts.questions.empty());
-    EXPECT_EQ(w.ProjectFile, InProgramFolder("NEW.PLST"));
+    EXPECT_EQ(Document().FileName(), InProgramFolder("NEW.PLST"));
     EXPECT_TRUE(w.windowTitle().endsWith("NEW.PLST")) << w.windowTitle().toStdString();
-    EXPECT_EQ(w.Modified, 0);
+    EXPECT_FALSE(Document().IsModified());
     EXPECT_EQ(Project().PlayList.Count, 0);
     for (int id = 1; id < kReceiverRecords; ++id) EXPECT_EQ(Project().ReceiverTable.Receivers[id].Send, 0) << id;
     EXPECT_FALSE(Find<Tmycheckbox>("mycheckbox24")->Checked());
@@ -224,18 +226,17 @@ TEST_F(ProjectCommands, NewWithChangesAsksFirst) {
         WriteProjectFile(P("p.plst"), 2);
         WriteRecentFile({P("p.plst")});
         StartAndTick();
-        TmainForm& w = Main();
         Project().PlayList.Count = 1;
-        w.Modified = 1;
+        Document().SetModified(true);
         prompts.questions.clear();
         prompts.answers = {c.answer};
 
         Click("ToolButton1");
         ASSERT_EQ(prompts.questions.size(), 1u);
         EXPECT_EQ(prompts.questions[0].text, "Do you want to save the changes before closing?");
-        EXPECT_EQ(w.ProjectFile, c.replaced ? InProgramFolder("NEW.PLST") : InProgramFolder("p.plst"));
+        EXPECT_EQ(Document().FileName(), c.replaced ? InProgramFolder("NEW.PLST") : InProgramFolder("p.plst"));
         EXPECT_EQ(Project().PlayList.Count, c.replaced ? 0 : 1);
-        EXPECT_EQ(w.Modified, c.replaced ? 0 : 1);
+        EXPECT_EQ(Document().IsModified(), !c.replaced);
         PlayProject onDisk{};
         ASSERT_EQ(LoadProject(InProgramFolder("p.plst"), onDisk).Outcome, LoadOutcome::Loaded);
         EXPECT_EQ(onDisk.PlayList.Count, c.written ? 1 : 2);
@@ -251,7 +252,7 @@ TEST_F(ProjectCommands, OpenWithUnsavedChanges) {
     TmainForm& w = Main();
     Project().PlayList.Count = 1;
     Project().ReceiverTable.Receivers[4].Send = 1;
-    w.Modified = 1;
+    Document().SetModified(true);
     const QByteArray before = ReadFileBytes(InProgramFolder("p.plst"));
 
     // No, then the dialog is cancelled: everything stays as it was, changes included.
@@ -260,10 +261,10 @@ TEST_F(ProjectCommands, OpenWithUnsavedChanges) {
     Trigger("OpenPlayPorject1");
     EXPECT_EQ(prompts.questions.size(), 1u);
     EXPECT_EQ(prompts.dialogTitles.size(), 1u);
-    EXPECT_EQ(w.ProjectFile, InProgramFolder("p.plst"));
+    EXPECT_EQ(Document().FileName(), InProgramFolder("p.plst"));
     EXPECT_EQ(Project().PlayList.Count, 1);
     EXPECT_EQ(Project().ReceiverTable.Receivers[4].Send, 1);
-    EXPECT_EQ(w.Modified, 1);
+    EXPECT_TRUE(Document().IsModified());
     EXPECT_EQ(ReadFileBytes(InProgramFolder("p.plst")), before);
 
     // Cancel: no dialog at all.
@@ -271,7 +272,7 @@ TEST_F(ProjectCommands, OpenWithUnsavedChanges) {
     Click("ToolButton2");
     EXPECT_EQ(prompts.questions.size(), 2u);
     EXPECT_EQ(prompts.dialogTitles.size(), 1u);
-    EXPECT_EQ(w.Modified, 1);
+    EXPECT_TRUE(Document().IsModified());
 
     // Yes writes the changes first, then the chosen project opens.
     prompts.answers = {Prompts::Answer::Yes};
@@ -281,12 +282,12 @@ TEST_F(ProjectCommands, OpenWithUnsavedChanges) {
     ASSERT_EQ(LoadProject(InProgramFolder("p.plst"), saved).Outcome, LoadOutcome::Loaded);
     EXPECT_EQ(saved.PlayList.Count, 1);
     EXPECT_EQ(saved.ReceiverTable.Receivers[4].Send, 1);
-    EXPECT_EQ(w.ProjectFile, InProgramFolder("q.plst"));
+    EXPECT_EQ(Document().FileName(), InProgramFolder("q.plst"));
     EXPECT_EQ(w.windowTitle(), "Glimora V10.0 - q.plst");
     EXPECT_EQ(Project().PlayList.Count, 5);
     EXPECT_EQ(Project().ReceiverTable.Receivers[4].Send, 0);
     EXPECT_EQ(Project().ReceiverTable.Receivers[9].Send, 1);
-    EXPECT_EQ(w.Modified, 0);
+    EXPECT_FALSE(Document().IsModified());
     EXPECT_EQ(RecentFileEntries(), Padded({P("q.plst"), P("p.plst")}));
     EXPECT_TRUE(prompts.messages.empty());
 }
@@ -297,13 +298,13 @@ TEST_F(ProjectCommands, RecentItemAsksFirstAndNoDropsTheChanges) {
     WriteRecentFile({P("p.plst"), P("q.plst")});
     StartAndTick();
     Project().PlayList.Count = 1;
-    Main().Modified = 1;
+    Document().SetModified(true);
     prompts.answers = {Prompts::Answer::No};
     Trigger("filename1");
     EXPECT_EQ(prompts.questions.size(), 1u);
-    EXPECT_EQ(Main().ProjectFile, InProgramFolder("q.plst"));
+    EXPECT_EQ(Document().FileName(), InProgramFolder("q.plst"));
     EXPECT_EQ(Project().PlayList.Count, 4);
-    EXPECT_EQ(Main().Modified, 0);
+    EXPECT_FALSE(Document().IsModified());
     PlayProject onDisk{};
     ASSERT_EQ(LoadProject(InProgramFolder("p.plst"), onDisk).Outcome, LoadOutcome::Loaded);
     EXPECT_EQ(onDisk.PlayList.Count, 2);
@@ -312,25 +313,25 @@ TEST_F(ProjectCommands, RecentItemAsksFirstAndNoDropsTheChanges) {
 TEST_F(ProjectCommands, SaveWithoutAPathIsSaveAs) {
     Start();
     TmainForm& w = Main();
-    ASSERT_TRUE(w.ProjectFile.isEmpty());
+    ASSERT_TRUE(Document().FileName().isEmpty());
     Project().PlayList.Count = 1;
     Project().PlayList.Items[0] = {0, kDateCode};
-    w.Modified = 1;
+    Document().SetModified(true);
 
     // A cancelled dialog changes nothing.
     prompts.fileNames = {QString()};
     Click("ToolButton3");
     ASSERT_EQ(prompts.dialogTitles.size(), 1u);
     EXPECT_EQ(prompts.dialogTitles[0], "Save Play Project");
-    EXPECT_TRUE(w.ProjectFile.isEmpty());
-    EXPECT_EQ(w.Modified, 1);
+    EXPECT_TRUE(Document().FileName().isEmpty());
+    EXPECT_TRUE(Document().IsModified());
 
     prompts.fileNames = {InProgramFolder("chosen.plst")};
     Trigger("SavePlayPorject1");
     EXPECT_EQ(prompts.dialogTitles.size(), 2u);
-    EXPECT_EQ(w.ProjectFile, InProgramFolder("chosen.plst"));
+    EXPECT_EQ(Document().FileName(), InProgramFolder("chosen.plst"));
     EXPECT_EQ(w.windowTitle(), "Glimora V10.0 - chosen.plst");
-    EXPECT_EQ(w.Modified, 0);
+    EXPECT_FALSE(Document().IsModified());
     PlayProject onDisk{};
     ASSERT_EQ(LoadProject(InProgramFolder("chosen.plst"), onDisk).Outcome, LoadOutcome::Loaded);
     EXPECT_EQ(onDisk.PlayList.Items[0].Code, kDateCode);
@@ -348,32 +349,32 @@ TEST_F(ProjectCommands, FailedSaveShowsWhyAndKeepsTheChanges) {
     const QByteArray recent = ReadFileBytes(InProgramFolder("CROSSFILE1.DAT"));
 
     // Save as into the folder: the name is not taken.
-    w.Modified = 1;
+    Document().SetModified(true);
     prompts.fileNames = {unwritable};
     Trigger("SavePlayPorjectAs1");
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].kind, Prompts::Kind::Error);
     EXPECT_TRUE(prompts.messages[0].text.startsWith("Cannot save \"" + unwritable + "\""))
         << prompts.messages[0].text.toStdString();
-    EXPECT_EQ(w.Modified, 1);
-    EXPECT_EQ(w.ProjectFile, InProgramFolder("p.plst"));
+    EXPECT_TRUE(Document().IsModified());
+    EXPECT_EQ(Document().FileName(), InProgramFolder("p.plst"));
     EXPECT_EQ(w.windowTitle(), "Glimora V10.0 - p.plst");
     EXPECT_EQ(ReadFileBytes(InProgramFolder("CROSSFILE1.DAT")), recent);
 
     // Save to a project whose folder cannot be written.
-    w.ProjectFile = unwritable;
+    Document().SetFileName(unwritable);
     Click("ToolButton3");
     ASSERT_EQ(prompts.messages.size(), 2u);
-    EXPECT_EQ(w.Modified, 1);
+    EXPECT_TRUE(Document().IsModified());
     EXPECT_EQ(ReadFileBytes(InProgramFolder("CROSSFILE1.DAT")), recent);
 
     // The save question's Yes that fails replaces nothing.
     prompts.answers = {Prompts::Answer::Yes};
     Trigger("NewPlayPorject1");
     EXPECT_EQ(prompts.messages.size(), 3u);
-    EXPECT_EQ(w.ProjectFile, unwritable);
+    EXPECT_EQ(Document().FileName(), unwritable);
     EXPECT_EQ(Project().PlayList.Count, 2);
-    EXPECT_EQ(w.Modified, 1);
+    EXPECT_TRUE(Document().IsModified());
 }
 
 TEST_F(ProjectCommands, RefusedFileLeavesTheCurrentProject) {
@@ -388,7 +389,7 @@ TEST_F(ProjectCommands, RefusedFileLeavesTheCurrentProject) {
     Trigger("OpenPlayPorject1");
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_TRUE(prompts.messages[0].text.contains("is not a project file")) << prompts.messages[0].text.toStdString();
-    EXPECT_EQ(w.ProjectFile, InProgramFolder("p.plst"));
+    EXPECT_EQ(Document().FileName(), InProgramFolder("p.plst"));
     EXPECT_EQ(w.windowTitle(), "Glimora V10.0 - p.plst");
     EXPECT_EQ(Project().PlayList.Count, 2);
     EXPECT_EQ(Project().ReceiverTable.Receivers[5].Send, 1);
@@ -400,7 +401,7 @@ TEST_F(ProjectCommands, RefusedRecentProjectAtStartGivesAFreshProject) {
     WriteRecentFile({P("shorplst")});
     StartAndTick();
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_TRUE(Main().ProjectFile.isEmpty());
+    EXPECT_TRUE(Document().FileName().isEmpty());
     EXPECT_EQ(Main().windowTitle(), "Glimora V10.0 ");
     EXPECT_EQ(Project().DisplaySettings.CrossColours, 1) << "the defaults are in place";
     EXPECT_EQ(Project().PlayList.Count, 0);
@@ -461,7 +462,7 @@ TEST_F(ProjectCommands, SaveKeepsTheSchedulesOfTheProjectShown) {
 TEST_F(ProjectCommands, MissingProjectOpensAsDefaultsUnderItsNameAndSaysSo) {
     WriteRecentFile({P("p.plst"), P("q.plst")});
     StartAndTick();
-    EXPECT_EQ(Main().ProjectFile, InProgramFolder("p.plst"));
+    EXPECT_EQ(Document().FileName(), InProgramFolder("p.plst"));
     EXPECT_TRUE(Main().windowTitle().endsWith("p.plst"));
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].kind, Prompts::Kind::Warning);
@@ -473,8 +474,8 @@ TEST_F(ProjectCommands, MissingProjectOpensAsDefaultsUnderItsNameAndSaysSo) {
     Trigger("OpenPlayPorject1");
     ASSERT_EQ(prompts.messages.size(), 2u);
     EXPECT_TRUE(prompts.messages[1].text.contains("\"" + InProgramFolder("gone.plst") + "\""));
-    EXPECT_EQ(Main().ProjectFile, InProgramFolder("gone.plst"));
-    EXPECT_EQ(Main().Modified, 0);
+    EXPECT_EQ(Document().FileName(), InProgramFolder("gone.plst"));
+    EXPECT_FALSE(Document().IsModified());
     EXPECT_EQ(Project().AnimationList.Parking.Speed, 4);
     EXPECT_EQ(RecentFileEntries(), Padded({P("gone.plst"), P("p.plst"), P("q.plst")}));
     EXPECT_FALSE(QFile::exists(InProgramFolder("gone.plst"))) << "nothing written until a save";
@@ -482,7 +483,7 @@ TEST_F(ProjectCommands, MissingProjectOpensAsDefaultsUnderItsNameAndSaysSo) {
     // A project that is there says nothing.
     WriteProjectFile(P("q.plst"), 1);
     Trigger("filename2");
-    EXPECT_EQ(Main().ProjectFile, InProgramFolder("q.plst"));
+    EXPECT_EQ(Document().FileName(), InProgramFolder("q.plst"));
     EXPECT_EQ(prompts.messages.size(), 2u);
 }
 
@@ -506,14 +507,39 @@ TEST_F(ProjectCommands, BrokenAnimationIsReportedAndTheRestStillOpens) {
     WriteRecentFile({P("p.plst")});
 
     StartAndTick();
-    EXPECT_EQ(Main().ProjectFile, InProgramFolder("p.plst"));
+    EXPECT_EQ(Document().FileName(), InProgramFolder("p.plst"));
     EXPECT_EQ(Project().PlayList.Count, 3);
-    EXPECT_EQ(Main().FrameCache->FrameCount(0), 1);
-    EXPECT_EQ(Main().FrameCache->FrameCount(1), 0);
-    EXPECT_EQ(Main().FrameCache->FrameCount(2), 1);
+    EXPECT_EQ(Main().FrameCache()->FrameCount(0), 1);
+    EXPECT_EQ(Main().FrameCache()->FrameCount(1), 0);
+    EXPECT_EQ(Main().FrameCache()->FrameCount(2), 1);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_TRUE(prompts.messages[0].text.contains("missing.bmp")) << prompts.messages[0].text.toStdString();
     EXPECT_FALSE(prompts.messages[0].text.contains("c.bmp")) << prompts.messages[0].text.toStdString();
+}
+
+// The document says when its modified state changes, and only then: an edit marks it once, a
+// save and New clear it.
+TEST_F(ProjectCommands, TheDocumentSaysWhenItsModifiedStateChanges) {
+    StartAndTick();
+    const QSignalSpy notices(&Document(), &ProjectDocument::ModifiedChanged);
+    const auto said = [&notices] {
+        std::vector<bool> states;
+        for (const QList<QVariant>& notice : notices) states.push_back(notice.at(0).toBool());
+        return states;
+    };
+    ::glimora::test::Click(Find<QWidget>("mycheckbox14"));
+    ::glimora::test::Click(Find<QWidget>("mycheckbox15"));
+    EXPECT_EQ(said(), std::vector<bool>{true}) << "a second edit of a modified project says nothing";
+
+    prompts.fileNames.push_back(InProgramFolder("saved.plst"));
+    Trigger("SavePlayPorjectAs1");
+    EXPECT_EQ(said(), (std::vector<bool>{true, false}));
+
+    ::glimora::test::Click(Find<QWidget>("mycheckbox16"));
+    prompts.answers = {Prompts::Answer::No};
+    Trigger("NewPlayPorject1");
+    EXPECT_EQ(said(), (std::vector<bool>{true, false, true, false}));
+    EXPECT_FALSE(Document().IsModified());
 }
 
 }  // namespace

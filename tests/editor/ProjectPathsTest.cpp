@@ -41,11 +41,11 @@ protected:
     // Starts the window and lets its own timer run the first tick.
     void StartAndWaitForTheFirstTick() {
         Start();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return Main().OpenOnFirstTick == 0; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Ticked(); }, 5000));
     }
     void ExpectTheOpenProjectStays(const QByteArray& recentBefore) {
         TmainForm& w = Main();
-        EXPECT_EQ(w.ProjectFile, InProgramFolder("p.plst"));
+        EXPECT_EQ(Document().FileName(), InProgramFolder("p.plst"));
         EXPECT_EQ(w.windowTitle(), "Glimora V10.0 - p.plst");
         EXPECT_EQ(Project().PlayList.Count, 2);
         EXPECT_EQ(Project().ReceiverTable.Receivers[5].Send, 1);
@@ -61,7 +61,7 @@ TEST_F(ProjectPaths, PipeFolderOrDeviceIsRefusedByOpenAndTheRecentItems) {
     const QString device = QStringLiteral("/dev/null");
     WriteRecentFile({InProgramFolder("p.plst"), InProgramFolder("pipe.plst"), InProgramFolder("folder.plst"), device});
     StartAndWaitForTheFirstTick();
-    ASSERT_EQ(Main().ProjectFile, InProgramFolder("p.plst"));
+    ASSERT_EQ(Document().FileName(), InProgramFolder("p.plst"));
     ASSERT_TRUE(prompts.messages.empty());
     const QByteArray recent = ReadFileBytes(InProgramFolder("CROSSFILE1.DAT"));
 
@@ -112,9 +112,9 @@ TEST_F(ProjectPaths, PipeAsTheRecentProjectIsRefusedAtTheFirstTick) {
         QStringLiteral("Cannot open \"%1\": it is a named pipe (FIFO), not a file.").arg(InProgramFolder("pipe.plst")));
     EXPECT_FALSE(fifo.ReaderSeen()) << "the pipe was opened";
     // The program goes on as on a first start.
-    EXPECT_TRUE(Main().ProjectFile.isEmpty());
+    EXPECT_TRUE(Document().FileName().isEmpty());
     EXPECT_EQ(Project().OpenCloseTimes.DayMask, 0x7E);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return Main().Timer1->isActive(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Timer1()->isActive(); }, 1000));
 }
 
 // Opening a path that no longer exists sets the defaults on the project as it is: the hour's
@@ -138,7 +138,7 @@ TEST_F(ProjectPaths, MissingPathKeepsWhatTheDefaultsLeaveAlone) {
     Find<QAction>("OpenPlayPorject1")->trigger();
     ASSERT_EQ(prompts.messages.size(), 1u) << "the missing file is named";
     EXPECT_TRUE(prompts.messages[0].text.contains(InProgramFolder("gone.plst")));
-    EXPECT_EQ(Main().ProjectFile, InProgramFolder("gone.plst"));
+    EXPECT_EQ(Document().FileName(), InProgramFolder("gone.plst"));
     EXPECT_EQ(Project().PlayList.Count, 0);
     EXPECT_EQ(Project().DisplaySettings.Clock[kClockHour].Seconds, 3);
 

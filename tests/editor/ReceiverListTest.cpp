@@ -27,7 +27,6 @@ const std::vector<const char*> kBoxes = {"mycheckbox19", "mycheckbox20", "mychec
 
 TEST_F(ReceiverList, BoxesFollowTheVisibleRowsAndSetTheSendFlags) {
     Start();
-    TmainForm& w = Main();
     QTableWidget* grid = Find<QTableWidget>("StringGrid2");
     auto checkedRows = [&] {
         std::vector<int> rows;
@@ -36,7 +35,7 @@ TEST_F(ReceiverList, BoxesFollowTheVisibleRowsAndSetTheSendFlags) {
         return rows;
     };
     for (int id : {1, 17, 30, 255}) Project().ReceiverTable.Receivers[id].Send = 1;
-    w.Receivers().ShowSendFlags();
+    Document().NotifyRecordsChanged();
     EXPECT_EQ(checkedRows(), (std::vector<int>{1}));
 
     grid->verticalScrollBar()->setValue(16);
@@ -44,11 +43,11 @@ TEST_F(ReceiverList, BoxesFollowTheVisibleRowsAndSetTheSendFlags) {
     EXPECT_EQ(checkedRows(), (std::vector<int>{1, 14})) << "receivers 17 and 30";
 
     // The second box now stands beside receiver 18.
-    ASSERT_EQ(w.Modified, 0);
+    ASSERT_FALSE(Document().IsModified());
     Click(Find<Tmycheckbox>(kBoxes[1]));
     EXPECT_EQ(Project().ReceiverTable.Receivers[18].Send, 1);
     EXPECT_EQ(Project().ReceiverTable.Receivers[2].Send, 0);
-    EXPECT_EQ(w.Modified, 1);
+    EXPECT_TRUE(Document().IsModified());
     Click(Find<Tmycheckbox>(kBoxes[0]));
     EXPECT_EQ(Project().ReceiverTable.Receivers[17].Send, 0);
 
@@ -61,27 +60,6 @@ TEST_F(ReceiverList, BoxesFollowTheVisibleRowsAndSetTheSendFlags) {
     EXPECT_EQ(checkedRows(), (std::vector<int>{15}));
 }
 
-TEST_F(ReceiverList, ResultsGoIntoColumnTwoAndTypedSendTextIsDropped) {
-    Start();
-    TmainForm& w = Main();
-    QTableWidget* grid = Find<QTableWidget>("StringGrid2");
-    w.Receivers().ShowResult(3, "SUCCEED");
-    w.Receivers().ShowResult(255, "ERROR");
-    ASSERT_NE(grid->item(2, 2), nullptr);
-    EXPECT_EQ(grid->item(2, 2)->text(), "SUCCEED");
-    EXPECT_EQ(grid->item(254, 2)->text(), "ERROR");
-    w.Receivers().ShowResult(3, QString());
-    EXPECT_EQ(grid->item(2, 2)->text(), "");
-    // Identifiers outside the grid are ignored.
-    w.Receivers().ShowResult(0, "ERROR");
-    w.Receivers().ShowResult(256, "ERROR");
-
-    grid->setItem(4, 1, new QTableWidgetItem);
-    grid->item(4, 1)->setText("typed");
-    EXPECT_EQ(grid->item(4, 1)->text(), "");
-    EXPECT_EQ(grid->item(4, 0)->text(), "5");
-}
-
 TEST_F(ReceiverList, ChosenPortIsRemembered) {
     FakeSerialPty first, second;
     ASSERT_TRUE(first.IsValid() && second.IsValid());
@@ -89,10 +67,8 @@ TEST_F(ReceiverList, ChosenPortIsRemembered) {
     Start();
     QComboBox* ports = Find<QComboBox>("ComboBox9");
     ASSERT_EQ(ports->count(), 2);
-    EXPECT_EQ(Main().ComIndex, 0);
     ports->setCurrentIndex(1);
     emit ports->activated(1);
-    EXPECT_EQ(Main().ComIndex, 1);
     ASSERT_TRUE(Main().close());
     EXPECT_EQ(StoredSetting("VKDcom"), 1);
 }

@@ -40,12 +40,12 @@ protected:
         ASSERT_TRUE(sign->IsValid());
         qputenv("GLIMORA_SERIAL_PORTS", QByteArray::fromStdString(sign->SlavePath()));
         Start();
-        Main().Timer1Timer();
+        Timer1Timer();
         Project().ReceiverTable.Receivers[1].Send = 1;
     }
     void StartPlain() {
         Start();
-        Main().Timer1Timer();
+        Timer1Timer();
     }
 
     // Opens a dialog through its tool button, as the user does, and runs `inside` while it is
@@ -73,7 +73,7 @@ protected:
     QSpinBox* Spin(QDialog* d, int n) { return In<QSpinBox>(d, ("SpinEdit" + std::to_string(n)).c_str()); }
     // Chooses a weekday as the user does.
     void ChooseDay(int day) {
-        QComboBox* box = In<QComboBox>(Formopenclosetime, "ComboBox1");
+        QComboBox* box = In<QComboBox>(FindDialog<TFormopenclosetime>("Formopenclosetime"), "ComboBox1");
         box->setCurrentIndex(day);
         emit box->activated(day);
     }
@@ -94,46 +94,46 @@ TEST_F(ScheduleDialogs, BrightnessSetSendsTheFourPeriods) {
     StartWithSign();
     Project().BrightList.Periods[2] = {18, 45, 3};
     Project().BrightList.Periods[3] = {23, 59, 0};
-    WithDialog("ToolButton5", Formbright, [&] {
+    WithDialog("ToolButton5", FindDialog<TFormbright>("Formbright"), [&] {
         // Opening shows the record.
-        EXPECT_EQ(Spin(Formbright, 5)->value(), 18);
-        EXPECT_EQ(Spin(Formbright, 6)->value(), 45);
-        EXPECT_EQ(In<QComboBox>(Formbright, "ComboBox3")->currentText(), "4");
-        EXPECT_EQ(In<QLabel>(Formbright, "Label9")->text(), "Bright List");
-        EXPECT_EQ(Formbright->windowTitle(), "Set Brightness");
-        SaveShot(Formbright, "bright-dialog.png");
+        EXPECT_EQ(Spin(FindDialog<TFormbright>("Formbright"), 5)->value(), 18);
+        EXPECT_EQ(Spin(FindDialog<TFormbright>("Formbright"), 6)->value(), 45);
+        EXPECT_EQ(In<QComboBox>(FindDialog<TFormbright>("Formbright"), "ComboBox3")->currentText(), "4");
+        EXPECT_EQ(In<QLabel>(FindDialog<TFormbright>("Formbright"), "Label9")->text(), "Bright List");
+        EXPECT_EQ(FindDialog<TFormbright>("Formbright")->windowTitle(), "Set Brightness");
+        SaveShot(FindDialog<TFormbright>("Formbright"), "bright-dialog.png");
 
-        Spin(Formbright, 1)->setValue(6);
-        Spin(Formbright, 2)->setValue(30);
-        In<QComboBox>(Formbright, "ComboBox1")->setCurrentIndex(2);  // "3"
-        Spin(Formbright, 3)->setValue(99);                           // kept in 0..23
-        Click(In<TDsFancyButton>(Formbright, "DsFancyButton1"));
+        Spin(FindDialog<TFormbright>("Formbright"), 1)->setValue(6);
+        Spin(FindDialog<TFormbright>("Formbright"), 2)->setValue(30);
+        In<QComboBox>(FindDialog<TFormbright>("Formbright"), "ComboBox1")->setCurrentIndex(2);  // "3"
+        Spin(FindDialog<TFormbright>("Formbright"), 3)->setValue(99);                           // kept in 0..23
+        Click(In<TDsFancyButton>(FindDialog<TFormbright>("Formbright"), "DsFancyButton1"));
     });
     const std::vector<Bytes> sent = Sent(3);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], (Bytes{6, 0x1E, 2, 23, 0, 0, 18, 45, 3, 23, 59, 0}));
     EXPECT_EQ(Project().BrightList.Periods[0].Level, 2);
-    EXPECT_EQ(Main().Modified, 1) << "opening the dialog marks the project";
-    EXPECT_TRUE(In<TDsFancyButton>(Formbright, "DsFancyButton1")->isEnabled());
+    EXPECT_TRUE(Document().IsModified()) << "opening the dialog marks the project";
+    EXPECT_TRUE(In<TDsFancyButton>(FindDialog<TFormbright>("Formbright"), "DsFancyButton1")->isEnabled());
 }
 
 TEST_F(ScheduleDialogs, BrightnessCloseStoresAndLanguagePlacesLabels) {
     StartPlain();
-    Main().French1Click();
-    WithDialog("ToolButton5", Formbright, [&] {
+    Trigger("French1");
+    WithDialog("ToolButton5", FindDialog<TFormbright>("Formbright"), [&] {
         // French without a language file reads English, at the French places.
         for (const char* name : {"Label1", "Label5", "Label10", "Label14"})
-            EXPECT_EQ(In<QLabel>(Formbright, name)->x(), 39) << name;
+            EXPECT_EQ(In<QLabel>(FindDialog<TFormbright>("Formbright"), name)->x(), 39) << name;
         for (const char* name : {"Label4", "Label8", "Label13", "Label17"})
-            EXPECT_EQ(In<QLabel>(Formbright, name)->x(), 271) << name;
-        Spin(Formbright, 8)->setValue(17);
-        Click(In<TDsFancyButton>(Formbright, "DsFancyButton2"));
+            EXPECT_EQ(In<QLabel>(FindDialog<TFormbright>("Formbright"), name)->x(), 271) << name;
+        Spin(FindDialog<TFormbright>("Formbright"), 8)->setValue(17);
+        Click(In<TDsFancyButton>(FindDialog<TFormbright>("Formbright"), "DsFancyButton2"));
     });
     EXPECT_EQ(Project().BrightList.Periods[3].Minute, 17);
-    Main().Spanish1Click();
-    WithDialog("ToolButton5", Formbright, [&] {
-        EXPECT_EQ(In<QLabel>(Formbright, "Label1")->x(), 63);
-        EXPECT_EQ(In<QLabel>(Formbright, "Label4")->x(), 266);
+    Trigger("Spanish1");
+    WithDialog("ToolButton5", FindDialog<TFormbright>("Formbright"), [&] {
+        EXPECT_EQ(In<QLabel>(FindDialog<TFormbright>("Formbright"), "Label1")->x(), 63);
+        EXPECT_EQ(In<QLabel>(FindDialog<TFormbright>("Formbright"), "Label4")->x(), 266);
     });
 }
 
@@ -143,10 +143,10 @@ TEST_F(ScheduleDialogs, TimesShowTwoDigits) {
     Project().BrightList.Periods[0] = {7, 5, 0};
     Project().OpenCloseTimes.Days[0].Times[0] = 9;
     Project().OpenCloseTimes.Days[0].Times[1] = 0;
-    WithDialog("ToolButton5", Formbright, [&] {
-        EXPECT_EQ(Spin(Formbright, 1)->text(), "07");
-        EXPECT_EQ(Spin(Formbright, 2)->text(), "05");
-        QSpinBox* minute = Spin(Formbright, 4);
+    WithDialog("ToolButton5", FindDialog<TFormbright>("Formbright"), [&] {
+        EXPECT_EQ(Spin(FindDialog<TFormbright>("Formbright"), 1)->text(), "07");
+        EXPECT_EQ(Spin(FindDialog<TFormbright>("Formbright"), 2)->text(), "05");
+        QSpinBox* minute = Spin(FindDialog<TFormbright>("Formbright"), 4);
         minute->setFocus();
         minute->selectAll();
         QTest::keyClicks(minute, "3");
@@ -154,9 +154,9 @@ TEST_F(ScheduleDialogs, TimesShowTwoDigits) {
         EXPECT_EQ(minute->value(), 3);
         EXPECT_EQ(minute->text(), "03");
     });
-    WithDialog("ToolButton7", Formopenclosetime, [&] {
-        EXPECT_EQ(Spin(Formopenclosetime, 1)->text(), "09");
-        EXPECT_EQ(Spin(Formopenclosetime, 2)->text(), "00");
+    WithDialog("ToolButton7", FindDialog<TFormopenclosetime>("Formopenclosetime"), [&] {
+        EXPECT_EQ(Spin(FindDialog<TFormopenclosetime>("Formopenclosetime"), 1)->text(), "09");
+        EXPECT_EQ(Spin(FindDialog<TFormopenclosetime>("Formopenclosetime"), 2)->text(), "00");
     });
 }
 
@@ -172,19 +172,21 @@ TEST_F(ScheduleDialogs, OpenCloseSetSendsTheWholeWeek) {
     times.DisplayWhenClosed = 0;
     Find<TMyspinEdit>("MyspinEdit4")->SetValue(-1);
 
-    WithDialog("ToolButton7", Formopenclosetime, [&] {
-        EXPECT_EQ(Formopenclosetime->CurrentDay(), 0);
-        EXPECT_EQ(Spin(Formopenclosetime, 3)->value(), WeekTime(0, 2));
-        EXPECT_TRUE(In<QCheckBox>(Formopenclosetime, "CheckBox5")->isChecked()) << "Tuesday";
-        EXPECT_FALSE(In<QCheckBox>(Formopenclosetime, "CheckBox4")->isChecked()) << "Monday";
-        SaveShot(Formopenclosetime, "openclose-dialog.png");
+    WithDialog("ToolButton7", FindDialog<TFormopenclosetime>("Formopenclosetime"), [&] {
+        EXPECT_EQ(FindDialog<TFormopenclosetime>("Formopenclosetime")->CurrentDay(), 0);
+        EXPECT_EQ(Spin(FindDialog<TFormopenclosetime>("Formopenclosetime"), 3)->value(), WeekTime(0, 2));
+        EXPECT_TRUE(In<QCheckBox>(FindDialog<TFormopenclosetime>("Formopenclosetime"), "CheckBox5")->isChecked())
+            << "Tuesday";
+        EXPECT_FALSE(In<QCheckBox>(FindDialog<TFormopenclosetime>("Formopenclosetime"), "CheckBox4")->isChecked())
+            << "Monday";
+        SaveShot(FindDialog<TFormopenclosetime>("Formopenclosetime"), "openclose-dialog.png");
 
         // On Tuesday: a new first opening hour, Monday opens, shown while closed.
         ChooseDay(2);
-        Spin(Formopenclosetime, 1)->setValue(7);
-        In<QCheckBox>(Formopenclosetime, "CheckBox4")->setChecked(true);
-        In<QCheckBox>(Formopenclosetime, "CheckBox2")->setChecked(true);
-        Click(In<TDsFancyButton>(Formopenclosetime, "DsFancyButton1"));
+        Spin(FindDialog<TFormopenclosetime>("Formopenclosetime"), 1)->setValue(7);
+        In<QCheckBox>(FindDialog<TFormopenclosetime>("Formopenclosetime"), "CheckBox4")->setChecked(true);
+        In<QCheckBox>(FindDialog<TFormopenclosetime>("Formopenclosetime"), "CheckBox2")->setChecked(true);
+        Click(In<TDsFancyButton>(FindDialog<TFormopenclosetime>("Formopenclosetime"), "DsFancyButton1"));
     });
 
     Bytes expected{0x00, 0x01, 0b0100111};
@@ -194,39 +196,44 @@ TEST_F(ScheduleDialogs, OpenCloseSetSendsTheWholeWeek) {
     const std::vector<Bytes> sent = Sent(2);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], expected);
-    EXPECT_EQ(Formopenclosetime->CurrentDay(), 2) << "the dialog reopens on the day it was left on";
+    EXPECT_EQ(FindDialog<TFormopenclosetime>("Formopenclosetime")->CurrentDay(), 2)
+        << "the dialog reopens on the day it was left on";
 }
 
 TEST_F(ScheduleDialogs, SwitchingDaysStoresTheDayLeft) {
     StartPlain();
-    WithDialog("ToolButton7", Formopenclosetime, [&] {
+    WithDialog("ToolButton7", FindDialog<TFormopenclosetime>("Formopenclosetime"), [&] {
         const std::vector<int> sunday{8, 0, 12, 30, 14, 0, 20, 15};
-        for (int k = 0; k < 8; ++k) Spin(Formopenclosetime, k + 1)->setValue(sunday[size_t(k)]);
-        In<QCheckBox>(Formopenclosetime, "CheckBox10")->setChecked(true);  // Sunday
+        for (int k = 0; k < 8; ++k)
+            Spin(FindDialog<TFormopenclosetime>("Formopenclosetime"), k + 1)->setValue(sunday[size_t(k)]);
+        In<QCheckBox>(FindDialog<TFormopenclosetime>("Formopenclosetime"), "CheckBox10")->setChecked(true);  // Sunday
         const OpenCloseDay mondayBefore = Project().OpenCloseTimes.Days[1];
 
         ChooseDay(1);
         for (int k = 0; k < 8; ++k) EXPECT_EQ(Project().OpenCloseTimes.Days[0].Times[k], sunday[size_t(k)]) << k;
-        for (int k = 0; k < 8; ++k) EXPECT_EQ(Spin(Formopenclosetime, k + 1)->value(), mondayBefore.Times[k]) << k;
-        EXPECT_TRUE(In<QCheckBox>(Formopenclosetime, "CheckBox10")->isChecked()) << "the days are the same on Monday";
+        for (int k = 0; k < 8; ++k)
+            EXPECT_EQ(Spin(FindDialog<TFormopenclosetime>("Formopenclosetime"), k + 1)->value(), mondayBefore.Times[k])
+                << k;
+        EXPECT_TRUE(In<QCheckBox>(FindDialog<TFormopenclosetime>("Formopenclosetime"), "CheckBox10")->isChecked())
+            << "the days are the same on Monday";
         EXPECT_EQ(Project().OpenCloseTimes.DayMask, 0x7F);
 
         // Choosing the day shown stores nothing.
-        Spin(Formopenclosetime, 2)->setValue(42);
+        Spin(FindDialog<TFormopenclosetime>("Formopenclosetime"), 2)->setValue(42);
         ChooseDay(1);
         EXPECT_NE(Project().OpenCloseTimes.Days[1].Times[1], 42);
 
         // A language switch in between keeps Thursday chosen.
         ChooseDay(4);
-        Formopenclosetime->reject();
+        FindDialog<TFormopenclosetime>("Formopenclosetime")->reject();
     });
-    Main().Greece1Click();
-    WithDialog("ToolButton7", Formopenclosetime, [&] {
-        EXPECT_EQ(In<QComboBox>(Formopenclosetime, "ComboBox1")->currentIndex(), 4);
-        EXPECT_EQ(Formopenclosetime->CurrentDay(), 4);
-        EXPECT_EQ(In<QComboBox>(Formopenclosetime, "ComboBox1")->count(), 7);
-        EXPECT_EQ(In<QLabel>(Formopenclosetime, "Label1")->x(), 10);
-        EXPECT_EQ(In<QLabel>(Formopenclosetime, "Label10")->x(), 242);
+    Trigger("Greece1");
+    WithDialog("ToolButton7", FindDialog<TFormopenclosetime>("Formopenclosetime"), [&] {
+        EXPECT_EQ(In<QComboBox>(FindDialog<TFormopenclosetime>("Formopenclosetime"), "ComboBox1")->currentIndex(), 4);
+        EXPECT_EQ(FindDialog<TFormopenclosetime>("Formopenclosetime")->CurrentDay(), 4);
+        EXPECT_EQ(In<QComboBox>(FindDialog<TFormopenclosetime>("Formopenclosetime"), "ComboBox1")->count(), 7);
+        EXPECT_EQ(In<QLabel>(FindDialog<TFormopenclosetime>("Formopenclosetime"), "Label1")->x(), 10);
+        EXPECT_EQ(In<QLabel>(FindDialog<TFormopenclosetime>("Formopenclosetime"), "Label10")->x(), 242);
     });
 }
 
@@ -236,21 +243,23 @@ TEST_F(ScheduleDialogs, OpenCloseCloseKeepsWhatWasTypedForTheNextSave) {
     for (bool closeBox : {false, true}) {
         SCOPED_TRACE(closeBox);
         const QString file = InProgramFolder(closeBox ? "box.plst" : "close.plst");
-        Main().ProjectFile = file;
+        Document().SetFileName(file);
         Project().OpenCloseTimes.Days[0].Times[0] = 9;
         Project().OpenCloseTimes.DayMask = 1;
         Project().OpenCloseTimes.FirstByte = 0x5A;  // no control stores it: the file's byte stays
         const OpenCloseTimesRecord before = Project().OpenCloseTimes;
-        WithDialog("ToolButton7", Formopenclosetime, [&] {
-            Spin(Formopenclosetime, 1)->setValue(21);
-            In<QCheckBox>(Formopenclosetime, "CheckBox8")->setChecked(true);  // Friday
+        WithDialog("ToolButton7", FindDialog<TFormopenclosetime>("Formopenclosetime"), [&] {
+            Spin(FindDialog<TFormopenclosetime>("Formopenclosetime"), 1)->setValue(21);
+            In<QCheckBox>(FindDialog<TFormopenclosetime>("Formopenclosetime"), "CheckBox8")
+                ->setChecked(true);  // Friday
             if (closeBox)
-                Formopenclosetime->close();
+                FindDialog<TFormopenclosetime>("Formopenclosetime")->close();
             else
-                Click(In<TDsFancyButton>(Formopenclosetime, "DsFancyButton2"));
+                Click(In<TDsFancyButton>(FindDialog<TFormopenclosetime>("Formopenclosetime"), "DsFancyButton2"));
         });
         EXPECT_EQ(std::memcmp(&Project().OpenCloseTimes, &before, sizeof before), 0) << "closing stores nothing";
-        EXPECT_EQ(Spin(Formopenclosetime, 1)->value(), 21) << "the controls keep what was typed";
+        EXPECT_EQ(Spin(FindDialog<TFormopenclosetime>("Formopenclosetime"), 1)->value(), 21)
+            << "the controls keep what was typed";
 
         Find<QToolButton>("ToolButton3")->click();
         QFile saved(file);

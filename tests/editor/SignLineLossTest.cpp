@@ -47,7 +47,7 @@ TEST_F(SignLineLoss, UnpluggedAdapterIsNamedWithItsReasonAndTheNextOperationWork
     PlugIn({1, 2}, 0);  // the plug comes out while the clock frame goes out
     qputenv("GLIMORA_SERIAL_PORTS", PortPath().toLocal8Bit());
     Start();
-    Main().Timer1Timer();
+    Timer1Timer();
     QTest::mouseClick(Find<Tmycheckbox>("mycheckbox19"), Qt::LeftButton);
     QTest::mouseClick(Find<Tmycheckbox>("mycheckbox20"), Qt::LeftButton);
     ASSERT_EQ(Project().ReceiverTable.Receivers[1].Send, 1);

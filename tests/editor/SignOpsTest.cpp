@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -70,7 +71,7 @@ protected:
         recent.Entries[0].assign(InProgramFolder("p.plst").toStdString());
         ASSERT_TRUE(SaveRecentFiles(InProgramFolder("CROSSFILE1.DAT"), nullptr, recent));
         Start();
-        Main().Timer1Timer();
+        Timer1Timer();
     }
     // Ticks the boxes of receivers 1 and 2 as the user does.
     void TickFirstTwoReceivers() {
@@ -105,7 +106,8 @@ protected:
         // Add, whose file dialog would hold the operation.
         states.push_back(Find<QWidget>("Addbmp")->isEnabled());
         // The schedule dialogs' "Set".
-        for (QWidget* dialog : {static_cast<QWidget*>(Formbright), static_cast<QWidget*>(Formopenclosetime)}) {
+        for (QWidget* dialog : {static_cast<QWidget*>(FindDialog<TFormbright>("Formbright")),
+                                static_cast<QWidget*>(FindDialog<TFormopenclosetime>("Formopenclosetime"))}) {
             QWidget* set = dialog->findChild<QWidget*>(QStringLiteral("DsFancyButton1"));
             EXPECT_NE(set, nullptr);
             if (set != nullptr) states.push_back(set->isEnabled());
@@ -220,11 +222,16 @@ TEST_F(SignOps, TheWindowSaysWhyAnUploadDidNotGetThrough) {
     EXPECT_EQ(prompts.messages[0].text, "Play List too big");
     EXPECT_EQ(Result(1), "") << "the receiver column is left alone";
 
-    // A port that is not there: every frame goes unanswered at once.
+    // A port that is not there (the stored choice is past the list): every frame goes
+    // unanswered at once.
+    forms.reset();
+    StoreSetting("VKDcom", "7");
+    Start();
+    Timer1Timer();
+    Timer1()->stop();
+    Click(Find<Tmycheckbox>("mycheckbox19"));
     prompts.messages.clear();
-    Main().Timer1->stop();
-    Project().PlayList.Count = 0;
-    Main().ComIndex = 7;
+    ASSERT_EQ(Project().PlayList.Count, 0);
     Find<QToolButton>("ToolButton4")->click();
     EXPECT_TRUE(Recorded().empty());
     EXPECT_EQ(Result(1), "ERROR");
@@ -255,7 +262,8 @@ TEST_F(SignOps, SendAndTimeAreBackWhenTheFinishedMessageShows) {
         poll.stop();
         shown = box->text();
         states = {Find<QToolButton>("ToolButton4")->isEnabled(), Find<QToolButton>("ToolButton6")->isEnabled()};
-        for (QWidget* dialog : {static_cast<QWidget*>(Formbright), static_cast<QWidget*>(Formopenclosetime)})
+        for (QWidget* dialog : {static_cast<QWidget*>(FindDialog<TFormbright>("Formbright")),
+                                static_cast<QWidget*>(FindDialog<TFormopenclosetime>("Formopenclosetime"))})
             states.push_back(dialog->findChild<QWidget*>(QStringLiteral("DsFancyButton1"))->isEnabled());
         box->button(QMessageBox::Ok)->click();
     });
@@ -288,18 +296,22 @@ TEST_F(SignOps, CommandsWaitWhileAnUploadRuns) {
         EXPECT_EQ(CommandStates(), std::vector<bool>(allEnabled.size(), false));
         EXPECT_FALSE(w.close());
         EXPECT_TRUE(w.isVisible());
-        // Handlers called anyway do nothing.
-        w.NewPlayPorject1Click();
-        w.SyncTime1Click();
-        w.Send1Click();
-        w.SavePlayPorjectAs1Click();
-        w.Animations().Add();
+        // Commands that come anyway do nothing: the disabled ones as the user tries them, and
+        // the same ones enabled behind the window's back.
+        Click(Find<QWidget>("Addbmp"));
+        for (const char* name : {"NewPlayPorject1", "SyncTime1", "Send1", "SavePlayPorjectAs1"}) {
+            SCOPED_TRACE(name);
+            Trigger(name);
+            Find<QAction>(name)->setEnabled(true);
+            Trigger(name);
+            Find<QAction>(name)->setEnabled(false);
+        }
         EXPECT_EQ(Project().PlayList.Count, 1);
         // A box ticked now counts from the next operation.
         Click(Find<Tmycheckbox>("mycheckbox20"));
         EXPECT_EQ(Project().ReceiverTable.Receivers[2].Send, 1);
     });
-    Main().Send1Click();
+    Trigger("Send1");
     ASSERT_TRUE(ran);
 
     EXPECT_EQ(Recorded().size(), 6u) << "selection, two data packets, closing, headers, end mark";
@@ -312,8 +324,76 @@ TEST_F(SignOps, CommandsWaitWhileAnUploadRuns) {
     EXPECT_EQ(CommandStates(), allEnabled);
     EXPECT_FALSE(Main().Link().Uploading());
     EXPECT_FALSE(Main().Link().OperationRunning());
-    Main().Modified = 0;
+    Document().SetModified(false);
     EXPECT_TRUE(Main().close());
+}
+
+// One rule over every action of the window: while an operation runs, each waits (disabled, with
+// the tool button that runs it, and doing nothing when it comes anyway) but those that cannot
+// hold the line, which run: the languages and the schedule dialogs' openers.
+TEST_F(SignOps, EveryActionWaitsDuringAnOperationButThoseThatCannotHoldTheLine) {
+    StartWithSign({1});
+    Click(Find<Tmycheckbox>("mycheckbox19"));
+    const QList<QAction*> actions = Main().findChildren<QAction*>();
+    std::vector<bool> before;
+    for (const QAction* action : actions) before.push_back(action->isEnabled());
+    const QStringList running = {"English1", "French1", "Italian1",   "Spanish1",
+                                 "Greece1",  "Russia1", "SetBright1", "OpenClose1"};
+    const std::vector<std::pair<const char*, const char*>> toolButtons = {
+        {"ToolButton1", "NewPlayPorject1"}, {"ToolButton2", "OpenPlayPorject1"}, {"ToolButton3", "SavePlayPorject1"},
+        {"ToolButton4", "Send1"},           {"ToolButton6", "SyncTime1"},        {"ToolButton5", "SetBright1"},
+        {"ToolButton7", "OpenClose1"}};
+    // A modal loop that a command should not have started is closed, so that the test ends.
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    guard.start(500);
+
+    int walked = 0;
+    bool ran = false;
+    QTimer::singleShot(0, &Main(), [&] {
+        ran = true;
+        ASSERT_TRUE(Main().Link().OperationRunning());
+        const int entries = Project().PlayList.Count;
+        for (QAction* action : actions) {
+            if (action->menu() != nullptr || action->isSeparator()) continue;
+            const QString name = action->objectName();
+            SCOPED_TRACE(name.toStdString());
+            ++walked;
+            if (running.contains(name)) {
+                EXPECT_TRUE(action->isEnabled());
+                continue;
+            }
+            EXPECT_FALSE(action->isEnabled());
+            // Enabled behind the window's back and triggered, it still does nothing.
+            action->setEnabled(true);
+            action->trigger();
+            action->setEnabled(false);
+            EXPECT_TRUE(prompts.questions.empty());
+            EXPECT_TRUE(prompts.dialogTitles.empty());
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+            EXPECT_TRUE(Main().isVisible());
+            EXPECT_EQ(Project().PlayList.Count, entries);
+        }
+        for (const auto& [button, action] : toolButtons)
+            EXPECT_EQ(Find<QToolButton>(button)->isEnabled(), running.contains(action)) << button;
+        // What runs, runs: a language, and a schedule dialog whose Set waits.
+        Trigger("French1");
+        EXPECT_EQ(Language(), 1);
+        Click(Find<QWidget>("ToolButton5"));
+        auto* bright = FindDialog<TFormbright>("Formbright");
+        EXPECT_TRUE(bright->isVisible());
+        EXPECT_FALSE(bright->findChild<QWidget*>(QStringLiteral("DsFancyButton1"))->isEnabled());
+        bright->close();
+    });
+    Trigger("SyncTime1");
+    ASSERT_TRUE(ran);
+    EXPECT_GE(walked, 30) << "the menus' items and the Login item";
+    EXPECT_EQ(Result(1), "SUCCEED") << "the operation went on";
+    for (qsizetype i = 0; i < actions.size(); ++i)
+        EXPECT_EQ(actions[i]->isEnabled(), before[size_t(i)]) << actions[i]->objectName().toStdString();
+    for (const auto& [button, action] : toolButtons) EXPECT_TRUE(Find<QToolButton>(button)->isEnabled()) << button;
 }
 
 // A window the user opens while an upload sends does not hold the line: opened on the way and
@@ -343,8 +423,9 @@ TEST_F(SignOps, AWindowOpenedDuringAnUploadDoesNotHoldIt) {
         const char* opener;
         QDialog* window;
     };
-    for (const Window& w : {Window{"ToolButton5", Formbright}, Window{"ToolButton7", Formopenclosetime},
-                            Window{"Preview4", FormPreview}}) {
+    for (const Window& w : {Window{"ToolButton5", FindDialog<TFormbright>("Formbright")},
+                            Window{"ToolButton7", FindDialog<TFormopenclosetime>("Formopenclosetime")},
+                            Window{"Preview4", FindDialog<TFormPreview>("FormPreview")}}) {
         SCOPED_TRACE(w.opener);
         QWidget* set = w.window->findChild<QWidget*>(QStringLiteral("DsFancyButton1"));
         std::vector<bool> setWhileSending;
@@ -399,7 +480,7 @@ TEST_F(SignOps, AMessageDuringAnUploadWaitsForItsEnd) {
     Project().AnimationList.Records[0].Select = 1;
     Project().PlayList.Count = 1;
     Project().PlayList.Items[0] = {0, 0};
-    Main().Animations().Refresh();
+    Document().NotifyRecordsChanged();
     Find<QTableWidget>("StringGrid1")->setCurrentCell(0, 1);
     // The time the line was busy: from the click to the last byte of the end mark.
     const auto upload = [&] {
@@ -456,7 +537,8 @@ TEST_F(SignOps, AMessageDuringAnUploadWaitsForItsEnd) {
 
 TEST_F(SignOps, NoReceiverTickedSendsNothing) {
     StartWithSign({1});
-    Main().Receivers().ShowResult(1, "ERROR");
+    // What an earlier operation left in the column.
+    Find<QTableWidget>("StringGrid2")->setItem(0, 2, new QTableWidgetItem(QStringLiteral("ERROR")));
     Find<QAction>("SyncTime1")->trigger();
     Find<QAction>("Send1")->trigger();
     EXPECT_TRUE(Recorded().empty());

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -31,19 +32,22 @@ protected:
     void SetUp() override {
         MainWindowFixture::SetUp();
         Start();
-        Main().Timer1Timer();
+        Timer1Timer();
     }
 
-    QTableWidget* Grid() { return LanguageForm->findChild<QTableWidget*>(QStringLiteral("StringGrid1")); }
+    QTableWidget* Grid() {
+        return FindDialog<TLanguageForm>("LanguageForm")->findChild<QTableWidget*>(QStringLiteral("StringGrid1"));
+    }
 
     // Runs an edit through its item; `inside` works on the open editor, then OK or Cancel.
     void Edit(const char* item, const std::function<void(QTableWidget*)>& inside, bool ok) {
         bool ran = false;
-        QTimer::singleShot(0, LanguageForm, [&] {
+        QTimer::singleShot(0, FindDialog<TLanguageForm>("LanguageForm"), [&] {
             ran = true;
             inside(Grid());
-            Click(LanguageForm->findChild<TDsFancyButton*>(ok ? "DsFancyButton1" : "DsFancyButton2"));
-            EXPECT_FALSE(LanguageForm->isVisible());
+            Click(FindDialog<TLanguageForm>("LanguageForm")
+                      ->findChild<TDsFancyButton*>(ok ? "DsFancyButton1" : "DsFancyButton2"));
+            EXPECT_FALSE(FindDialog<TLanguageForm>("LanguageForm")->isVisible());
         });
         Find<QAction>(item)->setVisible(true);
         Find<QAction>(item)->trigger();
@@ -83,7 +87,7 @@ TEST_F(TranslationEditor, OkWithoutChangesWritesFrenchAsEnglish) {
 }
 
 TEST_F(TranslationEditor, CellsAreStoredCutOrReplacedByEnglish) {
-    Main().Italian1Click();
+    Trigger("Italian1");
     // The current language reads English where it has no text yet (the table keeps them).
     Edit(
         "Italian2",
@@ -142,9 +146,12 @@ TEST_F(TranslationEditor, RussianIsStoredInCodePage1251) {
 }
 
 TEST_F(TranslationEditor, FailedSaveIsShownAndTheEditsStay) {
-    Main().LanguageFilePath = InProgramFolder("missing-folder/MENU.LAG");
+    // The program's folder is gone when the texts are saved.
+    const QString folder = programDir.path();
+    ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral("-away")));
     Edit(
         "Greece2", [](QTableWidget* grid) { grid->item(0, 2)->setText(QString::fromUtf8("Αρχείο")); }, true);
+    ASSERT_TRUE(QDir().rename(folder + QStringLiteral("-away"), folder));
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].kind, Prompts::Kind::Error);
     EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("MENU.LAG")))
@@ -178,7 +185,7 @@ protected:
         WriteFileBytes(InProgramFolder("MENU.LAG"), kForeign);
         WriteFileBytes(InProgramFolder("MENU-1.LAG"), "taken");
         Start();
-        Main().Timer1Timer();
+        Timer1Timer();
     }
     const QByteArray kForeign = QByteArray(4 + 15150 * 12, 'y');  // twelve languages
 };

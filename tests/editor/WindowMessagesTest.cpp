@@ -1,6 +1,6 @@
 // The program's own messages reach the user in the window's language, on the paths they are
 // made on: a refused project file, a folder chosen as one, a failed save, a missing or too large
-// animation, a name the language cannot hold, a missing project, a Send refused for animations
+// animation, a video that is none, a name the language cannot hold, a missing project, a Send refused for animations
 // without frames, an ignored language file, an upload nobody took, and an error that leaves an
 // event handler. The words are those a reader of each language expects, in full.
 
@@ -117,6 +117,19 @@ TEST_F(WindowMessages, AnAnimationTooLargeToDecodeIsRefusedInRussian) {
                            QString::fromUtf16(u"»: Слишком большое изображение"));
 }
 
+// The video module words its refusal as the window's other messages are worded.
+TEST_F(WindowMessages, AVideoThatIsNoAviIsRefusedInFrench) {
+    StartIn("French1");
+    WriteGif(QStringLiteral("clip.avi"), 2);
+    const QString path = InProgramFolder("p.plst");
+    WriteProjectWith(path, "clip.avi");
+    prompts.fileLists = {{path}};
+    Trigger("OpenPlayPorject1");
+    EXPECT_TRUE(Shown().startsWith(QString::fromUtf16(u"Impossible d'ouvrir la vidéo « ") + AnimationFile("clip.avi") +
+                                   QString::fromUtf16(u" » : ce n'est pas une vidéo AVI (son contenu est ")))
+        << Shown().toStdString();
+}
+
 TEST_F(WindowMessages, ANameTheLanguageCannotHoldIsRefusedInFrench) {
     StartIn("French1");
     const QString greek = QString::fromUtf16(u"κύμα.gif");
@@ -164,10 +177,11 @@ TEST_F(WindowMessages, AnIgnoredLanguageFileIsNamedInGreek) {
 }
 
 TEST_F(WindowMessages, AnUploadNobodyTookSaysSoInRussian) {
+    // A port that is not there (the stored choice is past the list): every frame goes
+    // unanswered at once.
+    StoreSetting("VKDcom", "7");
     StartIn("Russia1");
     Click(Find<Tmycheckbox>("mycheckbox19"));
-    // A port that is not there: every frame goes unanswered at once.
-    Main().ComIndex = 7;
     Find<QToolButton>("ToolButton4")->click();
     EXPECT_EQ(Shown(), QString::fromUtf16(u"Ни один приёмник не ответил"));
 }
@@ -226,12 +240,12 @@ TEST_F(WindowMessages, QtsOwnButtonsAndDialogsFollowTheLanguageMenu) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
         Trigger(c.item);
-        Main().Modified = 1;
+        Document().SetModified(true);
         QStringList shown;
         seen([&](QDialog* box) { shown = buttons(box); });
         Trigger("NewPlayPorject1");
         EXPECT_EQ(shown, c.buttons);
-        EXPECT_EQ(Main().Modified, 1) << "the question was cancelled";
+        EXPECT_TRUE(Document().IsModified()) << "the question was cancelled";
 
         QStringList labels;
         seen([&](QDialog* dialog) {

@@ -3,8 +3,10 @@
 // of its own, with no serial port and prompts answered by the test.
 
 #include "editions/edition48.h"
+#include "editor/bigPreview.h"
 #include "editor/mainUnit.h"
 #include "editor/programMain.h"
+#include "editor/projectDocument.h"
 #include "imaging/listUnit.h"
 #include "platform/programFolder.h"
 #include "platform/settingsStore.h"
@@ -12,9 +14,12 @@
 #include "project/projectRecords.h"
 #include "support/fakePrompts.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +27,16 @@
 #include <vector>
 
 namespace glimora::test {
+
+// A dialog of the run, found by its name among the top-level windows; nullptr when the run has
+// none.
+template <typename T>
+T* FindDialog(const char* name) {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == QLatin1String(name))
+            if (auto* dialog = qobject_cast<T*>(window)) return dialog;
+    return nullptr;
+}
 
 class MainWindowFixture : public ::testing::Test {
 protected:
@@ -36,6 +51,7 @@ protected:
     }
 
     void TearDown() override {
+        ticks.reset();
         forms.reset();
         SetProgramFolder(QString());
         qunsetenv("GLIMORA_SERIAL_PORTS");
@@ -45,11 +61,29 @@ protected:
     // Creates the forms as the program does; the main window runs its start-up.
     void Start(const EditionTraits& edition = kEdition48) {
         forms = std::make_unique<FormSet>(edition);
+        ticks = std::make_unique<QSignalSpy>(Timer1(), &QTimer::timeout);
         Main().show();
     }
+    // True once the window's clock has ticked (its first tick handled).
+    bool Ticked() const { return ticks != nullptr && !ticks->isEmpty(); }
     TmainForm& Main() { return forms->Main(); }
+    ProjectDocument& Document() { return Main().Document(); }
     // The window's project records.
-    PlayProject& Project() { return dynamic_cast<PlayProjectModel&>(Main().Project()).Records(); }
+    PlayProject& Project() { return dynamic_cast<PlayProjectModel&>(Document().Project()).Records(); }
+
+    // The window's playback clock, and one tick of it as its timer gives it.
+    QTimer* Timer1() { return Find<QTimer>("Timer1"); }
+    void Timer1Timer() { ASSERT_TRUE(QMetaObject::invokeMethod(Timer1(), "timeout", Qt::DirectConnection)); }
+
+    // The language the Language menu marks as chosen (0..5), or -1.
+    int Language() {
+        const char* items[] = {"English1", "French1", "Italian1", "Spanish1", "Greece1", "Russia1"};
+        for (int language = 0; language < 6; ++language)
+            if (Find<QAction>(items[language])->isChecked()) return language;
+        return -1;
+    }
+    // A menu item, run as the user runs it.
+    void Trigger(const char* action) { Find<QAction>(action)->trigger(); }
 
     template <typename T>
     T* Find(const char* name) {
@@ -60,7 +94,7 @@ protected:
 
     // Puts `pictures` into the window's frame cache as the frames of slot `slot`.
     void AddFrames(int slot, const std::vector<gfx::Bitmap>& pictures) {
-        Tgifinfo& cache = *Main().FrameCache;
+        Tgifinfo& cache = *Main().FrameCache();
         cache.Slot = slot;
         for (size_t i = 0; i < pictures.size(); ++i) {
             cache.FrameNumber = int32_t(i);
@@ -84,6 +118,7 @@ protected:
     QTemporaryDir programDir;
     QTemporaryDir configDir;
     std::unique_ptr<FormSet> forms;
+    std::unique_ptr<QSignalSpy> ticks;
 };
 
 }  // namespace glimora::test

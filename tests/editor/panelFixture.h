@@ -13,7 +13,12 @@
 #include <QTest>
 #include <QTimer>
 #include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "controls/Disptranbtn.h"
+#include "editions/edition96.h"
 #include "mainWindowFixture.h"
 #include "project/filedata.h"
 #include "support/fileHelpers.h"
@@ -21,11 +26,7 @@
 
 namespace glimora::test {
 
-// File offsets of the fields the panels edit.
-constexpr qsizetype kPlayCountAt = offsetof(PlayProject, PlayList) + offsetof(PlayListRecord, Count);
-constexpr qsizetype PlayCodeAt(int i) {
-    return qsizetype(offsetof(PlayProject, PlayList) + offsetof(PlayListRecord, Items) + 8 * size_t(i) + 4);
-}
+// File offsets of the fields the panels edit, in the 48 × 48 and 96 × 96 editions' files.
 constexpr qsizetype PlayCounterAt(int i) {
     return qsizetype(offsetof(PlayProject, PlayList) + offsetof(PlayListRecord, Items) + 8 * size_t(i));
 }
@@ -51,7 +52,7 @@ protected:
     // Starts the window; the playback clock is stopped so that only the test draws.
     void StartWindow(const EditionTraits& edition = kEdition48) {
         Start(edition);
-        Main().Timer1->stop();
+        Timer1()->stop();
     }
 
     // A GIF of `frames` frames of size × size in the Animations folder; frame f is one colour.
@@ -85,17 +86,29 @@ protected:
     QByteArray SavedProject() {
         const QString path = programDir.filePath(QStringLiteral("saved.plst"));
         Notice error;
-        EXPECT_TRUE(Main().Project().Save(path, &error)) << error.Text().toStdString();
+        EXPECT_TRUE(Model().Save(path, &error)) << error.Text().toStdString();
         return ReadFileBytes(path);
+    }
+
+    // The project as the window would save it now, read back as its edition reads a file.
+    std::unique_ptr<ProjectModel> Saved() {
+        SavedProject();
+        std::unique_ptr<ProjectModel> saved = Model().Clone();
+        const LoadResult result = saved->Load(programDir.filePath(QStringLiteral("saved.plst")));
+        EXPECT_EQ(result.Outcome, LoadOutcome::Loaded) << result.Error.Text().toStdString();
+        return saved;
     }
 
     // The play list's codes in the saved file.
     std::vector<int32_t> SavedCodes() {
-        const QByteArray bytes = SavedProject();
+        const std::unique_ptr<ProjectModel> saved = Saved();
         std::vector<int32_t> codes;
-        for (int i = 0; i < Int32At(bytes, kPlayCountAt); ++i) codes.push_back(Int32At(bytes, PlayCodeAt(i)));
+        for (int i = 0; i < saved->PlayCount(); ++i) codes.push_back(saved->PlayCode(i));
         return codes;
     }
+
+    // The window's project in any edition's records.
+    ProjectModel& Model() { return Document().Project(); }
 
     static void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
 
@@ -120,11 +133,34 @@ protected:
 
     // Fills the play list with `count` entries, codes from `first` on, and shows it.
     void FillPlayList(int count, int32_t first) {
-        Project().PlayList.Count = count;
-        for (int i = 0; i < count; ++i) Project().PlayList.Items[i] = {0, first + i};
-        Main().UpdatePlayListScrollBar();
-        Main().RefreshPlayListPanel();
+        Model().PlayCount() = count;
+        for (int i = 0; i < count; ++i) {
+            Model().PlayCounter(i) = 0;
+            Model().PlayCode(i) = first + i;
+        }
+        Document().NotifyRecordsChanged();
+    }
+
+    // The play-list row on screen that the user selected: the one whose button is marked, or -1.
+    int SelectedRow() {
+        for (int r = 0; r < 10; ++r)
+            if (auto* button = Main().Tagged<TDisptranbtn>(r + 1); button != nullptr && button->Border()) return r;
+        return -1;
     }
 };
+
+// A panel test of behaviour every edition shares, run in each edition the test program holds.
+class EditionPanelFixture : public PanelFixture, public ::testing::WithParamInterface<const EditionTraits*> {
+protected:
+    const EditionTraits& Edition() const { return *GetParam(); }
+    // The play-list rows the edition shows.
+    int Rows() const { return Edition().Panel.VisiblePlayRows; }
+};
+
+// The editions of the editor's test program, named for the test output.
+inline auto EditorEditions() { return ::testing::Values(&kEdition48, &kEdition96); }
+inline std::string EditionName(const ::testing::TestParamInfo<const EditionTraits*>& info) {
+    return "Cross" + std::to_string(info.param->Cross.Size);
+}
 
 }  // namespace glimora::test

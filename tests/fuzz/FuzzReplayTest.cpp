@@ -12,6 +12,7 @@
 
 int FuzzTarget_gif(const uint8_t* data, size_t size);
 int FuzzTarget_animation(const uint8_t* data, size_t size);
+int FuzzTarget_video(const uint8_t* data, size_t size);
 int FuzzTarget_project(const uint8_t* data, size_t size);
 int FuzzTarget_recent(const uint8_t* data, size_t size);
 int FuzzTarget_menulag(const uint8_t* data, size_t size);
@@ -25,13 +26,10 @@ struct Target {
     int (*run)(const uint8_t* data, size_t size);
 };
 
-const Target kTargets[] = {{"gif", FuzzTarget_gif},
-                           {"animation", FuzzTarget_animation},
-                           {"project", FuzzTarget_project},
-                           {"recent", FuzzTarget_recent},
-                           {"menulag", FuzzTarget_menulag},
-                           {"ack", FuzzTarget_ack},
-                           {"portsettings", FuzzTarget_portsettings}};
+const Target kTargets[] = {{"gif", FuzzTarget_gif},       {"animation", FuzzTarget_animation},
+                           {"video", FuzzTarget_video},   {"project", FuzzTarget_project},
+                           {"recent", FuzzTarget_recent}, {"menulag", FuzzTarget_menulag},
+                           {"ack", FuzzTarget_ack},       {"portsettings", FuzzTarget_portsettings}};
 
 TEST(FuzzReplay, KeptInputsRunThrough) {
     int inputs = 0;

@@ -132,10 +132,10 @@ TEST_F(VideoDecoding, LengthPastTheFrameBudgetIsRefused) {
         Decode(6, "years.avi");
         FAIL() << "no error";
     } catch (const MediaError& error) {
-        // The count is whatever the claimed length gives.
-        EXPECT_THAT(error.what(),
-                    ::testing::StartsWith("Cannot read video \"" + dir.filePath("years.avi").toStdString() +
-                                          "\": Video too long ("));
+        // Refused from the header, before any picture is decoded.
+        EXPECT_EQ(error.Text(), QStringLiteral("Cannot open video \"%1\": Video too long (2147483647 pictures of "
+                                               "64 x 48 to decode)")
+                                    .arg(dir.filePath("years.avi")));
     }
     EXPECT_EQ(cache.FrameCount(6), 0);
 }

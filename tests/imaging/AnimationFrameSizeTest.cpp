@@ -159,7 +159,7 @@ TEST_F(AnimationFrameSize, VideoFramesShowAsTheVideoDid) {
     ASSERT_EQ(result, test::AviResult::Written) << error;
     const std::vector<gfx::Bitmap> cached = Cached("clip.avi");
     ASSERT_GT(cached.size(), 5u);
-    const std::unique_ptr<VideoSource> video = OpenVideoSource(Path("clip.avi"));
+    const std::unique_ptr<VideoSource> video = OpenVideoSource(Path("clip.avi"), 48);
     for (size_t c = 0; c < cached.size(); ++c) {
         SCOPED_TRACE(c);
         ExpectShownAlike(cached[c], gfx::Bitmap::fromImage(video->PictureAt(VideoFrameTimeMs(static_cast<int>(c)))));

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QFontDatabase>
 #include <QPoint>
 #include <climits>
 
@@ -8,42 +7,28 @@
 #include "editions/edition96.h"
 #include "imaging/crossDisplay.h"
 #include "imaging/readCrossimage.h"
+#include "support/displayPictures.h"
 
 namespace glimora {
 namespace {
 
 using gfx::Bitmap;
 using gfx::Color;
-
-constexpr const char* kDejaVuSansMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
-
-Bitmap Filled(int w, int h, Color fill) {
-    Bitmap b(w, h);
-    gfx::Canvas(b).fillRect(gfx::Rect{0, 0, w, h}, fill);
-    return b;
-}
-
-// A picture whose every pixel has its own colour, so that a copy shows where it came from.
-Bitmap Gradient(int w, int h) {
-    Bitmap b(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) b.setPixel(x, y, Color::fromRgb(uint8_t(x * 2), uint8_t(y * 2), 77));
-    return b;
-}
-
-bool IsCorner(int x, int y, int size, int arm) { return (x < arm || x >= size - arm) && (y < arm || y >= size - arm); }
+using test::Filled;
+using test::Gradient;
+using test::IsCorner;
 
 // A 48 × 48 display, one screen pixel per LED, in a monospaced font at 16 pixels.
 class CrossDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const int id = QFontDatabase::addApplicationFont(kDejaVuSansMono);
-        ASSERT_GE(id, 0) << kDejaVuSansMono;
+        const QString mono = test::MonospacedFontFamily();
+        ASSERT_FALSE(mono.isEmpty());
         display.SetCol(48);
         display.SetTrow(48);
         display.SetScale(1);
         display.SetGrid(0);
-        display.Font.name = QFontDatabase::applicationFontFamilies(id).value(0);
+        display.Font.name = mono;
         display.Font.height = -16;
     }
 
@@ -419,14 +404,14 @@ TEST_F(CrossDisplayTest, ExtremePlacesDrawInsideThePicturesOnly) {
 class CrossDisplay96Test : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const int id = QFontDatabase::addApplicationFont(kDejaVuSansMono);
-        ASSERT_GE(id, 0) << kDejaVuSansMono;
+        const QString mono = test::MonospacedFontFamily();
+        ASSERT_FALSE(mono.isEmpty());
         display.Configure(kCross96, kDisplay96);
         display.SetCol(96);
         display.SetTrow(96);
         display.SetScale(1);
         display.SetGrid(0);
-        display.Font.name = QFontDatabase::applicationFontFamilies(id).value(0);
+        display.Font.name = mono;
         display.Font.height = -32;
     }
 

@@ -18,6 +18,7 @@
 #include "link/upload.h"
 #include "project/filedata.h"
 #include "project/playProjectModel.h"
+#include "support/sampledFrame.h"
 
 namespace glimora::test {
 namespace {
@@ -164,23 +165,8 @@ Frame Solid(bool red, bool green) {
     return f;
 }
 
-// A 48 × 48 picture as the signs take it, sampled by hand: byte b of row r holds the top arm's
-// row r (b 0..1, x 16..31), the bar's row 16 + r (b 2..7, x 0..47) or the bottom arm's row 32 + r
-// (b 8..9, x 16..31), bit 7 the leftmost LED; a channel above 32 lights it.
-Frame Sampled(const Bitmap& picture) {
-    Frame f{};
-    for (int r = 0; r < 16; ++r)
-        for (int b = 0; b < 10; ++b)
-            for (int k = 0; k < 8; ++k) {
-                const int x = b < 2 ? 16 + 8 * b + k : b < 8 ? 8 * (b - 2) + k : 16 + 8 * (b - 8) + k;
-                const int y = b < 2 ? r : b < 8 ? 16 + r : 32 + r;
-                const gfx::Color c = picture.pixel(x, y);
-                const auto bit = static_cast<uint8_t>(0x80 >> k);
-                if (c.red() > 32) f[static_cast<size_t>(r * 10 + b)] |= bit;
-                if (c.green() > 32) f[static_cast<size_t>(160 + r * 10 + b)] |= bit;
-            }
-    return f;
-}
+// A 48 × 48 picture as the signs take it: a channel above 32 lights its LED.
+Frame Sampled(const Bitmap& picture) { return test::SampledFrame48<2>(picture, 33); }
 
 // A white LED at (16, 0) and a red one at (0, 16): byte 0 and byte 2 of row 0.
 Frame TwoLeds() {

@@ -26,7 +26,7 @@ QStringList Placeholders(const QString& words) {
 }
 
 TEST(NoticeCatalogue, EveryMessageHasItsWordsInEveryLanguageAndCodePage) {
-    for (int id = int(NoticeId::Lines) + 1; id < int(NoticeId::Count); ++id) {
+    for (int id = int(kFirstWordedNotice); id < int(NoticeId::Count); ++id) {
         SCOPED_TRACE(id);
         const QString english = NoticeWords(NoticeId(id), 0);
         ASSERT_FALSE(english.isEmpty());

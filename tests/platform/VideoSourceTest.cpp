@@ -109,20 +109,20 @@ protected:
 
 TEST_P(VideoSourceTest, EachCachedFrameShowsThePictureAtItsTime) {
     MAKE_OR_SKIP(path, "colours.avi", ColoursEvery500ms(GetParam()));
-    const auto video = OpenVideoSource(path);
+    const auto video = OpenVideoSource(path, 48);
     EXPECT_EQ(video->DurationMs(), 2550);
     const int count = VideoFrameCount(video->DurationMs());
     ASSERT_EQ(count, 25);
     for (int c = 0; c < count; ++c) {
         const QImage picture = video->PictureAt(VideoFrameTimeMs(c));
-        ASSERT_EQ(picture.size(), QSize(64, 48)) << c;
+        ASSERT_EQ(picture.size(), QSize(48, 48)) << c;
         EXPECT_TRUE(ShowsColour(picture, kPalette[c / 5])) << "frame " << c;
     }
 }
 
 TEST_P(VideoSourceTest, PicturesInAnyOrderAreTheLastFrameAtOrBeforeTheTime) {
     MAKE_OR_SKIP(path, "colours.avi", ColoursEvery500ms(GetParam()));
-    const auto video = OpenVideoSource(path);
+    const auto video = OpenVideoSource(path, 48);
     // Frames are 50 ms apart; frame 10, at 500 ms, is the first of the second colour.
     const struct {
         qint64 ms;
@@ -139,10 +139,10 @@ TEST_P(VideoSourceTest, EachVideoHasItsOwnCount) {
     MAKE_OR_SKIP(longer, "long.avi", ColoursEvery500ms(GetParam()));
     MAKE_OR_SKIP(shorter, "short.avi", Short80ms(GetParam()));
     for (int round = 0; round < 2; ++round) {
-        const auto first = OpenVideoSource(longer);
+        const auto first = OpenVideoSource(longer, 48);
         EXPECT_EQ(VideoFrameCount(first->DurationMs()), 25);
         EXPECT_TRUE(ShowsColour(first->PictureAt(2400), kPalette[4]));
-        const auto second = OpenVideoSource(shorter);
+        const auto second = OpenVideoSource(shorter, 48);
         EXPECT_EQ(second->DurationMs(), 80);
         EXPECT_EQ(VideoFrameCount(second->DurationMs()), 1);
         EXPECT_TRUE(ShowsColour(second->PictureAt(VideoFrameTimeMs(0)), kPalette[2]));
@@ -164,10 +164,10 @@ TEST_P(VideoSourceAccessTest, AnyOrderGivesThePicturesOfPlayingThrough) {
         (VideoSpec{GetParam(), 20, 40, [](int i) { return qRgb((i * 37) % 256, (i * 91) % 256, (i * 53) % 256); }}));
     std::vector<QImage> played;
     {
-        const auto video = OpenVideoSource(path);
+        const auto video = OpenVideoSource(path, 48);
         for (int ms = 0; ms < 2000; ms += 50) played.push_back(video->PictureAt(ms));
     }
-    const auto video = OpenVideoSource(path);
+    const auto video = OpenVideoSource(path, 48);
     for (int step : {31, 7, 38, 12, 11, 0, 39, 23, 24, 25, 5, 30, 29, 1}) {
         const QImage picture = video->PictureAt(step * 50 + 25);
         EXPECT_EQ(picture, played[static_cast<size_t>(step)]) << step * 50 + 25 << " ms";
@@ -193,7 +193,7 @@ TEST(VideoFrameCount, OnePerWholeStepAndAtLeastOne) {
 // The text of the one MediaError raised while opening `path` and reading its first picture.
 std::string ErrorReading(const QString& path) {
     try {
-        const auto video = OpenVideoSource(path);
+        const auto video = OpenVideoSource(path, 48);
         video->PictureAt(0);
     } catch (const MediaError& error) {
         return error.what();
@@ -218,7 +218,7 @@ TEST(VideoSourceErrors, BrokenFilesGiveOneErrorNamingTheFile) {
                                "AVI LIST",
                                16) +
                            noise;
-    // A WAV file: a container FFmpeg reads, with sound and no picture.
+    // A WAV file: a container FFmpeg reads, with sound and no picture, and no AVI.
     QByteArray wav(
         "RIFF\x2C\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x40\x1F\x00\x00\x80\x3E\x00\x00"
         "\x02\x00\x10\x00"
@@ -235,7 +235,7 @@ TEST(VideoSourceErrors, BrokenFilesGiveOneErrorNamingTheFile) {
         {"noise.avi", noise, "Cannot open video"},
         {"riff-noise.avi", riffNoise, "Cannot open video"},
         {"headers-only.avi", bytes.left(firstFrame + 4), "Cannot read video"},
-        {"sound.avi", wav, "no video in it"},
+        {"sound.avi", wav, "not an AVI video (its content is WAV"},
     };
     for (const auto& c : cases) {
         const QString path = dir.filePath(c.name);
@@ -256,7 +256,7 @@ TEST(VideoSourceErrors, NameWithAColonIsAFileNotAProtocol) {
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     std::unique_ptr<VideoSource> video;
-    EXPECT_NO_THROW(video = OpenVideoSource(path));
+    EXPECT_NO_THROW(video = OpenVideoSource(path, 48));
     QDir::setCurrent(before);
     ASSERT_TRUE(video);
     EXPECT_TRUE(ShowsColour(video->PictureAt(0), kPalette[2]));

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace glimora {
 namespace {
@@ -120,60 +122,71 @@ protected:
     std::unique_ptr<PlayProject> p;
 };
 
-TEST_F(PlayListEdits, DeleteShiftsEntriesDown) {
-    Fill(5);
-    DeletePlayItem(1, *p);
-    EXPECT_EQ(p->PlayList.Count, 4);
-    EXPECT_EQ(p->PlayList.Items[0].Code, 0);
-    EXPECT_EQ(p->PlayList.Items[1].Code, 2);
-    EXPECT_EQ(p->PlayList.Items[1].Counter, 20);
-    EXPECT_EQ(p->PlayList.Items[3].Code, 4);
-}
-
-TEST_F(PlayListEdits, DeleteOnEmptyListKeepsCountZero) {
-    Fill(0);
-    DeletePlayItem(0, *p);
-    EXPECT_EQ(p->PlayList.Count, 0);
-}
-
-TEST_F(PlayListEdits, SwapExchangesBothWords) {
-    Fill(5);
-    SwapPlayItems(1, 3, *p);
-    EXPECT_EQ(p->PlayList.Items[1].Code, 3);
-    EXPECT_EQ(p->PlayList.Items[1].Counter, 30);
-    EXPECT_EQ(p->PlayList.Items[3].Code, 1);
-    SwapPlayItems(3, 3, *p);
-    EXPECT_EQ(p->PlayList.Items[3].Code, 1);
-}
-
-TEST_F(PlayListEdits, IndexesOutsideTheList) {
-    // A negative index or a swap outside the list changes nothing.
-    Fill(100);
-    const PlayListRecord before = p->PlayList;
-    const AnimationListRecord animationsBefore = p->AnimationList;
-    DeletePlayItem(-1, *p);
-    SwapPlayItems(-1, 2, *p);
-    SwapPlayItems(2, 100, *p);
-    DeleteAnimation(-1, *p);
-    EXPECT_TRUE(SameBytes(&before, &p->PlayList, sizeof before));
-    EXPECT_TRUE(SameBytes(&animationsBefore, &p->AnimationList, sizeof animationsBefore));
-
-    // An index past the places only counts one fewer.
-    p->AnimationList.Count = 7;
-    DeletePlayItem(100, *p);
-    DeleteAnimation(100, *p);
-    EXPECT_EQ(p->PlayList.Count, 99);
-    EXPECT_EQ(p->AnimationList.Count, 6);
-    EXPECT_TRUE(SameBytes(&before.Items, &p->PlayList.Items, sizeof before.Items));
-    EXPECT_TRUE(SameBytes(&animationsBefore.Records, &p->AnimationList.Records, sizeof animationsBefore.Records));
-}
-
-TEST_F(PlayListEdits, DeleteClearsTheFreedPlace) {
-    Fill(100);
-    DeletePlayItem(0, *p);
-    EXPECT_EQ(p->PlayList.Items[98].Code, 99);
-    EXPECT_EQ(p->PlayList.Items[99].Code, 0);
-    EXPECT_EQ(p->PlayList.Items[99].Counter, 0);
+// Delete and Swap on a list whose place i holds code i and counter 10 i (all 100 places, whatever
+// the count), and Delete on the animation list outside its records: the counts afterwards and
+// what every place holds, whole entries moved, a place freed at the end zeroed, the animation
+// records untouched.
+TEST_F(PlayListEdits, DeleteAndSwapMoveWholeEntriesAndIgnorePlacesOutside) {
+    using Places = std::vector<int32_t>;  // the code each place holds; -1 for a zeroed place
+    const auto unchanged = [] {
+        Places places(kMaxPlayItems);
+        for (int i = 0; i < kMaxPlayItems; ++i) places[size_t(i)] = i;
+        return places;
+    };
+    const auto removed = [&](int i) {
+        Places places = unchanged();
+        places.erase(places.begin() + i);
+        places.push_back(-1);
+        return places;
+    };
+    const auto swapped = [&](int a, int b) {
+        Places places = unchanged();
+        std::swap(places[size_t(a)], places[size_t(b)]);
+        return places;
+    };
+    struct Case {
+        const char* name;
+        int count;
+        std::function<void(PlayProject&)> edit;
+        int countAfter;
+        Places places;
+        int animationsAfter = 7;  // of 7
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"delete inside the list", 5, [](PlayProject& q) { DeletePlayItem(1, q); }, 4, removed(1)},
+        {"delete on an empty list keeps the count 0", 0, [](PlayProject& q) { DeletePlayItem(0, q); }, 0, removed(0)},
+        {"delete the first of a full list zeroes the last place", 100, [](PlayProject& q) { DeletePlayItem(0, q); },
+         99, removed(0)},
+        {"delete past the places only counts one fewer", 100, [](PlayProject& q) { DeletePlayItem(100, q); }, 99,
+         unchanged()},
+        {"delete at a negative index", 100, [](PlayProject& q) { DeletePlayItem(-1, q); }, 100, unchanged()},
+        {"swap exchanges both words", 5, [](PlayProject& q) { SwapPlayItems(1, 3, q); }, 5, swapped(1, 3)},
+        {"swap with itself", 5, [](PlayProject& q) { SwapPlayItems(3, 3, q); }, 5, unchanged()},
+        {"swap from a negative index", 100, [](PlayProject& q) { SwapPlayItems(-1, 2, q); }, 100, unchanged()},
+        {"swap past the places", 100, [](PlayProject& q) { SwapPlayItems(2, 100, q); }, 100, unchanged()},
+        {"animation delete at a negative index", 5, [](PlayProject& q) { DeleteAnimation(-1, q); }, 5, unchanged()},
+        {"animation delete past the records only counts one fewer", 5,
+         [](PlayProject& q) { DeleteAnimation(100, q); }, 5, unchanged(), 6},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Fill(c.count);
+        p->AnimationList.Count = 7;
+        const AnimationListRecord animationsBefore = p->AnimationList;
+        c.edit(*p);
+        EXPECT_EQ(p->PlayList.Count, c.countAfter);
+        for (int i = 0; i < kMaxPlayItems; ++i) {
+            const int32_t code = c.places[size_t(i)];
+            const PlayItem expected = code < 0 ? PlayItem{0, 0} : PlayItem{code * 10, code};
+            ASSERT_EQ(p->PlayList.Items[i].Code, expected.Code) << "place " << i;
+            ASSERT_EQ(p->PlayList.Items[i].Counter, expected.Counter) << "place " << i;
+        }
+        EXPECT_EQ(p->AnimationList.Count, c.animationsAfter);
+        EXPECT_TRUE(SameBytes(&animationsBefore.Records, &p->AnimationList.Records, sizeof animationsBefore.Records));
+    }
 }
 
 // The sanitising step every edition's loader runs on its play list.

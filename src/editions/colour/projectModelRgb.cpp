@@ -4,24 +4,13 @@
 #include "editions/colour/projectRgb.h"
 #include "project/listEdits.h"
 
-#include <stdexcept>
-
 namespace glimora {
-namespace {
-
-template <typename T, size_t N>
-T& At(T (&array)[N], int i) {
-    if (i < 0 || size_t(i) >= N) throw std::out_of_range("Project record index out of range");
-    return array[i];
-}
-
-}  // namespace
 
 PlayProjectRgbModel::PlayProjectRgbModel() : records_(std::make_unique<PlayProjectRgb>()) {}
 
 int32_t& PlayProjectRgbModel::PlayCount() { return records_->PlayList.Count; }
-int32_t& PlayProjectRgbModel::PlayCode(int i) { return At(records_->PlayList.Items, i).Code; }
-int32_t& PlayProjectRgbModel::PlayCounter(int i) { return At(records_->PlayList.Items, i).Counter; }
+int32_t& PlayProjectRgbModel::PlayCode(int i) { return RecordAt(records_->PlayList.Items, i).Code; }
+int32_t& PlayProjectRgbModel::PlayCounter(int i) { return RecordAt(records_->PlayList.Items, i).Counter; }
 
 void PlayProjectRgbModel::AppendPlayItem(int32_t code) {
     PlayProjectRgb& p = *records_;
@@ -49,7 +38,7 @@ void PlayProjectRgbModel::AppendPlayItem(int32_t code) {
 
 void PlayProjectRgbModel::RestartPlayItem(int i) {
     PlayProjectRgb& p = *records_;
-    PlayItemRgb& entry = At(p.PlayList.Items, i);
+    PlayItemRgb& entry = RecordAt(p.PlayList.Items, i);
     const int32_t code = entry.Code;
     switch (EntryKindOf(code)) {
         case EntryKind::Animation:
@@ -73,13 +62,13 @@ void PlayProjectRgbModel::DeletePlayItem(int index) { glimora::DeletePlayItem(re
 void PlayProjectRgbModel::SwapPlayItems(int a, int b) { glimora::SwapPlayItems(records_->PlayList, a, b); }
 
 TextRecord PlayProjectRgbModel::PlayItemText(int i) {
-    const PlayItemRgb& entry = At(records_->PlayList.Items, i);
+    const PlayItemRgb& entry = RecordAt(records_->PlayList.Items, i);
     if (EntryKindOf(entry.Code) != EntryKind::Text) throw std::out_of_range("Play-list entry is no text");
     return TextOfEntry(entry);
 }
 
 ClockItemSettings PlayProjectRgbModel::PlayItemClock(int i) {
-    const PlayItemRgb& entry = At(records_->PlayList.Items, i);
+    const PlayItemRgb& entry = RecordAt(records_->PlayList.Items, i);
     const EntryKind kind = EntryKindOf(entry.Code);
     if (kind != EntryKind::Hour && kind != EntryKind::Date && kind != EntryKind::Temperature)
         throw std::out_of_range("Play-list entry is no clock item");
@@ -94,12 +83,12 @@ void PlayProjectRgbModel::ClearPlayList() { glimora::ClearPlayList(records_->Pla
 int32_t& PlayProjectRgbModel::AnimationCount() { return records_->AnimationList.Count; }
 
 AnimationFields PlayProjectRgbModel::Animation(int i) {
-    AnimationRecordRgb& r = At(records_->AnimationList.Records, i);
+    AnimationRecordRgb& r = RecordAt(records_->AnimationList.Records, i);
     return {r.Loop, r.Speed, r.Select, r.FileName, &r.Gray};
 }
 
 void PlayProjectRgbModel::StartAnimation(int i, std::string_view fileName) {
-    AnimationRecordRgb& r = At(records_->AnimationList.Records, i);
+    AnimationRecordRgb& r = RecordAt(records_->AnimationList.Records, i);
     r.Loop = 1;
     r.Speed = 4;
     r.Gray = 0;
@@ -120,12 +109,16 @@ int32_t& PlayProjectRgbModel::ShowCrosses() { return records_->DisplaySettings.S
 int32_t& PlayProjectRgbModel::CrossColours() { return records_->DisplaySettings.CrossColours; }
 std::span<TextRecord, kTextItems> PlayProjectRgbModel::Texts() { return records_->DisplaySettings.Texts; }
 
-int32_t& PlayProjectRgbModel::ClockSeconds(ClockItem item) { return At(records_->DisplaySettings.Clock, item).Seconds; }
+int32_t& PlayProjectRgbModel::ClockSeconds(ClockItem item) {
+    return RecordAt(records_->DisplaySettings.Clock, item).Seconds;
+}
 
-int32_t& PlayProjectRgbModel::ClockExtra(ClockItem item) { return At(records_->DisplaySettings.Clock, item).Extra; }
+int32_t& PlayProjectRgbModel::ClockExtra(ClockItem item) {
+    return RecordAt(records_->DisplaySettings.Clock, item).Extra;
+}
 
 int32_t& PlayProjectRgbModel::ClockColour(ClockItem item) {
-    return At(records_->DisplaySettings.Clock, item).ColourIndex;
+    return RecordAt(records_->DisplaySettings.Clock, item).ColourIndex;
 }
 
 ReceiverTableRecord& PlayProjectRgbModel::Receivers() { return records_->ReceiverTable; }

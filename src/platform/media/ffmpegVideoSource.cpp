@@ -1,20 +1,28 @@
 // VideoSource on FFmpeg: libavformat reads the container, libavcodec decodes the video stream and
-// libswscale turns each picture into 32-bit RGB.
+// libswscale turns the rows of each picture that the sign reads into 32-bit RGB. Built as a module
+// of its own (videoModule.h), so that a program maps FFmpeg only once it opens a video.
 
 #include "platform/media/mediaError.h"
+#include "platform/media/videoModule.h"
 #include "platform/media/videoSource.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <utility>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/log.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
@@ -94,17 +102,53 @@ Notice FfmpegReason(int code) {
     return Notice(QString::fromUtf8(text));
 }
 
+// Empty when a video picture of width x height is within the video budget, else the reason.
+Notice VideoSizeProblem(int64_t width, int64_t height) {
+    const std::initializer_list<Notice> size = {QString::number(width), QString::number(height)};
+    if (width <= 0 || height <= 0) return Notice(NoticeId::PictureHasNoPixels, size);
+    if (width > kMaxVideoSide || height > kMaxVideoSide || width * height > kMaxVideoPixels)
+        return Notice(NoticeId::PictureTooLarge, size);
+    return {};
+}
+
+// The first bytes of the file, for telling its format before FFmpeg opens it, with the zero
+// padding FFmpeg's probes expect; the errno of a file that cannot be read.
+int ReadHead(const QString& path, std::vector<uint8_t>& head) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    head.assign(4096 + AVPROBE_PADDING_SIZE, 0);
+    size_t got = 0;
+    while (got < 4096) {
+        const ssize_t n = ::read(fd, head.data() + got, 4096 - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            return error;
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    head.resize(got + AVPROBE_PADDING_SIZE);
+    return 0;
+}
+
 class FfmpegVideoSource final : public VideoSource {
 public:
-    explicit FfmpegVideoSource(const QString& path) : path_(path) {
+    FfmpegVideoSource(const QString& path, int pictureSize) : path_(path), size_(pictureSize) {
+        if (size_ <= 0 || size_ > kMaxVideoSide)
+            throw Failure(NoticeId::CannotOpenVideo, Notice(NoticeId::VideoPictureSize, {QString::number(size_)}));
         packet_.reset(av_packet_alloc());
         current_.reset(av_frame_alloc());
         next_.reset(av_frame_alloc());
         if (!packet_ || !current_ || !next_) Fail(NoticeId::CannotOpenVideo, AVERROR(ENOMEM));
+        CheckContainer();
         OpenInput();
     }
 
-    ~FfmpegVideoSource() override { av_freep(&rgb_[0]); }
+    ~FfmpegVideoSource() override { av_freep(&row_); }
 
     qint64 DurationMs() const override { return durationMs_; }
 
@@ -115,12 +159,14 @@ public:
                                                                          kMilliseconds, timeBase_, AV_ROUND_DOWN));
         const int64_t forwardLimit = av_rescale_q(kForwardDecodeMs, kMilliseconds, timeBase_);
         const int64_t from = haveCurrent_ ? currentPts_ : startPts_;
-        const bool forward = positioned_ && target >= lastTarget_ && SubtractSaturating(target, from) <= forwardLimit;
+        // Past the end of the stream nothing is left to decode: the last frame stays.
+        const bool forward =
+            positioned_ && target >= lastTarget_ && (ended_ || SubtractSaturating(target, from) <= forwardLimit);
         if (!forward) Seek(target);
         DecodeUpTo(target);
-        if (haveCurrent_) return Picture(current_.get());
+        if (haveCurrent_) return Picture(current_.get(), currentSerial_);
         // The time lies before the first frame: show that frame.
-        if (haveNext_) return Picture(next_.get());
+        if (haveNext_) return Picture(next_.get(), nextSerial_);
         throw Failure(NoticeId::CannotReadVideo, Notice(NoticeId::VideoNoPictureAt, {QString::number(ms)}));
     }
 
@@ -132,21 +178,60 @@ private:
 
     [[noreturn]] void Fail(NoticeId what, int code) const { throw Failure(what, FfmpegReason(code)); }
 
+    // FFmpeg recognises content, not names: a picture format (a GIF, a PNG, ...) would open as a
+    // "video" of one huge frame. Only what FFmpeg itself tells for an AVI container is opened.
+    void CheckContainer() const {
+        std::vector<uint8_t> head;
+        if (const int error = ReadHead(path_, head); error != 0) Fail(NoticeId::CannotOpenVideo, AVERROR(error));
+        const QByteArray url = "file:" + QFile::encodeName(path_);
+        AVProbeData probe{};
+        probe.filename = url.constData();
+        probe.buf = head.data();
+        probe.buf_size = static_cast<int>(head.size() - AVPROBE_PADDING_SIZE);
+        int score = 0;
+        const AVInputFormat* found = av_probe_input_format2(&probe, 1, &score);
+        if (found != nullptr && QByteArray(found->name) == kContainer) return;
+        throw Failure(NoticeId::CannotOpenVideo,
+                      found != nullptr ? Notice(NoticeId::VideoNotAvi,
+                                                {QString::fromUtf8(found->long_name ? found->long_name : found->name)})
+                                       : Notice(NoticeId::VideoNotAviAtAll));
+    }
+
+    // The options every decoder of this file gets, in the stream search too: pictures past the
+    // budget are refused by the decoder before it allocates them, and it decodes on this thread.
+    static void DecoderOptions(AVDictionary** options) {
+        av_dict_set_int(options, "max_pixels", kMaxVideoPixels, 0);
+        av_dict_set(options, "threads", "1", 0);
+    }
+
     // Opens the file and the decoder of its best video stream; the read position is at the start.
     void OpenInput() {
         const NoticeId openFailed = NoticeId::CannotOpenVideo;
         AVDictionary* options = nullptr;
         // A container may name further files or URLs (playlists, references): allow local files
-        // only.
+        // only, and the AVI reader only.
         av_dict_set(&options, "protocol_whitelist", "file", 0);
+        av_dict_set(&options, "format_whitelist", kContainer, 0);
         AVFormatContext* raw = nullptr;
         // "file:" keeps a ':' in the name from being read as a protocol.
         const QByteArray url = "file:" + QFile::encodeName(path_);
-        int result = avformat_open_input(&raw, url.constData(), nullptr, &options);
+        int result = avformat_open_input(&raw, url.constData(), av_find_input_format(kContainer), &options);
         av_dict_free(&options);
         if (result < 0) Fail(openFailed, result);
         format_.reset(raw);
-        result = avformat_find_stream_info(raw, nullptr);
+
+        // The headers' picture sizes, before the stream search decodes anything.
+        for (unsigned i = 0; i < raw->nb_streams; ++i) {
+            const AVCodecParameters* parameters = raw->streams[i]->codecpar;
+            if (parameters->codec_type != AVMEDIA_TYPE_VIDEO || (parameters->width == 0 && parameters->height == 0))
+                continue;
+            if (const Notice problem = VideoSizeProblem(parameters->width, parameters->height); !problem.IsEmpty())
+                throw Failure(openFailed, problem);
+        }
+        std::vector<AVDictionary*> streamOptions(raw->nb_streams, nullptr);
+        for (AVDictionary*& streamOption : streamOptions) DecoderOptions(&streamOption);
+        result = avformat_find_stream_info(raw, streamOptions.empty() ? nullptr : streamOptions.data());
+        for (AVDictionary*& streamOption : streamOptions) av_dict_free(&streamOption);
         if (result < 0) Fail(openFailed, result);
 
         const AVCodec* decoder = nullptr;
@@ -161,13 +246,30 @@ private:
         for (unsigned i = 0; i < raw->nb_streams; ++i)
             if (static_cast<int>(i) != stream_) raw->streams[i]->discard = AVDISCARD_ALL;
         const AVStream* stream = raw->streams[stream_];
+        const AVCodecParameters* parameters = stream->codecpar;
+        if (decoder->type != AVMEDIA_TYPE_VIDEO)
+            throw Failure(openFailed, Notice(NoticeId::VideoNoDecoder,
+                                             {QString::fromUtf8(avcodec_get_name(parameters->codec_id))}));
+        // The search may have learned the size from the pictures themselves.
+        if (const Notice problem = VideoSizeProblem(parameters->width, parameters->height); !problem.IsEmpty())
+            throw Failure(openFailed, problem);
 
         codec_.reset(avcodec_alloc_context3(decoder));
         if (!codec_) Fail(openFailed, AVERROR(ENOMEM));
-        result = avcodec_parameters_to_context(codec_.get(), stream->codecpar);
+        result = avcodec_parameters_to_context(codec_.get(), parameters);
         if (result < 0) Fail(openFailed, result);
         codec_->pkt_timebase = stream->time_base;
-        result = avcodec_open2(codec_.get(), decoder, nullptr);
+        // The sign reads at most size_ x size_ points of a picture: a decoder that can decode at a
+        // half, quarter or eighth of the size does so while the picture stays at least that large.
+        int lowres = 0;
+        while (lowres < decoder->max_lowres && (parameters->width >> (lowres + 1)) >= size_ &&
+               (parameters->height >> (lowres + 1)) >= size_)
+            ++lowres;
+        codec_->lowres = lowres;
+        AVDictionary* codecOptions = nullptr;
+        DecoderOptions(&codecOptions);
+        result = avcodec_open2(codec_.get(), decoder, &codecOptions);
+        av_dict_free(&codecOptions);
         if (result < 0) Fail(openFailed, result);
 
         timeBase_ = stream->time_base;
@@ -180,11 +282,33 @@ private:
         else
             durationMs_ = 0;
         durationMs_ = std::clamp<qint64>(durationMs_, 0, kMaxTimeMs);
+        CheckDecodingCost(*stream);
 
         ResetDecoding();
         // Right after opening, decoding goes forward from the start.
         positioned_ = true;
         lastTarget_ = std::numeric_limits<int64_t>::min();
+    }
+
+    // What decoding the whole length at the header's frame rate would cost, refused when it is
+    // past the work budget before a frame is decoded. A file that lies is stopped by Spend().
+    void CheckDecodingCost(const AVStream& stream) const {
+        AVRational rate = stream.avg_frame_rate;
+        if (rate.num <= 0 || rate.den <= 0) rate = stream.r_frame_rate;
+        if (rate.num <= 0 || rate.den <= 0) return;
+        const double frames = static_cast<double>(durationMs_) / 1000.0 * av_q2d(rate);
+        const double pixels = static_cast<double>(stream.codecpar->width) * stream.codecpar->height;
+        if (frames * pixels > static_cast<double>(kMaxVideoWork))
+            throw Failure(NoticeId::CannotOpenVideo,
+                          Notice(NoticeId::VideoTooManyPictures,
+                                 {QString::number(static_cast<qint64>(frames)), QString::number(stream.codecpar->width),
+                                  QString::number(stream.codecpar->height)}));
+    }
+
+    // Counts what reading and decoding cost, over every seek and reopen of the file.
+    void Spend(int64_t units) {
+        work_ += units;
+        if (work_ > kMaxVideoWork) throw Failure(NoticeId::CannotReadVideo, Notice(NoticeId::VideoOverBudget));
     }
 
     void ResetDecoding() {
@@ -196,12 +320,14 @@ private:
     }
 
     void Seek(int64_t target) {
+        Spend(kSeekCost);
         const int64_t seekTo = KeyFrameSearchTime(target);
         avcodec_flush_buffers(codec_.get());
         ResetDecoding();
         if (avformat_seek_file(format_.get(), stream_, std::numeric_limits<int64_t>::min(), seekTo, seekTo, 0) < 0) {
             // Some files cannot seek, or have no key frame before the time: read them from the
             // start again.
+            Spend(kReopenCost);
             codec_.reset();
             format_.reset();
             OpenInput();
@@ -226,6 +352,7 @@ private:
             if (!haveNext_) {
                 if (!DecodeNext(next_.get())) break;
                 haveNext_ = true;
+                nextSerial_ = ++decodedFrames_;
                 const int64_t pts = next_->best_effort_timestamp;
                 // A frame without a time counts as following the one before it at once.
                 nextPts_ = pts != AV_NOPTS_VALUE ? pts : (haveCurrent_ ? currentPts_ : startPts_);
@@ -233,6 +360,7 @@ private:
             if (nextPts_ > target) break;
             std::swap(current_, next_);
             currentPts_ = nextPts_;
+            currentSerial_ = nextSerial_;
             haveCurrent_ = true;
             haveNext_ = false;
         }
@@ -244,7 +372,12 @@ private:
     bool DecodeNext(AVFrame* frame) {
         while (!ended_) {
             int result = avcodec_receive_frame(codec_.get(), frame);
-            if (result == 0) return true;
+            if (result == 0) {
+                // The decoder's own limit holds each picture to the budget; a picture of another
+                // size than the header's still costs what it holds.
+                Spend(int64_t{std::max(frame->width, 0)} * std::max(frame->height, 0));
+                return true;
+            }
             if (result == AVERROR_EOF) break;
             if (result != AVERROR(EAGAIN) && result != AVERROR_INVALIDDATA) Fail(NoticeId::CannotDecodeVideo, result);
             if (result == AVERROR_INVALIDDATA) continue;
@@ -263,6 +396,9 @@ private:
                 draining_ = true;
                 return;
             }
+            // Every packet read costs at least a little, so that a file of countless empty or
+            // broken packets ends too.
+            Spend(std::max(int64_t{packet->size}, kPacketCost));
             if (packet->stream_index == stream_)
                 havePacket_ = true;
             else
@@ -276,47 +412,83 @@ private:
         if (result < 0 && result != AVERROR_INVALIDDATA) Fail(NoticeId::CannotDecodeVideo, result);
     }
 
-    QImage Picture(const AVFrame* frame) {
+    // The frame sampled onto size_ x size_ points by the one nearest-neighbour rule: only the
+    // rows read are converted to RGB, one at a time, and of each the columns read are kept. The
+    // frame of the last picture gives that picture again: a still video of any length costs one
+    // conversion.
+    QImage Picture(const AVFrame* frame, int64_t serial) {
+        if (serial == pictureSerial_ && !picture_.isNull()) return picture_;
+        QImage image = SampledPicture(frame);
+        picture_ = image;
+        pictureSerial_ = serial;
+        return image;
+    }
+
+    QImage SampledPicture(const AVFrame* frame) {
         const NoticeId readFailed = NoticeId::CannotReadVideo;
         const int width = frame->width;
         const int height = frame->height;
-        if (const Notice problem = PictureSizeProblem(width, height); !problem.IsEmpty())
+        if (const Notice problem = VideoSizeProblem(width, height); !problem.IsEmpty())
             throw Failure(readFailed, problem);
         bool fullRange = false;
         const auto source = WithoutFullRange(static_cast<AVPixelFormat>(frame->format), fullRange);
-        if (!scaler_ || width != scalerWidth_ || height != scalerHeight_ || source != scalerFormat_) {
-            scaler_.reset(sws_getContext(width, height, source, width, height, AV_PIX_FMT_RGB32,
-                                         SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr));
+        const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(source);
+        // Bayer patterns are converted from pairs of rows, and hardware frames are not in memory.
+        const bool rowByRow =
+            descriptor != nullptr && (descriptor->flags & (AV_PIX_FMT_FLAG_BAYER | AV_PIX_FMT_FLAG_HWACCEL)) == 0;
+        if (rowByRow && (!scaler_ || width != scalerWidth_ || source != scalerFormat_)) {
+            scaler_.reset(sws_getContext(width, 1, source, width, 1, AV_PIX_FMT_RGB32, SWS_BILINEAR | SWS_ACCURATE_RND,
+                                         nullptr, nullptr, nullptr));
             scalerWidth_ = width;
-            scalerHeight_ = height;
             scalerFormat_ = source;
             coloursSpace_ = coloursRange_ = -1;
+            av_freep(&row_);
+            // swscale may write a little past the row.
+            row_ = static_cast<uint8_t*>(av_malloc(static_cast<size_t>(width) * 4 + 64));
+            if (row_ == nullptr) {
+                scaler_.reset();
+                Fail(readFailed, AVERROR(ENOMEM));
+            }
+            columns_.resize(static_cast<size_t>(size_));
+            for (int x = 0; x < size_; ++x) columns_[static_cast<size_t>(x)] = NearestSource(x, width, size_);
         }
-        if (!scaler_)
+        if (!rowByRow || !scaler_)
             throw Failure(readFailed,
                           Notice(NoticeId::VideoPixelFormat, {QString::fromUtf8(av_get_pix_fmt_name(source))}));
         UseFrameColours(frame, source, fullRange || frame->color_range == AVCOL_RANGE_JPEG);
+        // Each row read is converted whole.
+        Spend(int64_t{size_} * width);
 
-        // swscale may write a little past a row, so it fills a padded buffer of our own.
-        if (rgbWidth_ != width || rgbHeight_ != height) {
-            av_freep(&rgb_[0]);
-            rgbWidth_ = rgbHeight_ = 0;
-            const int size = av_image_alloc(rgb_, rgbLines_, width, height, AV_PIX_FMT_RGB32, 64);
-            if (size < 0) Fail(readFailed, size);
-            rgbWidth_ = width;
-            rgbHeight_ = height;
-        }
-        sws_scale(scaler_.get(), frame->data, frame->linesize, 0, height, rgb_, rgbLines_);
-
-        QImage image(width, height, QImage::Format_RGB32);
+        QImage image(size_, size_, QImage::Format_RGB32);
         if (image.isNull()) Fail(readFailed, AVERROR(ENOMEM));
-        for (int y = 0; y < height; ++y) {
-            const auto* in = reinterpret_cast<const QRgb*>(rgb_[0] + static_cast<ptrdiff_t>(y) * rgbLines_[0]);
+        const bool palette = (descriptor->flags & AV_PIX_FMT_FLAG_PAL) != 0;
+        const int rowStride = FFALIGN(width * 4, 64);
+        for (int y = 0; y < size_; ++y) {
+            const int sourceRow = NearestSource(y, height, size_);
+            const uint8_t* planes[4] = {};
+            for (int p = 0; p < 4; ++p) {
+                if (frame->data[p] == nullptr) continue;
+                // Planes 1 and 2 hold the chroma, which may have fewer rows; a palette is whole.
+                const int row = p == 1 || p == 2 ? sourceRow >> descriptor->log2_chroma_h : sourceRow;
+                planes[p] = palette && p == 1 ? frame->data[p]
+                                              : frame->data[p] + static_cast<ptrdiff_t>(row) * frame->linesize[p];
+            }
+            uint8_t* rows[4] = {row_, nullptr, nullptr, nullptr};
+            const int rowLines[4] = {rowStride, 0, 0, 0};
+            if (sws_scale(scaler_.get(), planes, frame->linesize, 0, 1, rows, rowLines) != 1)
+                throw Failure(readFailed, Notice(NoticeId::VideoCannotConvert));
+            const auto* in = reinterpret_cast<const QRgb*>(row_);
             auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
             // Alpha in the video is not shown; the picture is opaque.
-            for (int x = 0; x < width; ++x) out[x] = in[x] | 0xff000000u;
+            for (int x = 0; x < size_; ++x) out[x] = in[columns_[static_cast<size_t>(x)]] | 0xff000000u;
         }
         return image;
+    }
+
+    // gfx's nearest-neighbour rule, which every stretch of the program uses.
+    static int NearestSource(int d, int sourceLength, int destLength) {
+        return static_cast<int>((2 * static_cast<int64_t>(d) + 1) * sourceLength /
+                                (2 * static_cast<int64_t>(destLength)));
     }
 
     // YUV pictures carry their own matrix (BT.601, BT.709, ...) and range; swscale assumes
@@ -341,13 +513,23 @@ private:
         coloursRange_ = fullRange ? 1 : 0;
     }
 
+    static constexpr const char* kContainer = "avi";
+    // What reading one packet costs at least, a seek, and reading the file from its start again
+    // (the stream search reads and decodes its first megabytes), in the units of Spend (pixels,
+    // bytes).
+    static constexpr int64_t kPacketCost = 1024;
+    static constexpr int64_t kSeekCost = 64 * 1024;
+    static constexpr int64_t kReopenCost = 4 * 1024 * 1024;
+
     QString path_;
+    int size_;
     FormatPtr format_;
     CodecPtr codec_;
     int stream_ = -1;
     AVRational timeBase_{1, AV_TIME_BASE};
     int64_t startPts_ = 0;
     qint64 durationMs_ = 0;
+    int64_t work_ = 0;
 
     PacketPtr packet_;
     bool havePacket_ = false;
@@ -363,22 +545,42 @@ private:
     FramePtr next_;
     int64_t nextPts_ = 0;
     bool haveNext_ = false;
+    // Each frame decoded is numbered, so that a picture asked for again is not converted again.
+    int64_t decodedFrames_ = 0;
+    int64_t currentSerial_ = 0;
+    int64_t nextSerial_ = 0;
+    QImage picture_;
+    int64_t pictureSerial_ = 0;
 
+    // Converts one row of the picture's width.
     ScalerPtr scaler_;
     int scalerWidth_ = 0;
-    int scalerHeight_ = 0;
     AVPixelFormat scalerFormat_ = AV_PIX_FMT_NONE;
     // The colour set-up last given to scaler_.
     int coloursSpace_ = -1;
     int coloursRange_ = -1;
-    uint8_t* rgb_[4] = {};
-    int rgbLines_[4] = {};
-    int rgbWidth_ = 0;
-    int rgbHeight_ = 0;
+    uint8_t* row_ = nullptr;
+    std::vector<int> columns_;
 };
 
 }  // namespace
 
-std::unique_ptr<VideoSource> OpenVideoSource(const QString& path) { return std::make_unique<FfmpegVideoSource>(path); }
+extern "C" GLIMORA_VIDEO_MODULE_EXPORT VideoSource* GlimoraOpenVideoSource(const QString& path, int pictureSize,
+                                                                           Notice* error) {
+    static const bool quiet = [] {
+        // The reasons reach the user in the errors raised; FFmpeg's own log would only add noise
+        // on the terminal.
+        av_log_set_level(AV_LOG_QUIET);
+        return true;
+    }();
+    (void)quiet;
+    // Only the source's own refusals come back as text; anything else is a fault and propagates.
+    try {
+        return new FfmpegVideoSource(path, pictureSize);
+    } catch (const MediaError& failure) {
+        *error = failure.Message();
+    }
+    return nullptr;
+}
 
 }  // namespace glimora

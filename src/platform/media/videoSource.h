@@ -17,16 +17,30 @@ public:
     // Length of the video in milliseconds; 0 when the file does not tell.
     virtual qint64 DurationMs() const = 0;
 
-    // The picture shown at `ms` from the start, as QImage::Format_RGB32 at the video's own size:
-    // the last frame whose presentation time is at or before `ms`. Before the first frame this is
-    // the first frame, past the end the last one. Throws MediaError naming the file when no
-    // picture can be decoded.
+    // The picture shown at `ms` from the start, as QImage::Format_RGB32 of the size given at
+    // opening, square: the last frame whose presentation time is at or before `ms`, sampled by
+    // the nearest-neighbour rule of every stretch. Before the first frame this is the first frame,
+    // past the end the last one. Throws MediaError naming the file when no picture can be
+    // decoded, a picture is over the budget, or the decoding so far has cost more than
+    // kMaxVideoWork.
     virtual QImage PictureAt(qint64 ms) = 0;
 };
 
-// Opens `path` with FFmpeg. Throws MediaError naming the file when it cannot be opened, holds no
-// video or no decoder for its video.
-std::unique_ptr<VideoSource> OpenVideoSource(const QString& path);
+// Largest video picture decoded: no side above 4096 pixels and no more than 4096 × 2160 (a cinema
+// 4K picture). What a sign of 96 × 96 LEDs shows needs far less; a larger one is refused.
+inline constexpr int kMaxVideoSide = 4096;
+inline constexpr qint64 kMaxVideoPixels = qint64{4096} * 2160;
+// The most one video may cost to read, over all its pictures: the pixels of every picture decoded
+// plus the bytes of every packet read (at least 1 KiB a packet). About a second of decoding.
+inline constexpr qint64 kMaxVideoWork = qint64{1} << 29;
+
+// Opens `path`, which must be an AVI container as FFmpeg tells from its content, for pictures of
+// pictureSize × pictureSize (1..kMaxVideoSide). FFmpeg is loaded on the first call. Throws
+// MediaError naming the file when FFmpeg cannot be loaded, the file cannot be opened, is not an
+// AVI, holds no video or no decoder for its video, declares a picture past kMaxVideoPixels
+// ("Image too large") or a length whose decoding would cost more than kMaxVideoWork ("Video too
+// long").
+std::unique_ptr<VideoSource> OpenVideoSource(const QString& path, int pictureSize);
 
 // A video is cached as one frame per whole 100 ms step of its length, frame c showing the
 // picture at c x 100 ms; a video shorter than one step still gives its first picture.

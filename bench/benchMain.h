@@ -1,0 +1,27 @@
+#pragma once
+// The main of every benchmark program that needs an application object: the offscreen platform
+// unless the environment names one, the application, Google Benchmark's flags, the benchmarks.
+
+#include <benchmark/benchmark.h>
+
+#include <QByteArray>
+#include <QtGlobal>
+
+namespace glimora::bench {
+
+// Runs the benchmarks chosen on the command line while an application of type App lives;
+// `before` runs once the flags are read, before the first benchmark. Gives 1 for a flag Google
+// Benchmark does not know, else 0.
+template <typename App>
+int RunBenchmarks(int argc, char** argv, void (*before)() = nullptr) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    App app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (before != nullptr) before();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+}  // namespace glimora::bench

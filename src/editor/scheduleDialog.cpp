@@ -1,0 +1,50 @@
+#include "editor/scheduleDialog.h"
+
+#include <QLabel>
+
+#include <algorithm>
+
+#include "controls/DsFancyButton.h"
+
+namespace glimora {
+
+ScheduleDialog::ScheduleDialog(QWidget* parent) : QDialog(parent) {}
+
+ScheduleDialog::~ScheduleDialog() = default;
+
+void ScheduleDialog::SetUp(int width, int height, TDsFancyButton* set, TDsFancyButton* close, int buttonsTop) {
+    set_ = set;
+    const int shift = (width - this->width()) / 2;
+    for (QWidget* button : {static_cast<QWidget*>(set), static_cast<QWidget*>(close)})
+        button->move(button->x() + shift, buttonsTop);
+    setFixedSize(width, height);
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(12);
+    setFont(font);
+}
+
+void ScheduleDialog::WaitForSignOperation(bool running) {
+    if (set_ != nullptr) set_->setEnabled(!running);
+}
+
+void ScheduleDialog::SetClicked() {
+    set_->setEnabled(false);
+    StoreControls();
+    // However the sending ends, the button comes back.
+    struct Reenable {
+        QWidget* button;
+        ~Reenable() { button->setEnabled(true); }
+    } reenable{set_};
+    emit SendRequested();
+    accept();
+}
+
+void ScheduleDialog::PlaceLabel(QLabel* label, int left, const QWidget* next) {
+    label->setGeometry(left, label->y(), std::max(1, next->x() - left - 3), label->height());
+}
+
+size_t ScheduleDialog::LanguageColumn(int language) { return language >= 0 && language < 6 ? size_t(language) : 0; }
+
+}  // namespace glimora

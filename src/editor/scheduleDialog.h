@@ -1,0 +1,62 @@
+#pragma once
+// What the two schedule dialogs (brightness, open/close times) share: a window that stays over
+// the main window and runs no message loop of its own, sized by the edition with its Set and
+// Close pair centred, texts placed for the window's language, and Set, which stores the controls
+// and has the window send the project's schedule to the signs.
+
+#include <QDialog>
+
+#include <cstddef>
+
+class QLabel;
+
+namespace glimora {
+
+class TDsFancyButton;
+
+class ScheduleDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    ~ScheduleDialog() override;
+
+    // Captions and label places for `language` (0..5); the dialog keeps them until it is given
+    // another.
+    virtual void ApplyLanguage(int language) = 0;
+    // The project's records → the controls. At creation, at each opening, and after a project
+    // load or reset.
+    virtual void LoadControls() = 0;
+    // The controls → the records. Before every save.
+    virtual void StoreControls() = 0;
+    // StoreControls; true when that changed the records.
+    virtual bool StoreChangedControls() = 0;
+
+    // Set waits while an operation on the signs runs: `running` true disables it, false gives it
+    // back.
+    void WaitForSignOperation(bool running);
+
+signals:
+    // Set was pressed and the controls are stored: the schedule is to go to the selected signs.
+    void SendRequested();
+
+protected:
+    explicit ScheduleDialog(QWidget* parent);
+
+    // After the form is set up: the client area `width` × `height`, the Set and Close buttons
+    // moved right by half of what the area grew and down to `buttonsTop`; the window stays on
+    // top, in 12-pixel Arial.
+    void SetUp(int width, int height, TDsFancyButton* set, TDsFancyButton* close, int buttonsTop);
+    // What Set runs: stores the controls, asks for the sending, and closes. Set is disabled
+    // meanwhile, so that it cannot start twice, and comes back however the sending ends.
+    void SetClicked();
+
+    // A label from `left` up to the control it names.
+    static void PlaceLabel(QLabel* label, int left, const QWidget* next);
+    // Where `language` stands in a table of the six languages: the first outside it.
+    static size_t LanguageColumn(int language);
+
+private:
+    TDsFancyButton* set_ = nullptr;
+};
+
+}  // namespace glimora

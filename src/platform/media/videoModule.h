@@ -1,0 +1,50 @@
+#pragma once
+// The FFmpeg-backed video source lives in a module of its own, loaded on the first video opened,
+// so that a program that never shows a video never maps FFmpeg.
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+#include "platform/notice.h"
+
+class QLibrary;
+
+#define GLIMORA_VIDEO_MODULE_EXPORT __attribute__((visibility("default")))
+
+namespace glimora {
+
+class Notice;
+class VideoSource;
+
+// The one routine the module exports: a new source over `path` giving pictures of
+// pictureSize × pictureSize, or null with the reason (naming the file) in `error`.
+using OpenVideoSourceFunction = VideoSource* (*)(const QString& path, int pictureSize, Notice* error);
+inline constexpr const char* kOpenVideoSourceSymbol = "GlimoraOpenVideoSource";
+
+// A loader of the video module from the first of its candidate files that loads. Loading is
+// tried once, on the first Open; the module then stays loaded for the process's life.
+class VideoModule {
+public:
+    explicit VideoModule(QStringList candidates);
+    ~VideoModule();
+
+    // Opens the video with the module. Throws MediaError naming the file when the module cannot be
+    // loaded or the video cannot be opened.
+    std::unique_ptr<VideoSource> Open(const QString& path, int pictureSize);
+
+    // The module beside the running program, then the one the build made.
+    static QStringList DefaultCandidates();
+    // The loader OpenVideoSource uses.
+    static VideoModule& Default();
+
+private:
+    QStringList candidates_;
+    bool tried_ = false;
+    std::unique_ptr<QLibrary> library_;
+    OpenVideoSourceFunction open_ = nullptr;
+    Notice problem_;
+};
+
+}  // namespace glimora
