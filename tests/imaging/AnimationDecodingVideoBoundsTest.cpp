@@ -1,7 +1,7 @@
 // What a hostile ".AVI" may cost: each file below is decoded by a child process of this program
-// whose CPU time (2 s past its start-up) and memory (512 MB) are capped by the system, so a file
-// that costs more kills the child instead of passing on a fast machine. Every edition's frame
-// size is tried.
+// whose CPU time (2 s past its start-up, three times that in a sanitized build, whose own code runs
+// several times slower) and memory (512 MB) are capped by the system, so a file that costs more
+// kills the child instead of passing on a fast machine. Every edition's frame size is tried.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -31,7 +31,11 @@
 namespace glimora {
 namespace {
 
+#ifdef GLIMORA_UNDER_ASAN
+constexpr int kCpuSeconds = 6;
+#else
 constexpr int kCpuSeconds = 2;
+#endif
 constexpr int kMemoryMb = 512;
 constexpr const char* kFileVariable = "GLIMORA_VIDEO_BOUNDS_FILE";
 constexpr const char* kSizeVariable = "GLIMORA_VIDEO_BOUNDS_SIZE";
