@@ -15,8 +15,11 @@
 #include <QMenuBar>
 #include <QTableWidget>
 #include <QToolButton>
+#include <cstdlib>
 #include <map>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "controls/Disptranbtn.h"
