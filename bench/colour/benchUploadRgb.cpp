@@ -1,6 +1,7 @@
 // The colour upload: rendering a play list of 80000 grey frames, against encoding the same
 // pictures alone; and a 1000-frame upload to the fake colour sign paced as a 57600-baud line,
-// against the time the line itself needs for the bytes of both directions.
+// against the time the line itself needs for the bytes of both directions, with the machine's
+// load at its start and end.
 
 #include <benchmark/benchmark.h>
 
@@ -8,7 +9,9 @@
 #include "benchMain.h"
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -50,6 +53,18 @@ gfx::Bitmap Gradient(int i) {
         }
     return b;
 }
+
+// The machine's load over the last minute, as /proc/loadavg gives it; the runs are only
+// comparable at a like load.
+double LoadAverage() {
+    std::ifstream file("/proc/loadavg");
+    double load = -1;
+    file >> load;
+    return load;
+}
+
+// The fastest of the repetitions, beside their mean and median.
+double Fastest(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
 long PeakRssKb() {
     rusage usage{};
@@ -179,6 +194,7 @@ void BM_Upload1000FramesAt57600(benchmark::State& state) {
 
     for (auto _ : state) {
         sign.ClearFrames();
+        const double loadBefore = LoadAverage();
         const auto start = std::chrono::steady_clock::now();
         const UploadResult result = upload.Send1Click();
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -204,9 +220,16 @@ void BM_Upload1000FramesAt57600(benchmark::State& state) {
         state.counters["turnaround_ms_per_line_frame"] =
             1000.0 * (elapsed - minimum) / static_cast<double>(std::max<size_t>(frames.size(), 1));
         state.counters["repeated_frames"] = repeats;
+        state.counters["load_before"] = loadBefore;
+        state.counters["load_after"] = LoadAverage();
     }
 }
-BENCHMARK(BM_Upload1000FramesAt57600)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+// Repeat it (--benchmark_repetitions=N) for the fastest run and the median beside the mean.
+BENCHMARK(BM_Upload1000FramesAt57600)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->ComputeStatistics("min", Fastest);
 
 }  // namespace
 }  // namespace glimora

@@ -1,10 +1,13 @@
 // Opening a project's animations: a 100-entry play list of mixed animations, 3000 frames in all,
 // among them a 1024 × 768 GIF and a 60-second AVI. The files are made at start-up in a temporary
 // folder. Reports the time, the frame cache's size and the process's peak memory while decoding.
+// Then the large project of 92 GIFs and 8 stills (bench/support), opened as the window opens it,
+// beside its GIFs decoded and composed one after another by giflib and a plain compositor.
 // Then hostile GIFs of at most 256 KB, each decoded (or refused) on its own: the time and the
 // rise of the peak memory per file.
 
 #include <benchmark/benchmark.h>
+#include <gif_lib.h>
 
 #include "benchMain.h"
 
@@ -24,6 +27,7 @@
 #include "gif/GIFImage.h"
 #include "imaging/animationDecoder.h"
 #include "imaging/listUnit.h"
+#include "largeProject.h"
 #include "platform/media/mediaError.h"
 #include "project/playProjectModel.h"
 #include "support/aviWriter.h"
@@ -222,6 +226,125 @@ BENCHMARK_CAPTURE(DecodeOne, Gif1024x768, "big.gif")->Iterations(5)->Unit(benchm
 BENCHMARK_CAPTURE(DecodeOne, Avi60s, "minute.avi")->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DecodeOne, Gif48x48, "anim0.gif")->Iterations(50)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DecodeOne, Jpg800x600, "photo0.jpg")->Iterations(50)->Unit(benchmark::kMillisecond);
+
+// ----- The large project
+
+class LargeProject {
+public:
+    static LargeProject& Get() {
+        static LargeProject project;
+        return project;
+    }
+    QString Folder() const { return dir_.path(); }
+    const std::vector<bench::ProjectEntry>& Entries() const { return entries_; }
+
+private:
+    LargeProject() : entries_(bench::LargeProjectEntries()) {
+        if (!bench::WriteLargeProjectAnimations(dir_.path())) std::fprintf(stderr, "cannot write the large project\n");
+    }
+    QTemporaryDir dir_;
+    std::vector<bench::ProjectEntry> entries_;
+};
+
+void OpenLargeProject(benchmark::State& state) {
+    const LargeProject& project = LargeProject::Get();
+    PlayProjectModel model;
+    AnimationListRecord& animations = model.Records().AnimationList;
+    PlayListRecord& playList = model.Records().PlayList;
+    for (size_t i = 0; i < project.Entries().size(); ++i) {
+        animations.Records[i].FileName.assign(project.Entries()[i].name.toStdString());
+        playList.Items[i].Code = static_cast<int32_t>(i);
+    }
+    animations.Count = playList.Count = static_cast<int32_t>(project.Entries().size());
+
+    size_t peak = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto cache = std::make_unique<Tgifinfo>();
+        ResetPeakMemory();
+        const size_t before = PeakMemory();
+        state.ResumeTiming();
+        LoadPlayListAnimations({project.Folder(), model, CodePage::Western, *cache, 48});
+        state.PauseTiming();
+        peak = std::max(peak, PeakMemory() - std::min(PeakMemory(), before));
+        frames = 0;
+        for (int slot = 0; slot < 100; ++slot) frames += cache->FrameCount(slot);
+        cache.reset();
+        state.ResumeTiming();
+    }
+    state.counters["frames"] = frames;
+    state.counters["peak_rise_MB"] = static_cast<double>(peak) / 1e6;
+    state.SetItemsProcessed(state.iterations() * frames);
+}
+BENCHMARK(OpenLargeProject)->Repetitions(7)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The peer: the project's GIFs read from their files by giflib, one after another, every frame
+// composed on a screen of 32-bit pixels under its disposal, as a plain program does it.
+void DecodeLargeProjectGifsWithGiflib(benchmark::State& state) {
+    const LargeProject& project = LargeProject::Get();
+    std::vector<uint32_t> screen, saved;
+    int frames = 0;
+    for (auto _ : state) {
+        frames = 0;
+        for (const bench::ProjectEntry& entry : project.Entries()) {
+            if (!entry.name.endsWith(QLatin1String(".gif"))) continue;
+            int error = 0;
+            GifFileType* gif = DGifOpenFileName(qPrintable(QDir(project.Folder()).filePath(entry.name)), &error);
+            if (!gif || DGifSlurp(gif) != GIF_OK) {
+                state.SkipWithError("giflib could not read");
+                return;
+            }
+            const int width = gif->SWidth, height = gif->SHeight;
+            screen.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0xFF000000u);
+            int disposal = 0, left = 0, top = 0, right = 0, bottom = 0;
+            for (int i = 0; i < gif->ImageCount; ++i, ++frames) {
+                const SavedImage& frame = gif->SavedImages[i];
+                for (int y = top; y < bottom && disposal >= 2; ++y) {
+                    uint32_t* row = screen.data() + static_cast<size_t>(y) * width;
+                    if (disposal == 2)
+                        std::fill(row + left, row + right, 0xFF000000u);
+                    else
+                        std::copy_n(saved.data() + static_cast<size_t>(y - top) * (right - left), right - left,
+                                    row + left);
+                }
+                GraphicsControlBlock gcb;
+                DGifSavedExtensionToGCB(gif, i, &gcb);
+                const GifImageDesc& d = frame.ImageDesc;
+                left = std::clamp(d.Left, 0, width), right = std::clamp(d.Left + d.Width, 0, width);
+                top = std::clamp(d.Top, 0, height), bottom = std::clamp(d.Top + d.Height, 0, height);
+                disposal = gcb.DisposalMode;
+                if (disposal == 3) {
+                    saved.resize(static_cast<size_t>(right - left) * static_cast<size_t>(bottom - top));
+                    for (int y = top; y < bottom; ++y)
+                        std::copy_n(screen.data() + static_cast<size_t>(y) * width + left, right - left,
+                                    saved.data() + static_cast<size_t>(y - top) * (right - left));
+                }
+                const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
+                uint32_t table[256];
+                std::fill(std::begin(table), std::end(table), 0xFF000000u);
+                for (int c = 0; map && c < map->ColorCount && c < 256; ++c)
+                    table[c] = 0xFF000000u | (uint32_t(map->Colors[c].Red) << 16) |
+                               (uint32_t(map->Colors[c].Green) << 8) | map->Colors[c].Blue;
+                for (int y = top; y < bottom; ++y) {
+                    const GifByteType* in =
+                        frame.RasterBits + static_cast<size_t>(y - d.Top) * d.Width + (left - d.Left);
+                    uint32_t* out = screen.data() + static_cast<size_t>(y) * width + left;
+                    for (int x = 0; x < right - left; ++x)
+                        if (in[x] != gcb.TransparentColor) out[x] = table[in[x]];
+                }
+                benchmark::DoNotOptimize(screen.data());
+            }
+            DGifCloseFile(gif, &error);
+        }
+    }
+    state.counters["frames"] = frames;
+}
+BENCHMARK(DecodeLargeProjectGifsWithGiflib)
+    ->Repetitions(7)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // ----- Hostile GIFs
 

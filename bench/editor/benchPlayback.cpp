@@ -1,5 +1,5 @@
 // The playback clock's tick on a window drawn offscreen: ten animated thumbnails with the big
-// preview, and the preview window playing an animation or scrolling a text. Then the colour
+// preview, and the preview window playing an animation or scrolling a text; an idle window. Then the colour
 // window beside the red/green one on one play list of every kind, made through the shared
 // project interface: the thumbnails, and the preview window playing the list.
 
@@ -159,6 +159,43 @@ BENCHMARK(BM_PreviewWindowAnimationTick)->Unit(benchmark::kMicrosecond);
 
 void BM_PreviewWindowTextTick(benchmark::State& state) { PlayInPreview(state, kFirstTextCode); }
 BENCHMARK(BM_PreviewWindowTextTick)->Unit(benchmark::kMicrosecond);
+
+// ---- Idle: nothing in the play list and no preview, or only still pictures; each edition's
+// window. A tick that has nothing new to show should cost next to nothing.
+
+void IdleTick(benchmark::State& state, const EditionTraits& edition, bool stills) {
+    Window window(edition);
+    TmainForm& w = window.Main();
+    ProjectModel& p = window.Project();
+    p.ClearPlayList();
+    if (stills) {
+        // One frame each: still pictures.
+        Tgifinfo& cache = *w.FrameCache();
+        for (int n = 0; n < 10; ++n) {
+            cache.ClearSlot(n);
+            cache.Slot = n;
+            cache.FrameNumber = 0;
+            cache.WorkBitmap = Frame(n);
+            cache.AddFrame();
+            p.AppendPlayItem(n);
+        }
+    }
+    w.AnimationPreview().Stop();
+    w.Document().NotifyRecordsChanged();
+    window.Preview()->PreviewMode = 0;
+    window.Tick();
+    for (auto _ : state) window.Tick();
+    window.Timer()->stop();
+}
+
+void BM_IdleTick48(benchmark::State& state) { IdleTick(state, kEdition48, false); }
+void BM_IdleTickColour(benchmark::State& state) { IdleTick(state, kEditionRgb, false); }
+void BM_StillsTick48(benchmark::State& state) { IdleTick(state, kEdition48, true); }
+void BM_StillsTickColour(benchmark::State& state) { IdleTick(state, kEditionRgb, true); }
+BENCHMARK(BM_IdleTick48)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IdleTickColour)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StillsTick48)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StillsTickColour)->Unit(benchmark::kMicrosecond);
 
 // ---- Every kind of entry, on each edition's window
 

@@ -68,6 +68,7 @@ const Recipe kSet[] = {
     {"clip 480x270 x40", 480, 270, 40, 256, 0, 10, true, 24, 5, 70},
     {"interlaced 300x300 x24", 300, 300, 24, 64, 1, 0, false, 6, 4, 60},
     {"poster 1024x768 x8", 1024, 768, 8, 256, 3, 4, true, 12, 6, 200},
+    {"sign 48x48 x500", 48, 48, 500, 32, 0, 0, true, 2, 3, 10},
 };
 constexpr int kSetSize = static_cast<int>(std::size(kSet));
 
@@ -278,6 +279,15 @@ void PaintGlimora(benchmark::State& state) {
 
 // ----- Encoding
 
+// The output's size, and a digest of its bytes (FNV-1a, 48 bits) that tells a change of the
+// writer's output from one build to the next.
+void CountOutput(benchmark::State& state, const std::vector<uint8_t>& bytes) {
+    uint64_t digest = 0xcbf29ce484222325u;
+    for (uint8_t b : bytes) digest = (digest ^ b) * 0x100000001b3u;
+    state.counters["out_bytes"] = double(bytes.size());
+    state.counters["digest"] = double(digest & 0xFFFFFFFFFFFFu);
+}
+
 void EncodeGlimora(benchmark::State& state) {
     const int which = static_cast<int>(state.range(0));
     TGIFImage image;
@@ -288,6 +298,9 @@ void EncodeGlimora(benchmark::State& state) {
         image.SaveToStream(out);
         benchmark::DoNotOptimize(out.Bytes().data());
     }
+    MemoryStream out;
+    image.SaveToStream(out);
+    CountOutput(state, out.Bytes());
     Label(state, which);
 }
 
@@ -316,6 +329,7 @@ void EncodeGiflib(benchmark::State& state) {
         state.ResumeTiming();
         if (EGifSpew(gif) != GIF_OK) state.SkipWithError("giflib could not write");
         benchmark::DoNotOptimize(out.data());
+        state.counters["out_bytes"] = double(out.size());
     }
     DGifCloseFile(source, &error);
     Label(state, which);

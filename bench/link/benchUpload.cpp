@@ -7,7 +7,9 @@
 #include "benchMain.h"
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <memory>
 
 #include "editions/edition48.h"
@@ -23,6 +25,18 @@
 
 namespace glimora {
 namespace {
+
+// The machine's load over the last minute, as /proc/loadavg gives it; the runs are only
+// comparable at a like load.
+double LoadAverage() {
+    std::ifstream file("/proc/loadavg");
+    double load = -1;
+    file >> load;
+    return load;
+}
+
+// The fastest of the repetitions, beside their mean and median.
+double Fastest(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
 void BM_Packetize3000Frames(benchmark::State& state) {
     const std::vector<uint8_t> frame(320, 0xA5);
@@ -91,6 +105,7 @@ void UploadAt9600(benchmark::State& state, const EditionTraits& edition, fakesig
 
     for (auto _ : state) {
         sign.ClearFrames();
+        const double loadBefore = LoadAverage();
         const auto start = std::chrono::steady_clock::now();
         upload.Send1Click();
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -116,6 +131,8 @@ void UploadAt9600(benchmark::State& state, const EditionTraits& edition, fakesig
         state.counters["repeated_frames"] = repeats;
         state.counters["stream_bytes"] =
             static_cast<double>(sign.Uploads().empty() ? 0 : sign.Uploads().back().Stream.size());
+        state.counters["load_before"] = loadBefore;
+        state.counters["load_after"] = LoadAverage();
     }
 }
 void BM_Upload300FramesAt9600(benchmark::State& state) {
@@ -124,8 +141,17 @@ void BM_Upload300FramesAt9600(benchmark::State& state) {
 void BM_Upload300FramesAt9600Green96(benchmark::State& state) {
     UploadAt9600(state, kEdition96, fakesign::Edition::Green96);
 }
-BENCHMARK(BM_Upload300FramesAt9600)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK(BM_Upload300FramesAt9600Green96)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+// Repeat them (--benchmark_repetitions=N) for the fastest run and the median beside the mean.
+BENCHMARK(BM_Upload300FramesAt9600)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_Upload300FramesAt9600Green96)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->ComputeStatistics("min", Fastest);
 
 }  // namespace
 }  // namespace glimora

@@ -26,6 +26,8 @@ TdispCrossimage::TdispCrossimage(QWidget* parent) : QWidget(parent) {
 int TdispCrossimage::Tag() const { return TagOf(*this); }
 
 void TdispCrossimage::Redraw() {
+    // The clock redraws its displays every tick: one that would show the same is left as it is.
+    if (!PaintWouldChange()) return;
     if (isVisible())
         repaint();
     else

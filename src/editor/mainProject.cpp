@@ -9,6 +9,7 @@
 #include <array>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "controls/Tranbtn.h"
@@ -207,6 +208,9 @@ bool TmainForm::OpenProjectFile(const QString& path) {
     // The project now is its file.
     document_->SetModified(false);
 
+    // The play list's files are decoded meanwhile on worker threads.
+    std::optional<PlayListDecoding> decoding;
+    if (frameCache_ != nullptr) decoding.emplace(panels::DecoderSources(*host_, project, edition_, *frameCache_));
     RefreshProjectViews();
 
     // The arrow names are fixed before the arrows are decoded, so that an older file's names
@@ -222,14 +226,12 @@ bool TmainForm::OpenProjectFile(const QString& path) {
         CurrentPrompts().Message(
             this, Prompts::Kind::Warning, Text(PromptText::ProgramName),
             Notice(NoticeId::MissingProject, {QDir::toNativeSeparators(path)}).Text(LanguageIndex));
-    LoadProjectAnimations();
+    if (decoding) LoadProjectAnimations(*decoding);
     return true;
 }
 
-void TmainForm::LoadProjectAnimations() {
-    if (frameCache_ == nullptr) return;
+void TmainForm::LoadProjectAnimations(PlayListDecoding& decoding) {
     ProjectModel& project = document_->Project();
-    const AnimationSources sources = panels::DecoderSources(*host_, project, edition_, *frameCache_);
     std::vector<Notice> failures;
     const auto attempt = [&failures](auto&& decode) {
         try {
@@ -238,7 +240,7 @@ void TmainForm::LoadProjectAnimations() {
             failures.push_back(NoticeOf(e));
         }
     };
-    attempt([&] { glimora::LoadPlayListAnimations(sources); });
+    attempt([&] { decoding.Finish(); });
     if (edition_.Window.ParkingArrows && project.Parking().Record.Select != 0) {
         attempt([this] { LoadArrowAnimation(kRightArrowSlot); });
         attempt([this] { LoadArrowAnimation(kLeftArrowSlot); });

@@ -47,6 +47,7 @@ class AnimationPanel;
 class BigPreview;
 class ClockPanel;
 class CrossBackgrounds;
+class PlayListDecoding;
 class PlayListPanel;
 class ProjectDocument;
 class ProjectModel;
@@ -248,9 +249,10 @@ private:
     // Save as: asks for a name and saves there; the project takes the name only once it is in
     // that file. False when the dialog was cancelled or the save failed.
     bool SaveProjectAs();
-    // Decodes the play list's animations and, with the parking item on, the arrows; a file
-    // that fails leaves its slot empty and is reported once all were tried.
-    void LoadProjectAnimations();
+    // Adds the play list's animations, decoding since `decoding` began, and, with the parking
+    // item on, decodes the arrows; a file that fails leaves its slot empty and is reported once
+    // all were tried.
+    void LoadProjectAnimations(PlayListDecoding& decoding);
 
     // ---- Sign operations (mainSignOps.cpp)
     // One operation on the signs at a time: while one runs (the link's state says so), another

@@ -1070,6 +1070,11 @@ public:
     // Pixels the frames read since the last Clear hold; a frame that would pass kMaxGIFPixels
     // is refused before its pixels are allocated.
     size_t LoadedPixels = 0;
+
+private:
+    // BitsPerPixel while SaveToStream runs, when the frames cannot change: each frame without a
+    // table of its own asks for it.
+    int savingBitsPerPixel_ = -1;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1156,6 +1161,9 @@ private:
     uint8_t pendingDisposal_ = 0;
     Span pendingColumns_, pendingRows_;
     std::vector<uint32_t> covered_;
+    // The colours of the last frame's palette, kept while the next frames use the same.
+    PaletteHandle palette_;
+    std::vector<QRgb> colours_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1232,15 +1240,23 @@ public:
     }
     void StoreAt(int32_t cell, uint32_t key, int16_t code) {
         cells_[static_cast<size_t>(cell)] = (key << 12) | (static_cast<uint32_t>(code) & 0xFFF);
+        used_[usedCount_ & (kSize - 1)] = static_cast<uint16_t>(cell);
+        ++usedCount_;
     }
 
-private:
+    // The cells, for a search written out in the encoder's loop.
+    const uint32_t* Cells() const { return cells_.data(); }
     static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
     // The key's first cell: the top 13 bits of a multiplicative hash.
     static uint32_t FirstCell(uint32_t key) { return (key * 2654435761u) >> 19; }
     static_assert(kSize == 1 << 13, "FirstCell gives 13 bits");
 
+private:
     std::vector<uint32_t> cells_;
+    // The cells stored since the last Reset, which empties only those when they are few: a small
+    // frame uses a few hundred of the 8192.
+    std::array<uint16_t, kSize> used_{};
+    size_t usedCount_ = 0;
 };
 
 // What both encoders share: the pixel walk (interlaced rows included), code packing and the
@@ -1304,7 +1320,7 @@ private:
 
     int32_t Prefix = 0;
     int32_t NextFreeCode = 0;
-    std::unique_ptr<THashTable> HashTable;
+    THashTable* HashTable = nullptr;  // while EncodePixels runs
 };
 
 // Emits single pixel codes and the codes the decoder's own table builds from runs of one pixel

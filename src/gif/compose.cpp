@@ -65,7 +65,10 @@ bool TGIFComposer::PaintFrame(int index) {
         // No colour table anywhere: the painter leaves such a frame undrawn.
         return false;
     }
-    const std::vector<QRgb> table = palette ? palette->colorTable() : gfx::Palette().colorTable();
+    if (colours_.empty() || palette != palette_) {
+        colours_ = palette ? palette->colorTable() : gfx::Palette().colorTable();
+        palette_ = palette;
+    }
 
     const bool restored = pendingDisposal_ != 0 && !pendingColumns_.empty() && !pendingRows_.empty();
     Restore();
@@ -90,7 +93,7 @@ bool TGIFComposer::PaintFrame(int index) {
     const int transparent = frame.Transparent ? frame.TransparentIndex() : -1;
     const size_t frameWidth = static_cast<size_t>(frame.Width());
     const std::span<const uint8_t> pixels(frame.Data.data(), frame.DataSize);
-    const QRgb* colours = table.data();
+    const QRgb* colours = colours_.data();
     for (int y = rows.first; y < rows.end; ++y) {
         const std::span<const uint8_t> source =
             pixels.subspan(static_cast<size_t>(rows_[static_cast<size_t>(y)] - frame.Top()) * frameWidth, frameWidth);

@@ -286,6 +286,12 @@ void TGIFImage::LoadFromStream(ByteStream& stream) {
 
 void TGIFImage::SaveToStream(ByteStream& stream) {
     Progress(this, TProgressStage::psStarting, 0, false, "Saving...");
+    savingBitsPerPixel_ = -1;
+    savingBitsPerPixel_ = BitsPerPixel();
+    const struct Saved {
+        int& bits;
+        ~Saved() { bits = -1; }
+    } saved{savingBitsPerPixel_};
     try {
         Header.SaveToStream(stream);
         Images.SaveToStream(stream);
@@ -313,6 +319,7 @@ int TGIFImage::ColorResolution() const {
 }
 
 int TGIFImage::BitsPerPixel() const {
+    if (savingBitsPerPixel_ >= 0) return savingBitsPerPixel_;
     int bits = Header.BitsPerPixel();
     for (int i = 0; i < Images.Count(); ++i) bits = std::max(bits, Images.Items(i).BitsPerPixel());
     return bits;

@@ -63,7 +63,14 @@ void TGIFWriter::FlushBlock() {
 
 THashTable::THashTable() : cells_(kSize, kEmptyCell) {}
 
-void THashTable::Reset() { std::fill(cells_.begin(), cells_.end(), kEmptyCell); }
+void THashTable::Reset() {
+    if (usedCount_ < kSize / 8) {
+        for (size_t i = 0; i < usedCount_; ++i) cells_[used_[i]] = kEmptyCell;
+    } else {
+        std::fill(cells_.begin(), cells_.end(), kEmptyCell);
+    }
+    usedCount_ = 0;
+}
 
 int16_t THashTable::Find(uint32_t key) const {
     int32_t cell = 0;
@@ -184,7 +191,7 @@ bool TGIFEncoder::NextPixel() {
 // ----- LZW
 
 // The same as EmitCode, for the pixel loop.
-void TLZWEncoder::PutCode(int code) {
+[[gnu::always_inline]] inline void TLZWEncoder::PutCode(int code) {
     BitBuffer |= static_cast<uint32_t>(code) << BitsHeld;
     BitsHeld += CodeWidth;
     while (BitsHeld >= 8) {
@@ -204,10 +211,12 @@ void TLZWEncoder::PutCode(int code) {
 }
 
 void TLZWEncoder::EncodePixels() {
-    HashTable = std::make_unique<THashTable>();
+    // One table serves every frame the thread encodes: a frame's clear code empties it.
+    thread_local THashTable threadTable;
+    HashTable = &threadTable;
     struct Release {
-        std::unique_ptr<THashTable>& table;
-        ~Release() { table.reset(); }
+        THashTable*& table;
+        ~Release() { table = nullptr; }
     } release{HashTable};
     THashTable& table = *HashTable;
 
@@ -221,25 +230,73 @@ void TLZWEncoder::EncodePixels() {
         // past the table is encoded up to it, which then raises. A run can be empty: the first
         // pixel of a one-pixel-wide frame was read before.
         const bool inTable = ColorCount > 255 || p == end || *std::max_element(p, end) < ColorCount;
+        // The search of THashTable::Find and the packing of PutCode, with the prefix, the next
+        // code, the cells and the bits not yet written held in registers for the pixel loop.
+        // The table is never more than half full, so every probe sequence meets an empty cell.
+        // Whole bytes go to the writer four at a time; Sync() hands the state back, whole bytes
+        // written, before anything else reads it.
+        const uint32_t* const cells = table.Cells();
+        uint32_t code = static_cast<uint32_t>(prefix);
+        int32_t next = NextFreeCode;
+        uint64_t bits = BitBuffer;
+        int32_t held = BitsHeld;
+        int32_t width = CodeWidth;
+        int32_t maxCode = MaxCode;
+        TGIFWriter& writer = *Writer;
+        const auto sync = [&] {
+            for (; held >= 8; held -= 8, bits >>= 8) writer.WriteOneByte(static_cast<uint8_t>(bits));
+            BitBuffer = static_cast<uint32_t>(bits);
+            BitsHeld = held;
+            CodeWidth = width;
+            MaxCode = maxCode;
+            NextFreeCode = next;
+        };
         for (; p < end; ++p) {
-            const int pixel = *p;
-            if (!inTable && pixel >= ColorCount) RaiseGIFError("Color not in color table");
-            const uint32_t key = (static_cast<uint32_t>(prefix) << 8) | static_cast<uint32_t>(pixel);
-            int32_t cell;
-            const int16_t code = table.Find(key, cell);
-            if (code >= 0) {
-                prefix = code;
+            const uint32_t pixel = *p;
+            if (!inTable && pixel >= static_cast<uint32_t>(ColorCount)) {
+                sync();
+                RaiseGIFError("Color not in color table");
+            }
+            const uint32_t key = (code << 8) | pixel;
+            const uint32_t tag = key << 12;
+            uint32_t cell = THashTable::FirstCell(key);
+            uint32_t entry = cells[cell];
+            while (entry != THashTable::kEmpty && (entry ^ tag) >= 4096) {
+                cell = (cell + 1) & (THashTable::kSize - 1);
+                entry = cells[cell];
+            }
+            if (entry != THashTable::kEmpty) {
+                code = entry & 0xFFF;
                 continue;
             }
-            PutCode(prefix);
-            prefix = pixel;
-            if (NextFreeCode <= kLargestStoredCode) {
-                table.StoreAt(cell, key, static_cast<int16_t>(NextFreeCode));
-                ++NextFreeCode;
+            // The prefix's code at the width both sides use until the table passes it.
+            bits |= static_cast<uint64_t>(code) << held;
+            held += width;
+            if (held >= 32) {
+                for (int i = 0; i < 4; ++i, bits >>= 8) writer.WriteOneByte(static_cast<uint8_t>(bits));
+                held -= 32;
+            }
+            if (next > maxCode) {
+                ++width;
+                maxCode = width >= 12 ? 4096 : MaxCodeFor(width);
+                width = std::min(width, 12);
+            }
+            code = pixel;
+            if (next <= kLargestStoredCode) {
+                table.StoreAt(static_cast<int32_t>(cell), key, static_cast<int16_t>(next));
+                ++next;
             } else {
+                sync();
                 EmitClear();
+                next = NextFreeCode;
+                bits = BitBuffer;
+                held = BitsHeld;
+                width = CodeWidth;
+                maxCode = MaxCode;
             }
         }
+        sync();
+        prefix = static_cast<int32_t>(code);
     };
     const size_t row = static_cast<size_t>(RowLength);
     if (!Interlaced) {

@@ -20,10 +20,15 @@ MemoryStream MemoryStream::FromFile(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw NoticeError(Notice(NoticeId::StreamCannotOpen, {fileName, file.errorString()}));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    // One read straight into the stream's memory. Not a mapping of the file: another program
+    // cutting the file short while it is decoded would end this one.
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::max<qint64>(file.size(), 0)));
+    const qint64 got = bytes.empty() ? 0 : file.read(reinterpret_cast<char*>(bytes.data()), qint64(bytes.size()));
+    if (got < 0 || file.error() != QFileDevice::NoError)
         throw NoticeError(Notice(NoticeId::StreamCannotRead, {fileName, file.errorString()}));
-    return MemoryStream(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    // A file that shrank meanwhile is read as far as it goes.
+    bytes.resize(static_cast<size_t>(got));
+    return MemoryStream(std::move(bytes));
 }
 
 size_t SpanStream::Read(void* buffer, size_t count) {

@@ -1,15 +1,21 @@
 #include "imaging/animationDecoder.h"
 
+#include <malloc.h>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+#include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <bitset>
+#include <condition_variable>
+#include <mutex>
 #include <new>
+#include <set>
 #include <span>
 #include <stdexcept>
-#include <utility>
+#include <thread>
 #include <vector>
 
 #include "gif/GIFImage.h"
@@ -26,24 +32,80 @@ MediaError GifFailure(const QString& path, const Notice& reason) {
     return MediaError(Notice(NoticeId::CannotReadGif, {QDir::toNativeSeparators(path), reason}));
 }
 
-// What one decoding adds to: the cache's slot, and the record's name for the message when the
-// cache has no room left.
-struct Target {
-    Tgifinfo& cache;
-    const QString& name;
+// Where the pictures of one file take their room from: the cache's budget, less what is kept
+// besides them. Take() throws MediaError, naming the file, when the file's pictures do not fit.
+class Room {
+public:
+    virtual ~Room() = default;
+    virtual void Take(size_t bytes) = 0;
+};
 
-    void Add(int number) {
-        cache.FrameNumber = number;
-        if (!cache.AddFrame())
-            throw MediaError(Notice(NoticeId::AnimationTooBig, {name, QString::number(cache.BudgetBytes() >> 20)}));
+[[noreturn]] void NoRoom(const QString& name, size_t budget) {
+    throw MediaError(Notice(NoticeId::AnimationTooBig, {name, QString::number(budget >> 20)}));
+}
+
+// The room left in the cache as it is now: the decoding runs alone.
+class CacheRoom : public Room {
+public:
+    CacheRoom(const Tgifinfo& cache, const QString& name)
+        : name_(name), budget_(cache.BudgetBytes()), left_(budget_ - std::min(cache.UsedBytes(), budget_)) {}
+    void Take(size_t bytes) override {
+        if (bytes > left_) NoRoom(name_, budget_);
+        left_ -= bytes;
     }
+
+private:
+    const QString& name_;
+    size_t budget_;
+    size_t left_;
+};
+
+// The frames of one file as they are decoded: a picture equal to the one before is shared with
+// it, as the cache shares it, and costs no room.
+class FrameSink {
+public:
+    explicit FrameSink(Room& room) : room_(room) {}
+
+    // A frame showing a copy of the picture.
+    void Add(int32_t number, const gfx::Bitmap& picture) {
+        if (SameAsLast(picture)) return Repeat(number);
+        Keep(number, std::make_unique<gfx::Bitmap>(picture));
+    }
+    // A frame showing the picture itself.
+    void Add(int32_t number, gfx::Bitmap&& picture) {
+        if (SameAsLast(picture)) return Repeat(number);
+        Keep(number, std::make_unique<gfx::Bitmap>(std::move(picture)));
+    }
+    // A frame showing what the one before shows.
+    void Repeat(int32_t number) {
+        if (set_.Pictures.empty()) return Add(number, gfx::Bitmap());
+        set_.Numbers.push_back(number);
+        set_.PictureOf.push_back(static_cast<uint32_t>(set_.Pictures.size() - 1));
+    }
+    FrameSet& Frames() { return set_; }
+
+private:
+    bool SameAsLast(const gfx::Bitmap& picture) const {
+        return !set_.Pictures.empty() && *set_.Pictures.back() == picture;
+    }
+    void Keep(int32_t number, std::unique_ptr<gfx::Bitmap> picture) {
+        const size_t bytes = Tgifinfo::PictureBytes(*picture);
+        room_.Take(bytes);
+        set_.Bytes += bytes;
+        set_.Pictures.push_back(std::move(picture));
+        set_.Numbers.push_back(number);
+        set_.PictureOf.push_back(static_cast<uint32_t>(set_.Pictures.size() - 1));
+    }
+
+    Room& room_;
+    FrameSet set_;
 };
 
 // Every frame composed on the ones before it, as the file shows it after that frame. The
 // pictures are kept at the size every reader samples them to, the frame size, on the screen
 // points that sampling reads; a screen smaller than that in a direction keeps its own size
 // there. What the display, the previews and the encoder make of them is unchanged.
-void PaintGifFrames(Target target, const QString& path, int frameSize) {
+void PaintGifFrames(FrameSink& sink, const QString& path, int frameSize) {
     TGIFImage image;
     image.LoadFromFile(path);
     const int width = image.GetWidth(), height = image.GetHeight();
@@ -55,22 +117,23 @@ void PaintGifFrames(Target target, const QString& path, int frameSize) {
     CheckImageSize(width, height);
 
     TGIFComposer composer(image, std::min(width, frameSize), std::min(height, frameSize));
-    Tgifinfo& cache = target.cache;
     for (int i = 0; i < frames; ++i) {
         // A frame without any colour table has no colours to show: the composer would leave it
         // undrawn, which on the sign is a black frame. The file is unreadable instead, and the
         // GIF unit says why.
         if (TGIFSubImage& frame = image.Images.Items(i); !frame.IsEmpty()) frame.ObtainPalette();
-        // A frame that changes nothing repeats the picture, which the cache then shares.
-        if (composer.PaintFrame(i) || i == 0) cache.WorkBitmap = composer.Picture();
-        target.Add(i);
+        // A frame that changes nothing repeats the picture.
+        if (composer.PaintFrame(i) || i == 0)
+            sink.Add(i, composer.Picture());
+        else
+            sink.Repeat(i);
     }
 }
 
 // Unguarded, only the unit's own refusals become MediaError.
-void DecodeGif(Target target, const QString& path, int frameSize, bool guarded) {
+void DecodeGif(FrameSink& sink, const QString& path, int frameSize, bool guarded) {
     try {
-        PaintGifFrames(target, path, frameSize);
+        PaintGifFrames(sink, path, frameSize);
     } catch (const GIFException& error) {
         throw GifFailure(path, error.Message());
     } catch (const GIFOutOfMemory&) {
@@ -83,24 +146,16 @@ void DecodeGif(Target target, const QString& path, int frameSize, bool guarded) 
     }
 }
 
-void AddStill(Target target, const QImage& picture, int frameSize) {
-    target.cache.WorkBitmap = StretchToSquare(picture, frameSize);
-    target.Add(0);
-}
-
 // Frame c is the picture shown at c × 100 ms, decoded straight to the frame size so that a long
 // video takes little memory. The source is closed before returning.
-void DecodeVideo(Target target, const QString& path, int frameSize) {
+void DecodeVideo(FrameSink& sink, const QString& path, int frameSize) {
     const std::unique_ptr<VideoSource> video = OpenVideoSource(path, frameSize);
     const int count = VideoFrameCount(video->DurationMs());
     // The length is the file's word; a damaged header may claim years.
     if (qint64{count} * frameSize * frameSize > kMaxPicturePixels)
         throw MediaError(Notice(NoticeId::CannotReadVideo, {QDir::toNativeSeparators(path),
                                                             Notice(NoticeId::VideoTooLong, {QString::number(count)})}));
-    for (int c = 0; c < count; ++c) {
-        target.cache.WorkBitmap = StretchToSquare(video->PictureAt(VideoFrameTimeMs(c)), frameSize);
-        target.Add(c);
-    }
+    for (int c = 0; c < count; ++c) sink.Add(c, StretchToSquare(video->PictureAt(VideoFrameTimeMs(c)), frameSize));
 }
 
 // What a slot's frames come from: the file as it is now, decoded at the frame size. Slots of
@@ -112,6 +167,299 @@ QString SourceOf(const QString& path, int frameSize) {
         .arg(info.size())
         .arg(info.lastModified().toMSecsSinceEpoch())
         .arg(frameSize);
+}
+
+// One file to decode into one slot, found and named before any decoding starts.
+struct Job {
+    int slot = 0;
+    QString name;  // as the record names it
+    AnimationKind kind = AnimationKind::None;
+    QString path;
+    QString source;
+    qint64 bytes = 0;            // the file's size, what its decoding costs roughly
+    Notice failure;              // why it cannot be decoded, found while planning or decoding
+    bool fromOtherSlot = false;  // a slot outside the batch holds its frames already
+    int sameAs = -1;             // an earlier job of the batch decodes the same source
+    bool onWorker = false;       // decoded by a worker thread (all but videos)
+    FrameSet frames;             // what the decoding made
+};
+
+// Finds the job's file. Another kind needs nothing; a missing or refused file is its failure.
+void Plan(Job& job, const QString& folder, int frameSize) {
+    job.kind = AnimationKindOf(job.name);
+    if (job.kind == AnimationKind::None) return;
+    try {
+        job.path = ResolveAnimationFile(folder, job.name);
+        job.source = SourceOf(job.path, frameSize);
+        job.bytes = QFileInfo(job.path).size();
+    } catch (const MediaError& error) {
+        job.failure = error.Message();
+    }
+}
+
+// Decodes the job's file into its frames, taking their room as it goes. Every failure is a
+// MediaError naming the file; unguarded, only the decoders' own refusals are.
+void Decode(Job& job, Room& room, int frameSize, bool guarded = true) {
+    FrameSink sink(room);
+    try {
+        switch (job.kind) {
+            case AnimationKind::Gif:
+                DecodeGif(sink, job.path, frameSize, guarded);
+                break;
+            case AnimationKind::Bitmap:
+                sink.Add(0, StretchToSquare(ReadBmpFile(job.path), frameSize));
+                break;
+            case AnimationKind::Jpeg:
+                // Sampled as it is decoded: the whole picture is never held.
+                sink.Add(0, StretchToSquare(ReadJpegFileSampled(job.path, frameSize, gfx::NearestSource), frameSize));
+                break;
+            case AnimationKind::Video:
+                DecodeVideo(sink, job.path, frameSize);
+                break;
+            case AnimationKind::None:
+                break;
+        }
+    } catch (const MediaError&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        if (!guarded) throw;
+        throw MediaError(Notice(NoticeId::AnimationOutOfMemory, {job.name}));
+    } catch (const std::exception& error) {
+        if (!guarded) throw;
+        // The file could not be opened or read after all (the GIF unit's stream names it).
+        throw MediaError(NoticeOf(error));
+    }
+    job.frames = std::move(sink.Frames());
+}
+
+// The file's frames into the job's slot, which is emptied first; the frames come from another
+// slot of the same source when there is one. Returns the failure, empty when none.
+Notice Install(Tgifinfo& cache, Job& job, int frameSize, bool guarded) {
+    cache.Slot = job.slot;
+    cache.ClearSlot(job.slot);
+    if (job.kind == AnimationKind::None) return {};
+    if (!job.failure.IsEmpty()) return job.failure;
+    if (cache.ShareFrames(job.slot, job.source)) return {};
+    // Not decoded yet: a video, a file that failed for an earlier slot, or the only file.
+    if (!job.onWorker) {
+        try {
+            CacheRoom room(cache, job.name);
+            Decode(job, room, frameSize, guarded);
+        } catch (const MediaError& error) {
+            job.failure = error.Message();
+            return job.failure;
+        }
+    }
+    if (!job.frames.Numbers.empty()) cache.FrameNumber = job.frames.Numbers.back();
+    if (!cache.AddFrames(job.slot, std::move(job.frames))) {
+        try {
+            NoRoom(job.name, cache.BudgetBytes());
+        } catch (const MediaError& error) {
+            job.failure = error.Message();
+            return job.failure;
+        }
+    }
+    cache.SetSource(job.slot, job.source);
+    return {};
+}
+
+// The workers of one batch: each takes the next job in play-list order and decodes it into the
+// job's own frames; the GUI thread installs them in that order as they are done. While a
+// worker's pictures would take the cache past its budget with those decoded before, it waits
+// until every job before its own is installed, and then finds out, as a decoding alone would,
+// whether they fit: so what is kept never runs far past the budget, and the outcome is the
+// same whatever the timing.
+class Batch {
+public:
+    Batch(std::vector<Job>& jobs, const Tgifinfo& cache, int frameSize)
+        : jobs_(jobs),
+          done_(jobs.size(), false),
+          frameSize_(frameSize),
+          budget_(cache.BudgetBytes()),
+          taken_(jobs.size(), 0),
+          installed_(cache.UsedBytes()) {
+        claimed_.resize(jobs_.size());
+        for (size_t j = 0; j < jobs_.size(); ++j) {
+            claimed_[j] = !jobs_[j].onWorker;
+            if (jobs_[j].onWorker) queue_.push_back(j);
+        }
+        // The largest files first: the last to finish is then a small one, and their pictures,
+        // decoded whole on the way, are gone before most of the frames are kept.
+        std::stable_sort(queue_.begin(), queue_.end(),
+                         [this](size_t a, size_t b) { return jobs_[a].bytes > jobs_[b].bytes; });
+    }
+    ~Batch() { Stop(); }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+    void Start(int threads) {
+        for (int t = 0; t < threads; ++t) workers_.emplace_back([this] { Work(); });
+    }
+
+    // Waits until job j is decoded; a job no worker decodes is ready at once. A job no worker
+    // has taken yet is left to the caller's thread (Install decodes it): with the largest files
+    // taken first, the workers may all be waiting for room behind it.
+    void WaitFor(size_t j) {
+        std::unique_lock lock(mutex_);
+        if (!claimed_[j]) {
+            claimed_[j] = true;
+            jobs_[j].onWorker = false;
+            return;
+        }
+        changed_.wait(lock, [&] { return done_[j] || !jobs_[j].onWorker; });
+    }
+
+    // Job j was installed (or failed): the cache now holds `used` bytes, and job j + 1 leads.
+    void Installed(size_t j, size_t used) {
+        {
+            const std::lock_guard lock(mutex_);
+            held_ -= jobs_[j].onWorker ? taken_[j] : 0;
+            installed_ = used;
+            head_ = j + 1;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    // The room a worker's job takes: see the class.
+    class WorkerRoom : public Room {
+    public:
+        WorkerRoom(Batch& batch, size_t job) : batch_(batch), job_(job) {}
+        void Take(size_t bytes) override {
+            std::unique_lock lock(batch_.mutex_);
+            for (;;) {
+                if (batch_.stopping_) throw Stopped();
+                if (batch_.head_ == job_) {
+                    const size_t left = batch_.budget_ - std::min(batch_.installed_, batch_.budget_);
+                    if (batch_.taken_[job_] + bytes > left) NoRoom(batch_.jobs_[job_].name, batch_.budget_);
+                    break;
+                }
+                if (batch_.installed_ + batch_.held_ + bytes <= batch_.budget_) break;
+                batch_.changed_.wait(lock);
+            }
+            batch_.taken_[job_] += bytes;
+            batch_.held_ += bytes;
+        }
+
+    private:
+        Batch& batch_;
+        size_t job_;
+    };
+    struct Stopped {};
+
+    void Work() {
+        for (;;) {
+            size_t j = 0;
+            {
+                const std::lock_guard lock(mutex_);
+                while (next_ < queue_.size() && claimed_[queue_[next_]]) ++next_;
+                if (next_ >= queue_.size()) return;
+                j = queue_[next_++];
+                claimed_[j] = true;
+            }
+            Job& job = jobs_[j];
+            WorkerRoom room(*this, j);
+            try {
+                Decode(job, room, frameSize_);
+            } catch (const MediaError& error) {
+                job.failure = error.Message();
+            } catch (const Stopped&) {
+                return;
+            } catch (...) {
+                job.failure = Notice(NoticeId::AnimationCannotDecode, {job.name});
+            }
+            {
+                const std::lock_guard lock(mutex_);
+                // A failed job keeps nothing.
+                if (!job.failure.IsEmpty()) {
+                    held_ -= taken_[j];
+                    taken_[j] = 0;
+                    job.frames = {};
+                }
+                done_[j] = true;
+            }
+            changed_.notify_all();
+        }
+    }
+
+    void Stop() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+            next_ = queue_.size();
+        }
+        changed_.notify_all();
+        for (std::thread& worker : workers_) worker.join();
+        workers_.clear();
+    }
+
+    std::vector<Job>& jobs_;
+    std::vector<size_t> queue_;
+    std::vector<bool> done_;
+    const int frameSize_;
+    const size_t budget_;
+    size_t next_ = 0;            // the next place in the queue
+    std::vector<bool> claimed_;  // taken by a worker, or by the caller's thread
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<size_t> taken_;  // the bytes each job's pictures took
+    size_t installed_;           // what the cache holds
+    size_t held_ = 0;            // what decoded pictures not yet installed hold
+    size_t head_ = 0;            // the first job not yet installed
+    bool stopping_ = false;
+    std::vector<std::thread> workers_;
+};
+
+// Marks which jobs the workers decode and gives how many workers to start. The frames of a
+// source are decoded once: for its first slot, or taken from a slot outside the batch that
+// already holds them. A slot of the batch is emptied when its job comes, so the slots of the
+// jobs before that one no longer count.
+int PlanWork(const Tgifinfo& cache, std::vector<Job>& jobs) {
+    std::set<int> emptied;
+    for (size_t j = 0; j < jobs.size(); ++j) {
+        Job& job = jobs[j];
+        if (job.kind != AnimationKind::None && job.failure.IsEmpty()) {
+            for (size_t k = 0; k < j && job.sameAs < 0; ++k)
+                if (jobs[k].source == job.source && jobs[k].kind != AnimationKind::None) job.sameAs = int(k);
+            if (job.sameAs < 0)
+                for (int slot = 0; slot < kUnusedSlot && !job.fromOtherSlot; ++slot)
+                    job.fromOtherSlot =
+                        slot != job.slot && !emptied.contains(slot) && cache.HasSource(slot, job.source);
+            job.onWorker = job.sameAs < 0 && !job.fromOtherSlot && job.kind != AnimationKind::Video;
+        }
+        emptied.insert(job.slot);
+    }
+    // One processor stays with the caller's thread, which fills the window meanwhile, adds the
+    // frames and decodes what no worker has taken: with it the pool is the size of the machine.
+    const int workers = int(std::count_if(jobs.begin(), jobs.end(), [](const Job& j) { return j.onWorker; }));
+    const int threads = std::min(workers, QThread::idealThreadCount() - 1);
+    if (threads > 0 && workers > 1) return threads;
+    for (Job& job : jobs) job.onWorker = false;
+    return 0;
+}
+
+// Adds the jobs' frames to their slots in order as the batch decodes them; gives each failure in
+// order.
+std::vector<Notice> InstallAll(Tgifinfo& cache, std::vector<Job>& jobs, Batch& batch, int frameSize, bool guarded) {
+    std::vector<Notice> failures;
+    for (size_t j = 0; j < jobs.size(); ++j) {
+        batch.WaitFor(j);
+        Job& job = jobs[j];
+        Notice failure = Install(cache, job, frameSize, guarded);
+        if (!failure.IsEmpty()) failures.push_back(std::move(failure));
+        batch.Installed(j, cache.UsedBytes());
+    }
+    return failures;
+}
+
+// Decodes the jobs into their slots, in order, the files decoded side by side; gives each
+// failure in order.
+std::vector<Notice> RunJobs(Tgifinfo& cache, std::vector<Job>& jobs, int frameSize, bool guarded = true) {
+    if (jobs.empty()) return {};
+    const int threads = PlanWork(cache, jobs);
+    Batch batch(jobs, cache, frameSize);
+    batch.Start(threads);
+    return InstallAll(cache, jobs, batch, frameSize, guarded);
 }
 
 QString RecordName(const FixedString<250>& name, CodePage page) { return DecodeText(name.view(), page); }
@@ -148,65 +496,30 @@ gfx::Bitmap StretchToSquare(const QImage& picture, int size) {
 
 namespace {
 
-void Decode(Tgifinfo& cache, int slot, const QString& folder, const QString& name, int frameSize, bool guarded) {
-    cache.Slot = slot;
-    cache.ClearSlot(slot);
+void DecodeOne(Tgifinfo& cache, int slot, const QString& folder, const QString& name, int frameSize, bool guarded) {
     // The work bitmap ends at the frame size whatever happened.
     struct WorkBitmapReset {
         Tgifinfo& cache;
         int size;
         ~WorkBitmapReset() { cache.WorkBitmap = gfx::Bitmap(size, size); }
     } reset{cache, frameSize};
-    cache.WorkBitmap = gfx::Bitmap(frameSize, frameSize);
-
-    const AnimationKind kind = AnimationKindOf(name);
-    if (kind == AnimationKind::None) return;
-    const Target target{cache, name};
-    try {
-        const QString path = ResolveAnimationFile(folder, name);
-        const QString source = SourceOf(path, frameSize);
-        if (cache.ShareFrames(slot, source)) return;
-        switch (kind) {
-            case AnimationKind::Gif:
-                DecodeGif(target, path, frameSize, guarded);
-                break;
-            case AnimationKind::Bitmap:
-                AddStill(target, ReadBmpFile(path), frameSize);
-                break;
-            case AnimationKind::Jpeg:
-                AddStill(target, ReadJpegFile(path), frameSize);
-                break;
-            case AnimationKind::Video:
-                DecodeVideo(target, path, frameSize);
-                break;
-            case AnimationKind::None:
-                break;
-        }
-        cache.SetSource(slot, source);
-    } catch (const MediaError&) {
-        cache.ClearSlot(slot);
-        throw;
-    } catch (const std::bad_alloc&) {
-        cache.ClearSlot(slot);
-        if (!guarded) throw;
-        throw MediaError(Notice(NoticeId::AnimationOutOfMemory, {name}));
-    } catch (const std::exception& error) {
-        // The file could not be opened or read after all (the GIF unit's stream names it).
-        cache.ClearSlot(slot);
-        if (!guarded) throw;
-        throw MediaError(NoticeOf(error));
-    }
+    std::vector<Job> jobs(1);
+    jobs[0].slot = slot;
+    jobs[0].name = name;
+    Plan(jobs[0], folder, frameSize);
+    const std::vector<Notice> failures = RunJobs(cache, jobs, frameSize, guarded);
+    if (!failures.empty()) throw MediaError(failures.front());
 }
 
 }  // namespace
 
 void DecodeAnimationFile(Tgifinfo& cache, int slot, const QString& folder, const QString& name, int frameSize) {
-    Decode(cache, slot, folder, name, frameSize, true);
+    DecodeOne(cache, slot, folder, name, frameSize, true);
 }
 
 void DecodeAnimationFileUnguarded(Tgifinfo& cache, int slot, const QString& folder, const QString& name,
                                   int frameSize) {
-    Decode(cache, slot, folder, name, frameSize, false);
+    DecodeOne(cache, slot, folder, name, frameSize, false);
 }
 
 void LoadAnimation(const AnimationSources& sources, int n) {
@@ -215,22 +528,47 @@ void LoadAnimation(const AnimationSources& sources, int n) {
                         RecordName(sources.Project.Animation(n).FileName, sources.NamePage), sources.FrameSize);
 }
 
-void LoadPlayListAnimations(const AnimationSources& sources) {
-    std::vector<Notice> failures;
-    std::bitset<kMaxAnimations> decoded;
+struct PlayListDecoding::State {
+    Tgifinfo& cache;
+    int frameSize;
+    std::vector<Job> jobs;
+    std::unique_ptr<Batch> batch;
+};
+
+PlayListDecoding::PlayListDecoding(const AnimationSources& sources) {
+    state_ = std::make_unique<State>(State{sources.FrameCache, sources.FrameSize, {}, nullptr});
+    std::bitset<kMaxAnimations> planned;
     const int count = sources.Project.PlayItems();
     for (int i = 0; i < count; ++i) {
         const int code = sources.Project.PlayCode(i);
-        if (code < 0 || code >= kMaxAnimations || decoded.test(static_cast<size_t>(code))) continue;
-        decoded.set(static_cast<size_t>(code));
-        try {
-            LoadAnimation(sources, code);
-        } catch (const MediaError& error) {
-            failures.push_back(error.Message());
-        }
+        if (code < 0 || code >= kMaxAnimations || planned.test(static_cast<size_t>(code))) continue;
+        planned.set(static_cast<size_t>(code));
+        Job& job = state_->jobs.emplace_back();
+        job.slot = code;
+        job.name = RecordName(sources.Project.Animation(code).FileName, sources.NamePage);
+        Plan(job, sources.AnimationsFolder, sources.FrameSize);
     }
+    if (state_->jobs.empty()) return;
+    const int threads = PlanWork(state_->cache, state_->jobs);
+    state_->batch = std::make_unique<Batch>(state_->jobs, state_->cache, state_->frameSize);
+    state_->batch->Start(threads);
+}
+
+// The workers stop with the batch: those waiting for room at once, the others after their file.
+PlayListDecoding::~PlayListDecoding() = default;
+
+void PlayListDecoding::Finish() {
+    if (state_ == nullptr || state_->batch == nullptr) return;
+    const std::unique_ptr<State> state = std::move(state_);
+    std::vector<Notice> failures = InstallAll(state->cache, state->jobs, *state->batch, state->frameSize, true);
+    state->batch.reset();
+    // What the workers' heaps held for the pictures decoded whole goes back.
+    malloc_trim(0);
+    state->cache.WorkBitmap = gfx::Bitmap(state->frameSize, state->frameSize);
     if (!failures.empty()) throw MediaError(Notice::Lines(std::move(failures)));
 }
+
+void LoadPlayListAnimations(const AnimationSources& sources) { PlayListDecoding(sources).Finish(); }
 
 void LoadArrowAnimation(const AnimationSources& sources, int i) {
     const bool right = i == kRightArrowSlot;

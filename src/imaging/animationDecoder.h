@@ -2,11 +2,14 @@
 // The animation decoders: an animation file named by a project record, decoded into one slot of
 // the frame cache. ".GIF" and ".CRS" give one frame per GIF frame, ".BMP" and ".JPG" one frame,
 // ".AVI" one frame per 100 ms of video, all at the edition's frame size; any other extension
-// gives no frame. Everything runs synchronously on the caller's thread.
+// gives no frame. The cache is touched only on the caller's thread; a play list's files are
+// decoded side by side on worker threads, each into frames of its own, which the caller's thread
+// then adds to the cache in play-list order.
 
 #include <QImage>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "imaging/listUnit.h"
@@ -57,9 +60,31 @@ struct AnimationSources {
 void LoadAnimation(const AnimationSources& sources, int n);
 
 // Every play-list entry whose code is an animation record (0..99), in play-list order, into the
-// slot of its code. A file that fails, or does not fit in the cache, leaves its slot empty and
-// the others are still decoded; then one MediaError reports every failure, one line per file.
+// slot of its code: the same frames, and the same failures, as decoding them one after another.
+// The files are decoded side by side, as many at once as the process has processors; videos are
+// decoded on the caller's thread. A file that fails, or does not fit in the cache, leaves its
+// slot empty and the others are still decoded; then one MediaError reports every failure, one
+// line per file, in play-list order.
 void LoadPlayListAnimations(const AnimationSources& sources);
+
+// LoadPlayListAnimations in two steps, so that the caller's thread can do other work while the
+// files are decoded: the constructor finds the play list's files and starts decoding them on
+// worker threads, Finish adds their frames to the cache. The cache must not be changed in
+// between; the records may be. Destroyed without Finish, it stops the decoding and adds nothing.
+class PlayListDecoding {
+public:
+    explicit PlayListDecoding(const AnimationSources& sources);
+    ~PlayListDecoding();
+    PlayListDecoding(const PlayListDecoding&) = delete;
+    PlayListDecoding& operator=(const PlayListDecoding&) = delete;
+    // Waits for the files and adds their frames; throws as LoadPlayListAnimations. Once only:
+    // later calls do nothing.
+    void Finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // i = 100: the parking record's right-arrow file into slot 100; any other i: the left-arrow file
 // into slot 101. Throws as DecodeAnimationFile.

@@ -1,8 +1,10 @@
 #include "imaging/crossDisplay.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 namespace glimora {
 namespace {
@@ -38,6 +40,37 @@ gfx::Color GlyphColour(int32_t colourCode) {
     return gfx::Color(value);
 }
 
+// The source stretched over the whole target by the nearest-neighbour rule, as a canvas's
+// stretchDraw does it, for the RGB pictures every paint stretches twice: a target row that takes
+// the same source row as the one above is a copy of it. False, drawing nothing, for pictures of
+// another kind.
+bool StretchRgb(Bitmap& target, const Bitmap& source) {
+    if (target.format() != gfx::PixelFormat::Rgb32 || source.format() != gfx::PixelFormat::Rgb32) return false;
+    const int tw = target.width(), th = target.height(), sw = source.width(), sh = source.height();
+    if (tw == 0 || th == 0 || sw == 0 || sh == 0) return true;
+    thread_local std::vector<int> columns;
+    columns.resize(static_cast<size_t>(tw));
+    for (int x = 0; x < tw; ++x) columns[static_cast<size_t>(x)] = gfx::NearestSource(x, sw, tw);
+    const size_t rowBytes = static_cast<size_t>(tw) * sizeof(uint32_t);
+    int last = -1;
+    for (int y = 0; y < th; ++y) {
+        const int sy = gfx::NearestSource(y, sh, th);
+        uint32_t* out = target.rgbLine(y).data();
+        if (sy == last) {
+            std::memcpy(out, target.rgbLine(y - 1).data(), rowBytes);
+            continue;
+        }
+        last = sy;
+        const uint32_t* in = source.rgbLine(sy).data();
+        if (sw == tw) {
+            std::memcpy(out, in, rowBytes);
+        } else {
+            for (int x = 0; x < tw; ++x) out[x] = in[columns[static_cast<size_t>(x)]];
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 CrossDisplay::CrossDisplay() : clock_([] { return QDateTime::currentDateTime(); }) {
@@ -54,6 +87,7 @@ void CrossDisplay::Configure(const CrossGeometry& geometry, const CrossDisplaySt
     if (!geometry.IsValid()) throw std::invalid_argument("Cross geometry does not fit together");
     geometry_ = geometry;
     style_ = style;
+    painted_.valid = false;
 }
 
 void CrossDisplay::SetCol(int32_t value) {
@@ -89,6 +123,28 @@ void CrossDisplay::SetScreenSize(int width, int height) {
 
 void CrossDisplay::SetClock(Clock clock) {
     if (clock) clock_ = std::move(clock);
+    painted_.valid = false;
+}
+
+QString CrossDisplay::ClockText() const {
+    const QDateTime now = clock_();
+    if (Mode == 1) {
+        // The colon shows in even half-seconds of the day and hides in odd ones.
+        const bool even = (now.time().msecsSinceStartOfDay() / 500) % 2 == 0;
+        return now.time().toString(even ? QStringLiteral("hh:mm") : QStringLiteral("hh mm"));
+    }
+    return now.date().toString(QStringLiteral("dd/MM"));
+}
+
+bool CrossDisplay::PaintWouldChange() const {
+    const Painted& p = painted_;
+    const bool clock = style_.ClockModes && (Mode == 1 || Mode == 2);
+    return !p.valid || p.col != col_ || p.trow != trow_ || p.scale != scale_ || p.grid != grid_ || p.width != width_ ||
+           p.height != height_ || p.Txtpos != Txtpos || p.Txtoffpos != Txtoffpos || p.Mode != Mode ||
+           p.Value != Value || p.ColourCode != ColourCode || p.TextColourIndex != TextColourIndex ||
+           p.ShowIcon != ShowIcon || p.Color != Color || p.Txt != Txt || !(p.Font == Font) ||
+           (clock && p.clockText != ClockText()) || !(p.BitMap == BitMap) || !(p.BitMap1 == BitMap1) ||
+           !(p.backBitMap == backBitMap);
 }
 
 int32_t CrossDisplay::ScrollLength() const {
@@ -114,28 +170,36 @@ void CrossDisplay::Paint() {
     const int trow = Dimension(trow_);
 
     ScreenImage.setSize(width_, height_);
-    ScreenImage.zero();
+    // The LED picture stretched below covers the whole screen.
+    if (!Configured() || col == 0 || trow == 0) ScreenImage.zero();
+    // Everything read below, to tell whether the next paint would draw the same.
+    Painted& p = painted_;
+    p.valid = true;
+    p.col = col_, p.trow = trow_, p.scale = scale_, p.grid = grid_, p.width = width_, p.height = height_;
+    p.Txtpos = Txtpos, p.Txtoffpos = Txtoffpos, p.Mode = Mode, p.Value = Value, p.ColourCode = ColourCode;
+    p.TextColourIndex = TextColourIndex, p.ShowIcon = ShowIcon;
+    p.Txt = Txt;
+    p.clockText.clear();
+    p.BitMap = BitMap, p.BitMap1 = BitMap1, p.backBitMap = backBitMap;
+    p.Color = Color;
+    p.Font = Font;
     if (!Configured()) return;
     LedImage.setSize(col, trow);
-    LedImage.zero();
     TextLayer.setSize(col, trow);
     Canvas led(LedImage);
 
-    if (!BitMap.isEmpty()) led.stretchDraw(Rect{0, 0, col, trow}, BitMap);
+    // The picture covers every LED; without one they are black.
+    if (BitMap.isEmpty())
+        LedImage.zero();
+    else if (!StretchRgb(LedImage, BitMap))
+        led.stretchDraw(Rect{0, 0, col, trow}, BitMap);
 
     const int64_t charWidth = CharWidth();
     switch (style_.ClockModes ? Mode : 0) {
         case 1:
         case 2: {
-            const QDateTime now = clock_();
-            QString s;
-            if (Mode == 1) {
-                // The colon shows in even half-seconds of the day and hides in odd ones.
-                const bool even = (now.time().msecsSinceStartOfDay() / 500) % 2 == 0;
-                s = now.time().toString(even ? QStringLiteral("hh:mm") : QStringLiteral("hh mm"));
-            } else {
-                s = now.date().toString(QStringLiteral("dd/MM"));
-            }
+            const QString s = ClockText();
+            p.clockText = s;
             TextX = Saturate((int64_t{col_} - charWidth * s.size()) / 2);
             TextY = Saturate(int64_t{trow_} / 2 - arm / 2);
             DrawText(s, true);
@@ -168,9 +232,9 @@ void CrossDisplay::Paint() {
         led.fillRect(Rect{0, trow - arm, arm, trow}, Color);
         led.fillRect(Rect{col - arm, 0, col, arm}, Color);
         led.fillRect(Rect{col - arm, trow - arm, col, trow}, Color);
-        screen.stretchDraw(whole, LedImage);
+        if (!StretchRgb(ScreenImage, LedImage)) screen.stretchDraw(whole, LedImage);
     } else {
-        screen.stretchDraw(whole, LedImage);
+        if (!StretchRgb(ScreenImage, LedImage)) screen.stretchDraw(whole, LedImage);
         const int m = Dimension(int64_t{arm} * (int64_t{scale_} + grid_));
         const int w = width_;
         const int h = height_;

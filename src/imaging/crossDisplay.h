@@ -154,6 +154,9 @@ public:
 
     // Draws the whole screen into ScreenImage (Width × Height).
     void Paint();
+    // False when Paint() would draw what it drew last, ScreenImage unchanged since: the fields,
+    // the cross and the clock's reading are as they were then.
+    bool PaintWouldChange() const;
 
 protected:
     // Width := (Scale + Grid) × Col, Height := (Scale + Grid) × Trow, and the text layer sized.
@@ -177,6 +180,23 @@ private:
     int width_ = 256;
     int height_ = 256;
     Clock clock_;
+
+    // The time or date modes 1 and 2 show now.
+    QString ClockText() const;
+
+    // What the screen was last painted from.
+    struct Painted {
+        bool valid = false;
+        int32_t col = 0, trow = 0, scale = 0, grid = 0;
+        int width = 0, height = 0;
+        int32_t Txtpos = 0, Txtoffpos = 0, Mode = 0, Value = 0, ColourCode = 0, TextColourIndex = 0, ShowIcon = 0;
+        QString Txt;
+        QString clockText;
+        gfx::Bitmap BitMap, BitMap1, backBitMap;
+        gfx::Color Color = gfx::clBlack;
+        gfx::Font Font;
+    };
+    Painted painted_;
 
     // ScrollLength's last measure and what it was measured for.
     mutable QString measuredText_;

@@ -3,13 +3,18 @@
 #include <algorithm>
 
 namespace glimora {
-namespace {
 
-size_t PictureBytes(const gfx::Bitmap& picture) {
+size_t Tgifinfo::PictureBytes(const gfx::Bitmap& picture) {
     return static_cast<size_t>(picture.bytesPerLine()) * static_cast<size_t>(picture.height());
 }
 
-}  // namespace
+std::shared_ptr<const gfx::Bitmap> Tgifinfo::Account(std::unique_ptr<gfx::Bitmap> picture, size_t bytes) {
+    *used_ += bytes;
+    return std::shared_ptr<const gfx::Bitmap>(picture.release(), [used = used_, bytes](const gfx::Bitmap* p) {
+        *used -= bytes;
+        delete p;
+    });
+}
 
 Tgifinfo::Tgifinfo()
     : used_(std::make_shared<size_t>(0)),
@@ -42,14 +47,27 @@ bool Tgifinfo::AddFrame() {
     } else {
         const size_t bytes = PictureBytes(WorkBitmap);
         if (bytes > budget_ - std::min(*used_, budget_)) return false;
-        *used_ += bytes;
-        picture = std::shared_ptr<const gfx::Bitmap>(new gfx::Bitmap(WorkBitmap),
-                                                     [used = used_, bytes](const gfx::Bitmap* p) {
-                                                         *used -= bytes;
-                                                         delete p;
-                                                     });
+        picture = Account(std::make_unique<gfx::Bitmap>(WorkBitmap), bytes);
     }
     list.push_back(std::make_shared<const TbmpList>(FrameNumber, std::move(picture)));
+    return true;
+}
+
+bool Tgifinfo::AddFrames(int slot, FrameSet&& frames) {
+    if (!IsFillable(slot)) return true;
+    size_t total = 0;
+    for (const std::unique_ptr<gfx::Bitmap>& picture : frames.Pictures) total += PictureBytes(*picture);
+    if (total > budget_ - std::min(*used_, budget_)) return false;
+    std::vector<std::shared_ptr<const gfx::Bitmap>> pictures;
+    pictures.reserve(frames.Pictures.size());
+    for (std::unique_ptr<gfx::Bitmap>& picture : frames.Pictures) {
+        const size_t bytes = PictureBytes(*picture);
+        pictures.push_back(Account(std::move(picture), bytes));
+    }
+    std::vector<Frame>& list = lists_[static_cast<size_t>(slot)];
+    list.reserve(list.size() + frames.Numbers.size());
+    for (size_t i = 0; i < frames.Numbers.size(); ++i)
+        list.push_back(std::make_shared<const TbmpList>(frames.Numbers[i], pictures[frames.PictureOf[i]]));
     return true;
 }
 

@@ -37,6 +37,14 @@ public:
     const gfx::Bitmap& Bitmap;  // the frame, at the size its decoder stored it
 };
 
+// Frames made away from the cache, on any thread, to be added to a slot at once.
+struct FrameSet {
+    std::vector<std::unique_ptr<gfx::Bitmap>> Pictures;  // each distinct picture once
+    std::vector<int32_t> Numbers;                        // per frame: its Number
+    std::vector<uint32_t> PictureOf;                     // per frame: its picture's index
+    size_t Bytes = 0;                                    // the pictures' bytes, as the budget counts them
+};
+
 // The cache. Decoders set Slot, empty the slot, then for each frame set FrameNumber, fill
 // WorkBitmap and call AddFrame. Players call FrameCount, SelectFrame, then read Current().
 // The pictures of all slots together stay within a budget.
@@ -64,6 +72,12 @@ public:
     // 0..102. A picture equal to the slot's last one is shared with it. Gives false, adding
     // nothing, when a new picture would take the cache past its budget.
     bool AddFrame();
+    // Appends the set's frames to the slot, its pictures taken as they are. Gives false, adding
+    // nothing, when the pictures would take the cache past its budget; a slot outside 0..102
+    // adds nothing.
+    bool AddFrames(int slot, FrameSet&& frames);
+    // The bytes a picture takes from the budget.
+    static size_t PictureBytes(const gfx::Bitmap& picture);
     // Frames of the slot; 0 for a slot outside 0..102.
     int32_t FrameCount(int slot) const;
     // Makes frame n of the slot, n clamped to 0..count−1, the current frame. A slot outside
@@ -86,6 +100,10 @@ public:
     // Names what the slot's frames were decoded from (a file and how it was decoded), so that
     // another slot decoded from the same can share them; emptying the slot forgets it.
     void SetSource(int slot, const QString& source);
+    // True when the slot's frames were decoded from `source` (not empty).
+    bool HasSource(int slot, const QString& source) const {
+        return IsFillable(slot) && !source.isEmpty() && sources_[static_cast<size_t>(slot)] == source;
+    }
     // When another slot holds frames decoded from `source`, the slot (emptied first) takes the
     // same frames and the name, and true is given; otherwise false and nothing changes.
     bool ShareFrames(int slot, const QString& source);
@@ -93,6 +111,8 @@ public:
 private:
     using Frame = std::shared_ptr<const TbmpList>;
     static bool IsFillable(int slot) { return slot >= 0 && slot < kUnusedSlot; }
+    // The picture, its bytes counted in the cache's until the last frame showing it goes.
+    std::shared_ptr<const gfx::Bitmap> Account(std::unique_ptr<gfx::Bitmap> picture, size_t bytes);
 
     std::array<std::vector<Frame>, kFrameCacheSlots> lists_;
     std::array<QString, kFrameCacheSlots> sources_;

@@ -4,6 +4,7 @@
 // writes and reads; the queue, modem-line and error queries; store and load of the settings.
 // Failures of the port raise EComPort.
 
+#include "platform/notice.h"
 #include "platform/serial/serialDevice.h"
 
 #include <QByteArray>
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -91,10 +93,11 @@ using TComErrorEvent = std::function<void(QObject* Sender, TComErrors Errors)>;
 extern const std::array<const char*, 23> ComErrorTexts;
 
 // A failure of the serial port. The message is the fixed text of ErrorCode (1 to 23);
-// SystemCode is the system's error number at the failure, or -1 when none applies. A failure of
-// a named device adds a second line to the message: the device path and the system's reason
-// ("/dev/ttyUSB0: Input/output error"), so that a user can tell what happened.
-class EComPort : public std::runtime_error {
+// SystemCode is the system's error number at the failure, or -1 when none applies. A failure
+// with a system reason, given with the device, adds a second line to the message: the device
+// path (when there is one) and the reason ("/dev/ttyUSB0: Input/output error"), so that a user
+// can tell what happened.
+class EComPort : public NoticeError {
 public:
     explicit EComPort(int32_t errorCode, int32_t systemCode = -1);
     EComPort(int32_t errorCode, int32_t systemCode, const QString& device);
@@ -252,6 +255,11 @@ TComEvents CommMaskToEvents(uint32_t mask);
 struct AsyncRecord {
     uint8_t Kind = 0;  // 0 write, 1 read
     int32_t Transferred = 0;
+    // A write: handed to the port, and abandoned when its bytes have not left by the deadline
+    // (none when both write time-outs are 0).
+    bool Started = false;
+    bool Limited = false;
+    std::chrono::steady_clock::time_point Deadline{};
 };
 using PAsyncRecord = std::unique_ptr<AsyncRecord>;
 
@@ -259,17 +267,28 @@ using PAsyncRecord = std::unique_ptr<AsyncRecord>;
 // of them by the port's SyncMethod: under smThreadSync it hands them to the component's thread
 // and waits until the handlers have run. Stopping it never waits on that hand-over, so the port
 // can be closed from inside a handler or while the component's thread waits for the thread.
+// It runs on a thread of its own, or on the worker its port holds (TCustomComPort::
+// HoldEventThread), which outlives it and runs the event thread of the port's next open.
 class TComThread {
 public:
+    struct Worker;
+
     // Sets the port's event mask from its Events and starts the thread.
     explicit TComThread(TCustomComPort* owner);
-    // Stops the thread and waits for its end (unless called on the thread itself).
+    // Stops the thread; once it makes no further call on the port, clears the port's event mask
+    // and discards both driver queues. Waits for the thread's end unless it runs on a held
+    // worker or this is the thread itself.
     ~TComThread();
     TComThread(const TComThread&) = delete;
     TComThread& operator=(const TComThread&) = delete;
 
     void StopEventThread();
     TCustomComPort* OwnerPort() const;
+
+    // Starts a worker, and ends one: it finishes the event thread it runs, then its own thread
+    // is joined (or, on that thread itself, left to end alone).
+    static std::shared_ptr<Worker> StartWorker();
+    static void EndWorker(const std::shared_ptr<Worker>& worker);
 
 private:
     struct Shared;
@@ -283,6 +302,7 @@ private:
                               const std::shared_ptr<Ticket>& ticket);
 
     std::shared_ptr<Shared> shared_;
+    std::shared_ptr<Worker> worker_;
     std::thread thread_;
 };
 
@@ -334,7 +354,16 @@ public:
     TSettingGroups SettingGroups() const { return settingGroups_; }
     void SetSettingGroups(TSettingGroups value) { settingGroups_ = value; }
 
+    // While held, the thread that runs the event thread is started once and serves every open
+    // until the hold is released: a caller that opens and closes the port around every frame of
+    // an operation starts and joins one thread for the operation, not one a frame. Releasing
+    // ends that thread (at the close, when the port is open).
+    void HoldEventThread(bool hold);
+    bool EventThreadHeld() const { return holdEventThread_; }
+
     bool PortHandleValid() const { return device_->IsOpen(); }
+    // The system's error number of the last device open that failed; 0 after one that worked.
+    int LastOpenError() const { return openError_; }
     bool ThreadStarted() const { return threadStarted_; }
     TComThread* EventThread() const { return eventThread_.get(); }
 
@@ -374,9 +403,11 @@ public:
     virtual void ReadFromRegistry(SettingsStore& store, const QString& key);
     virtual void ReadFromIni(const QString& fileName);
 
-    // Blocking writes. They return after the write has ended and the component's thread has
-    // processed its events at least once, then until the transmit queue was reported empty or
-    // a millisecond has passed. Write failures are not reported.
+    // Blocking writes. They return once the bytes have left the port (its transmit queue is
+    // empty), having processed the component's thread's events at least once and all the while
+    // they wait. The write time-outs bound the wait (WriteTotalMultiplier a byte plus
+    // WriteTotalConstant, none when both are 0): a line that does not move by then has the rest
+    // of the write dropped. Write failures are not reported.
     void WriteByte(uint8_t value);
     void WriteText(const QByteArray& text);
     int32_t SendBuffer(const void* buffer, int32_t count);
@@ -387,6 +418,7 @@ public:
     int32_t ReceiveBuffer(void* buffer, int32_t count);
     int32_t StartRead(void* buffer, int32_t count, AsyncRecord* record);
     int32_t StartReadText(QByteArray& text, int32_t count, AsyncRecord* record);
+    // Waits for a read or write to end; a write ends when its bytes have left the port.
     int32_t AwaitTransfer(AsyncRecord* record);
     void NewAsyncRecord(PAsyncRecord& record);
     void FreeAsyncRecord(PAsyncRecord& record);
@@ -447,6 +479,8 @@ private:
     friend class TComThread;
 
     bool CanApply() const { return connected_ && !loading_; }
+    // Processes the component's thread's events while a write's bytes leave the port.
+    void WaitForOutput(AsyncRecord& record);
     // Raises EComPort `code` for the system error `error` of this port's device.
     [[noreturn]] void RaisePortError(int32_t code, int error) const;
     // Stops the thread and releases the device without events or exceptions.
@@ -457,7 +491,10 @@ private:
 
     std::unique_ptr<TComThread> eventThread_;
     bool threadStarted_ = false;
+    bool holdEventThread_ = false;
+    std::shared_ptr<TComThread::Worker> eventWorker_;  // while held, from the first open on
     std::unique_ptr<SerialDevice> device_;
+    int openError_ = 0;
     bool connected_ = false;
     bool loading_ = false;
     int32_t baudRate_ = 9600;

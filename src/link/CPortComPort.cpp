@@ -8,6 +8,7 @@
 #include <QMetaObject>
 
 #include <exception>
+#include <utility>
 
 namespace glimora {
 namespace {
@@ -106,6 +107,7 @@ TCustomComPort::~TCustomComPort() {
         // The port is closed below whatever failed.
     }
     Teardown();
+    TComThread::EndWorker(std::exchange(eventWorker_, nullptr));
 }
 
 void TCustomComPort::Teardown() noexcept {
@@ -113,6 +115,13 @@ void TCustomComPort::Teardown() noexcept {
     threadStarted_ = false;
     device_->Close();
     connected_ = false;
+    if (!holdEventThread_) TComThread::EndWorker(std::exchange(eventWorker_, nullptr));
+}
+
+void TCustomComPort::HoldEventThread(bool hold) {
+    holdEventThread_ = hold;
+    // An open port's event thread keeps its worker until the close.
+    if (!hold && !eventThread_) TComThread::EndWorker(std::exchange(eventWorker_, nullptr));
 }
 
 void TCustomComPort::BeginLoading() { loading_ = true; }
@@ -256,6 +265,7 @@ void TCustomComPort::OpenPort() {
         ConfigurePort();
         threadStarted_ = false;
         if (!events_.empty()) {
+            if (holdEventThread_ && !eventWorker_) eventWorker_ = TComThread::StartWorker();
             eventThread_ = std::make_unique<TComThread>(this);
             threadStarted_ = true;
         }
@@ -285,13 +295,14 @@ void TCustomComPort::ClosePort() {
         eventThread_.reset();
         threadStarted_ = false;
     }
+    if (!holdEventThread_) TComThread::EndWorker(std::exchange(eventWorker_, nullptr));
     DropHandle();
     connected_ = false;
     FireAfterClose();
     if (purgeFailure) std::rethrow_exception(purgeFailure);
 }
 
-void TCustomComPort::AcquireHandle() { device_->Open(QFile::encodeName(port_).toStdString()); }
+void TCustomComPort::AcquireHandle() { openError_ = device_->Open(QFile::encodeName(port_).toStdString()); }
 
 void TCustomComPort::DropHandle() { device_->Close(); }
 

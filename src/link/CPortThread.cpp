@@ -62,7 +62,10 @@ struct TComThread::Shared {
     std::mutex mutex;
     std::condition_variable changed;
     std::shared_ptr<Ticket> current;  // the hand-over the thread waits for, under `mutex`
-    bool selfStopped = false;         // touched only by the thread itself
+    // Under `mutex`: the thread is in a call on the port, or runs handlers itself (smNone); once
+    // it is not and `quit` is set, it makes no further call on the port.
+    bool busy = false;
+    std::thread::id runner;  // the thread running Execute, under `mutex`
 };
 
 // One hand-over to the owner's thread. Cancelled by StopEventThread: a cancelled hand-over that
@@ -72,25 +75,81 @@ struct TComThread::Ticket {
     bool done = false;
 };
 
-TComThread::TComThread(TCustomComPort* owner) : shared_(std::make_shared<Shared>()) {
+// A thread that runs one event thread after the other, each until it is stopped.
+struct TComThread::Worker {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::shared_ptr<Shared> job;  // the next event thread to run
+    bool ending = false;
+    std::thread thread;
+
+    static void Main(const std::shared_ptr<Worker>& self) {
+        for (;;) {
+            std::shared_ptr<Shared> job;
+            {
+                std::unique_lock lock(self->mutex);
+                self->changed.wait(lock, [&] { return self->job != nullptr || self->ending; });
+                if (self->job == nullptr) return;
+                job = std::move(self->job);
+            }
+            Execute(job);
+        }
+    }
+};
+
+std::shared_ptr<TComThread::Worker> TComThread::StartWorker() {
+    auto worker = std::make_shared<Worker>();
+    worker->thread = std::thread([worker] { Worker::Main(worker); });
+    return worker;
+}
+
+void TComThread::EndWorker(const std::shared_ptr<Worker>& worker) {
+    if (worker == nullptr) return;
+    {
+        std::lock_guard lock(worker->mutex);
+        worker->ending = true;
+    }
+    worker->changed.notify_all();
+    if (!worker->thread.joinable()) return;
+    if (worker->thread.get_id() == std::this_thread::get_id())
+        worker->thread.detach();  // it returns once the handler that ended it has
+    else
+        worker->thread.join();
+}
+
+TComThread::TComThread(TCustomComPort* owner) : shared_(std::make_shared<Shared>()), worker_(owner->eventWorker_) {
     shared_->owner = owner;
     shared_->device = owner->device_.get();
     shared_->syncMethod = owner->syncMethod_;
     shared_->device->SetEventMask(EventsToCommMask(owner->events_));
-    thread_ = std::thread([shared = shared_] { Execute(shared); });
+    if (worker_ == nullptr) {
+        thread_ = std::thread([shared = shared_] { Execute(shared); });
+        return;
+    }
+    {
+        std::lock_guard lock(worker_->mutex);
+        worker_->job = shared_;
+    }
+    worker_->changed.notify_all();
 }
 
 TComThread::~TComThread() {
     StopEventThread();
-    if (!thread_.joinable()) return;
-    if (thread_.get_id() == std::this_thread::get_id()) {
+    std::unique_lock lock(shared_->mutex);
+    if (shared_->runner == std::this_thread::get_id()) {
         // Closed from a handler running on this very thread (smNone): it ends by itself once the
         // handler returns, without touching the port again.
-        shared_->selfStopped = true;
-        thread_.detach();
-    } else {
-        thread_.join();
+        lock.unlock();
+        if (thread_.joinable()) thread_.detach();
+        return;
     }
+    // A thread in a call on the port leaves it at once (StopEventThread cancelled the wait); one
+    // waiting for a hand-over, or not started yet, is not waited for.
+    shared_->changed.wait(lock, [&] { return !shared_->busy; });
+    lock.unlock();
+    shared_->device->SetEventMask(0);
+    shared_->device->Purge(serial::kPurgeTxClear | serial::kPurgeRxClear);
+    if (thread_.joinable()) thread_.join();
 }
 
 TCustomComPort* TComThread::OwnerPort() const { return shared_->owner; }
@@ -107,9 +166,20 @@ void TComThread::StopEventThread() {
 
 void TComThread::Execute(const std::shared_ptr<Shared>& shared) {
     try {
-        while (!shared->quit) {
+        for (;;) {
+            {
+                std::lock_guard lock(shared->mutex);
+                if (shared->quit) break;
+                shared->runner = std::this_thread::get_id();
+                shared->busy = true;
+            }
             uint32_t mask = 0;
             const int error = shared->device->WaitEvent(mask);
+            {
+                std::lock_guard lock(shared->mutex);
+                shared->busy = false;
+            }
+            shared->changed.notify_all();
             if (shared->quit) break;
             if (error != 0) {
                 // The port can no longer be waited on: wait for the close instead of spinning.
@@ -126,10 +196,9 @@ void TComThread::Execute(const std::shared_ptr<Shared>& shared) {
     } catch (...) {
         qWarning("Serial port event handler failed");
     }
-    if (!shared->selfStopped) {
-        shared->device->SetEventMask(0);
-        shared->device->Purge(serial::kPurgeTxClear | serial::kPurgeRxClear);
-    }
+    std::lock_guard lock(shared->mutex);
+    shared->busy = false;
+    shared->changed.notify_all();
 }
 
 void TComThread::ForwardEvents(const std::shared_ptr<Shared>& shared, TComEvents events) {
@@ -151,9 +220,24 @@ void TComThread::ForwardEvents(const std::shared_ptr<Shared>& shared, TComEvents
         case smWindowSync:
             PostEventMessages(shared, events);
             return;
-        case smNone:
+        case smNone: {
+            // The handlers run here and call on the port.
+            {
+                std::lock_guard lock(shared->mutex);
+                if (shared->quit) return;
+                shared->busy = true;
+            }
+            struct Idle {
+                Shared& shared;
+                ~Idle() {
+                    std::lock_guard lock(shared.mutex);
+                    shared.busy = false;
+                    shared.changed.notify_all();
+                }
+            } idle{*shared};
             DeliverEvents(shared, events, nullptr);
             return;
+        }
     }
 }
 

@@ -3,16 +3,27 @@
 #include "link/CPort.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 
+#include <algorithm>
 #include <chrono>
-#include <thread>
 
 namespace glimora {
 namespace {
 
-int64_t TickCount() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+using Clock = std::chrono::steady_clock;
+
+// How long a write waits between two looks at the port's queue at most, so that the events keep
+// their pace while a long write leaves.
+constexpr int64_t kOutputPollMs = 5;
+
+// Handles the events that come within `ms` milliseconds, and returns once some came (or the time
+// is up): the wait neither spins the processor nor holds the events back.
+void ProcessEventsWithin(int64_t ms) {
+    QObject guard;
+    QTimer::singleShot(std::chrono::milliseconds(ms), Qt::PreciseTimer, &guard, [] {});
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 }  // namespace
@@ -26,21 +37,45 @@ int32_t TCustomComPort::StartWrite(const void* buffer, int32_t count, AsyncRecor
     record->Kind = 0;
     record->Transferred = 0;
     TxEmptyFlag = 0;
+    // The time-outs count from the start of the write to its last byte on the line.
+    const uint64_t multiplier = static_cast<uint32_t>(timeouts_.WriteTotalMultiplier());
+    const uint64_t constant = static_cast<uint32_t>(timeouts_.WriteTotalConstant());
+    const uint64_t bytes = count > 0 ? static_cast<uint64_t>(count) : 0;
+    record->Limited = multiplier != 0 || constant != 0;
+    record->Deadline =
+        Clock::now() + std::chrono::milliseconds(std::min<uint64_t>(multiplier * bytes + constant, uint64_t(1) << 40));
     size_t written = 0;
     // Write failures are not reported: a write to a port that is not open sends nothing.
     if (buffer && count > 0) device_->Write({static_cast<const uint8_t*>(buffer), static_cast<size_t>(count)}, written);
     record->Transferred = static_cast<int32_t>(written);
+    record->Started = written > 0;
 
-    // Let the owner's thread run its events (the transmit-empty one among them), then until the
-    // queue is reported empty or the millisecond tick moves on.
+    // The owner's thread runs its events at least once for every write.
     QCoreApplication::processEvents();
-    if (TxEmptyFlag) return record->Transferred;
-    const int64_t start = TickCount();
-    while (TickCount() - start < 1 && !TxEmptyFlag) {
-        QCoreApplication::processEvents();
-        std::this_thread::yield();
-    }
     return record->Transferred;
+}
+
+void TCustomComPort::WaitForOutput(AsyncRecord& record) {
+    const int64_t rate = std::max<int32_t>(baudRate_, 1);
+    for (;;) {
+        uint32_t pending = 0;
+        // A port that cannot tell (closed, or gone) has nothing left to wait for.
+        if (device_->PendingOutput(pending) != 0 || pending == 0) return;
+        const Clock::time_point now = Clock::now();
+        if (record.Limited && now >= record.Deadline) {
+            // The port abandons a write whose time-outs ran out: what has not left is dropped.
+            device_->Purge(serial::kPurgeTxAbort);
+            record.Transferred = std::max<int32_t>(0, record.Transferred - static_cast<int32_t>(pending));
+            return;
+        }
+        // About the time the bytes still need on the line, a few milliseconds at most.
+        int64_t wait = std::clamp<int64_t>((int64_t(pending) * 10 * 1000 + rate - 1) / rate, 1, kOutputPollMs);
+        if (record.Limited) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(record.Deadline - now).count();
+            wait = std::clamp<int64_t>(left, 1, wait);
+        }
+        ProcessEventsWithin(wait);
+    }
 }
 
 int32_t TCustomComPort::SendBuffer(const void* buffer, int32_t count) {
@@ -92,7 +127,11 @@ QByteArray TCustomComPort::ReadText(int32_t count) {
 
 int32_t TCustomComPort::AwaitTransfer(AsyncRecord* record) {
     if (!record) throw EComPort(4);
-    // Transfers end within their time-outs inside the start routines.
+    // Reads end within their time-outs inside StartRead; a write ends once its bytes have left.
+    if (record->Kind == 0 && record->Started) {
+        WaitForOutput(*record);
+        record->Started = false;
+    }
     return record->Transferred;
 }
 

@@ -4,11 +4,12 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <exception>
-#include <thread>
 
 #include "platform/serial/serialPorts.h"
+#include "platform/serial/serialTiming.h"
 #include "project/projectRecords.h"
 
 namespace glimora {
@@ -35,7 +36,11 @@ ReceiverSet SelectedInTable(const ReceiverTableRecord& table) {
     return selected;
 }
 
-SignLink::SignLink(SignLinkHost& host, const LinkProfile& profile) : host_(host), profile_(profile), parser_(profile_) {
+SignLink::SignLink(SignLinkHost& host, const LinkProfile& profile)
+    : SignLink(host, profile, CreatePosixSerialDevice()) {}
+
+SignLink::SignLink(SignLinkHost& host, const LinkProfile& profile, std::unique_ptr<SerialDevice> device)
+    : host_(host), profile_(profile), mycomm1_(nullptr, std::move(device)), parser_(profile_) {
     // No flow control and DTR/RTS off are the component's defaults; every event is watched.
     mycomm1_.SetEvents(kAllComEvents);
     mycomm1_.OnRxChar = [this](QObject* sender, int32_t count) { mycomm1RxChar(sender, count); };
@@ -49,12 +54,16 @@ SignLink::OperationScope::OperationScope(SignLink& link, LinkState kind)
         link_.state_ = kind == LinkState::Idle ? LinkState::Operation : kind;
         link_.selectedCount_ = 0;
         link_.selected_.reset();
+        // The port opens and closes around every frame; its event thread's own thread is
+        // started once for the operation.
+        link_.mycomm1_.HoldEventThread(true);
     }
 }
 
 SignLink::OperationScope::~OperationScope() {
     if (!started_) return;
     link_.ClosePortQuietly();
+    link_.mycomm1_.HoldEventThread(false);
     if (std::uncaught_exceptions() > exceptions_) {
         // The operation did not finish: nobody may read it as a success.
         try {
@@ -100,16 +109,12 @@ void SignLink::SendFrame(uint8_t target, uint8_t command, std::span<const uint8_
     parser_.Clear();
 
     allAcked_ = false;
-    if (OpenForFrame()) {
-        for (int attempt = 0; attempt < profile_.Attempts && !allAcked_; ++attempt) {
-            WriteAttempt(frame);
-            WaitForAcks(AckTimeoutMs());
-        }
-        mycomm1_.ClosePort();
-    } else {
-        // Nothing went out, so there is nothing to wait for.
-        allAcked_ = EveryExpectedAcked();
+    OpenForFrame();
+    for (int attempt = 0; attempt < profile_.Attempts && !allAcked_; ++attempt) {
+        WriteAttempt(frame);
+        WaitForAcks(AckTimeoutMs());
     }
+    mycomm1_.ClosePort();
 
     if (allAcked_) return;
     nobodyAnswered_ = true;
@@ -123,20 +128,18 @@ void SignLink::SendFrame(uint8_t target, uint8_t command, std::span<const uint8_
     }
 }
 
-bool SignLink::OpenForFrame() {
+void SignLink::OpenForFrame() {
     const int index = host_.ComIndex();
-    if (index < 0 || index >= ports_.size() || ports_[index].isEmpty()) return false;
-    try {
-        mycomm1_.SetPort(ports_[index]);
-        if (!mycomm1_.OpenWithSettings(QString::fromLatin1(profile_.PortSettings))) return false;
-    } catch (const EComPort&) {
-        // A port that opens but refuses its settings is as good as missing.
-        ClosePortQuietly();
-        return false;
+    // No port to open is a port that cannot be opened, not a line on which nobody answered.
+    if (index < 0 || index >= ports_.size() || ports_[index].isEmpty()) throw EComPort(1, ENODEV, QString());
+    mycomm1_.SetPort(ports_[index]);
+    // Settings the port refuses raise with the port closed again.
+    if (!mycomm1_.OpenWithSettings(QString::fromLatin1(profile_.PortSettings))) {
+        const int error = mycomm1_.LastOpenError();
+        throw EComPort(1, error != 0 ? error : ENODEV, ports_[index]);
     }
     // Give the line a moment after the open before the first byte.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    return true;
+    SleepPrecisely(std::chrono::milliseconds(2));
 }
 
 void SignLink::ClosePortQuietly() noexcept {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -60,6 +61,8 @@ enum class LinkState { Idle, Operation, Upload };
 class SignLink {
 public:
     SignLink(SignLinkHost& host, const LinkProfile& profile);
+    // A link whose port drives `device` (tests use a device that models the line).
+    SignLink(SignLinkHost& host, const LinkProfile& profile, std::unique_ptr<SerialDevice> device);
     ~SignLink();
     SignLink(const SignLink&) = delete;
     SignLink& operator=(const SignLink&) = delete;
@@ -110,10 +113,11 @@ public:
     void SelectReceivers(const ReceiverSet& selection);
     void SelectReceivers();
     // Writes one frame to `target` with `command` and `payload`: up to Attempts writes, each
-    // followed by a wait for every expected receiver. Receivers silent through all attempts are
-    // dropped; when nobody answered, the operation's later frames are skipped (when the profile
-    // says so). A port that cannot be opened writes nothing and waits for nothing: the frame
-    // counts as unanswered by everyone.
+    // followed by a wait for every expected receiver once the frame has left the port. Receivers
+    // silent through all attempts are dropped; when nobody answered, the operation's later
+    // frames are skipped (when the profile says so). No port chosen, a port that cannot be
+    // opened and one that refuses its settings raise EComPort (1, or 7 to 9) naming the device
+    // and the reason: nothing is written.
     void SendFrame(uint8_t target, uint8_t command, std::span<const uint8_t> payload);
     // Returns when every expected receiver acknowledged, timeoutMs passed, or the tick wrapped.
     void WaitForAcks(int timeoutMs);
@@ -142,8 +146,9 @@ public:
 private:
     static bool InRange(int id) { return id >= 0 && id < 256; }
     LinkOutcome RunCommand(uint8_t command, std::span<const uint8_t> payload, bool clock);
-    // Opens the chosen port for one frame; false when there is none or it cannot be opened.
-    bool OpenForFrame();
+    // Opens the chosen port for one frame, then lets the line settle; raises EComPort when there
+    // is none or it cannot be opened or set up.
+    void OpenForFrame();
     void ClosePortQuietly() noexcept;
     void WriteAttempt(const std::vector<uint8_t>& frame);
     bool EveryExpectedAcked() const;

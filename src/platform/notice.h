@@ -54,6 +54,7 @@ enum class NoticeId : int {
     AnimationNotFound,       // Animation file "%1" not found in "%2"
     AnimationTooBig,         // Animation "%1" does not fit in the frame cache (%2 MB)
     AnimationOutOfMemory,    // Cannot decode animation "%1": Out of memory
+    AnimationCannotDecode,   // Cannot decode animation "%1"
     CannotOpenVideo,         // Cannot open video "%1": %2
     CannotReadVideo,         // Cannot read video "%1": %2
     CannotDecodeVideo,       // Cannot decode video "%1": %2
@@ -77,6 +78,8 @@ enum class NoticeId : int {
 
     // The signs
     NoReceiverAnswered,  // No receiver answered
+    PortDeviceLine,      // %1 (the port's own text), then the device line: %2: %3
+    PortReasonLine,      // %1 (the port's own text), then the system's reason: %2
 
     // The window
     AnimationsWithoutFrames,  // Nothing was sent. … %1 (the names, one per line) …

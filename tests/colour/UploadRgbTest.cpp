@@ -398,20 +398,22 @@ TEST_F(UploadRgbTest, LimitsOfTheAreaAndOfTheSixteenBitFields) {
         numbering.pictures = 0;
         project.PlayList.Count = 0;
         for (int32_t code : c.codes) Append(code);
-        // Without the sign's port nobody answers, at once: the accepted cases go on to the sending.
+        // Without the sign's port the sending stops at once with the port's error: the accepted
+        // cases get that far, the refused ones never open it.
         link.SetPorts(c.refused ? QStringList{QString::fromStdString(sign->SlavePath())} : QStringList{});
-        const UploadResult result = limitedUpload.Send1Click();
-        EXPECT_EQ(rendered.FrameCount(), c.frames);
-        ASSERT_EQ(rendered.Buffer().StoredFrames(), std::min(c.frames, 80000));
         if (c.refused) {
+            const UploadResult result = limitedUpload.Send1Click();
             EXPECT_EQ(result, (UploadResult{LinkOutcome::TooBig, 0}));
+            EXPECT_EQ(host.finished, (std::vector<UploadResult>{result}));
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             EXPECT_TRUE(sign->Frames().empty());
         } else {
-            EXPECT_EQ(result, (UploadResult{LinkOutcome::Sent, 0}));
+            EXPECT_THROW(limitedUpload.Send1Click(), EComPort);
+            EXPECT_TRUE(host.finished.empty());
             EXPECT_EQ(host.Result(1), "ERROR");
         }
-        EXPECT_EQ(host.finished, (std::vector<UploadResult>{result}));
+        EXPECT_EQ(rendered.FrameCount(), c.frames);
+        ASSERT_EQ(rendered.Buffer().StoredFrames(), std::min(c.frames, 80000));
         EXPECT_FALSE(link.Uploading());
     }
 

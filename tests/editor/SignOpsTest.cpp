@@ -222,8 +222,8 @@ TEST_F(SignOps, TheWindowSaysWhyAnUploadDidNotGetThrough) {
     EXPECT_EQ(prompts.messages[0].text, "Play List too big");
     EXPECT_EQ(Result(1), "") << "the receiver column is left alone";
 
-    // A port that is not there (the stored choice is past the list): every frame goes
-    // unanswered at once.
+    // A port that is not there (the stored choice is past the list): the port is named as the
+    // failure, not the receivers.
     forms.reset();
     StoreSetting("VKDcom", "7");
     Start();
@@ -237,7 +237,7 @@ TEST_F(SignOps, TheWindowSaysWhyAnUploadDidNotGetThrough) {
     EXPECT_EQ(Result(1), "ERROR");
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].kind, Prompts::Kind::Error);
-    EXPECT_EQ(prompts.messages[0].text, "No receiver answered");
+    EXPECT_EQ(prompts.messages[0].text, "Unable to open com port\nNo such device");
     EXPECT_EQ(CommandStates(), std::vector<bool>(CommandStates().size(), true));
 }
 

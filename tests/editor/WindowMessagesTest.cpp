@@ -1,8 +1,8 @@
 // The program's own messages reach the user in the window's language, on the paths they are
 // made on: a refused project file, a folder chosen as one, a failed save, a missing or too large
 // animation, a video that is none, a name the language cannot hold, a missing project, a Send refused for animations
-// without frames, an ignored language file, an upload nobody took, and an error that leaves an
-// event handler. The words are those a reader of each language expects, in full.
+// without frames, an ignored language file, an upload nobody took, a port that is not there, and
+// an error that leaves an event handler. The words are those a reader of each language expects, in full.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@
 
 #include "controls/mycheckbox.h"
 #include "editor/languageTable.h"
+#include "fakesign/fakeSign.h"
 #include "panelFixture.h"
 #include "platform/ui/errorHandler.h"
 #include "translatedTexts.h"
@@ -176,14 +177,28 @@ TEST_F(WindowMessages, AnIgnoredLanguageFileIsNamedInGreek) {
                                               u"αρχείο."));
 }
 
+// The line works and the sign stays silent: the upload nobody took, in Russian.
 TEST_F(WindowMessages, AnUploadNobodyTookSaysSoInRussian) {
-    // A port that is not there (the stored choice is past the list): every frame goes
-    // unanswered at once.
-    StoreSetting("VKDcom", "7");
+    fakesign::Options options(fakesign::Edition::RedGreen48);
+    options.Receivers = {1};
+    fakesign::FakeSign sign(options);
+    ASSERT_TRUE(sign.IsValid());
+    sign.AddSilence(fakesign::Silence{});
+    qputenv("GLIMORA_SERIAL_PORTS", QByteArray::fromStdString(sign.SlavePath()));
     StartIn("Russia1");
     Click(Find<Tmycheckbox>("mycheckbox19"));
     Find<QToolButton>("ToolButton4")->click();
     EXPECT_EQ(Shown(), QString::fromUtf16(u"Ни один приёмник не ответил"));
+}
+
+// A port that is not there: the port's own text, as the design words it, and the system's
+// reason in the window's language.
+TEST_F(WindowMessages, APortThatIsNotThereIsNamedInGreek) {
+    StoreSetting("VKDcom", "7");
+    StartIn("Greece1");
+    Click(Find<Tmycheckbox>("mycheckbox19"));
+    Find<QToolButton>("ToolButton4")->click();
+    EXPECT_EQ(Shown(), QString::fromUtf16(u"Unable to open com port\nΔεν υπάρχει τέτοια συσκευή"));
 }
 
 // An exception that is no error of the program's own, leaving an event handler, is shown by

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -247,12 +248,16 @@ bool FakeSign::WaitForFrames(size_t count, std::chrono::milliseconds timeout) co
 }
 
 void FakeSign::Run() {
+    // A paced answer goes out when the line would have carried it, to the microsecond: a wait
+    // rounded up to the millisecond, the timer's slack or the scheduler's wake-up would each add
+    // to every frame's turnaround as if the editor were slow. So the sign wakes a little ahead
+    // and looks at the line without waiting until the answer is due.
+    constexpr auto kWakeAhead = std::chrono::microseconds(200);
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
     for (;;) {
-        // A paced answer goes out when the line would have carried it, to the microsecond: a
-        // wait rounded up to the millisecond would add to every frame's turnaround.
         std::chrono::nanoseconds wait = std::chrono::milliseconds(100);
         if (!pending_.empty())
-            wait = std::clamp<std::chrono::nanoseconds>(pending_.front().At - Clock::now(), {}, wait);
+            wait = std::clamp<std::chrono::nanoseconds>(pending_.front().At - Clock::now() - kWakeAhead, {}, wait);
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait);
         const timespec timeout{static_cast<time_t>(seconds.count()), static_cast<long>((wait - seconds).count())};
         pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};

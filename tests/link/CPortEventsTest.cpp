@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <thread>
@@ -214,6 +215,30 @@ TEST(CPortEvents, WithoutSynchronisationHandlersRunOnTheEventThreadAndMayCloseTh
     // The self-stopped thread leaves the closed device alone.
     ProcessEventsFor(50);
     EXPECT_EQ(fake.state->Count("Purge 12"), 0);
+}
+
+// While the port holds its event thread, one thread serves every open: the events of each open
+// still reach the handlers, and no call reaches the port between a close and the next open.
+TEST(CPortEvents, AHeldEventThreadServesEveryOpenAndLeavesTheClosedPortAlone) {
+    FakePort fake;
+    QByteArray received;
+    fake.port.OnRxChar = [&](QObject*, int32_t count) { received += fake.port.ReadText(count); };
+    fake.port.HoldEventThread(true);
+    for (const char* text : {"a", "b", "c"}) {
+        fake.port.OpenPort();
+        ASSERT_TRUE(fake.port.ThreadStarted());
+        fake.state->Receive(text);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return received.endsWith(text); })) << text;
+        fake.port.ClosePort();
+        ProcessEventsFor(20);
+    }
+    fake.port.HoldEventThread(false);
+    EXPECT_EQ(received, "abc");
+    std::lock_guard lock(fake.state->mutex);
+    EXPECT_EQ(fake.state->waiters.size(), 1u);
+    EXPECT_EQ(fake.state->waiters.count(std::this_thread::get_id()), 0u);
+    EXPECT_EQ(fake.state->callsWhileClosed, 0);
+    EXPECT_EQ(std::count(fake.state->calls.begin(), fake.state->calls.end(), "Purge 12"), 3);
 }
 
 TEST(CPortEvents, ClosingFromAHandlerStopsTheRestOfTheSet) {

@@ -3,17 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTimer>
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <limits>
 #include <numeric>
 #include <stdexcept>
 #include <thread>
 
+#include "CPortTestHelpers.h"
 #include "SignTestHost.h"
 #include "editions/colour/linkRgb.h"
 #include "editions/edition48.h"
 #include "link/signCommands.h"
+#include "platform/serial/serialDevice.h"
 
 namespace glimora::test {
 namespace {
@@ -158,30 +163,78 @@ TEST_F(SignLinkTest, NoReceiverSelectedSendsNothingAndClearsTheResults) {
     for (int id = 1; id < 256; ++id) EXPECT_EQ(host.Result(id), "") << id;
 }
 
-TEST_F(SignLinkTest, MissingPortEndsInErrorsWithoutWaiting) {
+// A port that cannot be opened or set up ends the operation before anything is written, with
+// the component's error naming the device and the system's reason: it is the port's failure,
+// not receivers that did not answer. The port is left free for the next operation.
+TEST_F(SignLinkTest, PortFailuresNameTheDeviceAndTheReason) {
+    Open(Receivers({4, 6}));
+    const QString pty = link.Ports().first();
+    auto busy = CreatePosixSerialDevice();
+    LinkProfile evenParity = kLink48;
+    evenParity.PortSettings = "9600,E,8,1";  // a pseudo-terminal has no parity
     struct Case {
         const char* name;
         QStringList ports;
         int comIndex;
-    } cases[] = {
-        {"index past the list", {"/dev/null-port"}, 1},
-        {"negative index", {"/dev/null-port"}, -1},
-        {"empty list", {}, 0},
-        {"no such device", {"/nonexistent/ttyS99"}, 0},
-        {"not a terminal", {"/dev/null"}, 0},
+        const LinkProfile& profile;
+        std::function<void(SignLink&)> prepare;
+        int code;
+        std::string text;
     };
+    const std::string none = "Unable to open com port\nNo such device";
+    const std::string onPty = "\n" + pty.toStdString() + ": ";
+    const auto busyPort = [&](SignLink&) { ASSERT_EQ(busy->Open(QFile::encodeName(pty).toStdString()), 0); };
+    const auto eventChar = [](SignLink& l) { l.Port().SetEventChar('\n'); };
+    const auto bigQueue = [](SignLink& l) { l.Port().Buffer().SetOutputSize(1 << 20); };
+    // clang-format off
+    const Case cases[] = {
+        {"index past the list", {pty}, 1, kLink48, nullptr, 1, none},
+        {"negative index", {pty}, -1, kLink48, nullptr, 1, none},
+        {"empty list", {}, 0, kLink48, nullptr, 1, none},
+        {"no such device", {"/nonexistent/ttyS99"}, 0, kLink48, nullptr, 1,
+         "Unable to open com port\n/nonexistent/ttyS99: No such file or directory"},
+        {"not a terminal", {"/dev/null"}, 0, kLink48, nullptr, 1,
+         "Unable to open com port\n/dev/null: Inappropriate ioctl for device"},
+        {"held by another program", {pty}, 0, kLink48, busyPort, 1,
+         "Unable to open com port" + onPty + "Device or resource busy"},
+        {"line settings refused", {pty}, 0, evenParity, nullptr, 7,
+         "SetCommState function failed" + onPty + "Invalid argument"},
+        {"event character refused", {pty}, 0, kLink48, eventChar, 7,
+         "SetCommState function failed" + onPty + "Invalid argument"},
+        {"output queue refused", {pty}, 0, kLink48, bigQueue, 9,
+         "SetupComm function failed" + onPty + "Invalid argument"},
+    };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        link.SetPorts(c.ports);
+        SignLink failing(host, c.profile);
+        failing.SetPorts(c.ports);
+        if (c.prepare) c.prepare(failing);
         host.comIndex = c.comIndex;
         host.Select({4, 6});
+        host.results.clear();
         host.waitPasses = 0;
-        EXPECT_EQ(link.SyncTime1Click(), LinkOutcome::Sent);
-        EXPECT_EQ(host.waitPasses, 0);
+        try {
+            failing.SyncTime1Click();
+            ADD_FAILURE() << "no exception";
+        } catch (const EComPort& e) {
+            EXPECT_EQ(e.ErrorCode, c.code);
+            EXPECT_EQ(std::string(e.what()), c.text);
+        }
+        EXPECT_EQ(host.waitPasses, 0) << "nothing was written, so nothing was waited for";
         EXPECT_EQ(host.Result(4), "ERROR");
         EXPECT_EQ(host.Result(6), "ERROR");
-        EXPECT_FALSE(link.OperationRunning());
+        EXPECT_FALSE(failing.OperationRunning());
+        EXPECT_FALSE(failing.Port().Connected());
+        busy->Close();
     }
+    EXPECT_TRUE(Settled().empty());
+
+    // The same link on the port that works.
+    host.comIndex = 0;
+    EXPECT_EQ(link.SyncTime1Click(), LinkOutcome::Sent);
+    EXPECT_EQ(host.Result(4), "SUCCEED");
+    EXPECT_EQ(host.Result(6), "SUCCEED");
 }
 
 TEST_F(SignLinkTest, AcknowledgementsSurviveGarbageAndSplitReads) {
@@ -354,6 +407,77 @@ TEST(SignLinkWrites, EveryAttemptPutsTheWholeFrameOnTheLine) {
         EXPECT_EQ(sign.JunkBytes(), 0u);
         EXPECT_EQ(host.Result(1), "SUCCEED");
     }
+}
+
+// On a line that carries 960 bytes a second, every wait for acknowledgements starts once the
+// frame's last byte has left, and lasts its full time from there: a receiver that answers only
+// the second write of a 264-byte data frame still gets the whole wait after the first. The
+// link's event loop keeps running while the bytes leave.
+TEST(SignLinkLine, EachWaitStartsOnceTheFrameHasLeftTheLine) {
+    using Clock = std::chrono::steady_clock;
+    auto line = std::make_shared<FakeSerialState>();
+    line->drainBaud = 9600;
+    SignTestHost host;  // its clock runs ten times the wall clock: a wait of 1160 is 116 ms
+    host.Select({1});
+    SignLink link(host, kLink48, std::make_unique<FakeSerialDevice>(line));
+    link.SetPorts({QStringLiteral("/dev/ttyS0")});
+
+    struct WaitStart {
+        uint32_t pending;        // bytes not yet on the line at the wait's first pass
+        Clock::time_point at;    // that pass
+        Clock::time_point left;  // when the last byte written left
+        qsizetype written;       // bytes written so far
+    };
+    std::vector<WaitStart> waits;
+    qsizetype seen = 0;
+    host.onWaitPass = [&] {
+        std::unique_lock lock(line->mutex);
+        if (line->written.size() == seen) return;
+        seen = line->written.size();
+        const Clock::time_point now = Clock::now();
+        waits.push_back({line->PendingAt(now), now, line->lineFree, seen});
+        lock.unlock();
+        // The sign answers the selection, and the data frame's second write only.
+        if (waits.size() == 1) line->Receive(QByteArray("\x66\xDD\xFF\x01\x01", 5));
+        if (waits.size() == 3) line->Receive(QByteArray("\x66\xDD\x02\x0A\x01", 5));
+    };
+    int ticksWhileLeaving = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        std::lock_guard lock(line->mutex);
+        if (line->PendingAt(Clock::now()) > 0) ++ticksWhileLeaving;
+    });
+    ticker.start(5);
+
+    const Bytes data(257, 0x5A);  // a block byte and 256 data bytes
+    {
+        SignLink::OperationScope scope(link);
+        ASSERT_TRUE(scope.Started());
+        link.SelectReceivers();
+        link.SendFrame(0x02, 10, data);
+        link.ShowSendResults();
+    }
+    ticker.stop();
+
+    EXPECT_EQ(host.Result(1), "SUCCEED");
+    ASSERT_EQ(waits.size(), 3u);
+    EXPECT_EQ(waits[0].written, 9);
+    EXPECT_EQ(waits[1].written, 9 + 264);
+    EXPECT_EQ(waits[2].written, 9 + 2 * 264);
+    for (const WaitStart& w : waits) {
+        EXPECT_EQ(w.pending, 0u);
+        EXPECT_GE(w.at, w.left);
+    }
+    // The second write came a whole wait after the first one's last byte left, and its own
+    // 264 bytes took 275 ms on the line.
+    const auto onLine = std::chrono::microseconds(264 * 10 * 1000000 / 9600);
+    const Clock::time_point secondWrite = waits[2].left - onLine;
+    // The host's clock moves in steps of 10: its wait may end up to a millisecond early.
+    EXPECT_GE(secondWrite - waits[1].left, std::chrono::milliseconds(link.AckTimeoutMs() / 10 - 1));
+    EXPECT_GE(ticksWhileLeaving, 20) << "the event loop ran while the frames left";
+    std::lock_guard lock(line->mutex);
+    EXPECT_EQ(line->waiters.size(), 1u) << "one event thread's thread for the operation's two opens";
+    EXPECT_EQ(line->callsWhileClosed, 0);
 }
 
 }  // namespace

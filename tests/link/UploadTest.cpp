@@ -416,15 +416,17 @@ TEST_F(UploadTest, ThreeThousandFramesAreAcceptedOneMoreIsRefused) {
     EXPECT_FALSE(link.Uploading());
     EXPECT_FALSE(link.OperationRunning());
 
-    // Exactly 3000 go on to the sending; without a port nobody answers, quickly.
+    // Exactly 3000 go on to the sending, which stops at once without a port: the failure is the
+    // port's, not an upload that nobody took.
     host.finished.clear();
     link.SetPorts({});
     SetPlayList({0, 0});
-    EXPECT_EQ(upload.Send1Click().Outcome, LinkOutcome::Sent);
+    EXPECT_THROW(upload.Send1Click(), EComPort);
     EXPECT_EQ(content.Buffer().FrameCount, 3000);
     EXPECT_EQ(StoredFrame(2999), Solid(true, false));
     EXPECT_EQ(host.Result(1), "ERROR");
-    EXPECT_EQ(host.finished, (std::vector<UploadResult>{{LinkOutcome::Sent, 0}})) << "nobody took it";
+    EXPECT_TRUE(host.finished.empty());
+    EXPECT_FALSE(link.OperationRunning());
 }
 
 TEST_F(UploadTest, FrameNobodyAcknowledgesSkipsTheRestButTheUploadEnds) {

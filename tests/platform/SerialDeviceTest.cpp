@@ -90,6 +90,13 @@ TEST_F(SerialDeviceTest, LineSettingsReadBackOnASecondDescriptor) {
     EXPECT_EQ(t.c_iflag & (IXON | IXOFF), 0u);
     EXPECT_EQ(t.c_lflag & (ICANON | ECHO), 0u);
 
+    // Settings changed behind the port's back are put right by the next apply, not assumed.
+    cfsetspeed(&t, B4800);
+    ASSERT_EQ(tcsetattr(pty.Slave(), TCSANOW, &t), 0);
+    ASSERT_EQ(device->ApplyLine(SerialLineSettings{}), 0);
+    ASSERT_EQ(tcgetattr(pty.Slave(), &t), 0);
+    EXPECT_EQ(cfgetospeed(&t), B9600);
+
     SerialLineSettings fast;
     fast.baudRate = 250000;
     ASSERT_EQ(device->ApplyLine(fast), 0);
@@ -145,6 +152,24 @@ TEST_F(SerialDeviceTest, WritesAndReads) {
     std::this_thread::sleep_for(20ms);
     ASSERT_EQ(device->Read(in, got), 0);
     EXPECT_EQ(QByteArray(reinterpret_cast<char*>(in), static_cast<qsizetype>(got)), "xyz");
+}
+
+// A pseudo-terminal hands written bytes straight to the other end: nothing waits for the line.
+// Its queue is the driver's own, one page at least; a larger one cannot be had.
+TEST_F(SerialDeviceTest, OutputLeavesAPseudoTerminalAtOnceAndItsQueueCannotGrow) {
+    const QByteArray frame(263, '\x5A');
+    size_t written = 0;
+    ASSERT_EQ(device->Write(std::span(reinterpret_cast<const uint8_t*>(frame.data()), frame.size()), written), 0);
+    uint32_t pending = 99;
+    EXPECT_EQ(device->PendingOutput(pending), 0);
+    EXPECT_EQ(pending, 0u);
+    EXPECT_EQ(pty.Receive(frame.size()), frame);
+
+    EXPECT_EQ(device->SetQueueSizes(1024, 1024), 0);
+    EXPECT_EQ(device->SetQueueSizes(1024, 4096), 0);
+    EXPECT_EQ(device->SetQueueSizes(1024, 1 << 20), EINVAL);
+    device->Close();
+    EXPECT_EQ(device->PendingOutput(pending), EBADF);
 }
 
 // A frame written just before the port closes still reaches the other end, as does one written

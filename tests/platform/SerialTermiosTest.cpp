@@ -67,22 +67,18 @@ TEST(SerialTermios, CharacterFormats) {
 
 TEST(SerialTermios, FlowControlAndLineLevels) {
     SerialLineSettings s;
-    s.outCtsFlow = true;
-    s.rtsControl = SerialRtsControl::Handshake;
     s.dtrControl = SerialDtrControl::Enable;
-    s.xonXoffIn = true;
     s.xonXoffOut = true;
     s.xonChar = 0x11;
     s.xoffChar = 0x13;
     const SerialTermios m = BuildTermios(s, CookedBase());
     ASSERT_EQ(m.refusal, nullptr);
-    EXPECT_NE(m.tio.c_cflag & CRTSCTS, 0u);
-    EXPECT_EQ(m.tio.c_iflag & (IXON | IXOFF), tcflag_t(IXON | IXOFF));
+    EXPECT_EQ(m.tio.c_cflag & CRTSCTS, 0u);
+    EXPECT_EQ(m.tio.c_iflag & (IXON | IXOFF), tcflag_t(IXON));
     EXPECT_EQ(m.tio.c_cc[VSTART], 0x11);
     EXPECT_EQ(m.tio.c_cc[VSTOP], 0x13);
     EXPECT_EQ(m.dtr, SerialLineLevel::On);
-    // The driver drives RTS under handshaking.
-    EXPECT_EQ(m.rts, SerialLineLevel::Leave);
+    EXPECT_EQ(m.rts, SerialLineLevel::Off);
 
     SerialLineSettings enabled;
     enabled.rtsControl = SerialRtsControl::Enable;
@@ -133,6 +129,20 @@ TEST(SerialTermios, RefusesWhatTermiosCannotExpress) {
         {"9 data bits", [](SerialLineSettings& s) { s.dataBits = 9; }},
         {"CTS flow without RTS handshake", [](SerialLineSettings& s) { s.outCtsFlow = true; }},
         {"RTS handshake without CTS flow", [](SerialLineSettings& s) { s.rtsControl = SerialRtsControl::Handshake; }},
+        // The driver throttles its input at its own levels, never at XonLim/XoffLim, and goes
+        // on sending after its own XOFF, whatever TxContinueOnXoff says.
+        {"RTS/CTS handshaking",
+         [](SerialLineSettings& s) {
+             s.outCtsFlow = true;
+             s.rtsControl = SerialRtsControl::Handshake;
+         }},
+        {"XON/XOFF input", [](SerialLineSettings& s) { s.xonXoffIn = true; }},
+        {"XON/XOFF input, sending on after XOFF",
+         [](SerialLineSettings& s) {
+             s.xonXoffIn = true;
+             s.txContinueOnXoff = true;
+         }},
+        {"an event character", [](SerialLineSettings& s) { s.eventChar = '\n'; }},
         {"RTS toggle", [](SerialLineSettings& s) { s.rtsControl = SerialRtsControl::Toggle; }},
         {"DTR handshake", [](SerialLineSettings& s) { s.dtrControl = SerialDtrControl::Handshake; }},
         {"DSR flow", [](SerialLineSettings& s) { s.outDsrFlow = true; }},

@@ -22,6 +22,15 @@ void FakeSerialState::Receive(const QByteArray& bytes) {
     changed.notify_all();
 }
 
+uint32_t FakeSerialState::PendingAt(std::chrono::steady_clock::time_point now) const {
+    if (stalled) return stalledBytes;
+    if (drainBaud <= 0 || now >= lineFree) return 0;
+    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(lineFree - now).count();
+    // A byte that has started to leave is still pending.
+    const int64_t perByte = int64_t{10} * 1000000000 / drainBaud;
+    return static_cast<uint32_t>((left + perByte - 1) / perByte);
+}
+
 std::vector<std::string> FakeSerialState::Calls() {
     std::lock_guard lock(mutex);
     return calls;
@@ -34,6 +43,7 @@ int FakeSerialState::Count(const std::string& call) {
 
 int FakeSerialDevice::Enter(const std::string& operation, const std::string& call, bool needsOpen) {
     state_->calls.push_back(call);
+    if (needsOpen && !state_->open) ++state_->callsWhileClosed;
     if (auto found = state_->failures.find(operation); found != state_->failures.end()) return found->second;
     return needsOpen && !state_->open ? EBADF : 0;
 }
@@ -58,6 +68,9 @@ void FakeSerialDevice::Close() {
     if (!state_->open) return;
     state_->calls.push_back("Close");
     state_->open = false;
+    // What has not left is lost with the port.
+    state_->stalledBytes = 0;
+    state_->lineFree = std::chrono::steady_clock::now();
 }
 
 int FakeSerialDevice::ApplyLine(const SerialLineSettings& settings) {
@@ -86,6 +99,10 @@ int FakeSerialDevice::Purge(uint32_t flags) {
     std::lock_guard lock(state_->mutex);
     if (const int error = Enter("Purge", "Purge " + std::to_string(flags))) return error;
     if (flags & serial::kPurgeRxClear) state_->input.clear();
+    if (flags & (serial::kPurgeTxAbort | serial::kPurgeTxClear)) {
+        state_->stalledBytes = 0;
+        state_->lineFree = std::min(state_->lineFree, std::chrono::steady_clock::now());
+    }
     return 0;
 }
 
@@ -113,6 +130,26 @@ int FakeSerialDevice::Write(std::span<const uint8_t> data, size_t& written) {
     if (const int error = Enter("Write", "Write " + std::to_string(data.size()))) return error;
     state_->written.append(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
     written = data.size();
+    if (state_->stalled) {
+        state_->stalledBytes += static_cast<uint32_t>(data.size());
+    } else if (state_->drainBaud > 0) {
+        const auto now = std::chrono::steady_clock::now();
+        const auto onLine = std::chrono::nanoseconds(int64_t(data.size()) * 10 * 1000000000 / state_->drainBaud);
+        state_->lineFree = std::max(state_->lineFree, now) + onLine;
+    }
+    return 0;
+}
+
+int FakeSerialDevice::PendingOutput(uint32_t& bytes) {
+    std::lock_guard lock(state_->mutex);
+    bytes = 0;
+    // Not recorded: the writes poll it.
+    if (auto found = state_->failures.find("PendingOutput"); found != state_->failures.end()) return found->second;
+    if (!state_->open) {
+        ++state_->callsWhileClosed;
+        return EBADF;
+    }
+    bytes = state_->PendingAt(std::chrono::steady_clock::now());
     return 0;
 }
 
@@ -136,7 +173,11 @@ int FakeSerialDevice::SetEventMask(uint32_t mask) {
 int FakeSerialDevice::WaitEvent(uint32_t& events) {
     std::unique_lock lock(state_->mutex);
     events = 0;
-    if (!state_->open) return EBADF;
+    state_->waiters.insert(std::this_thread::get_id());
+    if (!state_->open) {
+        ++state_->callsWhileClosed;
+        return EBADF;
+    }
     state_->changed.wait(lock, [&] { return state_->cancel || !state_->pendingEvents.empty(); });
     if (state_->cancel) {
         state_->cancel = false;

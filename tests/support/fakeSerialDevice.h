@@ -6,12 +6,15 @@
 
 #include <QByteArray>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace glimora::test {
@@ -31,6 +34,17 @@ struct FakeSerialState {
     uint32_t eventMask = 0;
     QByteArray written;
     int eventsTaken = 0;
+    std::set<std::thread::id> waiters;  // the threads that waited for events
+    int callsWhileClosed = 0;           // calls other than Open and Close while the port was closed
+
+    // The line. Written bytes leave at once, or, at a rate, one after the other (10 bits a byte)
+    // from when the line is free; a stalled line lets nothing leave.
+    int drainBaud = 0;
+    bool stalled = false;
+    std::chrono::steady_clock::time_point lineFree{};  // when the last byte written leaves
+    uint32_t stalledBytes = 0;
+    // Bytes written that have not left at `now`.
+    uint32_t PendingAt(std::chrono::steady_clock::time_point now) const;
 
     // Scripted.
     QByteArray input;
@@ -63,6 +77,7 @@ public:
     int ClearErrors(SerialQueueStatus& status) override;
     int ModemStatus(uint32_t& lines) override;
     int Write(std::span<const uint8_t> data, size_t& written) override;
+    int PendingOutput(uint32_t& bytes) override;
     int Read(std::span<uint8_t> into, size_t& got) override;
     int SetEventMask(uint32_t mask) override;
     int WaitEvent(uint32_t& events) override;

@@ -250,6 +250,8 @@ QImage Bitmap::toImage() const { return view().copy(); }
 bool operator==(const Bitmap& a, const Bitmap& b) {
     if (a.width_ != b.width_ || a.height_ != b.height_ || a.format_ != b.format_) return false;
     if (a.format_ == PixelFormat::Indexed8 && !(a.palette_ == b.palette_)) return false;
+    // RGB rows have no padding: the pixels are one run.
+    if (a.format_ == PixelFormat::Rgb32) return a.words_ == b.words_;
     for (int y = 0; y < a.height_; ++y) {
         const auto ra = a.scanLine(y);
         const auto rb = b.scanLine(y);

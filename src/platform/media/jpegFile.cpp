@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 
 #include <cerrno>
 #include <csetjmp>
@@ -41,10 +42,32 @@ void IgnoreMessage(j_common_ptr) {}
 
 inline uchar Scale(int value, int by) { return static_cast<uchar>((value * by + 127) / 255); }
 
-// Fills `image`; false with decoder.error.text set when libjpeg gave up, or with `problem`
-// set when the header announced a picture we refuse to allocate. No object with a destructor may
-// live in this frame: a longjmp out of libjpeg lands here.
-bool DecodeJpeg(JpegDecoder& decoder, std::FILE* file, QImage& image, Notice& problem) {
+// Pixel c of the output row from pixel map[c] of the decoded row (c itself without a map).
+void ConvertRow(const JSAMPLE* in, QRgb* out, int count, const int* map, int components) {
+    if (components == 1) {
+        for (int c = 0; c < count; ++c) {
+            const int x = map != nullptr ? map[c] : c;
+            out[c] = qRgb(in[x], in[x], in[x]);
+        }
+    } else if (components == 3) {
+        for (int c = 0; c < count; ++c) {
+            const int x = map != nullptr ? map[c] : c;
+            out[c] = qRgb(in[3 * x], in[3 * x + 1], in[3 * x + 2]);
+        }
+    } else {
+        // Adobe's CMYK JPEGs store every ink inverted (255 = no ink), the form all programs that
+        // write CMYK JPEGs use.
+        for (int c = 0; c < count; ++c) {
+            const JSAMPLE* p = in + 4 * (map != nullptr ? map[c] : c);
+            out[c] = qRgb(Scale(p[0], p[3]), Scale(p[1], p[3]), Scale(p[2], p[3]));
+        }
+    }
+}
+
+// Fills `image` (sampled onto sample × sample when sample > 0); false with decoder.error.text set when libjpeg gave up,
+// or with `problem` set when the header announced a picture we refuse to allocate or there was no memory for it. No
+// object with a destructor may live in this frame: a longjmp out of libjpeg lands here.
+bool DecodeJpeg(JpegDecoder& decoder, std::FILE* file, QImage& image, Notice& problem, int sample, SampleRule rule) {
     jpeg_decompress_struct& info = decoder.info;
     info.err = jpeg_std_error(&decoder.error.base);
     decoder.error.base.error_exit = ExitByJump;
@@ -71,7 +94,12 @@ bool DecodeJpeg(JpegDecoder& decoder, std::FILE* file, QImage& image, Notice& pr
     if (!problem.IsEmpty()) return false;
 
     jpeg_start_decompress(&info);
-    image = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height), QImage::Format_RGB32);
+    const int width = static_cast<int>(info.output_width);
+    const int height = static_cast<int>(info.output_height);
+    // Sampled, output row r and column c take source row NearestSource(r) and column
+    // NearestSource(c); the rows come in order, so each source row fills the output rows that
+    // take it as it passes.
+    image = sample > 0 ? QImage(sample, sample, QImage::Format_RGB32) : QImage(width, height, QImage::Format_RGB32);
     if (image.isNull()) {
         problem = Notice(NoticeId::OutOfMemory);
         return false;
@@ -80,7 +108,16 @@ bool DecodeJpeg(JpegDecoder& decoder, std::FILE* file, QImage& image, Notice& pr
     const int components = info.output_components;
     JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
                                                info.output_width * static_cast<JDIMENSION>(components), 1);
-    const int width = static_cast<int>(info.output_width);
+    // The column each output pixel takes: its own, or the one sampled. In libjpeg's pool, as
+    // nothing with a destructor may live here.
+    const int columns = sample > 0 ? sample : width;
+    int* map = nullptr;
+    if (sample > 0) {
+        map = static_cast<int*>((*info.mem->alloc_small)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                                         sizeof(int) * static_cast<size_t>(sample)));
+        for (int c = 0; c < sample; ++c) map[c] = rule(c, width, sample);
+    }
+    int next = 0;  // the next output row
     while (info.output_scanline < info.output_height) {
         const int y = static_cast<int>(info.output_scanline);
         if (jpeg_read_scanlines(&info, row, 1) != 1) {
@@ -88,20 +125,8 @@ bool DecodeJpeg(JpegDecoder& decoder, std::FILE* file, QImage& image, Notice& pr
             problem = Notice(NoticeId::JpegStalled);
             return false;
         }
-        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-        const JSAMPLE* in = row[0];
-        if (components == 1) {
-            for (int x = 0; x < width; ++x) out[x] = qRgb(in[x], in[x], in[x]);
-        } else if (components == 3) {
-            for (int x = 0; x < width; ++x) out[x] = qRgb(in[3 * x], in[3 * x + 1], in[3 * x + 2]);
-        } else {
-            // Adobe's CMYK JPEGs store every ink inverted (255 = no ink), the form all
-            // programs that write CMYK JPEGs use.
-            for (int x = 0; x < width; ++x) {
-                const JSAMPLE* p = in + 4 * x;
-                out[x] = qRgb(Scale(p[0], p[3]), Scale(p[1], p[3]), Scale(p[2], p[3]));
-            }
-        }
+        for (; next < image.height() && (sample > 0 ? rule(next, height, sample) : next) == y; ++next)
+            ConvertRow(row[0], reinterpret_cast<QRgb*>(image.scanLine(next)), columns, map, components);
     }
     jpeg_finish_decompress(&info);
     return true;
@@ -109,7 +134,9 @@ bool DecodeJpeg(JpegDecoder& decoder, std::FILE* file, QImage& image, Notice& pr
 
 }  // namespace
 
-QImage ReadJpegFile(const QString& path) {
+namespace {
+
+QImage ReadJpeg(const QString& path, int sample, SampleRule rule) {
     const auto failure = [&path](const Notice& reason) {
         return MediaError(Notice(NoticeId::CannotReadJpeg, {QDir::toNativeSeparators(path), reason}));
     };
@@ -120,13 +147,21 @@ QImage ReadJpegFile(const QString& path) {
     std::memset(&decoder, 0, sizeof decoder);
     QImage image;
     Notice problem;
-    const bool decoded = DecodeJpeg(decoder, file, image, problem);
+    const bool decoded = DecodeJpeg(decoder, file, image, problem, sample, rule);
     jpeg_destroy_decompress(&decoder.info);
     std::fclose(file);
     if (!problem.IsEmpty()) throw failure(problem);
     // libjpeg words its own refusals, in English.
     if (!decoded) throw failure(QString::fromLocal8Bit(decoder.error.text));
     return image;
+}
+
+}  // namespace
+
+QImage ReadJpegFile(const QString& path) { return ReadJpeg(path, 0, nullptr); }
+
+QImage ReadJpegFileSampled(const QString& path, int size, SampleRule rule) {
+    return ReadJpeg(path, std::max(size, 1), rule);
 }
 
 }  // namespace glimora

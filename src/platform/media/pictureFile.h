@@ -12,6 +12,13 @@ namespace glimora {
 // inside a picture that still decodes are ignored, as other viewers do. Throws MediaError naming
 // the file when it cannot be opened or decoded, or when the picture is too large.
 QImage ReadJpegFile(const QString& path);
+// Which source pixel destination pixel d takes when sourceLength pixels are stretched over
+// destLength.
+using SampleRule = int (*)(int d, int sourceLength, int destLength);
+// The same picture sampled onto size × size by the rule in both directions, as stretching the
+// whole picture by it would: every row is decoded, but only the pixels sampled are kept. The
+// errors are ReadJpegFile's.
+QImage ReadJpegFileSampled(const QString& path, int size, SampleRule rule);
 
 // Decodes a Windows bitmap through Qt's BMP reader; the content is read as BMP whatever it holds.
 // Every pixel the file does not hold is black: the rows (and the end of a row) cut off a short

@@ -103,6 +103,7 @@ public:
         above80_ = false;
         watchingTx_ = false;
         hungUp_ = false;
+        lsrAvailable_ = true;
         countersAvailable_ = ReadCounters(fd_, errorBase_) == 0;
         lineCountersAvailable_ = countersAvailable_;
         lineBase_ = errorBase_;
@@ -131,33 +132,11 @@ public:
         const SerialTermios mapped = BuildTermios(settings, current);
         if (mapped.refusal) return EINVAL;
 
-        if (mapped.customRate == 0) {
-            if (::tcsetattr(fd_, TCSANOW, &mapped.tio) != 0) return errno;
-        } else {
-            serial_detail::TermiosFields fields;
-            fields.iflag = mapped.tio.c_iflag;
-            fields.oflag = mapped.tio.c_oflag;
-            fields.cflag = mapped.tio.c_cflag;
-            fields.lflag = mapped.tio.c_lflag;
-            fields.line = mapped.tio.c_line;
-            std::memcpy(fields.cc, mapped.tio.c_cc, sizeof fields.cc);
-            if (const int error = serial_detail::SetTermiosWithRate(fd_, fields, mapped.customRate)) return error;
-        }
-
-        // tcsetattr succeeds when any part was taken; a driver that cannot do a setting drops it.
-        termios kept{};
-        if (::tcgetattr(fd_, &kept) != 0) return errno;
-        constexpr tcflag_t kChecked = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS;
-        if ((kept.c_cflag & kChecked) != (mapped.tio.c_cflag & kChecked)) return EINVAL;
-        if (mapped.customRate == 0) {
-            if (::cfgetospeed(&kept) != ::cfgetospeed(&mapped.tio)) return EINVAL;
-        } else {
-            uint32_t rate = 0;
-            if (const int error = serial_detail::ReadOutputRate(fd_, rate)) return error;
-            // The driver rounds to what its clock can divide to; more than 2% off is another rate.
-            const int64_t off = std::abs(int64_t(rate) - int64_t(mapped.customRate));
-            if (off * 50 > int64_t(mapped.customRate)) return EINVAL;
-        }
+        // The driver keeps a port's settings from one open to the next: a port opened around
+        // every frame has them in force already, and setting them again would only cost time.
+        const bool inForce = mapped.customRate == 0 && std::memcmp(&current, &mapped.tio, sizeof current) == 0;
+        if (!inForce)
+            if (const int error = SetTermios(mapped)) return error;
 
         if (const int error = SetLineLevel(TIOCM_DTR, mapped.dtr)) return error;
         if (const int error = SetLineLevel(TIOCM_RTS, mapped.rts)) return error;
@@ -165,8 +144,11 @@ public:
         return 0;
     }
 
-    int SetQueueSizes(int32_t inputSize, int32_t /*outputSize: the driver's queues are fixed*/) override {
+    int SetQueueSizes(int32_t inputSize, int32_t outputSize) override {
         if (fd_ < 0) return EBADF;
+        // The serial and USB-serial drivers hold one page of output, and no call resizes it: a
+        // larger queue cannot be had. The input size only sets where "80 % full" lies.
+        if (outputSize > TransmitQueueBytes()) return EINVAL;
         inputSize_ = inputSize;
         return 0;
     }
@@ -274,6 +256,28 @@ public:
             Wake();
         }
         return error;
+    }
+
+    int PendingOutput(uint32_t& bytes) override {
+        bytes = 0;
+        if (fd_ < 0) return EBADF;
+        if (hungUp_) return 0;
+        int queued = 0;
+        if (const int error = Ioctl(fd_, TIOCOUTQ, &queued)) return NoSuchFeature(error) ? 0 : error;
+        if (queued > 0) {
+            bytes = static_cast<uint32_t>(queued);
+            return 0;
+        }
+        // The driver's queue does not count the byte in the transmitter; a UART tells when it is
+        // empty too. Drivers without the query answer with ENOTTY, EINVAL or EIO.
+        if (lsrAvailable_) {
+            unsigned int lsr = 0;
+            if (Ioctl(fd_, TIOCSERGETLSR, &lsr) != 0)
+                lsrAvailable_ = false;
+            else if (!(lsr & TIOCSER_TEMT))
+                bytes = 1;
+        }
+        return 0;
     }
 
     int Read(std::span<uint8_t> into, size_t& got) override {
@@ -432,6 +436,38 @@ public:
     }
 
 private:
+    // Puts `mapped` in force, and refuses what the driver did not take.
+    int SetTermios(const SerialTermios& mapped) {
+        if (mapped.customRate == 0) {
+            if (::tcsetattr(fd_, TCSANOW, &mapped.tio) != 0) return errno;
+        } else {
+            serial_detail::TermiosFields fields;
+            fields.iflag = mapped.tio.c_iflag;
+            fields.oflag = mapped.tio.c_oflag;
+            fields.cflag = mapped.tio.c_cflag;
+            fields.lflag = mapped.tio.c_lflag;
+            fields.line = mapped.tio.c_line;
+            std::memcpy(fields.cc, mapped.tio.c_cc, sizeof fields.cc);
+            if (const int error = serial_detail::SetTermiosWithRate(fd_, fields, mapped.customRate)) return error;
+        }
+
+        // tcsetattr succeeds when any part was taken; a driver that cannot do a setting drops it.
+        termios kept{};
+        if (::tcgetattr(fd_, &kept) != 0) return errno;
+        constexpr tcflag_t kChecked = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS;
+        if ((kept.c_cflag & kChecked) != (mapped.tio.c_cflag & kChecked)) return EINVAL;
+        if (mapped.customRate == 0) {
+            if (::cfgetospeed(&kept) != ::cfgetospeed(&mapped.tio)) return EINVAL;
+        } else {
+            uint32_t rate = 0;
+            if (const int error = serial_detail::ReadOutputRate(fd_, rate)) return error;
+            // The driver rounds to what its clock can divide to; more than 2% off is another rate.
+            const int64_t off = std::abs(int64_t(rate) - int64_t(mapped.customRate));
+            if (off * 50 > int64_t(mapped.customRate)) return EINVAL;
+        }
+        return 0;
+    }
+
     int SetLineLevel(int line, SerialLineLevel level) {
         if (level == SerialLineLevel::Leave) return 0;
         const int error = Ioctl(fd_, level == SerialLineLevel::On ? TIOCMBIS : TIOCMBIC, &line);
@@ -468,6 +504,11 @@ private:
         }
     }
 
+    static int32_t TransmitQueueBytes() {
+        const long page = ::sysconf(_SC_PAGESIZE);
+        return page > 0 && page <= std::numeric_limits<int32_t>::max() ? static_cast<int32_t>(page) : 4096;
+    }
+
     int DrainMilliseconds(int queued) const {
         const int64_t rate = std::max<int32_t>(baudRate_, 1);
         const int64_t ms = int64_t(queued) * 10 * 1000 / rate + 1;
@@ -497,6 +538,7 @@ private:
 
     // The owner's thread: the error counters at the last ClearErrors.
     bool countersAvailable_ = false;
+    bool lsrAvailable_ = true;
     serial_icounter_struct errorBase_{};
 
     // The event thread's own state.

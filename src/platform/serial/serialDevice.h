@@ -73,7 +73,7 @@ struct SerialLineSettings {
     bool xonXoffIn = false;
     uint8_t xonChar = 17;
     uint8_t xoffChar = 19;
-    uint8_t eventChar = 0;
+    uint8_t eventChar = 0;  // 0: none; a character that raises the receive-flag event
     int32_t xonLimit = 256;
     int32_t xoffLimit = 256;
 
@@ -114,6 +114,7 @@ public:
     // EINVAL when the port cannot take the settings (nothing half-applied is left in force
     // beyond what the driver itself kept).
     virtual int ApplyLine(const SerialLineSettings& settings) = 0;
+    // EINVAL when the driver's transmit queue is smaller than `outputSize`.
     virtual int SetQueueSizes(int32_t inputSize, int32_t outputSize) = 0;
     virtual int SetTimeouts(const SerialTimeouts& timeouts) = 0;
 
@@ -123,8 +124,12 @@ public:
     // A port without modem lines reports none.
     virtual int ModemStatus(uint32_t& lines) = 0;
 
-    // Writes all bytes unless the write time-out ends it first; `written` is what went out.
+    // Hands all bytes to the driver unless the write time-out ends it first; `written` is what the
+    // driver took. The bytes may still wait in its queue: PendingOutput tells when they have left.
     virtual int Write(std::span<const uint8_t> data, size_t& written) = 0;
+    // Bytes written that have not left the port yet: the driver's transmit queue, and the
+    // transmitter itself where the driver tells. A port that cannot tell reports 0.
+    virtual int PendingOutput(uint32_t& bytes) = 0;
     // Reads under the read time-outs; `got` is what came in.
     virtual int Read(std::span<uint8_t> into, size_t& got) = 0;
 

@@ -37,18 +37,25 @@ SerialTermios BuildTermios(const SerialLineSettings& s, const termios& base) {
     // 5-bit characters CSTOPB cannot mean 2.
     if (s.stopBits == SerialStopBits::OneAndHalf && s.dataBits != 5) return Refuse("1.5 stop bits need 5 data bits");
     if (s.stopBits == SerialStopBits::Two && s.dataBits == 5) return Refuse("2 stop bits need 6 to 8 data bits");
-    // Linux has one switch for both directions of RTS/CTS handshaking.
-    if (s.outCtsFlow != (s.rtsControl == SerialRtsControl::Handshake))
-        return Refuse("CTS output flow and RTS handshaking go together");
+    // The driver throttles its input at levels of its own (128 bytes of a 4096-byte buffer), not at
+    // XonLim/XoffLim; and, having sent XOFF, it goes on sending, whatever TxContinueOnXoff says.
+    // Linux has one switch for both directions of RTS/CTS handshaking, so CTS output flow would
+    // bring the input side along.
+    if (s.rtsControl == SerialRtsControl::Handshake)
+        return Refuse("RTS handshaking throttles at the driver's own levels, not XonLim/XoffLim");
+    if (s.outCtsFlow) return Refuse("CTS output flow comes only with RTS handshaking");
+    if (s.xonXoffIn) return Refuse("XON/XOFF input flow throttles at the driver's own levels, not XonLim/XoffLim");
     if (s.rtsControl == SerialRtsControl::Toggle) return Refuse("RTS toggling is not available");
     if (s.dtrControl == SerialDtrControl::Handshake) return Refuse("DTR handshaking is not available");
     if (s.outDsrFlow) return Refuse("DSR output flow is not available");
     if (s.dsrSensitivity) return Refuse("DSR sensitivity is not available");
     if (s.discardNull) return Refuse("discarding NUL bytes is not available");
+    // Received bytes are counted, never looked at, before the reader takes them.
+    if (s.eventChar != 0) return Refuse("an event character is not available");
     // With INPCK a byte with a parity error is read as NUL; no other replacement exists.
     if (s.parityCheck && s.replaceErrors && s.errorChar != 0) return Refuse("parity errors can only become NUL");
     // The tty layer tests the stop character first, so equal characters would stop output for good.
-    if ((s.xonXoffIn || s.xonXoffOut) && s.xonChar == s.xoffChar) return Refuse("XON and XOFF must differ");
+    if (s.xonXoffOut && s.xonChar == s.xoffChar) return Refuse("XON and XOFF must differ");
 
     SerialTermios result;
     termios& t = result.tio;
@@ -88,9 +95,7 @@ SerialTermios BuildTermios(const SerialLineSettings& s, const termios& base) {
     // Without INPCK a byte with a parity error passes unchanged; the driver still counts it.
     if (s.parityCheck && s.replaceErrors) t.c_iflag |= INPCK;
     if (s.stopBits != SerialStopBits::One) t.c_cflag |= CSTOPB;
-    if (s.outCtsFlow) t.c_cflag |= CRTSCTS;
     if (s.xonXoffOut) t.c_iflag |= IXON;
-    if (s.xonXoffIn) t.c_iflag |= IXOFF;
     t.c_cc[VSTART] = s.xonChar;
     t.c_cc[VSTOP] = s.xoffChar;
 
@@ -103,10 +108,7 @@ SerialTermios BuildTermios(const SerialLineSettings& s, const termios& base) {
     }
 
     result.dtr = s.dtrControl == SerialDtrControl::Enable ? SerialLineLevel::On : SerialLineLevel::Off;
-    if (s.rtsControl == SerialRtsControl::Enable)
-        result.rts = SerialLineLevel::On;
-    else if (s.rtsControl == SerialRtsControl::Disable)
-        result.rts = SerialLineLevel::Off;
+    result.rts = s.rtsControl == SerialRtsControl::Enable ? SerialLineLevel::On : SerialLineLevel::Off;
     return result;
 }
 

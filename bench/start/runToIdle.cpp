@@ -1,0 +1,78 @@
+#include "runToIdle.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <sys/resource.h>
+
+namespace glimora::bench {
+namespace {
+
+long StatusKb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    const size_t length = std::strlen(field);
+    for (std::string line; std::getline(status, line);)
+        if (line.compare(0, length, field) == 0) return std::stol(line.substr(length));
+    return -1;
+}
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+}  // namespace
+
+StartOptions ParseStartOptions(int argc, char** argv) {
+    StartOptions options;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--folder") == 0)
+            options.folder = argv[++i];
+        else if (std::strcmp(argv[i], "--idle") == 0)
+            options.idleSeconds = std::atof(argv[++i]);
+    }
+    return options;
+}
+
+int RunToIdle(const StartOptions& options, QTimer* watched, const std::function<bool()>& ready) {
+    const auto idlePhase = [&options] {
+        if (options.idleSeconds <= 0) {
+            QCoreApplication::quit();
+            return;
+        }
+        const double cpu = CpuSeconds();
+        auto* wall = new QElapsedTimer;
+        wall->start();
+        QTimer::singleShot(int(options.idleSeconds * 1000), [cpu, wall] {
+            const double spent = CpuSeconds() - cpu, elapsed = double(wall->elapsed()) / 1000;
+            std::printf("idle_cpu_percent=%.3f\npeak_kb=%ld\nrss_kb=%ld\n", 100 * spent / elapsed, StatusKb("VmHWM:"),
+                        StatusKb("VmRSS:"));
+            std::fflush(stdout);
+            delete wall;
+            QCoreApplication::quit();
+        });
+    };
+    // A zero-time timer fires once the loop has nothing else to do: the first idle moment.
+    if (watched == nullptr) {
+        QTimer::singleShot(0, idlePhase);
+    } else {
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = QObject::connect(watched, &QTimer::timeout, [=] {
+            if (!ready()) return;
+            QObject::disconnect(*connection);
+            QTimer::singleShot(0, idlePhase);
+        });
+    }
+    return QCoreApplication::exec();
+}
+
+}  // namespace glimora::bench

@@ -1,0 +1,31 @@
+#pragma once
+// Whole-process start-up, timed from outside (for example with /usr/bin/time -v, or two commands
+// run alternately): a program that starts as the real one does and exits at its first idle
+// moment, or stays idle a while and prints the CPU it spent meanwhile.
+//
+//   PROGRAM [--folder DIR] [--idle SECONDS]
+//
+// --folder: the program folder (Animations/, the recent list, NEW.PLST); by default a new empty
+//   one, as on a first run. --idle: after the first idle moment, stays that long and prints
+//   "idle_cpu_percent=…" (user and system time over the wall time), "peak_kb=…" and
+//   "rss_kb=…"; without it the program exits at once.
+
+#include <functional>
+
+class QTimer;
+
+namespace glimora::bench {
+
+struct StartOptions {
+    const char* folder = nullptr;
+    double idleSeconds = 0;
+};
+StartOptions ParseStartOptions(int argc, char** argv);
+
+// Runs the application's loop until its first idle moment after the start is complete, then
+// idles as the options say. The start is complete at once when `watched` is null; otherwise
+// at the first timeout of `watched` after which `ready()` holds (the program's own clock, so
+// that nothing here wakes the loop before then). Returns the loop's exit code.
+int RunToIdle(const StartOptions& options, QTimer* watched, const std::function<bool()>& ready);
+
+}  // namespace glimora::bench

@@ -1,0 +1,136 @@
+#include "largeProject.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <cstdio>
+#include <random>
+
+#include "project/filedata.h"
+#include "project/playProjectModel.h"
+#include "support/gifWriter.h"
+
+namespace glimora::bench {
+namespace {
+
+struct GifRecipe {
+    int size;    // screen side
+    int frames;  // each GIF of the kind
+    int count;   // GIFs of the kind
+};
+
+// 76 sign-sized GIFs, 12 of twice the size, 4 large screens: 2992 frames; and 8 stills.
+constexpr GifRecipe kGifs[] = {{48, 30, 76}, {96, 40, 12}, {320, 58, 4}};
+constexpr int kBitmaps = 4, kJpegs = 4;
+
+// A GIF of moving blocks over a textured background, so that the frames compress and change as
+// a real animation's do: a full first frame, then rectangles a third of the screen with every
+// disposal, half of them with transparent pixels.
+test::GifAnimation MovingBlocks(int size, int frames, unsigned seed) {
+    std::mt19937 rng(seed);
+    test::GifAnimation a;
+    a.width = a.height = size;
+    a.globalColors = test::DistinctColours(256);
+    for (int k = 0; k < frames; ++k) {
+        test::GifFrame f;
+        const bool full = k == 0;
+        f.width = f.height = full ? size : std::max(1, size / 3);
+        f.left = full ? 0 : static_cast<int>(rng() % static_cast<unsigned>(size - f.width + 1));
+        f.top = full ? 0 : static_cast<int>(rng() % static_cast<unsigned>(size - f.height + 1));
+        f.disposal = k % 4;
+        f.transparent = k % 2 ? 0 : -1;
+        f.pixels.resize(static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
+        for (int y = 0; y < f.height; ++y)
+            for (int x = 0; x < f.width; ++x)
+                f.pixels[static_cast<size_t>(y * f.width + x)] =
+                    static_cast<uint8_t>(((x / 8 + y / 8 + k) % 16) * 16 + rng() % 4);
+        a.frames.push_back(std::move(f));
+    }
+    return a;
+}
+
+QImage Photo(int width, int height, int seed) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y,
+                           qRgb((x * 255 / width + seed * 30) % 256, (y * 255 / height) % 256, ((x ^ y) + seed) % 256));
+    return image;
+}
+
+bool WriteBytes(const QString& path, const std::vector<uint8_t>& bytes) {
+    QFile file(path);
+    const auto size = static_cast<qint64>(bytes.size());
+    if (file.open(QIODevice::WriteOnly) && file.write(reinterpret_cast<const char*>(bytes.data()), size) == size)
+        return true;
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return false;
+}
+
+}  // namespace
+
+std::vector<ProjectEntry> LargeProjectEntries() {
+    std::vector<ProjectEntry> entries;
+    int n = 0;
+    for (const GifRecipe& kind : kGifs)
+        for (int i = 0; i < kind.count; ++i)
+            entries.push_back({QStringLiteral("anim%1-%2.gif").arg(n++).arg(kind.size), kind.frames});
+    for (int i = 0; i < kBitmaps; ++i) entries.push_back({QStringLiteral("still%1.bmp").arg(i), 1});
+    for (int i = 0; i < kJpegs; ++i) entries.push_back({QStringLiteral("photo%1.jpg").arg(i), 1});
+    return entries;
+}
+
+bool WriteLargeProjectAnimations(const QString& animations) {
+    const QDir dir(animations);
+    bool ok = true;
+    unsigned seed = 100;
+    for (const GifRecipe& kind : kGifs)
+        for (int i = 0; i < kind.count; ++i, ++seed) {
+            const QString name = QStringLiteral("anim%1-%2.gif").arg(seed - 100).arg(kind.size);
+            ok &= WriteBytes(dir.filePath(name), test::EncodeGif(MovingBlocks(kind.size, kind.frames, seed)));
+        }
+    for (int i = 0; i < kBitmaps; ++i)
+        ok &= Photo(640, 480, i).save(dir.filePath(QStringLiteral("still%1.bmp").arg(i)), "BMP");
+    for (int i = 0; i < kJpegs; ++i)
+        ok &= Photo(800, 600, i + kBitmaps).save(dir.filePath(QStringLiteral("photo%1.jpg").arg(i)), "JPG", 90);
+    return ok;
+}
+
+bool WriteLargeProject(const QString& folder, bool stillsOnly, const QString& recentName) {
+    QDir dir(folder);
+    if (!dir.mkpath(QStringLiteral("Animations")) || !WriteLargeProjectAnimations(dir.filePath("Animations")))
+        return false;
+
+    PlayProjectModel model;
+    model.SetAllDefaults();
+    AnimationListRecord& animations = model.Records().AnimationList;
+    PlayListRecord& playList = model.Records().PlayList;
+    std::vector<ProjectEntry> entries = LargeProjectEntries();
+    if (stillsOnly)
+        std::erase_if(entries, [](const ProjectEntry& e) { return e.name.endsWith(QLatin1String(".gif")); });
+    for (size_t i = 0; i < entries.size(); ++i) {
+        animations.Records[i].FileName.assign(entries[i].name.toStdString());
+        animations.Records[i].Speed = 2;
+        animations.Records[i].Loop = 1;
+        animations.Records[i].Select = 1;
+        playList.Items[i].Code = static_cast<int32_t>(i);
+    }
+    animations.Count = playList.Count = static_cast<int32_t>(entries.size());
+    const QString project = dir.filePath(QStringLiteral("large.plst"));
+    Notice error;
+    if (!model.Save(project, &error)) {
+        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(project), qPrintable(error.Text()));
+        return false;
+    }
+
+    RecentFilesRecord recent{};
+    const QByteArray path = QFile::encodeName(project);
+    MoveToFrontOfRecentFiles(recent, std::string_view(path.constData(), size_t(path.size())));
+    if (!SaveRecentFiles(dir.filePath(recentName), &error, recent)) {
+        std::fprintf(stderr, "cannot write the recent list: %s\n", qPrintable(error.Text()));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace glimora::bench

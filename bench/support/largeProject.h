@@ -1,0 +1,30 @@
+#pragma once
+// The large project the open, memory and playback benchmarks share: 100 play-list entries and
+// 3000 frames, 92 of the files GIFs (most of them sign-sized, some larger screens that the
+// decoder samples down) and 8 still pictures, written by code into a folder laid out as a
+// program's: Animations/, the project file and the recent list that opens it at start.
+
+#include <QString>
+#include <vector>
+
+namespace glimora::bench {
+
+struct ProjectEntry {
+    QString name;  // the file's name in Animations/
+    int frames;    // what the decoder makes of it
+};
+
+// The files of the project, in play-list order (entry n is animation record n).
+std::vector<ProjectEntry> LargeProjectEntries();
+
+// Writes Animations/ with every file into `folder`, the project `large.plst` and the recent list
+// `recentName` (CROSSFILE1.DAT for the two editions it serves) naming it first. With
+// `stillsOnly` the play list holds the 8 still pictures alone. False, with a line on stderr, when
+// anything could not be written.
+bool WriteLargeProject(const QString& folder, bool stillsOnly = false,
+                       const QString& recentName = QStringLiteral("CROSSFILE1.DAT"));
+
+// Writes only the animation files into `animations` (a folder that exists).
+bool WriteLargeProjectAnimations(const QString& animations);
+
+}  // namespace glimora::bench

@@ -1,0 +1,163 @@
+// A play list's animations decoded side by side give what decoding them one after another gives:
+// the same frames in every slot, the same held left empty, and the same failures in the same
+// order, also when the cache's budget runs out part of the way.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <cstring>
+#include <vector>
+
+#include "imaging/animationDecoder.h"
+#include "imaging/animationTestFiles.h"
+#include "imaging/listUnit.h"
+#include "platform/media/mediaError.h"
+#include "project/playProjectModel.h"
+
+namespace glimora {
+namespace {
+
+// What a cache holds in the held of animation records, frame by frame.
+struct SlotFrames {
+    std::vector<int32_t> numbers;
+    std::vector<gfx::Bitmap> pictures;
+    friend bool operator==(const SlotFrames&, const SlotFrames&) = default;
+};
+
+std::vector<SlotFrames> Contents(Tgifinfo& cache) {
+    std::vector<SlotFrames> held(static_cast<size_t>(kMaxAnimations));
+    for (int slot = 0; slot < kMaxAnimations; ++slot)
+        for (int i = 0; i < cache.FrameCount(slot); ++i) {
+            cache.SelectFrame(slot, i);
+            held[size_t(slot)].numbers.push_back(cache.Current().Number);
+            held[size_t(slot)].pictures.push_back(cache.Current().Bitmap);
+        }
+    return held;
+}
+
+class PlayListDecoding : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        std::memset(&project.Records().AnimationList, 0, sizeof(AnimationListRecord));
+        std::memset(&project.Records().PlayList, 0, sizeof(PlayListRecord));
+    }
+    void Write(const QString& name, const QByteArray& bytes) { test::WriteAnimationFile(dir.path(), name, bytes); }
+    // Record n names the file; the play list gets the codes in this order.
+    void Name(int n, const char* name) {
+        auto& animations = project.Records().AnimationList;
+        animations.Records[n].FileName.assign(name);
+        animations.Count = std::max(animations.Count, n + 1);
+    }
+    void Play(std::initializer_list<int> codes) {
+        auto& playList = project.Records().PlayList;
+        for (int code : codes) playList.Items[playList.Count++].Code = code;
+    }
+
+    // The whole play list at once, into `cache`; gives the failure lines.
+    QStringList AllAtOnce(Tgifinfo& cache) {
+        try {
+            LoadPlayListAnimations({dir.path(), project, CodePage::Western, cache, 48});
+        } catch (const MediaError& error) {
+            return error.Text().split('\n');
+        }
+        return {};
+    }
+    // Each play-list entry's file on its own, in play-list order; gives the failure lines.
+    QStringList OneByOne(Tgifinfo& cache) {
+        QStringList failures;
+        std::vector<bool> done(kMaxAnimations, false);
+        const auto& playList = project.Records().PlayList;
+        for (int i = 0; i < playList.Count; ++i) {
+            const int code = playList.Items[i].Code;
+            if (code < 0 || code >= kMaxAnimations || done[size_t(code)]) continue;
+            done[size_t(code)] = true;
+            try {
+                LoadAnimation({dir.path(), project, CodePage::Western, cache, 48}, code);
+            } catch (const MediaError& error) {
+                failures << error.Text();
+            }
+        }
+        return failures;
+    }
+
+    // A play list of every kind of file and failure, one file shared by two records.
+    void MixedProject() {
+        const char* gifs[] = {"a.gif", "b.gif", "c.GIF", "d.crs", "e.gif", "f.gif", "g.gif", "h.gif"};
+        for (int i = 0; i < 8; ++i) {
+            const bool small = i % 3 == 2;
+            Write(gifs[i], test::GifBytes(test::MixedAnimation(unsigned(40 + i), 4 + i, small)));
+            Name(i, gifs[i]);
+        }
+        Write("still.bmp", test::EncodeImage(test::StillPicture(), "bmp"));
+        Write("photo.jpg", test::EncodeImage(test::StillPicture(), "jpg"));
+        Write("broken.gif", "GIF89a broken");
+        Write("broken.jpg", "not a jpeg");
+        Write("notes.txt", "text");
+        Name(8, "still.bmp");
+        Name(9, "photo.jpg");
+        Name(10, "missing.gif");
+        Name(11, "broken.gif");
+        Name(12, "broken.jpg");
+        Name(13, "notes.txt");
+        Name(14, "A.GIF");  // the same file as record 0, found ignoring case
+        Name(15, "../a.gif");
+        Name(16, "b.gif");  // the same name as record 1
+        // Codes past the records, repeated codes and the clock and text items are passed over.
+        Play({3, 11, 0, 101, 14, 9, 1, 10, 16, 2, 12, 8, 4, 104, 5, 15, 6, 13, 7, 3, 0});
+    }
+
+    QTemporaryDir dir;
+    PlayProjectModel project;
+};
+
+TEST_F(PlayListDecoding, AllAtOnceGivesWhatOneByOneGives) {
+    MixedProject();
+    Tgifinfo together, alone;
+    const QStringList failures = AllAtOnce(together);
+    EXPECT_EQ(failures, OneByOne(alone));
+    // Each failing file once, by its name, in play-list order.
+    ASSERT_EQ(failures.size(), 4) << failures.join('\n').toStdString();
+    EXPECT_TRUE(failures[0].contains("broken.gif")) << failures[0].toStdString();
+    EXPECT_TRUE(failures[1].contains("missing.gif")) << failures[1].toStdString();
+    EXPECT_TRUE(failures[2].contains("broken.jpg")) << failures[2].toStdString();
+    EXPECT_TRUE(failures[3].contains("../a.gif")) << failures[3].toStdString();
+
+    const std::vector<SlotFrames> expected = Contents(alone), actual = Contents(together);
+    for (int slot = 0; slot < kMaxAnimations; ++slot)
+        EXPECT_TRUE(actual[size_t(slot)] == expected[size_t(slot)]) << "slot " << slot;
+    EXPECT_EQ(together.FrameCount(0), 4);
+    EXPECT_EQ(together.FrameCount(7), 11);
+    EXPECT_EQ(together.FrameCount(14), 4);
+    for (int slot : {10, 11, 12, 13, 15}) EXPECT_EQ(together.FrameCount(slot), 0) << slot;
+    // Slots of one file share its pictures, so they cost the budget once.
+    EXPECT_EQ(together.UsedBytes(), alone.UsedBytes());
+}
+
+TEST_F(PlayListDecoding, WhereTheBudgetRunsOutDoesNotDependOnTheTiming) {
+    // Twenty 48 × 48 GIFs of 6 frames: room for about half of them.
+    for (int i = 0; i < 20; ++i) {
+        const QString name = QStringLiteral("anim%1.gif").arg(i);
+        test::GifAnimation animation = test::MixedAnimation(unsigned(i), 6);
+        animation.width = animation.height = 48;
+        Write(name, test::GifBytes(animation));
+        Name(i, qPrintable(name));
+        Play({i});
+    }
+    for (size_t budget : {size_t(0), size_t(200'000), size_t(400'000), size_t(1) << 30}) {
+        SCOPED_TRACE("budget " + std::to_string(budget));
+        Tgifinfo together, alone;
+        together.SetBudgetBytes(budget);
+        alone.SetBudgetBytes(budget);
+        const QStringList failures = AllAtOnce(together);
+        EXPECT_EQ(failures, OneByOne(alone));
+        EXPECT_TRUE(Contents(together) == Contents(alone));
+        EXPECT_EQ(together.UsedBytes(), alone.UsedBytes());
+        EXPECT_LE(together.UsedBytes(), budget);
+        for (const QString& failure : failures)
+            EXPECT_TRUE(failure.contains("does not fit in the frame cache")) << failure.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace glimora
