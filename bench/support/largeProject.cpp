@@ -117,9 +117,9 @@ bool WriteLargeProject(const QString& folder, bool stillsOnly, const QString& re
     }
     animations.Count = playList.Count = static_cast<int32_t>(entries.size());
     const QString project = dir.filePath(QStringLiteral("large.plst"));
-    QString error;
+    Notice error;
     if (!model.Save(project, &error)) {
-        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(project), qPrintable(error));
+        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(project), qPrintable(error.Text()));
         return false;
     }
 
@@ -127,7 +127,7 @@ bool WriteLargeProject(const QString& folder, bool stillsOnly, const QString& re
     const QByteArray path = QFile::encodeName(project);
     MoveToFrontOfRecentFiles(recent, std::string_view(path.constData(), size_t(path.size())));
     if (!SaveRecentFiles(dir.filePath(recentName), &error, recent)) {
-        std::fprintf(stderr, "cannot write the recent list: %s\n", qPrintable(error));
+        std::fprintf(stderr, "cannot write the recent list: %s\n", qPrintable(error.Text()));
         return false;
     }
     return true;

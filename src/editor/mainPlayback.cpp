@@ -287,16 +287,16 @@ void TmainForm::WakeClock() {
 
 void TmainForm::PlaybackTick() {
     LastTick = TickNow();
-    std::optional<QString> failure;
+    std::optional<Notice> failure;
     try {
         // An upload runs its own message loop in which ticks keep coming; they draw nothing.
         if (!Link().Uploading() && frameCache_ != nullptr) Playback{*this}.Tick();
         tickFailed_ = false;
     } catch (const std::exception& error) {
-        if (!tickFailed_) failure = QString::fromUtf8(error.what());
+        if (!tickFailed_) failure = NoticeOf(error);
         tickFailed_ = true;
     } catch (...) {
-        if (!tickFailed_) failure = QStringLiteral("Unknown error");
+        if (!tickFailed_) failure = Notice(NoticeId::UnknownError);
         tickFailed_ = true;
     }
     const int64_t elapsed = TickNow() - LastTick;

@@ -55,6 +55,7 @@ TEST_F(PlantedTree, IncludesThatKeepTheOrderPass) {
               "#include \"imaging/crossPictures.h\"\n#include \"project/recentFiles.h\"\n");
     WriteText(Src("imaging/frames.cpp"), "#include \"gif/stream.h\"\n#include \"project/recentFiles.h\"\n");
     WriteText(Src("platform/gfx/canvas.cpp"), "#include \"platform/gfx/bitmap.h\"\n");
+    WriteText(Src("platform/ui/errors.cpp"), "#include \"platform/codePage.h\"\n");
     const ToolRun run = CheckTree(Src());
     EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
     EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
