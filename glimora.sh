@@ -16,7 +16,7 @@ cd "$(dirname "$0")"
 # libFuzzer and the sanitizers' runtimes come with clang's runtime libraries, not the compiler.
 PACKAGES=(cmake g++ clang libclang-rt-dev clang-format ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
           libjpeg62-turbo-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libgif-dev
-          fonts-liberation fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev)
+          fonts-liberation fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev qt6-translations-l10n)
 
 install_missing() {
     local missing=()

@@ -7,6 +7,10 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <algorithm>
+#include <fstream>
+#include <vector>
+
 namespace glimora::bench {
 
 // Runs the benchmarks chosen on the command line while an application of type App lives;
@@ -23,5 +27,17 @@ int RunBenchmarks(int argc, char** argv, void (*before)() = nullptr) {
     benchmark::Shutdown();
     return 0;
 }
+
+// The machine's load over the last minute, as /proc/loadavg gives it; runs are only comparable
+// at a like load.
+inline double LoadAverage() {
+    std::ifstream file("/proc/loadavg");
+    double load = -1;
+    file >> load;
+    return load;
+}
+
+// The fastest of a benchmark's repetitions, as a statistic beside their mean and median.
+inline double Fastest(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
 }  // namespace glimora::bench

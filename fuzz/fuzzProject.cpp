@@ -26,7 +26,7 @@ namespace {
 class Host : public UploadHost {};
 
 QByteArray Saved(const ProjectModel& project, const QString& path) {
-    QString error;
+    Notice error;
     if (!project.Save(path, &error)) fuzz::Fail("a loaded project cannot be saved");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) fuzz::Fail("a saved project cannot be read");
@@ -49,7 +49,7 @@ GLIMORA_FUZZ_TARGET(project) {
     const LoadResult result = project->Load(path);
     const bool rightSize = static_cast<qint64>(file.size()) == project->FileSize();
     if (!rightSize) {
-        if (result.Outcome != LoadOutcome::Refused || result.ErrorString.isEmpty())
+        if (result.Outcome != LoadOutcome::Refused || result.Error.IsEmpty())
             fuzz::Fail("a file of another size than the edition's was not refused");
         if (Saved(*project, defaultsPath) != defaults) fuzz::Fail("a refused file changed the project");
         return 0;

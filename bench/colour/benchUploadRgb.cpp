@@ -54,17 +54,8 @@ gfx::Bitmap Gradient(int i) {
     return b;
 }
 
-// The machine's load over the last minute, as /proc/loadavg gives it; the runs are only
-// comparable at a like load.
-double LoadAverage() {
-    std::ifstream file("/proc/loadavg");
-    double load = -1;
-    file >> load;
-    return load;
-}
-
-// The fastest of the repetitions, beside their mean and median.
-double Fastest(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+using bench::Fastest;
+using bench::LoadAverage;
 
 long PeakRssKb() {
     rusage usage{};

@@ -37,45 +37,13 @@
 namespace glimora {
 namespace {
 
+using bench::MovingBlocks;
+using bench::Photo;
+
 struct Entry {
     QString name;
     int frames;
 };
-
-// A GIF of moving blocks over a noisy background, so that the frames compress as real ones do.
-test::GifAnimation MovingBlocks(int width, int height, int frames, unsigned seed) {
-    std::mt19937 rng(seed);
-    test::GifAnimation a;
-    a.width = width;
-    a.height = height;
-    a.globalColors = test::DistinctColours(256);
-    for (int k = 0; k < frames; ++k) {
-        test::GifFrame f;
-        const bool full = k == 0;
-        f.width = full ? width : std::max(1, width / 3);
-        f.height = full ? height : std::max(1, height / 3);
-        f.left = full ? 0 : static_cast<int>(rng() % static_cast<unsigned>(width - f.width + 1));
-        f.top = full ? 0 : static_cast<int>(rng() % static_cast<unsigned>(height - f.height + 1));
-        f.disposal = k % 4;
-        f.transparent = k % 2 ? 0 : -1;
-        f.pixels.resize(static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
-        for (int y = 0; y < f.height; ++y)
-            for (int x = 0; x < f.width; ++x)
-                f.pixels[static_cast<size_t>(y * f.width + x)] =
-                    static_cast<uint8_t>(((x / 8 + y / 8 + k) % 16) * 16 + rng() % 4);
-        a.frames.push_back(std::move(f));
-    }
-    return a;
-}
-
-QImage Photo(int width, int height, int seed) {
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y,
-                           qRgb((x * 255 / width + seed * 30) % 256, (y * 255 / height) % 256, ((x ^ y) + seed) % 256));
-    return image;
-}
 
 void WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);

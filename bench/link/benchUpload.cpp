@@ -26,17 +26,8 @@
 namespace glimora {
 namespace {
 
-// The machine's load over the last minute, as /proc/loadavg gives it; the runs are only
-// comparable at a like load.
-double LoadAverage() {
-    std::ifstream file("/proc/loadavg");
-    double load = -1;
-    file >> load;
-    return load;
-}
-
-// The fastest of the repetitions, beside their mean and median.
-double Fastest(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+using bench::Fastest;
+using bench::LoadAverage;
 
 void BM_Packetize3000Frames(benchmark::State& state) {
     const std::vector<uint8_t> frame(320, 0xA5);

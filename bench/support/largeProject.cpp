@@ -23,20 +23,30 @@ struct GifRecipe {
 constexpr GifRecipe kGifs[] = {{48, 30, 76}, {96, 40, 12}, {320, 58, 4}};
 constexpr int kBitmaps = 4, kJpegs = 4;
 
-// A GIF of moving blocks over a textured background, so that the frames compress and change as
-// a real animation's do: a full first frame, then rectangles a third of the screen with every
-// disposal, half of them with transparent pixels.
-test::GifAnimation MovingBlocks(int size, int frames, unsigned seed) {
+bool WriteBytes(const QString& path, const std::vector<uint8_t>& bytes) {
+    QFile file(path);
+    const auto size = static_cast<qint64>(bytes.size());
+    if (file.open(QIODevice::WriteOnly) && file.write(reinterpret_cast<const char*>(bytes.data()), size) == size)
+        return true;
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return false;
+}
+
+}  // namespace
+
+test::GifAnimation MovingBlocks(int width, int height, int frames, unsigned seed) {
     std::mt19937 rng(seed);
     test::GifAnimation a;
-    a.width = a.height = size;
+    a.width = width;
+    a.height = height;
     a.globalColors = test::DistinctColours(256);
     for (int k = 0; k < frames; ++k) {
         test::GifFrame f;
         const bool full = k == 0;
-        f.width = f.height = full ? size : std::max(1, size / 3);
-        f.left = full ? 0 : static_cast<int>(rng() % static_cast<unsigned>(size - f.width + 1));
-        f.top = full ? 0 : static_cast<int>(rng() % static_cast<unsigned>(size - f.height + 1));
+        f.width = full ? width : std::max(1, width / 3);
+        f.height = full ? height : std::max(1, height / 3);
+        f.left = full ? 0 : static_cast<int>(rng() % static_cast<unsigned>(width - f.width + 1));
+        f.top = full ? 0 : static_cast<int>(rng() % static_cast<unsigned>(height - f.height + 1));
         f.disposal = k % 4;
         f.transparent = k % 2 ? 0 : -1;
         f.pixels.resize(static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
@@ -58,17 +68,6 @@ QImage Photo(int width, int height, int seed) {
     return image;
 }
 
-bool WriteBytes(const QString& path, const std::vector<uint8_t>& bytes) {
-    QFile file(path);
-    const auto size = static_cast<qint64>(bytes.size());
-    if (file.open(QIODevice::WriteOnly) && file.write(reinterpret_cast<const char*>(bytes.data()), size) == size)
-        return true;
-    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-    return false;
-}
-
-}  // namespace
-
 std::vector<ProjectEntry> LargeProjectEntries() {
     std::vector<ProjectEntry> entries;
     int n = 0;
@@ -87,7 +86,8 @@ bool WriteLargeProjectAnimations(const QString& animations) {
     for (const GifRecipe& kind : kGifs)
         for (int i = 0; i < kind.count; ++i, ++seed) {
             const QString name = QStringLiteral("anim%1-%2.gif").arg(seed - 100).arg(kind.size);
-            ok &= WriteBytes(dir.filePath(name), test::EncodeGif(MovingBlocks(kind.size, kind.frames, seed)));
+            ok &=
+                WriteBytes(dir.filePath(name), test::EncodeGif(MovingBlocks(kind.size, kind.size, kind.frames, seed)));
         }
     for (int i = 0; i < kBitmaps; ++i)
         ok &= Photo(640, 480, i).save(dir.filePath(QStringLiteral("still%1.bmp").arg(i)), "BMP");
@@ -117,9 +117,9 @@ bool WriteLargeProject(const QString& folder, bool stillsOnly, const QString& re
     }
     animations.Count = playList.Count = static_cast<int32_t>(entries.size());
     const QString project = dir.filePath(QStringLiteral("large.plst"));
-    QString error;
+    Notice error;
     if (!model.Save(project, &error)) {
-        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(project), qPrintable(error));
+        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(project), qPrintable(error.Text()));
         return false;
     }
 
@@ -127,7 +127,7 @@ bool WriteLargeProject(const QString& folder, bool stillsOnly, const QString& re
     const QByteArray path = QFile::encodeName(project);
     MoveToFrontOfRecentFiles(recent, std::string_view(path.constData(), size_t(path.size())));
     if (!SaveRecentFiles(dir.filePath(recentName), &error, recent)) {
-        std::fprintf(stderr, "cannot write the recent list: %s\n", qPrintable(error));
+        std::fprintf(stderr, "cannot write the recent list: %s\n", qPrintable(error.Text()));
         return false;
     }
     return true;

@@ -4,8 +4,11 @@
 // decoder samples down) and 8 still pictures, written by code into a folder laid out as a
 // program's: Animations/, the project file and the recent list that opens it at start.
 
+#include <QImage>
 #include <QString>
 #include <vector>
+
+#include "support/gifWriter.h"
 
 namespace glimora::bench {
 
@@ -23,6 +26,14 @@ std::vector<ProjectEntry> LargeProjectEntries();
 // anything could not be written.
 bool WriteLargeProject(const QString& folder, bool stillsOnly = false,
                        const QString& recentName = QStringLiteral("CROSSFILE1.DAT"));
+
+// A GIF of moving blocks over a textured background, so that the frames compress and change as
+// a real animation's do: a full first frame, then rectangles a third of the screen with every
+// disposal, half of them with transparent pixels.
+test::GifAnimation MovingBlocks(int width, int height, int frames, unsigned seed);
+
+// A picture of smooth gradients and a fine pattern, as a photo would load the JPEG and BMP readers.
+QImage Photo(int width, int height, int seed);
 
 // Writes only the animation files into `animations` (a folder that exists).
 bool WriteLargeProjectAnimations(const QString& animations);

@@ -45,9 +45,9 @@ inline constexpr TextFonts kTextFonts96{kSerialSignsFontNames, 12, kLastSizeInde
 
 // No colour column: every text is green.
 inline constexpr TextGridColumnShape kTextGrid96[] = {
-    {TextGridColumn::Select, 64},  {TextGridColumn::Text, 321},  {TextGridColumn::Font, 107},
+    {TextGridColumn::Select, 64},  {TextGridColumn::Text, 312},  {TextGridColumn::Font, 107},
     {TextGridColumn::Size, 72},    {TextGridColumn::Offset, 58}, {TextGridColumn::Speed, 63},
-    {TextGridColumn::Preview, 63},
+    {TextGridColumn::Preview, 72},
 };
 
 inline constexpr PanelShape kPanel96{

@@ -8,6 +8,7 @@
 
 #include "controls/DsFancyButton.h"
 #include "editor/editionTraits.h"
+#include "editor/rowLayout.h"
 #include "project/projectModel.h"
 #include "ui_Unitbright.h"
 
@@ -18,21 +19,29 @@ namespace {
 struct PeriodControls {
     QLabel* from;
     QSpinBox* hour;
+    QLabel* hours;  // "h"
     QSpinBox* minute;
+    QLabel* minutes;  // "m"
     QLabel* use;
     QComboBox* level;
 };
 
 std::array<PeriodControls, 4> Periods(Ui::TFormbright& ui) {
-    return {{{ui.Label1, ui.SpinEdit1, ui.SpinEdit2, ui.Label4, ui.ComboBox1},
-             {ui.Label5, ui.SpinEdit3, ui.SpinEdit4, ui.Label8, ui.ComboBox2},
-             {ui.Label10, ui.SpinEdit5, ui.SpinEdit6, ui.Label13, ui.ComboBox3},
-             {ui.Label14, ui.SpinEdit7, ui.SpinEdit8, ui.Label17, ui.ComboBox4}}};
+    return {{{ui.Label1, ui.SpinEdit1, ui.Label2, ui.SpinEdit2, ui.Label3, ui.Label4, ui.ComboBox1},
+             {ui.Label5, ui.SpinEdit3, ui.Label6, ui.SpinEdit4, ui.Label7, ui.Label8, ui.ComboBox2},
+             {ui.Label10, ui.SpinEdit5, ui.Label11, ui.SpinEdit6, ui.Label12, ui.Label13, ui.ComboBox3},
+             {ui.Label14, ui.SpinEdit7, ui.Label15, ui.SpinEdit8, ui.Label16, ui.Label17, ui.ComboBox4}}};
 }
 
 // Left edges of the "From:" and "Use:" labels, by language 0..5.
 constexpr std::array<int, 6> kFromLeft = {71, 39, 71, 63, 39, 39};
 constexpr std::array<int, 6> kUseLeft = {287, 271, 258, 266, 271, 256};
+
+// A label planned from `left` up to the control it names.
+PlannedPlace LabelPlace(QLabel* label, int left, QWidget* next) {
+    const QRect form = FormPlace(label);
+    return {label, QRect(left, form.y(), std::max(1, FormPlace(next).x() - left - 3), form.height())};
+}
 
 }  // namespace
 
@@ -73,11 +82,19 @@ void TFormbright::ApplyLanguage(int language) {
     ui->DsFancyButton1->SetCaption(texts.Set);
     ui->DsFancyButton2->SetCaption(texts.Close);
     const size_t column = LanguageColumn(language);
+    // Each period's row keeps the language's places where its texts fit; a "Use:" label that
+    // would stand on the minutes' "m", or that needs more room, pushes the level box right.
     for (const PeriodControls& period : Periods(*ui)) {
         period.from->setText(texts.From);
         period.use->setText(texts.Use);
-        PlaceLabel(period.from, kFromLeft[column], period.hour);
-        PlaceLabel(period.use, kUseLeft[column], period.level);
+        const std::array<PlannedPlace, 7> row = {{LabelPlace(period.from, kFromLeft[column], period.hour),
+                                                  {period.hour, FormPlace(period.hour)},
+                                                  {period.hours, FormPlace(period.hours)},
+                                                  {period.minute, FormPlace(period.minute)},
+                                                  {period.minutes, FormPlace(period.minutes)},
+                                                  LabelPlace(period.use, kUseLeft[column], period.level),
+                                                  {period.level, FormPlace(period.level)}}};
+        FitRow(row);
     }
 }
 

@@ -274,12 +274,11 @@ void AnimationPanel::Add() {
         host_.Edited();
     }
     if (!refused.isEmpty()) {
-        QStringList lines;
-        for (const QString& name : refused)
-            lines << QStringLiteral("The name of \"%1\" cannot be stored in this language.").arg(name);
-        lines << QStringLiteral("Rename the file, or choose the language its name is written in.");
+        std::vector<Notice> lines;
+        for (const QString& name : refused) lines.push_back(Notice(NoticeId::NameNotInCodePage, {name}));
+        lines.push_back(Notice(NoticeId::RenameOrChooseLanguage));
         CurrentPrompts().Message(window, Prompts::Kind::Warning, host_.Text(PromptText::ProgramName),
-                                 lines.join(QLatin1Char('\n')));
+                                 Notice::Lines(std::move(lines)).Text(host_.Language()));
     }
 }
 

@@ -25,6 +25,7 @@
 #include "editor/imageControl.h"
 #include "editor/mainPanels.h"
 #include "editor/panelHost.h"
+#include "editor/rowLayout.h"
 #include "imaging/animationDecoder.h"
 #include "platform/media/animationFile.h"
 #include "platform/media/mediaError.h"
@@ -143,7 +144,19 @@ void ClockPanel::UntickItems() {
 }
 
 void ClockPanel::ShowTexts(const Texts& texts) {
+    widgets_.CrossesLabel->setText(texts.CrossesLabel);
     for (size_t i = 0; i < texts.ArrowLabels.size(); ++i) widgets_.ArrowLabels[i]->setText(texts.ArrowLabels[i]);
+    // The crosses' label and box, and the parking loops and speed, each share a row.
+    const std::array<PlannedPlace, 2> crosses = {{{widgets_.CrossesLabel, FormPlace(widgets_.CrossesLabel)},
+                                                  {widgets_.ShowCrosses, FormPlace(widgets_.ShowCrosses)}}};
+    FitRow(crosses);
+    QLabel* loops = widgets_.ArrowLabels[0];
+    QLabel* speed = widgets_.ArrowLabels[1];
+    const std::array<PlannedPlace, 4> parking = {{{loops, FormPlace(loops)},
+                                                  {widgets_.ArrowLoops, FormPlace(widgets_.ArrowLoops)},
+                                                  {speed, FormPlace(speed)},
+                                                  {widgets_.ArrowSpeed, FormPlace(widgets_.ArrowSpeed)}}};
+    FitRow(parking);
     // New items clear the selections.
     const std::array<std::pair<QComboBox*, const QStringList*>, 3> boxes = {
         {{widgets_.ShowCrosses, &texts.CrossChoices},
@@ -345,15 +358,15 @@ void ClockPanel::ArrowBoxClicked(Tmycheckbox* box, Tmycheckbox* other, int32_t d
     if (cache == nullptr) return;
     // Both files are tried; what failed is reported once.
     const AnimationSources sources = DecoderSources(host_, project_, edition_, *cache);
-    QStringList failures;
+    std::vector<Notice> failures;
     for (int slot : {int(kRightArrowSlot), int(kLeftArrowSlot)}) {
         try {
             LoadArrowAnimation(sources, slot);
         } catch (const std::exception& error) {
-            failures << QString::fromUtf8(error.what());
+            failures.push_back(NoticeOf(error));
         }
     }
-    if (!failures.isEmpty()) ReportError(host_, MediaError(failures.join(QLatin1Char('\n'))));
+    if (!failures.empty()) host_.ShowMessage(Prompts::Kind::Error, Notice::Lines(std::move(failures)));
 }
 
 void ClockPanel::PreviewArrowFile(std::string_view fileName, int32_t arrowSlot) {

@@ -40,6 +40,7 @@ public:
         QSpinBox* DateSeconds;
         QSpinBox* TemperatureSeconds;
         TMyspinEdit* Correction;
+        QLabel* CrossesLabel;  // "show crosses", beside the box
         QComboBox* ShowCrosses;
         QComboBox* FilledColour;
         QComboBox* OutlineColour;
@@ -55,6 +56,7 @@ public:
     };
     // The texts the panel shows in the window's language.
     struct Texts {
+        QString CrossesLabel;                // "show crosses"
         QStringList CrossChoices;            // "Yes", "No"
         QStringList ColourNames;             // the edition's colours
         std::array<QString, 5> ArrowLabels;  // in the order of Widgets::ArrowLabels
@@ -77,7 +79,8 @@ public:
     void Reset();
     // The clock boxes unticked; nothing else changes.
     void UntickItems();
-    // The items of the boxes in the window's language; the boxes keep their choices.
+    // The labels and the boxes' items in the window's language; the boxes keep their choices,
+    // and a label whose text is wider than the form allows moves what stands after it.
     void ShowTexts(const Texts& texts);
 
     // Loads the crosses and the clock items' editors; ticks the boxes of clock items in the

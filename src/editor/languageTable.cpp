@@ -87,8 +87,8 @@ QString FreeNameBeside(const QString& path) {
     }
 }
 
-bool SaveLanguageFile(const QString& path, QString* errorString, const LanguageTableRecord& table) {
-    return SaveFileContents(path, BytesOf(table), errorString);
+bool SaveLanguageFile(const QString& path, Notice* error, const LanguageTableRecord& table) {
+    return SaveFileContents(path, BytesOf(table), error);
 }
 
 void ApplyEnglishFallback(int language, LanguageTableRecord& table) {

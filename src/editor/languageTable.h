@@ -2,6 +2,7 @@
 // The texts of the main window and the schedule dialogs in up to ten languages, and their file
 // MENU.LAG, the raw image of the table.
 
+#include "platform/notice.h"
 #include "project/fixedString.h"
 
 #include <QString>
@@ -61,8 +62,7 @@ LanguageFileLoad LoadLanguageFile(const QString& path, LanguageTableRecord& tabl
 QString FreeNameBeside(const QString& path);
 
 // Writes the table through a temporary file; false with a reason when that failed.
-bool SaveLanguageFile(const QString& path, QString* errorString = nullptr,
-                      const LanguageTableRecord& table = LanguageTable);
+bool SaveLanguageFile(const QString& path, Notice* error = nullptr, const LanguageTableRecord& table = LanguageTable);
 
 // Fills every empty text 0..Count-1 of `language` with the English one; the table keeps them.
 void ApplyEnglishFallback(int language, LanguageTableRecord& table = LanguageTable);

@@ -2,13 +2,13 @@
 // texts in the translation editor, saved to the language file.
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <array>
 
 #include "editor/LanguageUnit.h"
 #include "editor/decodeunit.h"
-#include "editor/editorMessages.h"
 #include "editor/languageTable.h"
 #include "editor/mainUnit.h"
 #include "platform/ui/prompts.h"
@@ -52,17 +52,19 @@ void TmainForm::SaveLanguageTable() {
     QString target = languageSavePath_.isEmpty() ? LanguageFilePath : languageSavePath_;
     // A file that start-up ignored may hold languages this table lacks: it is never overwritten.
     if (!languageFileOurs_ && QFileInfo::exists(target)) target = FreeNameBeside(LanguageFilePath);
-    QString error;
+    Notice error;
     // The texts stay edited for this run even when the file could not be written.
     if (!SaveLanguageFile(target, &error)) {
-        CurrentPrompts().Message(this, Prompts::Kind::Error, Text(PromptText::ProgramName), error);
+        CurrentPrompts().Message(this, Prompts::Kind::Error, Text(PromptText::ProgramName), error.Text(LanguageIndex));
         return;
     }
     languageFileOurs_ = true;
     languageSavePath_ = target;
     if (target != LanguageFilePath)
         CurrentPrompts().Message(this, Prompts::Kind::Information, Text(PromptText::ProgramName),
-                                 LanguageFileSavedBesideMessage(LanguageFilePath, target));
+                                 Notice(NoticeId::LanguageFileSavedBeside,
+                                        {QDir::toNativeSeparators(target), QDir::toNativeSeparators(LanguageFilePath)})
+                                     .Text(LanguageIndex));
 }
 
 void TmainForm::BindEditLanguageEvents() {

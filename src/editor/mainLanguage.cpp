@@ -11,7 +11,9 @@
 #include "editor/receiverPanel.h"
 #include "editor/textPanel.h"
 #include "platform/codePage.h"
+#include "platform/notice.h"
 #include "platform/ui/prompts.h"
+#include "platform/ui/qtTranslations.h"
 
 #include "ui_mainUnit.h"
 
@@ -48,6 +50,10 @@ void TmainForm::ApplyLanguage() {
         setWindowTitle(name + QString::fromLatin1(kVersionText));
     }
     SetMessageCaption(Text(PromptText::ProgramName));
+    // The program's own messages, also those no window words itself, follow the language, and
+    // so do the buttons and dialogs Qt draws.
+    SetNoticeLanguage(L);
+    UseQtTranslations(L);
 
     // 6. The texts onto the controls, the receiver list's numbers 1..255 with them.
     receivers_->ShowTexts(T(C::StringGrid2Id), T(C::StringGrid2Send), T(C::StringGrid2Rece));
@@ -67,7 +73,6 @@ void TmainForm::ApplyLanguage() {
     ui->Label4->setText(T(C::Label4));
     ui->Label5->setText(T(C::Label5));
     ui->Label6->setText(T(C::Label6));
-    ui->Label26->setText(T(C::Label26));
     // The header text of each kind of text-grid column, in the order of TextGridColumn.
     constexpr std::array<C, 8> kTextColumnHeaders = {C::StringGrid3Select, C::StringGrid3Texte,  C::StringGrid3Fonts,
                                                      C::StringGrid3Size,   C::StringGrid3Color,  C::StringGrid3Offset,
@@ -106,7 +111,8 @@ void TmainForm::ApplyLanguage() {
     QStringList colourNames;
     for (int i = 0; i < int(edition_.Colours.size()); ++i) colourNames << texts.ColourName(i, L);
     // The panel keeps the boxes' choices across their new items.
-    clocks_->ShowTexts({.CrossChoices = {T(C::ComboBox4Yes), T(C::ComboBox4No)},
+    clocks_->ShowTexts({.CrossesLabel = T(C::Label26),
+                        .CrossChoices = {T(C::ComboBox4Yes), T(C::ComboBox4No)},
                         .ColourNames = colourNames,
                         .ArrowLabels = {T(C::Label7), T(C::Label8), T(C::Label9), T(C::Label10), T(C::Label11)}});
     texts_->ShowTexts(textHeadings, colourNames);

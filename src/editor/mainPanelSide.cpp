@@ -50,7 +50,7 @@ struct TmainForm::PanelSide final : PanelHost, FormPictures {
         if (resized) window.UpdatePlayListScrollBar();
         window.RefreshPlayListPanel();
     }
-    void ShowMessage(Prompts::Kind kind, const QString& text) override { window.ShowMessage(kind, text); }
+    void ShowMessage(Prompts::Kind kind, const Notice& message) override { window.ShowMessage(kind, message); }
 
     // ---- FormPictures
     const gfx::Bitmap& Black() const override { return window.ui->Image8->Picture(); }
@@ -158,6 +158,7 @@ void TmainForm::MakePanels() {
                               .DateSeconds = ui->SpinEdit3,
                               .TemperatureSeconds = ui->SpinEdit4,
                               .Correction = ui->MyspinEdit4,
+                              .CrossesLabel = ui->Label26,
                               .ShowCrosses = ui->ComboBox4,
                               .FilledColour = ui->ComboBox13,
                               .OutlineColour = ui->ComboBox7,

@@ -135,7 +135,7 @@ void ShowFrame(Tgifinfo& cache, CrossDisplay& display, int slot, int frame, cons
 }
 
 void ReportError(PanelHost& host, const std::exception& error) {
-    host.ShowMessage(Prompts::Kind::Error, QString::fromUtf8(error.what()));
+    host.ShowMessage(Prompts::Kind::Error, NoticeOf(error));
 }
 
 }  // namespace panels

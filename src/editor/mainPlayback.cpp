@@ -423,7 +423,7 @@ void TmainForm::CatchUpClock(int64_t now) {
 
 void TmainForm::PlaybackTick() {
     LastTick = TickNow();
-    std::optional<QString> failure;
+    std::optional<Notice> failure;
     bool canSleep = false;
     try {
         // A tick that runs ends a sleep; the ticks the sleep missed are counted when the clock
@@ -440,10 +440,10 @@ void TmainForm::PlaybackTick() {
         }
         tickFailed_ = false;
     } catch (const std::exception& error) {
-        if (!tickFailed_) failure = QString::fromUtf8(error.what());
+        if (!tickFailed_) failure = NoticeOf(error);
         tickFailed_ = true;
     } catch (...) {
-        if (!tickFailed_) failure = QStringLiteral("Unknown error");
+        if (!tickFailed_) failure = Notice(NoticeId::UnknownError);
         tickFailed_ = true;
     }
     if (canSleep) {

@@ -2,6 +2,7 @@
 // the editor reset, the save question and the recent-projects list.
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QToolButton>
@@ -18,7 +19,6 @@
 #include "editor/animationPanel.h"
 #include "editor/bigPreview.h"
 #include "editor/clockPanel.h"
-#include "editor/editorMessages.h"
 #include "editor/imageControl.h"
 #include "editor/languageTable.h"
 #include "editor/mainPanels.h"
@@ -191,7 +191,8 @@ bool TmainForm::OpenProjectFile(const QString& path) {
     const std::unique_ptr<ProjectModel> staged = project.Clone();
     const LoadResult result = staged->Load(path);
     if (result.Outcome == LoadOutcome::Refused) {
-        CurrentPrompts().Message(this, Prompts::Kind::Error, Text(PromptText::ProgramName), result.ErrorString);
+        CurrentPrompts().Message(this, Prompts::Kind::Error, Text(PromptText::ProgramName),
+                                 result.Error.Text(LanguageIndex));
         return false;
     }
 
@@ -222,20 +223,21 @@ bool TmainForm::OpenProjectFile(const QString& path) {
     LoadScheduleDialogs();
     // Kept as a project of defaults under its name, which the user should know of.
     if (result.Outcome == LoadOutcome::Defaults && !path.isEmpty())
-        CurrentPrompts().Message(this, Prompts::Kind::Warning, Text(PromptText::ProgramName),
-                                 MissingProjectMessage(path));
+        CurrentPrompts().Message(
+            this, Prompts::Kind::Warning, Text(PromptText::ProgramName),
+            Notice(NoticeId::MissingProject, {QDir::toNativeSeparators(path)}).Text(LanguageIndex));
     if (decoding) LoadProjectAnimations(*decoding);
     return true;
 }
 
 void TmainForm::LoadProjectAnimations(PlayListDecoding& decoding) {
     ProjectModel& project = document_->Project();
-    QStringList failures;
+    std::vector<Notice> failures;
     const auto attempt = [&failures](auto&& decode) {
         try {
             decode();
         } catch (const std::exception& e) {
-            failures << QString::fromUtf8(e.what());
+            failures.push_back(NoticeOf(e));
         }
     };
     attempt([&] { decoding.Finish(); });
@@ -244,9 +246,9 @@ void TmainForm::LoadProjectAnimations(PlayListDecoding& decoding) {
         attempt([this] { LoadArrowAnimation(kLeftArrowSlot); });
     }
     // The project is open all the same; the failed slots stay empty and show black.
-    if (!failures.isEmpty())
+    if (!failures.empty())
         CurrentPrompts().Message(this, Prompts::Kind::Error, Text(PromptText::ProgramName),
-                                 failures.join(QLatin1Char('\n')));
+                                 Notice::Lines(std::move(failures)).Text(LanguageIndex));
 }
 
 // ---- Save
@@ -266,9 +268,9 @@ void TmainForm::SavePlayPorjectAs1Click() { SaveProjectAs(); }
 
 bool TmainForm::StoreAndSave(const QString& path) {
     for (ScheduleDialog* dialog : ScheduleDialogs()) dialog->StoreControls();
-    QString error;
+    Notice error;
     if (document_->Project().Save(path, &error)) return true;
-    CurrentPrompts().Message(this, Prompts::Kind::Error, Text(PromptText::ProgramName), error);
+    CurrentPrompts().Message(this, Prompts::Kind::Error, Text(PromptText::ProgramName), error.Text(LanguageIndex));
     return false;
 }
 

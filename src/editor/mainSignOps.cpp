@@ -16,7 +16,6 @@
 #include "editor/Unitopenclosetime.h"
 #include "editor/animationPanel.h"
 #include "editor/clockPanel.h"
-#include "editor/editorMessages.h"
 #include "editor/imageControl.h"
 #include "editor/languageTable.h"
 #include "editor/mainPanels.h"
@@ -37,9 +36,8 @@ namespace glimora {
 
 namespace {
 
-// The upload's messages: fixed texts, but for the finished one.
+// The upload's refusal, a fixed text.
 constexpr const char* kPlayListTooBig = "Play List too big";
-constexpr const char* kNoReceiverAnswered = "No receiver answered";
 // Their caption while the program has set none (MessageCaption).
 constexpr const char* kErrorCaption = "error";
 
@@ -96,7 +94,7 @@ struct TmainForm::SignOperations final : SignLinkHost, UploadHost {
                                              window.Text(PromptText::UploadDone));
                 else
                     CurrentPrompts().Message(nullptr, Prompts::Kind::Error, error,
-                                             QString::fromLatin1(kNoReceiverAnswered));
+                                             Notice(NoticeId::NoReceiverAnswered).Text(window.LanguageIndex));
                 break;
             case LinkOutcome::NothingSelected:
             case LinkOutcome::Refused:
@@ -230,7 +228,8 @@ void TmainForm::Send1Click() {
         const QStringList empty = panels::AnimationsWithoutFrames(
             document_->Project(), *frameCache_, CodePageOfLanguage(LanguageIndex), edition_.Window.ParkingArrows);
         if (!empty.isEmpty()) {
-            ShowMessage(Prompts::Kind::Error, AnimationsWithoutFramesMessage(empty));
+            ShowMessage(Prompts::Kind::Error,
+                        Notice(NoticeId::AnimationsWithoutFrames, {empty.join(QLatin1Char('\n'))}));
             return;
         }
     }
@@ -245,12 +244,12 @@ void TmainForm::EnableSendControls() {
     for (ScheduleDialog* dialog : ScheduleDialogs()) dialog->WaitForSignOperation(false);
 }
 
-void TmainForm::ShowMessage(Prompts::Kind kind, const QString& text) {
+void TmainForm::ShowMessage(Prompts::Kind kind, const Notice& message) {
     if (SignsBusy()) {
-        heldMessages_.emplace_back(kind, text);
+        heldMessages_.emplace_back(kind, message);
         return;
     }
-    CurrentPrompts().Message(this, kind, Text(PromptText::ProgramName), text);
+    CurrentPrompts().Message(this, kind, Text(PromptText::ProgramName), message.Text(LanguageIndex));
 }
 
 void TmainForm::ShowHeldMessages() {

@@ -10,7 +10,6 @@
 #include "editor/animationPanel.h"
 #include "editor/bigPreview.h"
 #include "editor/clockPanel.h"
-#include "editor/editorMessages.h"
 #include "editor/formPictures.h"
 #include "editor/imageControl.h"
 #include "editor/languageTable.h"
@@ -23,11 +22,13 @@
 #include "platform/programFolder.h"
 #include "platform/settingsStore.h"
 #include "platform/ui/prompts.h"
+#include "platform/ui/qtTranslations.h"
 #include "project/filedata.h"
 
 #include "ui_mainUnit.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -118,7 +119,11 @@ TmainForm::TmainForm(const EditionTraits& edition, QWidget* parent)
     FormCreate();
 }
 
-TmainForm::~TmainForm() = default;
+TmainForm::~TmainForm() {
+    // Without a window the program's messages, and Qt's, are in English again.
+    SetNoticeLanguage(0);
+    UseQtTranslations(0);
+}
 
 std::vector<ScheduleDialog*> TmainForm::ScheduleDialogs() const {
     std::vector<ScheduleDialog*> dialogs;
@@ -302,11 +307,13 @@ void TmainForm::FormCreate() {
     languageFileOurs_ = language.State == LanguageFileLoad::Outcome::Loaded;
     ApplyLanguage();
     if (language.State == LanguageFileLoad::Outcome::Ignored) {
-        const QString reason = !language.RegularFile ? LanguageFileNotAFileReason()
-                               : language.ReadError.isEmpty()
-                                   ? LanguageFileSizeReason(language.Size, qint64(kLanguageFileSize))
-                                   : LanguageFileUnreadableReason(language.ReadError);
-        ShowMessage(Prompts::Kind::Warning, LanguageFileIgnoredMessage(LanguageFilePath, reason));
+        const Notice reason = !language.RegularFile ? Notice(NoticeId::LanguageFileNotAFile)
+                              : language.ReadError.isEmpty()
+                                  ? Notice(NoticeId::LanguageFileSize,
+                                           {QString::number(language.Size), QString::number(kLanguageFileSize)})
+                                  : Notice(NoticeId::LanguageFileUnreadable, {language.ReadError});
+        ShowMessage(Prompts::Kind::Warning,
+                    Notice(NoticeId::LanguageFileIgnored, {QDir::toNativeSeparators(LanguageFilePath), reason}));
     }
 
     texts_->Start();

@@ -283,7 +283,7 @@ private:
     // A message box with the program's caption. While an operation on the signs runs it is
     // held, and shown once the operation has ended: a box runs a loop of its own, which would
     // hold the line meanwhile.
-    void ShowMessage(Prompts::Kind kind, const QString& text);
+    void ShowMessage(Prompts::Kind kind, const Notice& message);
     // Shows the messages held during an operation, in their order.
     void ShowHeldMessages();
     // True while an operation on the signs runs.
@@ -294,7 +294,7 @@ private:
     std::shared_ptr<SignOperations> signOps_;
     SignOperations& SignOps();
     // Messages that came while an operation on the signs ran.
-    std::vector<std::pair<Prompts::Kind, QString>> heldMessages_;
+    std::vector<std::pair<Prompts::Kind, Notice>> heldMessages_;
 
     // ---- The panels' side of the window (mainPanelSide.cpp): the host the panels ask and tell,
     // and the form's pictures they draw with.

@@ -9,6 +9,7 @@
 
 #include "editor/editionTexts.h"
 #include "platform/codePage.h"
+#include "platform/notice.h"
 #include "platform/ui/prompts.h"
 
 namespace glimora {
@@ -48,7 +49,7 @@ public:
     virtual void PlayListChanged(bool resized) = 0;
     // A message box with the program's caption; while an operation on the signs runs it waits
     // for the operation's end.
-    virtual void ShowMessage(Prompts::Kind kind, const QString& text) = 0;
+    virtual void ShowMessage(Prompts::Kind kind, const Notice& message) = 0;
 };
 
 // The pictures the form holds, drawn at start-up for the edition's cross.

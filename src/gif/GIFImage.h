@@ -28,9 +28,11 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/gfx.h"
+#include "platform/notice.h"
 
 class QImage;
 class QMimeData;
@@ -48,10 +50,13 @@ class TGIFPainter;
 // ---------------------------------------------------------------------------------------------
 // Errors, limits and streams
 
-// The unit's own error; carries only its message text.
-class GIFException : public std::runtime_error {
+// The unit's own error; carries only its message: one of the unit's fixed English texts, or a
+// notice of the program's own.
+class GIFException : public NoticeError {
 public:
-    using std::runtime_error::runtime_error;
+    explicit GIFException(const std::string& message) : NoticeError(Notice(QString::fromStdString(message))) {}
+    explicit GIFException(const char* message) : GIFException(std::string(message)) {}
+    explicit GIFException(Notice notice) : NoticeError(std::move(notice)) {}
 };
 
 // Out of memory while building a bitmap.

@@ -178,7 +178,8 @@ void TGIFSubImage::LoadFromStream(ByteStream& stream) {
         if (visible.isEmpty()) visible = gfx::Rect{};
         if (visible != declared && !warned) ReportWarning(1, "Image exceeds Logical Screen size");
         const size_t area = static_cast<size_t>(visible.width()) * static_cast<size_t>(visible.height());
-        if (area > kMaxGIFPixels - std::min(Image->LoadedPixels, kMaxGIFPixels)) RaiseGIFError("Image too large");
+        if (area > kMaxGIFPixels - std::min(Image->LoadedPixels, kMaxGIFPixels))
+            throw GIFException(Notice(NoticeId::ImageTooLarge));
         Image->LoadedPixels += area;
     }
     ImageDescriptor.Left = static_cast<uint16_t>(visible.left);

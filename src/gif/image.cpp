@@ -25,9 +25,9 @@ namespace {
 
 void WriteFile(const QString& fileName, const MemoryStream& stream) {
     const auto& bytes = stream.Bytes();
-    QString error;
+    Notice error;
     if (!SaveFileContents(fileName, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, &error))
-        throw std::runtime_error(error.toStdString());
+        throw NoticeError(error);
 }
 
 }  // namespace

@@ -13,21 +13,19 @@ void RaiseGIFError(const std::string& message) { throw GIFException(message); }
 void CheckImageSize(int width, int height) {
     if (width < 0 || height < 0 || width > kMaxGIFSide || height > kMaxGIFSide ||
         static_cast<size_t>(width) * static_cast<size_t>(height) > kMaxGIFPixels)
-        RaiseGIFError("Image too large");
+        throw GIFException(Notice(NoticeId::ImageTooLarge));
 }
 
 MemoryStream MemoryStream::FromFile(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()).toStdString());
+        throw NoticeError(Notice(NoticeId::StreamCannotOpen, {fileName, file.errorString()}));
     // One read straight into the stream's memory. Not a mapping of the file: another program
     // cutting the file short while it is decoded would end this one.
     std::vector<uint8_t> bytes(static_cast<size_t>(std::max<qint64>(file.size(), 0)));
     const qint64 got = bytes.empty() ? 0 : file.read(reinterpret_cast<char*>(bytes.data()), qint64(bytes.size()));
     if (got < 0 || file.error() != QFileDevice::NoError)
-        throw std::runtime_error(
-            QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()).toStdString());
+        throw NoticeError(Notice(NoticeId::StreamCannotRead, {fileName, file.errorString()}));
     // A file that shrank meanwhile is read as far as it goes.
     bytes.resize(static_cast<size_t>(got));
     return MemoryStream(std::move(bytes));

@@ -28,8 +28,8 @@
 namespace glimora {
 namespace {
 
-QString GifPrefix(const QString& path) {
-    return QStringLiteral("Cannot read GIF file \"%1\": ").arg(QDir::toNativeSeparators(path));
+MediaError GifFailure(const QString& path, const Notice& reason) {
+    return MediaError(Notice(NoticeId::CannotReadGif, {QDir::toNativeSeparators(path), reason}));
 }
 
 // Where the pictures of one file take their room from: the cache's budget, less what is kept
@@ -41,8 +41,7 @@ public:
 };
 
 [[noreturn]] void NoRoom(const QString& name, size_t budget) {
-    throw MediaError(
-        QStringLiteral("Animation \"%1\" does not fit in the frame cache (%2 MB)").arg(name).arg(budget >> 20));
+    throw MediaError(Notice(NoticeId::AnimationTooBig, {name, QString::number(budget >> 20)}));
 }
 
 // The room left in the cache as it is now: the decoding runs alone.
@@ -113,8 +112,8 @@ void PaintGifFrames(FrameSink& sink, const QString& path, int frameSize) {
     // An image-less block at the end (a trailing comment, say) shows nothing new.
     int frames = image.Images.Count();
     while (frames > 0 && image.Images.Items(frames - 1).IsEmpty()) --frames;
-    if (frames == 0) throw MediaError(GifPrefix(path) + QStringLiteral("No picture in it"));
-    if (width <= 0 || height <= 0) throw MediaError(GifPrefix(path) + QStringLiteral("Image has no pixels"));
+    if (frames == 0) throw GifFailure(path, Notice(NoticeId::NoPictureInIt));
+    if (width <= 0 || height <= 0) throw GifFailure(path, Notice(NoticeId::ImageHasNoPixels));
     CheckImageSize(width, height);
 
     TGIFComposer composer(image, std::min(width, frameSize), std::min(height, frameSize));
@@ -136,14 +135,14 @@ void DecodeGif(FrameSink& sink, const QString& path, int frameSize, bool guarded
     try {
         PaintGifFrames(sink, path, frameSize);
     } catch (const GIFException& error) {
-        throw MediaError(GifPrefix(path) + QString::fromUtf8(error.what()));
+        throw GifFailure(path, error.Message());
     } catch (const GIFOutOfMemory&) {
         if (!guarded) throw;
-        throw MediaError(GifPrefix(path) + QStringLiteral("Out of memory"));
+        throw GifFailure(path, Notice(NoticeId::OutOfMemory));
     } catch (const std::logic_error& error) {
         if (!guarded) throw;
         // A list index or scan line out of range: a damaged file the unit did not catch.
-        throw MediaError(GifPrefix(path) + QString::fromUtf8(error.what()));
+        throw GifFailure(path, NoticeOf(error));
     }
 }
 
@@ -154,9 +153,8 @@ void DecodeVideo(FrameSink& sink, const QString& path, int frameSize) {
     const int count = VideoFrameCount(video->DurationMs());
     // The length is the file's word; a damaged header may claim years.
     if (qint64{count} * frameSize * frameSize > kMaxPicturePixels)
-        throw MediaError(QStringLiteral("Cannot read video \"%1\": Video too long (%2 frames)")
-                             .arg(QDir::toNativeSeparators(path))
-                             .arg(count));
+        throw MediaError(Notice(NoticeId::CannotReadVideo, {QDir::toNativeSeparators(path),
+                                                            Notice(NoticeId::VideoTooLong, {QString::number(count)})}));
     for (int c = 0; c < count; ++c) sink.Add(c, StretchToSquare(video->PictureAt(VideoFrameTimeMs(c)), frameSize));
 }
 
@@ -179,7 +177,7 @@ struct Job {
     QString path;
     QString source;
     qint64 bytes = 0;            // the file's size, what its decoding costs roughly
-    QString failure;             // why it cannot be decoded, found while planning or decoding
+    Notice failure;              // why it cannot be decoded, found while planning or decoding
     bool fromOtherSlot = false;  // a slot outside the batch holds its frames already
     int sameAs = -1;             // an earlier job of the batch decodes the same source
     bool onWorker = false;       // decoded by a worker thread (all but videos)
@@ -195,7 +193,7 @@ void Plan(Job& job, const QString& folder, int frameSize) {
         job.source = SourceOf(job.path, frameSize);
         job.bytes = QFileInfo(job.path).size();
     } catch (const MediaError& error) {
-        job.failure = error.Text();
+        job.failure = error.Message();
     }
 }
 
@@ -225,22 +223,22 @@ void Decode(Job& job, Room& room, int frameSize, bool guarded = true) {
         throw;
     } catch (const std::bad_alloc&) {
         if (!guarded) throw;
-        throw MediaError(QStringLiteral("Cannot decode animation \"%1\": Out of memory").arg(job.name));
+        throw MediaError(Notice(NoticeId::AnimationOutOfMemory, {job.name}));
     } catch (const std::exception& error) {
         if (!guarded) throw;
         // The file could not be opened or read after all (the GIF unit's stream names it).
-        throw MediaError(QString::fromUtf8(error.what()));
+        throw MediaError(NoticeOf(error));
     }
     job.frames = std::move(sink.Frames());
 }
 
 // The file's frames into the job's slot, which is emptied first; the frames come from another
-// slot of the same source when there is one. Returns the failure's text, empty when none.
-QString Install(Tgifinfo& cache, Job& job, int frameSize, bool guarded) {
+// slot of the same source when there is one. Returns the failure, empty when none.
+Notice Install(Tgifinfo& cache, Job& job, int frameSize, bool guarded) {
     cache.Slot = job.slot;
     cache.ClearSlot(job.slot);
     if (job.kind == AnimationKind::None) return {};
-    if (!job.failure.isEmpty()) return job.failure;
+    if (!job.failure.IsEmpty()) return job.failure;
     if (cache.ShareFrames(job.slot, job.source)) return {};
     // Not decoded yet: a video, a file that failed for an earlier slot, or the only file.
     if (!job.onWorker) {
@@ -248,7 +246,7 @@ QString Install(Tgifinfo& cache, Job& job, int frameSize, bool guarded) {
             CacheRoom room(cache, job.name);
             Decode(job, room, frameSize, guarded);
         } catch (const MediaError& error) {
-            job.failure = error.Text();
+            job.failure = error.Message();
             return job.failure;
         }
     }
@@ -257,7 +255,7 @@ QString Install(Tgifinfo& cache, Job& job, int frameSize, bool guarded) {
         try {
             NoRoom(job.name, cache.BudgetBytes());
         } catch (const MediaError& error) {
-            job.failure = error.Text();
+            job.failure = error.Message();
             return job.failure;
         }
     }
@@ -364,16 +362,16 @@ private:
             try {
                 Decode(job, room, frameSize_);
             } catch (const MediaError& error) {
-                job.failure = error.Text();
+                job.failure = error.Message();
             } catch (const Stopped&) {
                 return;
             } catch (...) {
-                job.failure = QStringLiteral("Cannot decode animation \"%1\"").arg(job.name);
+                job.failure = Notice(NoticeId::AnimationCannotDecode, {job.name});
             }
             {
                 const std::lock_guard lock(mutex_);
                 // A failed job keeps nothing.
-                if (!job.failure.isEmpty()) {
+                if (!job.failure.IsEmpty()) {
                     held_ -= taken_[j];
                     taken_[j] = 0;
                     job.frames = {};
@@ -420,7 +418,7 @@ int PlanWork(const Tgifinfo& cache, std::vector<Job>& jobs) {
     std::set<int> emptied;
     for (size_t j = 0; j < jobs.size(); ++j) {
         Job& job = jobs[j];
-        if (job.kind != AnimationKind::None && job.failure.isEmpty()) {
+        if (job.kind != AnimationKind::None && job.failure.IsEmpty()) {
             for (size_t k = 0; k < j && job.sameAs < 0; ++k)
                 if (jobs[k].source == job.source && jobs[k].kind != AnimationKind::None) job.sameAs = int(k);
             if (job.sameAs < 0)
@@ -440,23 +438,23 @@ int PlanWork(const Tgifinfo& cache, std::vector<Job>& jobs) {
     return 0;
 }
 
-// Adds the jobs' frames to their slots in order as the batch decodes them; gives each failure's
-// text in order.
-QStringList InstallAll(Tgifinfo& cache, std::vector<Job>& jobs, Batch& batch, int frameSize, bool guarded) {
-    QStringList failures;
+// Adds the jobs' frames to their slots in order as the batch decodes them; gives each failure in
+// order.
+std::vector<Notice> InstallAll(Tgifinfo& cache, std::vector<Job>& jobs, Batch& batch, int frameSize, bool guarded) {
+    std::vector<Notice> failures;
     for (size_t j = 0; j < jobs.size(); ++j) {
         batch.WaitFor(j);
         Job& job = jobs[j];
-        const QString failure = Install(cache, job, frameSize, guarded);
-        if (!failure.isEmpty()) failures << failure;
+        Notice failure = Install(cache, job, frameSize, guarded);
+        if (!failure.IsEmpty()) failures.push_back(std::move(failure));
         batch.Installed(j, cache.UsedBytes());
     }
     return failures;
 }
 
 // Decodes the jobs into their slots, in order, the files decoded side by side; gives each
-// failure's text in order.
-QStringList RunJobs(Tgifinfo& cache, std::vector<Job>& jobs, int frameSize, bool guarded = true) {
+// failure in order.
+std::vector<Notice> RunJobs(Tgifinfo& cache, std::vector<Job>& jobs, int frameSize, bool guarded = true) {
     if (jobs.empty()) return {};
     const int threads = PlanWork(cache, jobs);
     Batch batch(jobs, cache, frameSize);
@@ -509,8 +507,8 @@ void DecodeOne(Tgifinfo& cache, int slot, const QString& folder, const QString& 
     jobs[0].slot = slot;
     jobs[0].name = name;
     Plan(jobs[0], folder, frameSize);
-    const QStringList failures = RunJobs(cache, jobs, frameSize, guarded);
-    if (!failures.isEmpty()) throw MediaError(failures.front());
+    const std::vector<Notice> failures = RunJobs(cache, jobs, frameSize, guarded);
+    if (!failures.empty()) throw MediaError(failures.front());
 }
 
 }  // namespace
@@ -562,12 +560,12 @@ PlayListDecoding::~PlayListDecoding() = default;
 void PlayListDecoding::Finish() {
     if (state_ == nullptr || state_->batch == nullptr) return;
     const std::unique_ptr<State> state = std::move(state_);
-    const QStringList failures = InstallAll(state->cache, state->jobs, *state->batch, state->frameSize, true);
+    std::vector<Notice> failures = InstallAll(state->cache, state->jobs, *state->batch, state->frameSize, true);
     state->batch.reset();
     // What the workers' heaps held for the pictures decoded whole goes back.
     malloc_trim(0);
     state->cache.WorkBitmap = gfx::Bitmap(state->frameSize, state->frameSize);
-    if (!failures.isEmpty()) throw MediaError(failures.join(QLatin1Char('\n')));
+    if (!failures.empty()) throw MediaError(Notice::Lines(std::move(failures)));
 }
 
 void LoadPlayListAnimations(const AnimationSources& sources) { PlayListDecoding(sources).Finish(); }

@@ -4,6 +4,7 @@
 // writes and reads; the queue, modem-line and error queries; store and load of the settings.
 // Failures of the port raise EComPort.
 
+#include "platform/notice.h"
 #include "platform/serial/serialDevice.h"
 
 #include <QByteArray>
@@ -96,7 +97,7 @@ extern const std::array<const char*, 23> ComErrorTexts;
 // with a system reason, given with the device, adds a second line to the message: the device
 // path (when there is one) and the reason ("/dev/ttyUSB0: Input/output error"), so that a user
 // can tell what happened.
-class EComPort : public std::runtime_error {
+class EComPort : public NoticeError {
 public:
     explicit EComPort(int32_t errorCode, int32_t systemCode = -1);
     EComPort(int32_t errorCode, int32_t systemCode, const QString& device);

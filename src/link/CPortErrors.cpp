@@ -2,8 +2,6 @@
 
 #include "link/CPort.h"
 
-#include <cstring>
-
 namespace glimora {
 
 const std::array<const char*, 23> ComErrorTexts = {
@@ -39,21 +37,23 @@ const char* TextOf(int32_t errorCode) {
     return ComErrorTexts[static_cast<size_t>(errorCode - 1)];
 }
 
-std::string TextWithDevice(int32_t errorCode, int32_t systemCode, const QString& device) {
-    std::string text = TextOf(errorCode);
+// The port's own text, then the line with the device and the system's reason, which the window
+// words in its language.
+Notice PortNotice(int32_t errorCode, int32_t systemCode, const QString& device) {
+    const Notice text(QString::fromLatin1(TextOf(errorCode)));
     if (systemCode <= 0) return text;
-    text += "\n";
-    if (!device.isEmpty()) text += device.toStdString() + ": ";
-    return text + std::strerror(systemCode);
+    const Notice reason = Notice::SystemReason(systemCode);
+    if (device.isEmpty()) return Notice(NoticeId::PortReasonLine, {text, reason});
+    return Notice(NoticeId::PortDeviceLine, {text, device, reason});
 }
 
 }  // namespace
 
 EComPort::EComPort(int32_t errorCode, int32_t systemCode)
-    : std::runtime_error(TextOf(errorCode)), SystemCode(systemCode), ErrorCode(errorCode) {}
+    : NoticeError(Notice(QString::fromLatin1(TextOf(errorCode)))), SystemCode(systemCode), ErrorCode(errorCode) {}
 
 EComPort::EComPort(int32_t errorCode, int32_t systemCode, const QString& device)
-    : std::runtime_error(TextWithDevice(errorCode, systemCode, device)), SystemCode(systemCode), ErrorCode(errorCode) {}
+    : NoticeError(PortNotice(errorCode, systemCode, device)), SystemCode(systemCode), ErrorCode(errorCode) {}
 
 void TCustomComPort::RaisePortError(int32_t code, int error) const { throw EComPort(code, error, port_); }
 

@@ -4,29 +4,30 @@
 
 namespace glimora {
 
-bool WriteAll(QIODevice& device, std::span<const char> bytes, QString* errorString) {
+bool WriteAll(QIODevice& device, std::span<const char> bytes, Notice* error) {
     const auto size = static_cast<qint64>(bytes.size());
     const qint64 written = device.write(bytes.data(), size);
     if (written == size) return true;
-    if (errorString) {
-        *errorString = written < 0 ? device.errorString()
-                                   : QStringLiteral("only %1 of %2 bytes could be written").arg(written).arg(size);
+    if (error) {
+        *error = written < 0 ? Notice(device.errorString())
+                             : Notice(NoticeId::ShortWrite, {QString::number(written), QString::number(size)});
     }
     return false;
 }
 
-bool SaveFileContents(const QString& path, std::span<const char> bytes, QString* errorString) {
+bool SaveFileContents(const QString& path, std::span<const char> bytes, Notice* error) {
     QSaveFile file(path);
-    QString error;
+    Notice reason;
+    // Qt words the device's own reasons, in the language its translator gives.
     if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
-    } else if (!WriteAll(file, bytes, &error)) {
+        reason = Notice(file.errorString());
+    } else if (!WriteAll(file, bytes, &reason)) {
         file.cancelWriting();
     } else if (!file.commit()) {
-        error = file.errorString();
+        reason = Notice(file.errorString());
     }
-    if (error.isEmpty()) return true;
-    if (errorString) *errorString = QStringLiteral("Cannot save \"%1\": %2").arg(path, error);
+    if (reason.IsEmpty()) return true;
+    if (error) *error = Notice(NoticeId::CannotSave, {path, reason});
     return false;
 }
 

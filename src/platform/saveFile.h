@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include "platform/notice.h"
+
 #include <span>
 
 class QIODevice;
@@ -11,12 +13,12 @@ namespace glimora {
 
 // Writes all of `bytes` to an open device; false with the device's reason, or with how much
 // was written when the device stopped short.
-bool WriteAll(QIODevice& device, std::span<const char> bytes, QString* errorString = nullptr);
+bool WriteAll(QIODevice& device, std::span<const char> bytes, Notice* error = nullptr);
 
 // Writes `bytes` to a temporary file beside `path` and renames it over `path` only when all
 // was written. On failure returns false with the reason ("Cannot save "path": why") and the
 // old file is untouched.
-bool SaveFileContents(const QString& path, std::span<const char> bytes, QString* errorString = nullptr);
+bool SaveFileContents(const QString& path, std::span<const char> bytes, Notice* error = nullptr);
 
 // The bytes of a record, for SaveFileContents.
 template <typename Record>

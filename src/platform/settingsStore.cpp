@@ -51,16 +51,16 @@ bool SettingsStore::HasKey(const QString& section, const QString& key) const {
 
 void SettingsStore::EraseSection(const QString& section) { settings_->remove(section); }
 
-bool SettingsStore::Sync(QString* errorString) {
+bool SettingsStore::Sync(Notice* error) {
     settings_->sync();
     switch (settings_->status()) {
         case QSettings::NoError:
             return true;
         case QSettings::AccessError:
-            if (errorString) *errorString = QStringLiteral("Cannot write the settings file \"%1\".").arg(FilePath());
+            if (error) *error = Notice(NoticeId::SettingsNotWritten, {FilePath()});
             return false;
         case QSettings::FormatError:
-            if (errorString) *errorString = QStringLiteral("The settings file \"%1\" is damaged.").arg(FilePath());
+            if (error) *error = Notice(NoticeId::SettingsDamaged, {FilePath()});
             return false;
     }
     return false;

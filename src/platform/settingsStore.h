@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "platform/notice.h"
+
 #include <memory>
 
 class QSettings;
@@ -34,7 +36,7 @@ public:
     void EraseSection(const QString& section);
 
     // Writes pending changes to the file; false with a reason when that failed.
-    bool Sync(QString* errorString = nullptr);
+    bool Sync(Notice* error = nullptr);
 
 private:
     std::unique_ptr<QSettings> settings_;

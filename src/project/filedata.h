@@ -4,6 +4,7 @@
 #include <QString>
 #include <string_view>
 
+#include "platform/notice.h"
 #include "project/listEdits.h"
 #include "project/projectRecords.h"
 
@@ -73,7 +74,7 @@ enum class LoadOutcome {
 
 struct LoadResult {
     LoadOutcome Outcome;
-    QString ErrorString;  // why a file was refused
+    Notice Error;  // why a file was refused
 };
 
 // Loads a project file into `p`. A path that is no regular file (a folder, a pipe, a device) is
@@ -93,11 +94,11 @@ enum class RecordFileRead {
 // Reads a whole record file of exactly `size` bytes into `target`, for loaders that check a
 // staging copy before they take it. Only regular files are opened: a pipe or a device would
 // block or do anything on open. After Refused `target` may hold part of the file.
-RecordFileRead ReadRecordFile(const QString& path, qint64 size, void* target, QString* errorString);
+RecordFileRead ReadRecordFile(const QString& path, qint64 size, void* target, Notice* error);
 
 // Writes the project to `path` through a temporary file that replaces the target only when
 // everything was written. On failure returns false with a reason; the old file stays.
-bool SaveProject(const QString& path, QString* errorString, const PlayProject& p);
+bool SaveProject(const QString& path, Notice* error, const PlayProject& p);
 
 // Loads CROSSFILE1.DAT; a missing file, one that is no regular file, or one that is not 2510
 // bytes gives ten empty entries.
@@ -109,6 +110,6 @@ void LoadRecentFiles(const QString& path, RecentFilesRecord& r);
 bool MoveToFrontOfRecentFiles(RecentFilesRecord& r, std::string_view path);
 
 // Writes the recent list the same safe way as SaveProject.
-bool SaveRecentFiles(const QString& path, QString* errorString, const RecentFilesRecord& r);
+bool SaveRecentFiles(const QString& path, Notice* error, const RecentFilesRecord& r);
 
 }  // namespace glimora

@@ -120,9 +120,7 @@ void PlayProjectModel::SetAllDefaults() { glimora::SetAllDefaults(*records_, rul
 void PlayProjectModel::Sanitize() { SanitizeProject(*records_); }
 LoadResult PlayProjectModel::Load(const QString& path) { return LoadProject(path, *records_, rules_); }
 
-bool PlayProjectModel::Save(const QString& path, QString* errorString) const {
-    return SaveProject(path, errorString, *records_);
-}
+bool PlayProjectModel::Save(const QString& path, Notice* error) const { return SaveProject(path, error, *records_); }
 
 qint64 PlayProjectModel::FileSize() const { return qint64(kProjectFileSize); }
 

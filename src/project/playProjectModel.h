@@ -56,7 +56,7 @@ public:
     void SetAllDefaults() override;
     void Sanitize() override;
     LoadResult Load(const QString& path) override;
-    bool Save(const QString& path, QString* errorString) const override;
+    bool Save(const QString& path, Notice* error) const override;
     qint64 FileSize() const override;
     std::unique_ptr<ProjectModel> Clone() const override;
     void Assign(const ProjectModel& other) override;

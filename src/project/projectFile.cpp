@@ -36,20 +36,18 @@ void SanitizeAnimation(AnimationRecord& r) {
 }
 
 // What a path that is no regular file is, for the message.
-QString KindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return QStringLiteral("a folder");
-    if (S_ISFIFO(mode)) return QStringLiteral("a named pipe (FIFO)");
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("a device");
-    if (S_ISSOCK(mode)) return QStringLiteral("a socket");
-    return QStringLiteral("no regular file");
+Notice KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return Notice(NoticeId::KindFolder);
+    if (S_ISFIFO(mode)) return Notice(NoticeId::KindPipe);
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return Notice(NoticeId::KindDevice);
+    if (S_ISSOCK(mode)) return Notice(NoticeId::KindSocket);
+    return Notice(NoticeId::KindOther);
 }
 
-QString CannotOpen(const QString& path, const QString& why) {
-    return QStringLiteral("Cannot open \"%1\": %2").arg(path, why);
-}
+Notice CannotOpen(const QString& path, const Notice& why) { return Notice(NoticeId::CannotOpenFile, {path, why}); }
 
-QString NotAFile(const QString& path, mode_t mode) {
-    return CannotOpen(path, QStringLiteral("it is %1, not a file.").arg(KindOf(mode)));
+Notice NotAFile(const QString& path, mode_t mode) {
+    return CannotOpen(path, Notice(NoticeId::NotAFile, {KindOf(mode)}));
 }
 
 enum class Opening { Opened, Missing, Refused };
@@ -57,32 +55,32 @@ enum class Opening { Opened, Missing, Refused };
 // Opens `path` for reading only when it is a regular file (or a link to one). A pipe would
 // block the open until a writer came, a device could do anything on open, a folder has no
 // bytes: each is refused before it is opened. A path that does not exist is Missing.
-Opening OpenRegularFile(const QString& path, QFile& file, QString* errorString) {
+Opening OpenRegularFile(const QString& path, QFile& file, Notice* error) {
     const QByteArray name = QFile::encodeName(path);
     struct stat info {};
     if (::stat(name.constData(), &info) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) return Opening::Missing;
-        *errorString = CannotOpen(path, QString::fromLocal8Bit(std::strerror(errno)));
+        *error = CannotOpen(path, Notice::SystemReason(errno));
         return Opening::Refused;
     }
     if (!S_ISREG(info.st_mode)) {
-        *errorString = NotAFile(path, info.st_mode);
+        *error = NotAFile(path, info.st_mode);
         return Opening::Refused;
     }
     // O_NONBLOCK and O_NOCTTY: should the path have become a pipe or a terminal since the check,
     // the open still returns at once and takes nothing over; fstat then refuses it.
     const int fd = ::open(name.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        *errorString = CannotOpen(path, QString::fromLocal8Bit(std::strerror(errno)));
+        *error = CannotOpen(path, Notice::SystemReason(errno));
         return Opening::Refused;
     }
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        *errorString = NotAFile(path, info.st_mode);
+        *error = NotAFile(path, info.st_mode);
         ::close(fd);
         return Opening::Refused;
     }
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        *errorString = CannotOpen(path, file.errorString());
+        *error = CannotOpen(path, file.errorString());
         ::close(fd);
         return Opening::Refused;
     }
@@ -90,17 +88,14 @@ Opening OpenRegularFile(const QString& path, QFile& file, QString* errorString) 
 }
 
 // Reads exactly `expectedSize` bytes from an opened file that must hold exactly that many.
-bool ReadWholeFile(QFile& file, const QString& path, qint64 expectedSize, void* target, QString* errorString) {
+bool ReadWholeFile(QFile& file, const QString& path, qint64 expectedSize, void* target, Notice* error) {
     const qint64 size = file.size();
     if (size != expectedSize) {
-        *errorString = QStringLiteral("\"%1\" is not a project file: it holds %2 bytes, a project file %3.")
-                           .arg(path)
-                           .arg(size)
-                           .arg(expectedSize);
+        *error = Notice(NoticeId::NotAProjectFile, {path, QString::number(size), QString::number(expectedSize)});
         return false;
     }
     if (file.read(static_cast<char*>(target), expectedSize) != expectedSize) {
-        *errorString = QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString());
+        *error = Notice(NoticeId::CannotReadFile, {path, file.errorString()});
         return false;
     }
     return true;
@@ -180,7 +175,7 @@ void SanitizeProject(PlayProject& p) {
 LoadResult LoadProject(const QString& path, PlayProject& p, const PlayProjectRules& rules) {
     // Staged, so that a refused file leaves the current project whole.
     auto staging = std::make_unique<PlayProject>();
-    QString error;
+    Notice error;
     switch (ReadRecordFile(path, qint64(kProjectFileSize), staging.get(), &error)) {
         case RecordFileRead::Missing:
             SetAllDefaults(p, rules);
@@ -196,13 +191,13 @@ LoadResult LoadProject(const QString& path, PlayProject& p, const PlayProjectRul
     return {LoadOutcome::Loaded, {}};
 }
 
-bool SaveProject(const QString& path, QString* errorString, const PlayProject& p) {
-    return SaveFileContents(path, BytesOf(p), errorString);
+bool SaveProject(const QString& path, Notice* error, const PlayProject& p) {
+    return SaveFileContents(path, BytesOf(p), error);
 }
 
 void LoadRecentFiles(const QString& path, RecentFilesRecord& r) {
     RecentFilesRecord staging{};
-    QString ignored;
+    Notice ignored;
     if (ReadRecordFile(path, qint64(kRecentFilesSize), &staging, &ignored) != RecordFileRead::Read) {
         for (auto& entry : r.Entries) entry.clear();
         return;
@@ -225,13 +220,13 @@ bool MoveToFrontOfRecentFiles(RecentFilesRecord& r, std::string_view path) {
     return true;
 }
 
-bool SaveRecentFiles(const QString& path, QString* errorString, const RecentFilesRecord& r) {
-    return SaveFileContents(path, BytesOf(r), errorString);
+bool SaveRecentFiles(const QString& path, Notice* error, const RecentFilesRecord& r) {
+    return SaveFileContents(path, BytesOf(r), error);
 }
 
-RecordFileRead ReadRecordFile(const QString& path, qint64 size, void* target, QString* errorString) {
+RecordFileRead ReadRecordFile(const QString& path, qint64 size, void* target, Notice* error) {
     QFile file;
-    switch (path.isEmpty() ? Opening::Missing : OpenRegularFile(path, file, errorString)) {
+    switch (path.isEmpty() ? Opening::Missing : OpenRegularFile(path, file, error)) {
         case Opening::Missing:
             return RecordFileRead::Missing;
         case Opening::Refused:
@@ -239,7 +234,7 @@ RecordFileRead ReadRecordFile(const QString& path, qint64 size, void* target, QS
         case Opening::Opened:
             break;
     }
-    return ReadWholeFile(file, path, size, target, errorString) ? RecordFileRead::Read : RecordFileRead::Refused;
+    return ReadWholeFile(file, path, size, target, error) ? RecordFileRead::Read : RecordFileRead::Refused;
 }
 
 }  // namespace glimora

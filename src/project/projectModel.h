@@ -119,7 +119,7 @@ public:
     virtual LoadResult Load(const QString& path) = 0;
     // Writes the records through a temporary file that replaces `path` only once everything was
     // written; on failure false with a reason, and the old file stays whole.
-    virtual bool Save(const QString& path, QString* errorString) const = 0;
+    virtual bool Save(const QString& path, Notice* error) const = 0;
     // The bytes of the edition's project file.
     virtual qint64 FileSize() const = 0;
     // A copy of the records, for staging a load; Assign takes back a copy made by Clone (another

@@ -54,8 +54,8 @@ protected:
 
     QByteArray SavedBytes(const PlayProjectRgb& project, const QString& name) {
         const QString path = Path(name);
-        QString error;
-        EXPECT_TRUE(SaveProject(path, &error, project)) << error.toStdString();
+        Notice error;
+        EXPECT_TRUE(SaveProject(path, &error, project)) << error.Text().toStdString();
         return ReadFileBytes(path);
     }
 
@@ -146,7 +146,7 @@ TEST_F(ColourProjectFile, ValidProjectRoundTripsByteForByte) {
 
     auto loaded = std::make_unique<PlayProjectRgb>();
     const LoadResult r = LoadProject(Path("a.plst"), *loaded);
-    ASSERT_EQ(r.Outcome, LoadOutcome::Loaded) << r.ErrorString.toStdString();
+    ASSERT_EQ(r.Outcome, LoadOutcome::Loaded) << r.Error.Text().toStdString();
     EXPECT_EQ(std::memcmp(p.get(), loaded.get(), sizeof(PlayProjectRgb)), 0);
     EXPECT_EQ(SavedBytes(*loaded, "b.plst"), first);
     EXPECT_EQ(loaded->DisplaySettings.Texts[5].Text.Chars[0], 'g');
@@ -181,9 +181,9 @@ TEST_F(ColourProjectFile, NoFileGivesTheDefaultsOnTheRecordsAsTheyAre) {
 
 TEST_F(ColourProjectFile, FailedSaveIsReported) {
     SetAllDefaults(*p);
-    QString error;
+    Notice error;
     EXPECT_FALSE(SaveProject(Path("missing-folder/x.plst"), &error, *p));
-    EXPECT_TRUE(error.contains("missing-folder")) << error.toStdString();
+    EXPECT_TRUE(error.Text().contains("missing-folder")) << error.Text().toStdString();
 }
 
 TEST_F(ColourProjectFile, OnlyRegularFilesAreRead) {
@@ -194,7 +194,7 @@ TEST_F(ColourProjectFile, OnlyRegularFilesAreRead) {
     for (const char* name : {"pipe.plst", "folder.plst"}) {
         const LoadResult r = LoadProject(Path(name), *p);
         EXPECT_EQ(r.Outcome, LoadOutcome::Refused) << name;
-        EXPECT_TRUE(r.ErrorString.contains(name)) << r.ErrorString.toStdString();
+        EXPECT_TRUE(r.Error.Text().contains(name)) << r.Error.Text().toStdString();
     }
     EXPECT_EQ(p->PlayList.Count, 0x3C3C3C3C);
 }
@@ -248,11 +248,11 @@ TEST_P(DamagedColourProjects, LoadOrRefuse) {
     const LoadResult r = LoadProject(Path("damaged.plst"), *p);
     if (!d.check) {
         EXPECT_EQ(r.Outcome, LoadOutcome::Refused);
-        EXPECT_TRUE(r.ErrorString.contains(QString::number(b.size()))) << r.ErrorString.toStdString();
-        EXPECT_TRUE(r.ErrorString.contains("83164")) << r.ErrorString.toStdString();
+        EXPECT_TRUE(r.Error.Text().contains(QString::number(b.size()))) << r.Error.Text().toStdString();
+        EXPECT_TRUE(r.Error.Text().contains("83164")) << r.Error.Text().toStdString();
         EXPECT_EQ(std::memcmp(before.get(), p.get(), sizeof(PlayProjectRgb)), 0);
     } else {
-        ASSERT_EQ(r.Outcome, LoadOutcome::Loaded) << r.ErrorString.toStdString();
+        ASSERT_EQ(r.Outcome, LoadOutcome::Loaded) << r.Error.Text().toStdString();
         d.check(*p);
     }
 }

@@ -125,7 +125,7 @@ TEST_P(ProjectModelContract, FilesOfTheEditionAndNoOther) {
     test::WriteFileBytes(dir.filePath("other.plst"), QByteArray(GetParam().FileSize == 58752 ? 83164 : 58752, '\0'));
     const LoadResult refused = loaded->Load(dir.filePath("other.plst"));
     EXPECT_EQ(refused.Outcome, LoadOutcome::Refused);
-    EXPECT_FALSE(refused.ErrorString.isEmpty());
+    EXPECT_FALSE(refused.Error.Text().isEmpty());
     EXPECT_EQ(loaded->Receivers().Receivers[3].Send, 1);
     EXPECT_EQ(loaded->Load(QString()).Outcome, LoadOutcome::Defaults);
     EXPECT_EQ(loaded->Receivers().Receivers[3].Send, 0);

@@ -290,7 +290,8 @@ TEST_F(ColourDialogs, BrightnessTextsFollowTheLanguageMenu) {
     const Step steps[] = {
         {"English1", "Set Brightness", "From:", "Use:", "Bright List", 71, 287, "colour-bright-en.png"},
         {"Greece1", "ΚΑΘΟΡΙΣΜΟΣ ΦΩΤΕΙΝΟΤΗΤΑΣ", "ΑΠΟ:", "ΧΡΗΣΗ:", "ΛΙΣΤΑ ΦΩΤΕΙΝΟΤΗΤΑΣ", 39, 271, "colour-bright-el.png"},
-        {"Italian1", "Regolare luminosità", "Dalle:", "Utilizzare:", "Luminosità", 71, 258, nullptr},
+        // Italian plans "Use:" at 258, on the minutes' "m" (252 to 265): it stands clear of it.
+        {"Italian1", "Regolare luminosità", "Dalle:", "Utilizzare:", "Luminosità", 71, 268, nullptr},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.item);

@@ -206,6 +206,23 @@ TEST_F(ColourWindow, SaveQuestionInFrench) {
     EXPECT_TRUE(w.isVisible());
 }
 
+// The program's own messages speak the window's language too: a file that is no colour project,
+// refused in Russian, names its size and the colour project's.
+TEST_F(ColourWindow, RefusedProjectIsExplainedInRussian) {
+    StartRgb();
+    WaitForFirstTick();
+    Trigger("Russia1");
+    const QString path = InProgramFolder("red-green.plst");
+    WriteFileBytes(path, QByteArray(58752, '\0'));
+    prompts.fileLists = {{path}};
+    Trigger("OpenPlayPorject1");
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text,
+              QString::fromUtf16(u"«") + path +
+                  QString::fromUtf16(u"» не является файлом проекта: в нём 58752 байт, в файле проекта %1.")
+                      .arg(kProjectFileSizeRgb));
+}
+
 // The Language menu: the built-in texts, the charsets of the window and the preview, the marks,
 // the stored setting; the caption stays as it was.
 TEST_F(ColourWindow, LanguageMenuAppliesTheBuiltInTexts) {

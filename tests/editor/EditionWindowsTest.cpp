@@ -101,8 +101,8 @@ protected:
         const std::unique_ptr<ProjectModel> project = Edition().Hooks.MakeProject();
         project->SetAllDefaults();
         edit(*project);
-        QString error;
-        ASSERT_TRUE(project->Save(path, &error)) << error.toStdString();
+        Notice error;
+        ASSERT_TRUE(project->Save(path, &error)) << error.Text().toStdString();
     }
     // A project file as the edition reads it.
     std::unique_ptr<ProjectModel> ReadProject(const QString& path) {

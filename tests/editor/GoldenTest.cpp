@@ -25,10 +25,10 @@
 #include "editions/edition48.h"
 #include "editor/languageTable.h"
 #include "fakesign/fakeSign.h"
-#include "greekTexts.h"
 #include "imaging/animationDecoder.h"
 #include "imaging/readCrossimage.h"
 #include "panelFixture.h"
+#include "translatedTexts.h"
 
 namespace glimora::test {
 namespace {
@@ -219,8 +219,7 @@ TEST_F(Golden, ArrowFileFrames) {
 TEST_F(Golden, MainWindowInEnglishAndGreek) {
     auto table = std::make_unique<LanguageTableRecord>();
     InitLanguageTable(*table);
-    for (const auto& [number, text] : GreekWindowTexts())
-        SetLanguageString(4, number, QString::fromUtf16(text), *table);
+    AddTranslation(*table, 4);
     ASSERT_TRUE(SaveLanguageFile(InProgramFolder(QStringLiteral("MENU.LAG")), nullptr, *table));
     // A port in the list, so that its box shows a name.
     qputenv("GLIMORA_SERIAL_PORTS", "/dev/ptmx");

@@ -114,9 +114,9 @@ TEST_F(LanguageTableTest, IndexesOutsideTheTableAreEmpty) {
 
 TEST_F(LanguageTableTest, FailedSaveReportsWhy) {
     InitLanguageTable(*table);
-    QString error;
+    Notice error;
     EXPECT_FALSE(SaveLanguageFile(dir.filePath("no/such/folder/MENU.LAG"), &error, *table));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(error.IsEmpty());
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "editor/UnitPreview.h"
 #include "editor/languageTable.h"
 #include "editor/textPanel.h"
-#include "greekTexts.h"
 #include "mainWindowFixture.h"
+#include "translatedTexts.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -27,8 +27,7 @@ protected:
         auto table = std::make_unique<LanguageTableRecord>();
         InitLanguageTable(*table);
         SetLanguageString(1, 0, "Fichier", *table);
-        for (const auto& [number, text] : GreekWindowTexts())
-            SetLanguageString(4, number, QString::fromUtf16(text), *table);
+        AddTranslation(*table, 4);
         table->Texts[4][0].assign("\xC1\xF1\xF7\xE5\xDF\xEF");  // "Αρχείο"
         ASSERT_TRUE(SaveLanguageFile(InProgramFolder("MENU.LAG"), nullptr, *table));
     }
@@ -97,7 +96,7 @@ TEST_F(MainWindowLanguage, GreekAndRussianSetTheirCharsets) {
     Choose("Greece1");
     EXPECT_EQ(Find<QMenu>("File1")->title(), QString::fromUtf16(u"Αρχείο"));
     EXPECT_EQ(Find<QLabel>("Label4")->text(), QString::fromUtf16(u"Ώρα"));
-    EXPECT_EQ(Find<QComboBox>("ComboBox7")->itemText(0), QString::fromUtf16(u"ΚΟΚΚΙΝΟ"));
+    EXPECT_EQ(Find<QComboBox>("ComboBox7")->itemText(0), QString::fromUtf16(u"Κόκκινο"));
     EXPECT_EQ(shown(), QString::fromUtf16(u"Α"));
     EXPECT_EQ(FindDialog<TFormPreview>("FormPreview")->Charset, 161);
     EXPECT_EQ(Checked(), std::vector<QString>{"Greece1"});
@@ -124,7 +123,7 @@ TEST_F(MainWindowLanguage, TextGridFollowsTheLanguage) {
     EXPECT_EQ(grid->item(1, 4)->text(), "GREEN");
 
     Choose("Greece1");
-    EXPECT_EQ(grid->item(1, 4)->text(), QString::fromUtf16(u"ΠΡΑΣΙΝΟ"));
+    EXPECT_EQ(grid->item(1, 4)->text(), QString::fromUtf16(u"Πράσινο"));
     EXPECT_EQ(grid->item(1, 1)->text(), QString::fromUtf16(u"ΑΒ"));
 }
 

@@ -37,7 +37,7 @@ public:
     QString AnimationsFolder() const override { return QStringLiteral("/nowhere/"); }
     void Edited() override { ++edits; }
     void PlayListChanged(bool resized) override { changes.push_back(resized); }
-    void ShowMessage(Prompts::Kind, const QString& text) override { messages << text; }
+    void ShowMessage(Prompts::Kind, const Notice& message) override { messages << message.Text(language); }
 
     int language = 0;
     int edits = 0;

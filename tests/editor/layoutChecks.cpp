@@ -2,66 +2,206 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QTableWidget>
 #include <QToolButton>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
+#include "controls/Disptranbtn.h"
+#include "controls/Tranbtn.h"
 #include "controls/ownerDrawnControl.h"
+#include "platform/gfx/font.h"
 
 namespace glimora::test {
+namespace {
 
-// Visible sibling controls stay inside their parent and apart from each other; only the grids
-// carry the editors and check boxes that stand on their cells.
-void ExpectApart(QWidget* parent) {
+std::string Name(const QWidget* w) { return w->objectName().toStdString(); }
+
+// A panel of the form: its children are controls laid out by hand, not parts of one control.
+bool IsPanel(const QWidget* w) {
+    const QString kind = QString::fromLatin1(w->metaObject()->className());
+    return kind == QLatin1String("QWidget") || kind == QLatin1String("QFrame") || qobject_cast<const QGroupBox*>(w) ||
+           qobject_cast<const QDialog*>(w);
+}
+
+void ExpectFits(const QWidget* control, const QString& text, int needed, int available) {
+    EXPECT_LE(needed, available) << Name(control) << " \"" << text.toStdString() << "\" needs " << needed
+                                 << " pixels, has " << available;
+}
+
+// `control` stands on `panel` (a sibling under it) without covering a control of the panel.
+void ExpectClearOf(QWidget* control, QWidget* panel) {
+    const QRect place = control->geometry().translated(-panel->pos());
+    for (QWidget* child : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible() && child->geometry().intersects(place))
+            ADD_FAILURE() << Name(control) << " covers " << Name(child) << " of " << Name(panel);
+}
+
+void ExpectSiblingsApart(QWidget* parent) {
     std::vector<QWidget*> shown;
     for (QObject* child : parent->children())
-        if (auto* w = qobject_cast<QWidget*>(child); w != nullptr && w->isVisible()) shown.push_back(w);
+        if (auto* w = qobject_cast<QWidget*>(child); w != nullptr && !w->isWindow() && w->isVisible())
+            shown.push_back(w);
     const QRect area = parent->rect();
     for (size_t i = 0; i < shown.size(); ++i) {
         QWidget* a = shown[i];
-        EXPECT_TRUE(area.contains(a->geometry()))
-            << a->objectName().toStdString() << " leaves " << parent->objectName().toStdString();
+        EXPECT_TRUE(area.contains(a->geometry())) << Name(a) << " leaves " << Name(parent);
         for (size_t j = i + 1; j < shown.size(); ++j) {
             QWidget* b = shown[j];
             if (!a->geometry().intersects(b->geometry())) continue;
             const bool onGrid = (qobject_cast<QTableWidget*>(a) && a->geometry().contains(b->geometry())) ||
                                 (qobject_cast<QTableWidget*>(b) && b->geometry().contains(a->geometry()));
-            EXPECT_TRUE(onGrid) << a->objectName().toStdString() << " overlaps " << b->objectName().toStdString();
+            if (onGrid) continue;
+            // A control may stand on a panel that lies under it, clear of the panel's own
+            // controls.
+            if (IsPanel(a) && a->geometry().contains(b->geometry())) {
+                ExpectClearOf(b, a);
+                continue;
+            }
+            ADD_FAILURE() << Name(a) << " overlaps " << Name(b);
+        }
+        if (IsPanel(a)) ExpectSiblingsApart(a);
+    }
+}
+
+// The width an owner-drawn control's caption takes with the picture it draws beside it.
+int CaptionWidth(OwnerDrawnControl* control) {
+    int width = gfx::TextWidth(control->Font(), control->Caption());
+    if (auto* button = qobject_cast<TMTranBtn*>(control); button && button->Alignment() != 0)
+        width += button->BitMap().width();
+    if (auto* row = qobject_cast<TDisptranbtn*>(control); row && row->Alignment() != 0)
+        width += row->BitMap().width() + 5;
+    return width;
+}
+
+void ExpectGridReadable(QTableWidget* grid) {
+    QHeaderView* header = grid->horizontalHeader();
+    if (!header->isVisible()) return;
+    const QFontMetrics metrics(header->font());
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        if (grid->isColumnHidden(c) || grid->columnWidth(c) == 0) continue;
+        const QTableWidgetItem* item = grid->horizontalHeaderItem(c);
+        if (item == nullptr) continue;
+        // The style keeps a margin on either side of a heading.
+        ExpectFits(grid, item->text(), metrics.horizontalAdvance(item->text()) + 8, grid->columnWidth(c));
+    }
+    EXPECT_LE(metrics.height(), header->height()) << Name(grid) << " heading height";
+    // The cells in view that the grid draws itself; a control standing on a cell hides its text.
+    const QRect view = grid->viewport()->rect();
+    for (int r = 0; r < grid->rowCount(); ++r)
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            const QTableWidgetItem* item = grid->item(r, c);
+            if (item == nullptr || item->text().isEmpty() || grid->cellWidget(r, c) != nullptr) continue;
+            const QRect cell = grid->visualItemRect(item);
+            if (!view.contains(cell)) continue;
+            const QRect onParent(grid->viewport()->mapTo(grid->parentWidget(), cell.topLeft()), cell.size());
+            bool covered = false;
+            for (QObject* sibling : grid->parentWidget()->children())
+                if (auto* w = qobject_cast<QWidget*>(sibling);
+                    w != nullptr && w != grid && w->isVisible() && w->geometry().intersects(onParent))
+                    covered = true;
+            if (covered) continue;
+            ExpectFits(grid, item->text(), grid->fontMetrics().horizontalAdvance(item->text()) + 6, cell.width());
+        }
+}
+
+}  // namespace
+
+void ExpectApart(QWidget* parent) {
+    if (auto* main = qobject_cast<QMainWindow*>(parent)) parent = main->centralWidget();
+    ExpectSiblingsApart(parent);
+}
+
+void ExpectReadable(QWidget* window) {
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->text().isEmpty()) continue;
+        const QRect inside = label->contentsRect();
+        if (label->wordWrap()) {
+            EXPECT_LE(label->heightForWidth(label->width()), label->height())
+                << Name(label) << " \"" << label->text().toStdString() << "\" wraps past its height";
+            continue;
+        }
+        ExpectFits(label, label->text(), label->fontMetrics().horizontalAdvance(label->text()), inside.width());
+        EXPECT_LE(label->fontMetrics().height(), inside.height()) << Name(label) << " height";
+    }
+    for (OwnerDrawnControl* control : window->findChildren<OwnerDrawnControl*>()) {
+        if (!control->isVisible() || control->Caption().isEmpty()) continue;
+        ExpectFits(control, control->Caption(), CaptionWidth(control) + 4, control->width());
+    }
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (!button->isVisible() || button->text().isEmpty()) continue;
+        ExpectFits(button, button->text(), button->sizeHint().width(), button->width());
+    }
+    for (QTableWidget* grid : window->findChildren<QTableWidget*>())
+        if (grid->isVisible()) ExpectGridReadable(grid);
+    for (QComboBox* box : window->findChildren<QComboBox*>()) {
+        if (!box->isVisible()) continue;
+        // The frame and the arrow take what the text does not.
+        for (int i = 0; i < box->count(); ++i)
+            ExpectFits(box, box->itemText(i), box->fontMetrics().horizontalAdvance(box->itemText(i)) + 28,
+                       box->width());
+    }
+    // Every menu stands on the menu bar itself, none in its overflow.
+    for (QMenuBar* bar : window->findChildren<QMenuBar*>()) {
+        if (!bar->isVisible()) continue;
+        for (QAction* action : bar->actions()) {
+            if (!action->isVisible()) continue;
+            const QRect place = bar->actionGeometry(action);
+            EXPECT_TRUE(!place.isEmpty() && bar->rect().contains(place))
+                << Name(bar) << " \"" << action->text().toStdString() << "\" is not on the bar";
         }
     }
 }
 
-// Every caption, header and item that is shown fits its control.
-void ExpectReadable(QWidget* window) {
+void ExpectLaidOut(QWidget* window) {
+    ExpectApart(window);
+    ExpectReadable(window);
+    ExpectNoTextAtRightEdges(window, window->grab().toImage());
+}
+
+}  // namespace glimora::test
+
+namespace glimora::test {
+
+void ExpectNoTextAtRightEdges(QWidget* window, const QImage& shot) {
     for (QLabel* label : window->findChildren<QLabel*>()) {
-        if (!label->isVisible() || label->wordWrap()) continue;
-        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
-            << label->objectName().toStdString();
-    }
-    for (OwnerDrawnControl* control : window->findChildren<OwnerDrawnControl*>()) {
-        if (!control->isVisible() || control->Caption().isEmpty()) continue;
-        EXPECT_LE(QFontMetrics(control->font()).horizontalAdvance(control->Caption()) + 4, control->width())
-            << control->objectName().toStdString();
-    }
-    for (QToolButton* button : window->findChildren<QToolButton*>()) {
-        if (!button->isVisible() || button->text().isEmpty()) continue;
-        EXPECT_LE(button->sizeHint().width(), button->width()) << button->objectName().toStdString();
-    }
-    for (QTableWidget* grid : window->findChildren<QTableWidget*>()) {
-        const QFontMetrics metrics(grid->horizontalHeader()->font());
-        for (int c = 0; c < grid->columnCount(); ++c)
-            EXPECT_LE(metrics.horizontalAdvance(grid->horizontalHeaderItem(c)->text()) + 8, grid->columnWidth(c))
-                << grid->objectName().toStdString() << " column " << c;
-    }
-    for (QComboBox* box : window->findChildren<QComboBox*>()) {
-        if (!box->isVisible()) continue;
-        for (int i = 0; i < box->count(); ++i)
-            EXPECT_LE(box->fontMetrics().horizontalAdvance(box->itemText(i)) + 28, box->width())
-                << box->objectName().toStdString() << " item " << i;
+        if (!label->isVisible() || label->text().isEmpty() || label->wordWrap() ||
+            !(label->alignment() & Qt::AlignLeft))
+            continue;
+        const QRect area(label->mapTo(window, label->contentsRect().topLeft()), label->contentsRect().size());
+        if (!shot.rect().contains(area)) continue;
+        // The background is the colour the rectangle shows most.
+        std::map<QRgb, int> counts;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) ++counts[shot.pixel(x, y)];
+        QRgb background = 0;
+        int most = 0;
+        for (const auto& [colour, count] : counts)
+            if (count > most) std::tie(background, most) = std::pair(colour, count);
+        int ink = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const QRgb p = shot.pixel(area.right(), y);
+            if (std::abs(qRed(p) - qRed(background)) + std::abs(qGreen(p) - qGreen(background)) +
+                    std::abs(qBlue(p) - qBlue(background)) >
+                96)
+                ++ink;
+        }
+        EXPECT_EQ(ink, 0) << Name(label) << " \"" << label->text().toStdString() << "\" runs into its right edge";
     }
 }
 

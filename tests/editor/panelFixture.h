@@ -85,8 +85,8 @@ protected:
     // The project as the window would save it now.
     QByteArray SavedProject() {
         const QString path = programDir.filePath(QStringLiteral("saved.plst"));
-        QString error;
-        EXPECT_TRUE(Model().Save(path, &error)) << error.toStdString();
+        Notice error;
+        EXPECT_TRUE(Model().Save(path, &error)) << error.Text().toStdString();
         return ReadFileBytes(path);
     }
 
@@ -95,7 +95,7 @@ protected:
         SavedProject();
         std::unique_ptr<ProjectModel> saved = Model().Clone();
         const LoadResult result = saved->Load(programDir.filePath(QStringLiteral("saved.plst")));
-        EXPECT_EQ(result.Outcome, LoadOutcome::Loaded) << result.ErrorString.toStdString();
+        EXPECT_EQ(result.Outcome, LoadOutcome::Loaded) << result.Error.Text().toStdString();
         return saved;
     }
 

@@ -8,25 +8,19 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "support/fileHelpers.h"
 #include "support/toolRun.h"
 
 namespace glimora::test {
 namespace {
-
-void WriteText(const QString& path, const QByteArray& text) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(text);
-}
 
 class FormatCheck : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         ASSERT_TRUE(QFile::copy(QStringLiteral(GLIMORA_ROOT_DIR "/.clang-format"), dir_.filePath(".clang-format")));
-        WriteText(dir_.filePath("src/gif/good.cpp"), "int Good() { return 1; }\n");
-        WriteText(dir_.filePath("tests/gif/goodTest.h"), "#pragma once\n\nint Tested(int value);\n");
+        test::WriteFileBytes(dir_.filePath("src/gif/good.cpp"), "int Good() { return 1; }\n");
+        test::WriteFileBytes(dir_.filePath("tests/gif/goodTest.h"), "#pragma once\n\nint Tested(int value);\n");
     }
     ToolRun Check() { return RunTool(QStringLiteral(FORMAT_CHECK_TOOL), {dir_.path()}); }
 
@@ -40,16 +34,17 @@ TEST_F(FormatCheck, AFormattedTreePasses) {
 }
 
 TEST_F(FormatCheck, EachBadlyFormattedFileIsNamed) {
-    WriteText(dir_.filePath("src/link/bad.cpp"), "int  Bad( ) {return 2;}\n");
-    WriteText(dir_.filePath("bench/wide.h"), "#pragma once\nint Wide(int a,int b);\n");
+    test::WriteFileBytes(dir_.filePath("src/link/bad.cpp"), "int  Bad( ) {return 2;}\n");
+    test::WriteFileBytes(dir_.filePath("bench/wide.h"), "#pragma once\nint Wide(int a,int b);\n");
     const ToolRun run = Check();
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "bench/wide.h\nsrc/link/bad.cpp\n2 file(s) not formatted: run clang-format -i on them\n");
 }
 
 TEST_F(FormatCheck, ATableMarkedOffStaysAsLaidOut) {
-    WriteText(dir_.filePath("src/table.cpp"),
-              "// clang-format off\nconst int kTable[] = {\n    1,  2,\n    30, 40,\n};\n// clang-format on\n");
+    test::WriteFileBytes(
+        dir_.filePath("src/table.cpp"),
+        "// clang-format off\nconst int kTable[] = {\n    1,  2,\n    30, 40,\n};\n// clang-format on\n");
     const ToolRun run = Check();
     EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
 }

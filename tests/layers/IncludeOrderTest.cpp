@@ -8,19 +8,13 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "support/fileHelpers.h"
 #include "support/toolRun.h"
 
 namespace glimora::test {
 namespace {
 
 test::ToolRun CheckTree(const QString& src) { return RunTool(QStringLiteral(INCLUDE_ORDER_TOOL), {src}); }
-
-void WriteText(const QString& path, const QByteArray& text) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(text);
-}
 
 // A small tree with one header in each folder an include below may name.
 class PlantedTree : public ::testing::Test {
@@ -31,7 +25,7 @@ protected:
              {"editions/edition48.h", "editions/colour/colourProject.h", "editor/mainUnit.h", "link/signLink.h",
               "imaging/crossPictures.h", "controls/buttons.h", "gif/stream.h", "project/recentFiles.h",
               "platform/codePage.h", "platform/gfx/bitmap.h", "platform/ui/prompts.h"})
-            WriteText(Src(header), "#pragma once\n");
+            test::WriteFileBytes(Src(header), "#pragma once\n");
     }
     QString Src(const QString& rel = {}) const { return dir_.filePath(QStringLiteral("src/") + rel); }
 
@@ -45,16 +39,17 @@ TEST(IncludeOrder, SourceTreeKeepsTheOrder) {
 }
 
 TEST_F(PlantedTree, IncludesThatKeepTheOrderPass) {
-    WriteText(Src("editions/main48.cpp"),
-              "#include \"editions/edition48.h\"\n#include \"editions/colour/colourProject.h\"\n"
-              "#include \"editor/mainUnit.h\"\n#include \"platform/gfx/bitmap.h\"\n");
-    WriteText(Src("link/upload.cpp"),
-              "#include \"imaging/crossPictures.h\"\n#include \"signLink.h\"\n"
-              "#include <vector>\n#include <QString>\n#include \"ui_mainUnit.h\"\n");
-    WriteText(Src("controls/display.cpp"),
-              "#include \"imaging/crossPictures.h\"\n#include \"project/recentFiles.h\"\n");
-    WriteText(Src("imaging/frames.cpp"), "#include \"gif/stream.h\"\n#include \"project/recentFiles.h\"\n");
-    WriteText(Src("platform/gfx/canvas.cpp"), "#include \"platform/gfx/bitmap.h\"\n");
+    test::WriteFileBytes(Src("editions/main48.cpp"),
+                         "#include \"editions/edition48.h\"\n#include \"editions/colour/colourProject.h\"\n"
+                         "#include \"editor/mainUnit.h\"\n#include \"platform/gfx/bitmap.h\"\n");
+    test::WriteFileBytes(Src("link/upload.cpp"),
+                         "#include \"imaging/crossPictures.h\"\n#include \"signLink.h\"\n"
+                         "#include <vector>\n#include <QString>\n#include \"ui_mainUnit.h\"\n");
+    test::WriteFileBytes(Src("controls/display.cpp"),
+                         "#include \"imaging/crossPictures.h\"\n#include \"project/recentFiles.h\"\n");
+    test::WriteFileBytes(Src("imaging/frames.cpp"), "#include \"gif/stream.h\"\n#include \"project/recentFiles.h\"\n");
+    test::WriteFileBytes(Src("platform/gfx/canvas.cpp"), "#include \"platform/gfx/bitmap.h\"\n");
+    test::WriteFileBytes(Src("platform/ui/errors.cpp"), "#include \"platform/codePage.h\"\n");
     const ToolRun run = CheckTree(Src());
     EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
     EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
@@ -84,7 +79,7 @@ TEST_F(PlantedTree, EachPlantedIncludeIsFound) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const QString path = Src(c.file);
-        WriteText(path, QByteArray("#pragma once\n") + c.include + "\n");
+        test::WriteFileBytes(path, QByteArray("#pragma once\n") + c.include + "\n");
         const ToolRun run = CheckTree(Src());
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.out, QString::fromLatin1(c.file) + ":2: " + c.report + "\n1 include(s) against the order\n");
@@ -93,8 +88,8 @@ TEST_F(PlantedTree, EachPlantedIncludeIsFound) {
 }
 
 TEST_F(PlantedTree, EveryBreachOfOneRunIsListed) {
-    WriteText(Src("project/a.cpp"), "#include \"editor/mainUnit.h\"\n// #include \"link/signLink.h\"\n");
-    WriteText(Src("gif/b.cpp"), "#include \"gif/stream.h\"\n\n#include \"project/recentFiles.h\"\n");
+    test::WriteFileBytes(Src("project/a.cpp"), "#include \"editor/mainUnit.h\"\n// #include \"link/signLink.h\"\n");
+    test::WriteFileBytes(Src("gif/b.cpp"), "#include \"gif/stream.h\"\n\n#include \"project/recentFiles.h\"\n");
     const ToolRun run = CheckTree(Src());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out,

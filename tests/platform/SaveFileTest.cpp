@@ -38,13 +38,13 @@ private:
 TEST(SaveFile, WriteAllReportsADeviceThatStopsShortOrFails) {
     const QByteArray data(58752, 'x');
     const std::span<const char> bytes(data.constData(), size_t(data.size()));
-    QString error;
+    Notice error;
     FailingDevice shortDevice(1000);
     EXPECT_FALSE(WriteAll(shortDevice, bytes, &error));
-    EXPECT_TRUE(error.contains("1000 of 58752")) << error.toStdString();
+    EXPECT_TRUE(error.Text().contains("1000 of 58752")) << error.Text().toStdString();
     FailingDevice broken(0);
     EXPECT_FALSE(WriteAll(broken, bytes, &error));
-    EXPECT_EQ(error, "disk full");
+    EXPECT_EQ(error.Text(), "disk full");
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     EXPECT_TRUE(WriteAll(buffer, bytes, &error));
@@ -62,9 +62,9 @@ TEST(SaveFile, ReplacesTheTargetOnlyWhenItCan) {
     // Nothing but the target is left in the folder.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.dat"});
 
-    QString error;
+    Notice error;
     EXPECT_FALSE(SaveFileContents(dir.filePath("missing/a.dat"), {data.constData(), 3}, &error));
-    EXPECT_TRUE(error.startsWith("Cannot save")) << error.toStdString();
+    EXPECT_TRUE(error.Text().startsWith("Cannot save")) << error.Text().toStdString();
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.dat"));
     EXPECT_FALSE(SaveFileContents(dir.filePath("folder.dat"), {data.constData(), 3}, &error));
     EXPECT_TRUE(QFileInfo(dir.filePath("folder.dat")).isDir());

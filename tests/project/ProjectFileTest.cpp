@@ -83,7 +83,7 @@ TEST_F(ProjectFile, SaveLoadSaveIsIdentical) {
 
     auto loaded = std::make_unique<PlayProject>();
     const LoadResult r = LoadProject(Path("a.plst"), *loaded);
-    ASSERT_EQ(r.Outcome, LoadOutcome::Loaded) << r.ErrorString.toStdString();
+    ASSERT_EQ(r.Outcome, LoadOutcome::Loaded) << r.Error.Text().toStdString();
     ASSERT_TRUE(SaveProject(Path("b.plst"), nullptr, *loaded));
     EXPECT_EQ(ReadFileBytes(Path("a.plst")), ReadFileBytes(Path("b.plst")));
 }
@@ -159,9 +159,9 @@ TEST_F(ProjectFile, OnlyRegularFilesAreRead) {
         std::memset(p.get(), 0x3C, sizeof(PlayProject));
         const auto before = std::make_unique<PlayProject>(*p);
         const LoadResult r = LoadProject(c.path, *p);
-        EXPECT_EQ(r.Outcome, c.outcome) << r.ErrorString.toStdString();
+        EXPECT_EQ(r.Outcome, c.outcome) << r.Error.Text().toStdString();
         if (c.outcome == LoadOutcome::Refused) {
-            EXPECT_EQ(r.ErrorString, QStringLiteral("Cannot open \"%1\": %2").arg(c.path, c.says));
+            EXPECT_EQ(r.Error.Text(), QStringLiteral("Cannot open \"%1\": %2").arg(c.path, c.says));
             EXPECT_EQ(std::memcmp(before.get(), p.get(), sizeof(PlayProject)), 0);
         }
     }
@@ -216,10 +216,10 @@ TEST_P(DamagedProjects, LoadOrRefuse) {
     const LoadResult r = LoadProject(Path("damaged.plst"), *p);
     if (d.refused) {
         EXPECT_EQ(r.Outcome, LoadOutcome::Refused);
-        EXPECT_FALSE(r.ErrorString.isEmpty());
+        EXPECT_FALSE(r.Error.Text().isEmpty());
         EXPECT_EQ(std::memcmp(before.get(), p.get(), sizeof(PlayProject)), 0);
     } else {
-        ASSERT_EQ(r.Outcome, LoadOutcome::Loaded) << r.ErrorString.toStdString();
+        ASSERT_EQ(r.Outcome, LoadOutcome::Loaded) << r.Error.Text().toStdString();
         d.check(*p);
     }
 }
@@ -472,15 +472,15 @@ TEST_F(ProjectFile, ValidFileWithUnusedRecordsPassesUnchanged) {
 
 TEST_F(ProjectFile, FailedSaveReportsAndKeepsTheOldFile) {
     SetAllDefaults(*p);
-    QString error;
+    Notice error;
     EXPECT_FALSE(SaveProject(Path("missing-folder/x.plst"), &error, *p));
-    EXPECT_TRUE(error.contains("missing-folder")) << error.toStdString();
+    EXPECT_TRUE(error.Text().contains("missing-folder")) << error.Text().toStdString();
 
     // A target that is a folder cannot be replaced.
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.plst"));
-    error.clear();
+    error = {};
     EXPECT_FALSE(SaveProject(Path("folder.plst"), &error, *p));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(error.IsEmpty());
     EXPECT_TRUE(QFileInfo(Path("folder.plst")).isDir());
 }
 

@@ -7,6 +7,7 @@
 namespace glimora::test {
 
 QByteArray ReadFileBytes(const QString& path);
+// Writes `bytes` to `path`, making its folders; a failure fails the test.
 void WriteFileBytes(const QString& path, const QByteArray& bytes);
 
 // Little-endian int32 at `offset` of `bytes`.

@@ -4,8 +4,9 @@
 //
 // A folder may include its own files and its own subfolders' (editions → editions/colour), any
 // folder of a lower floor, and on its own floor only what the table below lets it (link and
-// controls draw with imaging). A folder under src/ that is on no floor is reported too, so a new
-// one is placed before it is used.
+// controls draw with imaging). The files directly in platform/ are its core, which every
+// platform library links: platform's subfolders may include them. A folder under src/ that is on
+// no floor is reported too, so a new one is placed before it is used.
 
 #include <algorithm>
 #include <array>
@@ -59,6 +60,7 @@ bool Within(std::string_view inner, std::string_view outer) {
 // Why an include from folder `from` of folder `to` breaks the order, or nothing if it keeps it.
 std::optional<std::string> Breach(const std::string& from, const std::string& to) {
     if (Within(to, from)) return std::nullopt;
+    if (to == "platform" && Within(from, "platform")) return std::nullopt;
     const std::optional<int> fromLevel = FloorOf(from);
     const std::optional<int> toLevel = FloorOf(to);
     if (!fromLevel) return "folder " + TopOf(from) + " is on no floor";

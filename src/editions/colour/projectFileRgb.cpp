@@ -117,7 +117,7 @@ void SanitizeProject(PlayProjectRgb& p) {
 LoadResult LoadProject(const QString& path, PlayProjectRgb& p) {
     // Staged, so that a refused file leaves the current project whole.
     auto staging = std::make_unique<PlayProjectRgb>();
-    QString error;
+    Notice error;
     switch (ReadRecordFile(path, qint64(kProjectFileSizeRgb), staging.get(), &error)) {
         case RecordFileRead::Missing:
             SetAllDefaults(p);
@@ -132,8 +132,8 @@ LoadResult LoadProject(const QString& path, PlayProjectRgb& p) {
     return {LoadOutcome::Loaded, {}};
 }
 
-bool SaveProject(const QString& path, QString* errorString, const PlayProjectRgb& p) {
-    return SaveFileContents(path, BytesOf(p), errorString);
+bool SaveProject(const QString& path, Notice* error, const PlayProjectRgb& p) {
+    return SaveFileContents(path, BytesOf(p), error);
 }
 
 }  // namespace glimora

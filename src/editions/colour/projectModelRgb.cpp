@@ -131,9 +131,7 @@ void PlayProjectRgbModel::SetAllDefaults() { glimora::SetAllDefaults(*records_);
 void PlayProjectRgbModel::Sanitize() { SanitizeProject(*records_); }
 LoadResult PlayProjectRgbModel::Load(const QString& path) { return LoadProject(path, *records_); }
 
-bool PlayProjectRgbModel::Save(const QString& path, QString* errorString) const {
-    return SaveProject(path, errorString, *records_);
-}
+bool PlayProjectRgbModel::Save(const QString& path, Notice* error) const { return SaveProject(path, error, *records_); }
 
 qint64 PlayProjectRgbModel::FileSize() const { return qint64(kProjectFileSizeRgb); }
 

@@ -51,6 +51,6 @@ LoadResult LoadProject(const QString& path, PlayProjectRgb& p);
 
 // Writes the project through a temporary file that replaces `path` only when everything was
 // written; on failure returns false with the reason and the old file stays whole.
-bool SaveProject(const QString& path, QString* errorString, const PlayProjectRgb& p);
+bool SaveProject(const QString& path, Notice* error, const PlayProjectRgb& p);
 
 }  // namespace glimora

@@ -21,8 +21,8 @@ const char* const WindowTexts[kWindowTexts][kLanguagesRgb] = {
         "Envoi",
         "Inviare",
         "Enviar",
-        "\xc1\xd0\xcf\xd3\xd4\xcf\xcb\xc7",  // ΑΠΟΣΤΟΛΗ
-        "\xc7\xe0\xe3\xf0\xf3\xe7\xe8\xf2\xfc",  // Загрузить
+        "\xd3\xd4\xc5\xc9\xcb\xc5",  // ΣΤΕΙΛΕ
+        "\xcf\xee\xf1\xeb\xe0\xf2\xfc",  // Послать
     },
     // StringGrid2 (2, 0)
     {
@@ -165,7 +165,7 @@ const char* const WindowTexts[kWindowTexts][kLanguagesRgb] = {
         "Date",
         "Data",
         "Fecha",
-        "\xc7\xcc\xc5\xd1\xcf\xcc\xc7\xcd\xc9\xc1",  // ΗΜΕΡΟΜΗΝΙΑ
+        "\xc7\xec\xe5\xf1\xef\xec\xe7\xed\xdf\xe1",  // Ημερομηνία
         "\xc4\xe0\xf2\xe0",  // Дата
     },
     // Label6
@@ -174,7 +174,7 @@ const char* const WindowTexts[kWindowTexts][kLanguagesRgb] = {
         "Temp\xe9rature",  // Température
         "Temperatura",
         "Temperatura",
-        "\xc8\xc5\xd1\xcc\xcf\xca\xd1\xc1\xd3\xc9\xc1",  // ΘΕΡΜΟΚΡΑΣΙΑ
+        "\xc8\xe5\xf1\xec\xef\xea\xf1\xe1\xf3\xdf\xe1",  // Θερμοκρασία
         "\xd2\xe5\xec\xef\xe5\xf0\xe0\xf2\xf3\xf0\xe0",  // Температура
     },
     // Label26
@@ -210,14 +210,14 @@ const char* const WindowTexts[kWindowTexts][kLanguagesRgb] = {
         "Police",
         "Carattere",
         "Fuente",
-        "\xc3\xd1\xc1\xcc\xcc\xc1\xd4\xcf\xd3\xc5\xc9\xd1\xc1",  // ΓΡΑΜΜΑΤΟΣΕΙΡΑ
+        "\xc3\xd1\xc1\xcc\xcc\xc1\xd4\xc1",  // ΓΡΑΜΜΑΤΑ
         "\xd8\xf0\xe8\xf4\xf2",  // Шрифт
     },
     // StringGrid3 (3, 0)
     {
         "Size",
         "Taille",
-        "Dimensione",
+        "Misura",
         "Tama\xf1o",  // Tamaño
         "\xcc\xc5\xc3\xc5\xc8\xcf\xd3",  // ΜΕΓΕΘΟΣ
         "\xd0\xe0\xe7\xec\xe5\xf0",  // Размер
@@ -234,11 +234,11 @@ const char* const WindowTexts[kWindowTexts][kLanguagesRgb] = {
     // StringGrid3 (5, 0)
     {
         "Offset",
-        "D\xe9" "calage",  // Décalage
-        "Spostamento",
-        "Desplazamiento",
-        "\xcc\xc5\xd4\xc1\xd4\xcf\xd0\xc9\xd3\xc7",  // ΜΕΤΑΤΟΠΙΣΗ
-        "\xd1\xec\xe5\xf9\xe5\xed\xe8\xe5",  // Смещение
+        "\xc9" "cart",  // Écart
+        "Scarto",
+        "Margen",
+        "\xc8\xc5\xd3\xc7",  // ΘΕΣΗ
+        "\xd1\xe4\xe2\xe8\xe3",  // Сдвиг
     },
     // StringGrid3 (6, 0)
     {
@@ -246,7 +246,7 @@ const char* const WindowTexts[kWindowTexts][kLanguagesRgb] = {
         "Vitesse",
         "Velocit\xe0",  // Velocità
         "Velocidad",
-        "\xd4\xc1\xd7\xd5\xd4\xc7\xd4\xc1",  // ΤΑΧΥΤΗΤΑ
+        "\xd4\xe1\xf7\xfd\xf4\xe7\xf4\xe1",  // Ταχύτητα
         "\xd1\xea\xee\xf0\xee\xf1\xf2\xfc",  // Скорость
     },
     // StringGrid3 (7, 0)
@@ -254,8 +254,8 @@ const char* const WindowTexts[kWindowTexts][kLanguagesRgb] = {
         "Preview",
         "Aper\xe7u",  // Aperçu
         "Anteprima",
-        "Vista previa",
-        "\xd0\xd1\xcf\xc5\xd0\xc9\xd3\xca\xcf\xd0\xc7\xd3\xc7",  // ΠΡΟΕΠΙΣΚΟΠΗΣΗ
+        "Vista",
+        "\xd0\xf1\xef\xe2\xef\xeb\xde",  // Προβολή
         "\xcf\xf0\xee\xf1\xec\xee\xf2\xf0",  // Просмотр
     },
     // ComboBox4 item 0

@@ -18,10 +18,9 @@ bool IsRegularFile(const QString& path) {
 }  // namespace
 
 QString ResolveAnimationFile(const QString& folder, const QString& name) {
-    if (name.isEmpty()) throw MediaError(QStringLiteral("Animation file name is empty"));
+    if (name.isEmpty()) throw MediaError(Notice(NoticeId::AnimationNameEmpty));
     if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QLatin1String("..")))
-        throw MediaError(
-            QStringLiteral("Animation file name \"%1\" is refused: only a bare file name is allowed").arg(name));
+        throw MediaError(Notice(NoticeId::AnimationNameRefused, {name}));
 
     const QDir dir(folder);
     const QString exact = dir.filePath(name);
@@ -36,11 +35,8 @@ QString ResolveAnimationFile(const QString& folder, const QString& name) {
         const QString path = dir.filePath(entry);
         if (IsRegularFile(path)) return path;
     }
-    if (found)
-        throw MediaError(
-            QStringLiteral("Animation file \"%1\" is not a regular file").arg(QDir::toNativeSeparators(exact)));
-    throw MediaError(
-        QStringLiteral("Animation file \"%1\" not found in \"%2\"").arg(name, QDir::toNativeSeparators(dir.path())));
+    if (found) throw MediaError(Notice(NoticeId::AnimationNotRegular, {QDir::toNativeSeparators(exact)}));
+    throw MediaError(Notice(NoticeId::AnimationNotFound, {name, QDir::toNativeSeparators(dir.path())}));
 }
 
 }  // namespace glimora

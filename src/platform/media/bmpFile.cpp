@@ -92,7 +92,7 @@ std::optional<BmpLayout> ParseLayout(const QByteArray& head) {
     }
     const int bpp = layout.bitsPerPixel;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return std::nullopt;
-    if (!PictureSizeProblem(layout.width, layout.height).isEmpty()) return std::nullopt;
+    if (!PictureSizeProblem(layout.width, layout.height).IsEmpty()) return std::nullopt;
     if (bpp <= 8 && colours == 0) colours = qint64{1} << bpp;
     if (bpp > 8) colours = 0;
     const qint64 headersEnd = kFileHeaderSize + infoSize + masks + std::min<qint64>(colours, 256) * paletteEntry;
@@ -187,17 +187,19 @@ void BlackenMissing(QImage& image, const BmpLayout& layout, const QByteArray& by
 }  // namespace
 
 QImage ReadBmpFile(const QString& path) {
-    const QString prefix = QStringLiteral("Cannot read BMP file \"%1\": ").arg(QDir::toNativeSeparators(path));
+    const auto failure = [&path](const Notice& reason) {
+        return MediaError(Notice(NoticeId::CannotReadBmp, {QDir::toNativeSeparators(path), reason}));
+    };
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw MediaError(prefix + file.errorString());
+    if (!file.open(QIODevice::ReadOnly)) throw failure(file.errorString());
     QImageReader fileReader(&file, "BMP");
     // With detection on, Qt would try other formats when the content is not a bitmap.
     fileReader.setAutoDetectImageFormat(false);
-    if (!fileReader.canRead()) throw MediaError(prefix + QStringLiteral("Not a BMP file"));
+    if (!fileReader.canRead()) throw failure(Notice(NoticeId::NotABmpFile));
     // An unreadable header gives no size; read() then says what is wrong.
     if (const QSize size = fileReader.size(); size.isValid()) {
-        if (const QString problem = PictureSizeProblem(size.width(), size.height()); !problem.isEmpty())
-            throw MediaError(prefix + problem);
+        if (const Notice problem = PictureSizeProblem(size.width(), size.height()); !problem.IsEmpty())
+            throw failure(problem);
     }
 
     // Qt's reader leaves the rows it could not read, and the pixels a run-length stream skips, as
@@ -207,15 +209,14 @@ QImage ReadBmpFile(const QString& path) {
     const std::optional<BmpLayout> layout = ParseLayout(file.peek(kLargestHeader));
     if (!layout) {
         QImage image = fileReader.read();
-        if (image.isNull()) throw MediaError(prefix + fileReader.errorString());
+        if (image.isNull()) throw failure(fileReader.errorString());
         return image.convertToFormat(QImage::Format_RGB32);
     }
     // The headers may name any offset and size: what is read is bounded by the file, and what is
     // padded by the picture, whose size has passed the limits.
-    if (const QString problem = PictureSizeProblem(layout->width, layout->height); !problem.isEmpty())
-        throw MediaError(prefix + problem);
-    if (layout->dataStart > file.size())
-        throw MediaError(prefix + QStringLiteral("Its pixels would start past the end of the file"));
+    if (const Notice problem = PictureSizeProblem(layout->width, layout->height); !problem.IsEmpty())
+        throw failure(problem);
+    if (layout->dataStart > file.size()) throw failure(Notice(NoticeId::BmpPixelsPastEnd));
     const qint64 worth = BytesWorthReading(*layout);
     QByteArray bytes = file.read(std::min(worth, file.size()));
     const qint64 held = bytes.size();
@@ -225,7 +226,7 @@ QImage ReadBmpFile(const QString& path) {
     QImageReader reader(&buffer, "BMP");
     reader.setAutoDetectImageFormat(false);
     QImage image = reader.read();
-    if (image.isNull()) throw MediaError(prefix + reader.errorString());
+    if (image.isNull()) throw failure(reader.errorString());
     image = image.convertToFormat(QImage::Format_RGB32);
     if (image.size() == QSize(layout->width, layout->height)) BlackenMissing(image, *layout, bytes, held);
     return image;

@@ -94,17 +94,20 @@ AVPixelFormat WithoutFullRange(AVPixelFormat format, bool& fullRange) {
     }
 }
 
-QString FfmpegText(int code) {
+// The reason of an FFmpeg error code: a system error by its number, FFmpeg's own in its words.
+Notice FfmpegReason(int code) {
+    if (code < 0 && code > -4096) return Notice::SystemReason(-code);
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof text);
-    return QString::fromUtf8(text);
+    return Notice(QString::fromUtf8(text));
 }
 
 // Empty when a video picture of width x height is within the video budget, else the reason.
-QString VideoSizeProblem(int64_t width, int64_t height) {
-    if (width <= 0 || height <= 0) return QStringLiteral("Image has no pixels (%1 x %2)").arg(width).arg(height);
+Notice VideoSizeProblem(int64_t width, int64_t height) {
+    const std::initializer_list<Notice> size = {QString::number(width), QString::number(height)};
+    if (width <= 0 || height <= 0) return Notice(NoticeId::PictureHasNoPixels, size);
     if (width > kMaxVideoSide || height > kMaxVideoSide || width * height > kMaxVideoPixels)
-        return QStringLiteral("Image too large (%1 x %2)").arg(width).arg(height);
+        return Notice(NoticeId::PictureTooLarge, size);
     return {};
 }
 
@@ -136,12 +139,11 @@ class FfmpegVideoSource final : public VideoSource {
 public:
     FfmpegVideoSource(const QString& path, int pictureSize) : path_(path), size_(pictureSize) {
         if (size_ <= 0 || size_ > kMaxVideoSide)
-            throw MediaError(Prefix(QStringLiteral("Cannot open video")) +
-                             QStringLiteral("picture size %1 out of range").arg(size_));
+            throw Failure(NoticeId::CannotOpenVideo, Notice(NoticeId::VideoPictureSize, {QString::number(size_)}));
         packet_.reset(av_packet_alloc());
         current_.reset(av_frame_alloc());
         next_.reset(av_frame_alloc());
-        if (!packet_ || !current_ || !next_) Fail(QStringLiteral("Cannot open video"), AVERROR(ENOMEM));
+        if (!packet_ || !current_ || !next_) Fail(NoticeId::CannotOpenVideo, AVERROR(ENOMEM));
         CheckContainer();
         OpenInput();
     }
@@ -152,8 +154,7 @@ public:
 
     QImage PictureAt(qint64 ms) override {
         // A failed reopen in an earlier call leaves nothing to read from.
-        if (!format_ || !codec_)
-            throw MediaError(Prefix(QStringLiteral("Cannot read video")) + QStringLiteral("not open"));
+        if (!format_ || !codec_) throw Failure(NoticeId::CannotReadVideo, Notice(NoticeId::VideoNotOpen));
         const int64_t target = AddSaturating(startPts_, av_rescale_q_rnd(std::clamp<qint64>(ms, 0, kMaxTimeMs),
                                                                          kMilliseconds, timeBase_, AV_ROUND_DOWN));
         const int64_t forwardLimit = av_rescale_q(kForwardDecodeMs, kMilliseconds, timeBase_);
@@ -166,22 +167,22 @@ public:
         if (haveCurrent_) return Picture(current_.get(), currentSerial_);
         // The time lies before the first frame: show that frame.
         if (haveNext_) return Picture(next_.get(), nextSerial_);
-        throw MediaError(Prefix(QStringLiteral("Cannot read video")) + QStringLiteral("no picture at %1 ms").arg(ms));
+        throw Failure(NoticeId::CannotReadVideo, Notice(NoticeId::VideoNoPictureAt, {QString::number(ms)}));
     }
 
 private:
-    QString Prefix(const QString& what) const {
-        return QStringLiteral("%1 \"%2\": ").arg(what, QDir::toNativeSeparators(path_));
+    // What failed (CannotOpenVideo, CannotReadVideo, CannotDecodeVideo) for this file, and why.
+    MediaError Failure(NoticeId what, const Notice& reason) const {
+        return MediaError(Notice(what, {QDir::toNativeSeparators(path_), reason}));
     }
 
-    [[noreturn]] void Fail(const QString& what, int code) const { throw MediaError(Prefix(what) + FfmpegText(code)); }
+    [[noreturn]] void Fail(NoticeId what, int code) const { throw Failure(what, FfmpegReason(code)); }
 
     // FFmpeg recognises content, not names: a picture format (a GIF, a PNG, ...) would open as a
     // "video" of one huge frame. Only what FFmpeg itself tells for an AVI container is opened.
     void CheckContainer() const {
         std::vector<uint8_t> head;
-        if (const int error = ReadHead(path_, head); error != 0)
-            Fail(QStringLiteral("Cannot open video"), AVERROR(error));
+        if (const int error = ReadHead(path_, head); error != 0) Fail(NoticeId::CannotOpenVideo, AVERROR(error));
         const QByteArray url = "file:" + QFile::encodeName(path_);
         AVProbeData probe{};
         probe.filename = url.constData();
@@ -190,11 +191,10 @@ private:
         int score = 0;
         const AVInputFormat* found = av_probe_input_format2(&probe, 1, &score);
         if (found != nullptr && QByteArray(found->name) == kContainer) return;
-        throw MediaError(Prefix(QStringLiteral("Cannot open video")) +
-                         (found != nullptr
-                              ? QStringLiteral("not an AVI video (its content is %1)")
-                                    .arg(QString::fromUtf8(found->long_name ? found->long_name : found->name))
-                              : QStringLiteral("not an AVI video")));
+        throw Failure(NoticeId::CannotOpenVideo,
+                      found != nullptr ? Notice(NoticeId::VideoNotAvi,
+                                                {QString::fromUtf8(found->long_name ? found->long_name : found->name)})
+                                       : Notice(NoticeId::VideoNotAviAtAll));
     }
 
     // The options every decoder of this file gets, in the stream search too: pictures past the
@@ -206,7 +206,7 @@ private:
 
     // Opens the file and the decoder of its best video stream; the read position is at the start.
     void OpenInput() {
-        const QString openFailed = QStringLiteral("Cannot open video");
+        const NoticeId openFailed = NoticeId::CannotOpenVideo;
         AVDictionary* options = nullptr;
         // A container may name further files or URLs (playlists, references): allow local files
         // only, and the AVI reader only.
@@ -225,8 +225,8 @@ private:
             const AVCodecParameters* parameters = raw->streams[i]->codecpar;
             if (parameters->codec_type != AVMEDIA_TYPE_VIDEO || (parameters->width == 0 && parameters->height == 0))
                 continue;
-            if (const QString problem = VideoSizeProblem(parameters->width, parameters->height); !problem.isEmpty())
-                throw MediaError(Prefix(openFailed) + problem);
+            if (const Notice problem = VideoSizeProblem(parameters->width, parameters->height); !problem.IsEmpty())
+                throw Failure(openFailed, problem);
         }
         std::vector<AVDictionary*> streamOptions(raw->nb_streams, nullptr);
         for (AVDictionary*& streamOption : streamOptions) DecoderOptions(&streamOption);
@@ -236,26 +236,23 @@ private:
 
         const AVCodec* decoder = nullptr;
         stream_ = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
-        if (stream_ == AVERROR_STREAM_NOT_FOUND)
-            throw MediaError(Prefix(openFailed) + QStringLiteral("no video in it"));
+        if (stream_ == AVERROR_STREAM_NOT_FOUND) throw Failure(openFailed, Notice(NoticeId::VideoNoStream));
         if (stream_ < 0 || decoder == nullptr) {
             const int index = std::max(stream_, 0);
             const AVCodecID id =
                 index < static_cast<int>(raw->nb_streams) ? raw->streams[index]->codecpar->codec_id : AV_CODEC_ID_NONE;
-            throw MediaError(
-                Prefix(openFailed) +
-                QStringLiteral("no decoder for its video (%1)").arg(QString::fromUtf8(avcodec_get_name(id))));
+            throw Failure(openFailed, Notice(NoticeId::VideoNoDecoder, {QString::fromUtf8(avcodec_get_name(id))}));
         }
         for (unsigned i = 0; i < raw->nb_streams; ++i)
             if (static_cast<int>(i) != stream_) raw->streams[i]->discard = AVDISCARD_ALL;
         const AVStream* stream = raw->streams[stream_];
         const AVCodecParameters* parameters = stream->codecpar;
         if (decoder->type != AVMEDIA_TYPE_VIDEO)
-            throw MediaError(Prefix(openFailed) + QStringLiteral("no decoder for its video (%1)")
-                                                      .arg(QString::fromUtf8(avcodec_get_name(parameters->codec_id))));
+            throw Failure(openFailed, Notice(NoticeId::VideoNoDecoder,
+                                             {QString::fromUtf8(avcodec_get_name(parameters->codec_id))}));
         // The search may have learned the size from the pictures themselves.
-        if (const QString problem = VideoSizeProblem(parameters->width, parameters->height); !problem.isEmpty())
-            throw MediaError(Prefix(openFailed) + problem);
+        if (const Notice problem = VideoSizeProblem(parameters->width, parameters->height); !problem.IsEmpty())
+            throw Failure(openFailed, problem);
 
         codec_.reset(avcodec_alloc_context3(decoder));
         if (!codec_) Fail(openFailed, AVERROR(ENOMEM));
@@ -302,19 +299,16 @@ private:
         const double frames = static_cast<double>(durationMs_) / 1000.0 * av_q2d(rate);
         const double pixels = static_cast<double>(stream.codecpar->width) * stream.codecpar->height;
         if (frames * pixels > static_cast<double>(kMaxVideoWork))
-            throw MediaError(Prefix(QStringLiteral("Cannot open video")) +
-                             QStringLiteral("Video too long (%1 pictures of %2 x %3 to decode)")
-                                 .arg(static_cast<qint64>(frames))
-                                 .arg(stream.codecpar->width)
-                                 .arg(stream.codecpar->height));
+            throw Failure(NoticeId::CannotOpenVideo,
+                          Notice(NoticeId::VideoTooManyPictures,
+                                 {QString::number(static_cast<qint64>(frames)), QString::number(stream.codecpar->width),
+                                  QString::number(stream.codecpar->height)}));
     }
 
     // Counts what reading and decoding cost, over every seek and reopen of the file.
     void Spend(int64_t units) {
         work_ += units;
-        if (work_ > kMaxVideoWork)
-            throw MediaError(Prefix(QStringLiteral("Cannot read video")) +
-                             QStringLiteral("Video too long (more to decode than a video may cost)"));
+        if (work_ > kMaxVideoWork) throw Failure(NoticeId::CannotReadVideo, Notice(NoticeId::VideoOverBudget));
     }
 
     void ResetDecoding() {
@@ -385,8 +379,7 @@ private:
                 return true;
             }
             if (result == AVERROR_EOF) break;
-            if (result != AVERROR(EAGAIN) && result != AVERROR_INVALIDDATA)
-                Fail(QStringLiteral("Cannot decode video"), result);
+            if (result != AVERROR(EAGAIN) && result != AVERROR_INVALIDDATA) Fail(NoticeId::CannotDecodeVideo, result);
             if (result == AVERROR_INVALIDDATA) continue;
             if (draining_) break;
             FeedPacket();
@@ -416,7 +409,7 @@ private:
         if (result == AVERROR(EAGAIN)) return;
         av_packet_unref(packet);
         havePacket_ = false;
-        if (result < 0 && result != AVERROR_INVALIDDATA) Fail(QStringLiteral("Cannot decode video"), result);
+        if (result < 0 && result != AVERROR_INVALIDDATA) Fail(NoticeId::CannotDecodeVideo, result);
     }
 
     // The frame sampled onto size_ x size_ points by the one nearest-neighbour rule: only the
@@ -432,11 +425,11 @@ private:
     }
 
     QImage SampledPicture(const AVFrame* frame) {
-        const QString readFailed = QStringLiteral("Cannot read video");
+        const NoticeId readFailed = NoticeId::CannotReadVideo;
         const int width = frame->width;
         const int height = frame->height;
-        if (const QString problem = VideoSizeProblem(width, height); !problem.isEmpty())
-            throw MediaError(Prefix(readFailed) + problem);
+        if (const Notice problem = VideoSizeProblem(width, height); !problem.IsEmpty())
+            throw Failure(readFailed, problem);
         bool fullRange = false;
         const auto source = WithoutFullRange(static_cast<AVPixelFormat>(frame->format), fullRange);
         const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(source);
@@ -460,9 +453,8 @@ private:
             for (int x = 0; x < size_; ++x) columns_[static_cast<size_t>(x)] = NearestSource(x, width, size_);
         }
         if (!rowByRow || !scaler_)
-            throw MediaError(
-                Prefix(readFailed) +
-                QStringLiteral("unsupported picture format %1").arg(QString::fromUtf8(av_get_pix_fmt_name(source))));
+            throw Failure(readFailed,
+                          Notice(NoticeId::VideoPixelFormat, {QString::fromUtf8(av_get_pix_fmt_name(source))}));
         UseFrameColours(frame, source, fullRange || frame->color_range == AVCOL_RANGE_JPEG);
         // Each row read is converted whole.
         Spend(int64_t{size_} * width);
@@ -484,7 +476,7 @@ private:
             uint8_t* rows[4] = {row_, nullptr, nullptr, nullptr};
             const int rowLines[4] = {rowStride, 0, 0, 0};
             if (sws_scale(scaler_.get(), planes, frame->linesize, 0, 1, rows, rowLines) != 1)
-                throw MediaError(Prefix(readFailed) + QStringLiteral("cannot convert the picture"));
+                throw Failure(readFailed, Notice(NoticeId::VideoCannotConvert));
             const auto* in = reinterpret_cast<const QRgb*>(row_);
             auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
             // Alpha in the video is not shown; the picture is opaque.
@@ -574,7 +566,7 @@ private:
 }  // namespace
 
 extern "C" GLIMORA_VIDEO_MODULE_EXPORT VideoSource* GlimoraOpenVideoSource(const QString& path, int pictureSize,
-                                                                           QString* error) {
+                                                                           Notice* error) {
     static const bool quiet = [] {
         // The reasons reach the user in the errors raised; FFmpeg's own log would only add noise
         // on the terminal.
@@ -586,7 +578,7 @@ extern "C" GLIMORA_VIDEO_MODULE_EXPORT VideoSource* GlimoraOpenVideoSource(const
     try {
         return new FfmpegVideoSource(path, pictureSize);
     } catch (const MediaError& failure) {
-        *error = failure.Text();
+        *error = failure.Message();
     }
     return nullptr;
 }

@@ -65,10 +65,9 @@ void ConvertRow(const JSAMPLE* in, QRgb* out, int count, const int* map, int com
 }
 
 // Fills `image` (sampled onto sample × sample when sample > 0); false with decoder.error.text set when libjpeg gave up,
-// or with `sizeProblem` set when the header announced a picture we refuse to allocate. No object with a destructor may
-// live in this frame: a longjmp out of libjpeg lands here.
-bool DecodeJpeg(JpegDecoder& decoder, std::FILE* file, QImage& image, QString& sizeProblem, int sample,
-                SampleRule rule) {
+// or with `problem` set when the header announced a picture we refuse to allocate or there was no memory for it. No
+// object with a destructor may live in this frame: a longjmp out of libjpeg lands here.
+bool DecodeJpeg(JpegDecoder& decoder, std::FILE* file, QImage& image, Notice& problem, int sample, SampleRule rule) {
     jpeg_decompress_struct& info = decoder.info;
     info.err = jpeg_std_error(&decoder.error.base);
     decoder.error.base.error_exit = ExitByJump;
@@ -91,8 +90,8 @@ bool DecodeJpeg(JpegDecoder& decoder, std::FILE* file, QImage& image, QString& s
             break;
     }
     jpeg_calc_output_dimensions(&info);
-    sizeProblem = PictureSizeProblem(info.output_width, info.output_height);
-    if (!sizeProblem.isEmpty()) return false;
+    problem = PictureSizeProblem(info.output_width, info.output_height);
+    if (!problem.IsEmpty()) return false;
 
     jpeg_start_decompress(&info);
     const int width = static_cast<int>(info.output_width);
@@ -102,7 +101,7 @@ bool DecodeJpeg(JpegDecoder& decoder, std::FILE* file, QImage& image, QString& s
     // take it as it passes.
     image = sample > 0 ? QImage(sample, sample, QImage::Format_RGB32) : QImage(width, height, QImage::Format_RGB32);
     if (image.isNull()) {
-        std::snprintf(decoder.error.text, sizeof decoder.error.text, "Out of memory");
+        problem = Notice(NoticeId::OutOfMemory);
         return false;
     }
     // The row buffer belongs to libjpeg's pool, so jpeg_destroy_decompress frees it on every path.
@@ -123,7 +122,7 @@ bool DecodeJpeg(JpegDecoder& decoder, std::FILE* file, QImage& image, QString& s
         const int y = static_cast<int>(info.output_scanline);
         if (jpeg_read_scanlines(&info, row, 1) != 1) {
             // Only a suspending data source returns no line; ours never suspends.
-            std::snprintf(decoder.error.text, sizeof decoder.error.text, "Decoder stalled");
+            problem = Notice(NoticeId::JpegStalled);
             return false;
         }
         for (; next < image.height() && (sample > 0 ? rule(next, height, sample) : next) == y; ++next)
@@ -138,19 +137,22 @@ bool DecodeJpeg(JpegDecoder& decoder, std::FILE* file, QImage& image, QString& s
 namespace {
 
 QImage ReadJpeg(const QString& path, int sample, SampleRule rule) {
-    const QString prefix = QStringLiteral("Cannot read JPEG file \"%1\": ").arg(QDir::toNativeSeparators(path));
+    const auto failure = [&path](const Notice& reason) {
+        return MediaError(Notice(NoticeId::CannotReadJpeg, {QDir::toNativeSeparators(path), reason}));
+    };
     std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "rb");
-    if (file == nullptr) throw MediaError(prefix + QString::fromLocal8Bit(std::strerror(errno)));
+    if (file == nullptr) throw failure(Notice::SystemReason(errno));
 
     JpegDecoder decoder;
     std::memset(&decoder, 0, sizeof decoder);
     QImage image;
-    QString sizeProblem;
-    const bool decoded = DecodeJpeg(decoder, file, image, sizeProblem, sample, rule);
+    Notice problem;
+    const bool decoded = DecodeJpeg(decoder, file, image, problem, sample, rule);
     jpeg_destroy_decompress(&decoder.info);
     std::fclose(file);
-    if (!sizeProblem.isEmpty()) throw MediaError(prefix + sizeProblem);
-    if (!decoded) throw MediaError(prefix + QString::fromLocal8Bit(decoder.error.text));
+    if (!problem.IsEmpty()) throw failure(problem);
+    // libjpeg words its own refusals, in English.
+    if (!decoded) throw failure(QString::fromLocal8Bit(decoder.error.text));
     return image;
 }
 

@@ -2,10 +2,11 @@
 
 namespace glimora {
 
-QString PictureSizeProblem(qint64 width, qint64 height) {
-    if (width <= 0 || height <= 0) return QStringLiteral("Image has no pixels (%1 x %2)").arg(width).arg(height);
+Notice PictureSizeProblem(qint64 width, qint64 height) {
+    const std::initializer_list<Notice> size = {QString::number(width), QString::number(height)};
+    if (width <= 0 || height <= 0) return Notice(NoticeId::PictureHasNoPixels, size);
     if (width > kMaxPictureSide || height > kMaxPictureSide || width * height > kMaxPicturePixels)
-        return QStringLiteral("Image too large (%1 x %2)").arg(width).arg(height);
+        return Notice(NoticeId::PictureTooLarge, size);
     return {};
 }
 

@@ -4,13 +4,17 @@
 #include <QString>
 
 #include <stdexcept>
+#include <utility>
+
+#include "platform/notice.h"
 
 namespace glimora {
 
-// what() is the message in UTF-8; Text() gives it back as a QString for display.
-class MediaError : public std::runtime_error {
+// what() is the message in English (UTF-8); Text() gives it back as a QString, Message() as the
+// notice a window words in its language.
+class MediaError : public NoticeError {
 public:
-    explicit MediaError(const QString& text) : std::runtime_error(text.toUtf8().toStdString()) {}
+    explicit MediaError(Notice notice) : NoticeError(std::move(notice)) {}
     QString Text() const { return QString::fromUtf8(what()); }
 };
 
@@ -21,6 +25,6 @@ inline constexpr qint64 kMaxPicturePixels = qint64{64} * 1024 * 1024;
 
 // Empty when a picture of width x height may be allocated, else the reason ("Image too large
 // (W x H)").
-QString PictureSizeProblem(qint64 width, qint64 height);
+Notice PictureSizeProblem(qint64 width, qint64 height);
 
 }  // namespace glimora

@@ -7,17 +7,20 @@
 
 #include <memory>
 
+#include "platform/notice.h"
+
 class QLibrary;
 
 #define GLIMORA_VIDEO_MODULE_EXPORT __attribute__((visibility("default")))
 
 namespace glimora {
 
+class Notice;
 class VideoSource;
 
 // The one routine the module exports: a new source over `path` giving pictures of
 // pictureSize × pictureSize, or null with the reason (naming the file) in `error`.
-using OpenVideoSourceFunction = VideoSource* (*)(const QString& path, int pictureSize, QString* error);
+using OpenVideoSourceFunction = VideoSource* (*)(const QString& path, int pictureSize, Notice* error);
 inline constexpr const char* kOpenVideoSourceSymbol = "GlimoraOpenVideoSource";
 
 // A loader of the video module from the first of its candidate files that loads. Loading is
@@ -41,7 +44,7 @@ private:
     bool tried_ = false;
     std::unique_ptr<QLibrary> library_;
     OpenVideoSourceFunction open_ = nullptr;
-    QString problem_;
+    Notice problem_;
 };
 
 }  // namespace glimora

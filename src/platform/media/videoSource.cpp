@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "platform/media/mediaError.h"
 #include "platform/media/videoModule.h"
@@ -27,10 +28,10 @@ VideoModule::~VideoModule() = default;
 std::unique_ptr<VideoSource> VideoModule::Open(const QString& path, int pictureSize) {
     if (!tried_) {
         tried_ = true;
-        QStringList reasons;
+        std::vector<Notice> reasons;
         for (const QString& candidate : candidates_) {
             if (!QFileInfo(candidate).isFile()) {
-                reasons << QStringLiteral("%1: not found").arg(candidate);
+                reasons.push_back(Notice(NoticeId::VideoModuleNotFound, {candidate}));
                 continue;
             }
             // Never unloaded (QLibrary's destructor leaves it mapped): the sources it made may
@@ -41,15 +42,15 @@ std::unique_ptr<VideoSource> VideoModule::Open(const QString& path, int pictureS
                 library_ = std::move(library);
                 break;
             }
-            reasons << library->errorString();
+            reasons.push_back(library->errorString());
         }
         if (open_ == nullptr)
-            problem_ = reasons.isEmpty() ? QStringLiteral("no module to look for") : reasons.join("; ");
+            problem_ =
+                reasons.empty() ? Notice(NoticeId::VideoNoModule) : Notice(NoticeId::Reasons, std::move(reasons));
     }
     if (open_ == nullptr)
-        throw MediaError(QStringLiteral("Cannot open video \"%1\": video support cannot be loaded (%2)")
-                             .arg(QDir::toNativeSeparators(path), problem_));
-    QString error;
+        throw MediaError(Notice(NoticeId::VideoSupportMissing, {QDir::toNativeSeparators(path), problem_}));
+    Notice error;
     std::unique_ptr<VideoSource> source(open_(path, pictureSize, &error));
     if (!source) throw MediaError(error);
     return source;

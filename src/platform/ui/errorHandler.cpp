@@ -1,5 +1,6 @@
 #include "platform/ui/errorHandler.h"
 
+#include "platform/notice.h"
 #include "platform/ui/prompts.h"
 
 #include <exception>
@@ -15,14 +16,14 @@ bool GlimoraApplication::notify(QObject* receiver, QEvent* event) {
         ShowException(error);
     } catch (...) {
         CurrentPrompts().Message(activeWindow(), Prompts::Kind::Error, MessageCaption(applicationDisplayName()),
-                                 QStringLiteral("Unknown error"));
+                                 Notice(NoticeId::UnknownError).Text(NoticeLanguage()));
     }
     return false;
 }
 
 void GlimoraApplication::ShowException(const std::exception& error) {
     CurrentPrompts().Message(activeWindow(), Prompts::Kind::Error, MessageCaption(applicationDisplayName()),
-                             QString::fromUtf8(error.what()));
+                             NoticeOf(error).Text(NoticeLanguage()));
 }
 
 }  // namespace glimora

@@ -1,0 +1,276 @@
+// The program's own messages reach the user in the window's language, on the paths they are
+// made on: a refused project file, a folder chosen as one, a failed save, a missing or too large
+// animation, a video that is none, a name the language cannot hold, a missing project, a Send refused for animations
+// without frames, an ignored language file, an upload nobody took, a port that is not there, and
+// an error that leaves an event handler. The words are those a reader of each language expects, in full.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <memory>
+
+#include "controls/mycheckbox.h"
+#include "editor/languageTable.h"
+#include "fakesign/fakeSign.h"
+#include "panelFixture.h"
+#include "platform/ui/errorHandler.h"
+#include "translatedTexts.h"
+
+namespace glimora::test {
+namespace {
+
+class WindowMessages : public PanelFixture {
+protected:
+    // The red/green program with a language file holding every language, in `language`.
+    void StartIn(const char* language) {
+        auto table = std::make_unique<LanguageTableRecord>();
+        InitLanguageTable(*table);
+        AddTranslations(*table);
+        ASSERT_TRUE(SaveLanguageFile(InProgramFolder("MENU.LAG"), nullptr, *table));
+        StartWindow();
+        Find<QAction>(language)->trigger();
+    }
+    QString Shown() {
+        EXPECT_EQ(prompts.messages.size(), 1u);
+        return prompts.messages.empty() ? QString() : prompts.messages.back().text;
+    }
+    void WriteProjectWith(const QString& path, const char* animation) {
+        auto project = std::make_unique<PlayProject>();
+        SetAllDefaults(*project);
+        project->AnimationList.Count = 1;
+        project->AnimationList.Records[0].FileName.assign(animation);
+        project->AnimationList.Records[0].Select = 1;
+        project->PlayList.Count = 1;
+        project->PlayList.Items[0] = {0, 0};
+        ASSERT_TRUE(SaveProject(path, nullptr, *project));
+    }
+    void Trigger(const char* action) { Find<QAction>(action)->trigger(); }
+};
+
+TEST_F(WindowMessages, AFileThatIsNoProjectIsRefusedInFrench) {
+    StartIn("French1");
+    const QString path = InProgramFolder("short.plst");
+    WriteFileBytes(path, QByteArray(100, 'x'));
+    prompts.fileLists = {{path}};
+    Trigger("OpenPlayPorject1");
+    EXPECT_EQ(Shown(), QString::fromUtf16(u"« ") + path +
+                           QString::fromUtf16(u" » n'est pas un fichier de projet : il contient 100 octets, un "
+                                              u"fichier de projet 58752."));
+}
+
+TEST_F(WindowMessages, AFolderChosenAsAProjectIsNamedInItalian) {
+    StartIn("Italian1");
+    const QString path = InProgramFolder("folder.plst");
+    ASSERT_TRUE(QDir().mkdir(path));
+    prompts.fileLists = {{path}};
+    Trigger("OpenPlayPorject1");
+    EXPECT_EQ(Shown(), QString::fromUtf16(u"Impossibile aprire «") + path +
+                           QString::fromUtf16(u"»: è una cartella, non un file."));
+}
+
+// Nobody may create files in /proc, not even the superuser the tests may run as.
+TEST_F(WindowMessages, AFailedSaveSaysSoInSpanish) {
+    StartIn("Spanish1");
+    prompts.fileNames = {QStringLiteral("/proc/glimora.plst")};
+    Trigger("SavePlayPorjectAs1");
+    EXPECT_TRUE(Shown().startsWith(QString::fromUtf16(u"No se puede guardar «/proc/glimora.plst»: ")))
+        << Shown().toStdString();
+}
+
+TEST_F(WindowMessages, AMissingAnimationIsNamedInGreek) {
+    StartIn("Greece1");
+    const QString path = InProgramFolder("p.plst");
+    WriteProjectWith(path, "gone.gif");
+    prompts.fileLists = {{path}};
+    Trigger("OpenPlayPorject1");
+    EXPECT_EQ(Shown(), QString::fromUtf16(u"Το αρχείο κινούμενης εικόνας «gone.gif» δεν βρέθηκε στο «") +
+                           QDir(InProgramFolder("Animations")).path() + QString::fromUtf16(u"»"));
+}
+
+TEST_F(WindowMessages, AnAnimationTooLargeToDecodeIsRefusedInRussian) {
+    StartIn("Russia1");
+    // A tiny picture on a logical screen past the limits.
+    GifAnimation gif;
+    gif.width = 20000;
+    gif.height = 8;
+    gif.globalColors = {0x000000, 0xFFFFFF};
+    GifFrame frame;
+    frame.width = frame.height = 2;
+    frame.pixels.assign(4, 1);
+    gif.frames.push_back(frame);
+    const std::vector<uint8_t> bytes = EncodeGif(gif);
+    WriteFileBytes(AnimationFile("huge.gif"),
+                   QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+    const QString path = InProgramFolder("p.plst");
+    WriteProjectWith(path, "huge.gif");
+    prompts.fileLists = {{path}};
+    Trigger("OpenPlayPorject1");
+    EXPECT_EQ(Shown(), QString::fromUtf16(u"Не удаётся прочитать файл GIF «") + AnimationFile("huge.gif") +
+                           QString::fromUtf16(u"»: Слишком большое изображение"));
+}
+
+// The video module words its refusal as the window's other messages are worded.
+TEST_F(WindowMessages, AVideoThatIsNoAviIsRefusedInFrench) {
+    StartIn("French1");
+    WriteGif(QStringLiteral("clip.avi"), 2);
+    const QString path = InProgramFolder("p.plst");
+    WriteProjectWith(path, "clip.avi");
+    prompts.fileLists = {{path}};
+    Trigger("OpenPlayPorject1");
+    EXPECT_TRUE(Shown().startsWith(QString::fromUtf16(u"Impossible d'ouvrir la vidéo « ") + AnimationFile("clip.avi") +
+                                   QString::fromUtf16(u" » : ce n'est pas une vidéo AVI (son contenu est ")))
+        << Shown().toStdString();
+}
+
+TEST_F(WindowMessages, ANameTheLanguageCannotHoldIsRefusedInFrench) {
+    StartIn("French1");
+    const QString greek = QString::fromUtf16(u"κύμα.gif");
+    prompts.fileLists.push_back({"/x/" + greek});
+    Click(Find<QWidget>("Addbmp"));
+    EXPECT_EQ(Shown(), QString::fromUtf16(u"Le nom « ") + greek +
+                           QString::fromUtf16(u" » ne peut pas être enregistré dans cette langue.\nRenommez le "
+                                              u"fichier, ou choisissez la langue dans laquelle son nom est écrit."));
+}
+
+TEST_F(WindowMessages, AMissingProjectIsNamedInSpanish) {
+    StartIn("Spanish1");
+    const QString path = InProgramFolder("gone.plst");
+    prompts.fileLists = {{path}};
+    Trigger("OpenPlayPorject1");
+    EXPECT_EQ(Shown(), QString::fromUtf16(u"El proyecto «") + path +
+                           QString::fromUtf16(u"» ya no existe. Un nuevo proyecto con la configuración "
+                                              u"predeterminada empieza con su nombre."));
+}
+
+TEST_F(WindowMessages, SendRefusesAnimationsWithoutFramesInItalian) {
+    StartIn("Italian1");
+    const QString path = InProgramFolder("p.plst");
+    WriteProjectWith(path, "gone.gif");
+    prompts.fileLists = {{path}};
+    Trigger("OpenPlayPorject1");
+    prompts.messages.clear();
+    Find<QToolButton>("ToolButton4")->click();
+    EXPECT_EQ(Shown(), QString::fromUtf16(u"Non è stato inviato nulla. Queste animazioni della lista di "
+                                          u"riproduzione non hanno fotogrammi: i loro file mancano o non si "
+                                          u"possono leggere.\n\ngone.gif\n\nDeselezionatele, o riparate i loro "
+                                          u"file, e inviate di nuovo."));
+}
+
+// The window that starts in Greek says in Greek that it ignored a language file of another size.
+TEST_F(WindowMessages, AnIgnoredLanguageFileIsNamedInGreek) {
+    StoreSetting(QStringLiteral("VKDlangu"), QStringLiteral("4"));
+    WriteFileBytes(InProgramFolder("MENU.LAG"), QByteArray(100, 'y'));
+    StartWindow();
+    EXPECT_EQ(Shown(), QString::fromUtf16(u"Το αρχείο γλωσσών «") + InProgramFolder("MENU.LAG") +
+                           QString::fromUtf16(u"» αγνοήθηκε: περιέχει 100 byte, ενώ ένα αρχείο γλωσσών περιέχει "
+                                              u"151504.\n\nΧρησιμοποιούνται τα ενσωματωμένα αγγλικά κείμενα, και "
+                                              u"ο επεξεργαστής μεταφράσεων δεν θα αποθηκεύσει πάνω σε αυτό το "
+                                              u"αρχείο."));
+}
+
+// The line works and the sign stays silent: the upload nobody took, in Russian.
+TEST_F(WindowMessages, AnUploadNobodyTookSaysSoInRussian) {
+    fakesign::Options options(fakesign::Edition::RedGreen48);
+    options.Receivers = {1};
+    fakesign::FakeSign sign(options);
+    ASSERT_TRUE(sign.IsValid());
+    sign.AddSilence(fakesign::Silence{});
+    qputenv("GLIMORA_SERIAL_PORTS", QByteArray::fromStdString(sign.SlavePath()));
+    StartIn("Russia1");
+    Click(Find<Tmycheckbox>("mycheckbox19"));
+    Find<QToolButton>("ToolButton4")->click();
+    EXPECT_EQ(Shown(), QString::fromUtf16(u"Ни один приёмник не ответил"));
+}
+
+// A port that is not there: the port's own text, as the design words it, and the system's
+// reason in the window's language.
+TEST_F(WindowMessages, APortThatIsNotThereIsNamedInGreek) {
+    StoreSetting("VKDcom", "7");
+    StartIn("Greece1");
+    Click(Find<Tmycheckbox>("mycheckbox19"));
+    Find<QToolButton>("ToolButton4")->click();
+    EXPECT_EQ(Shown(), QString::fromUtf16(u"Unable to open com port\nΔεν υπάρχει τέτοια συσκευή"));
+}
+
+// An exception that is no error of the program's own, leaving an event handler, is shown by
+// the application's handler in the language the window chose.
+TEST_F(WindowMessages, AnUnknownErrorIsShownInGreek) {
+    auto* app = dynamic_cast<GlimoraApplication*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    StartIn("Greece1");
+    class Thrower : public QObject {
+    public:
+        bool event(QEvent* e) override {
+            if (e->type() == QEvent::User) throw 42;
+            return QObject::event(e);
+        }
+    } thrower;
+    QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Shown(), QString::fromUtf16(u"Άγνωστο σφάλμα"));
+}
+
+// The buttons and dialogs Qt draws itself follow the Language menu, from Qt's translations (and
+// the program's own words for Greek, which Qt has none of): the real save question before New,
+// and the real Save as dialog.
+TEST_F(WindowMessages, QtsOwnButtonsAndDialogsFollowTheLanguageMenu) {
+    StartIn("French1");
+    SetPrompts(nullptr);
+    // Looks at the box or dialog shown next, then closes it.
+    const auto seen = [](const std::function<void(QDialog*)>& look) {
+        QTimer::singleShot(0, [look] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            look(dialog);
+            dialog->reject();
+        });
+    };
+    const auto buttons = [](QDialog* box) {
+        QStringList texts;
+        for (QAbstractButton* button : box->findChildren<QAbstractButton*>())
+            if (button->isVisible()) texts << button->text();
+        texts.sort();
+        return texts;
+    };
+    struct Case {
+        const char* item;
+        QStringList buttons;
+        const char16_t* fileName;
+    };
+    const Case cases[] = {
+        {"French1", {"&Non", "&Oui", "Annuler"}, u"&Nom de fichier :"},
+        {"Russia1", {"&Да", "&Нет", "Отмена"}, u"&Имя файла:"},
+        {"Greece1", {"&Ναι", "Άκυρο", "Ό&χι"}, u"Ό&νομα αρχείου:"},
+        {"English1", {"&No", "&Yes", "Cancel"}, u"File &name:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        Trigger(c.item);
+        Document().SetModified(true);
+        QStringList shown;
+        seen([&](QDialog* box) { shown = buttons(box); });
+        Trigger("NewPlayPorject1");
+        EXPECT_EQ(shown, c.buttons);
+        EXPECT_TRUE(Document().IsModified()) << "the question was cancelled";
+
+        QStringList labels;
+        seen([&](QDialog* dialog) {
+            for (QLabel* label : dialog->findChildren<QLabel*>()) labels << label->text();
+        });
+        Trigger("SavePlayPorjectAs1");
+        EXPECT_TRUE(labels.contains(QString::fromUtf16(c.fileName))) << labels.join(" | ").toStdString();
+    }
+    SetPrompts(&prompts);
+}
+
+}  // namespace
+}  // namespace glimora::test
