@@ -2,6 +2,7 @@
 // main window shown), run to its first idle moment after the clock's first tick, which opens the
 // most recent project.
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -20,20 +21,30 @@
 namespace glimora::bench {
 
 int StartProgram(int argc, char** argv, const EditionTraits& edition) {
+    QElapsedTimer since;
+    since.start();
     const StartOptions options = ParseStartOptions(argc, argv);
     QTemporaryDir empty;
     SetProgramFolder(options.folder != nullptr ? QString::fromLocal8Bit(options.folder) : empty.path());
     GlimoraApplication app(argc, argv);
     gfx::InstallFontSubstitutions();
+    const qint64 application = since.nsecsElapsed();
     FormSet forms(edition);
+    const qint64 made = since.nsecsElapsed();
     TmainForm& window = forms.Main();
     window.show();
+    const qint64 shown = since.nsecsElapsed();
     // The start is complete after the clock's first tick, which opens the most recent project.
     auto* clock = window.findChild<QTimer*>(QStringLiteral("Timer1"));
     const bool report = qEnvironmentVariableIsSet("GLIMORA_BENCH_REPORT");
-    return RunToIdle(options, clock, [&window, report] {
-        // What was opened, to check that the run did what it should.
+    return RunToIdle(options, clock, [&, report] {
+        // What was opened, to check that the run did what it should, and where the time went
+        // (milliseconds from main: the application, the forms made, the window shown, the
+        // clock's first tick).
         if (report) {
+            std::fprintf(stderr, "application_ms=%.1f forms_ms=%.1f shown_ms=%.1f first_tick_ms=%.1f\n",
+                         double(application) / 1e6, double(made) / 1e6, double(shown) / 1e6,
+                         double(since.nsecsElapsed()) / 1e6);
             int frames = 0;
             for (int slot = 0; slot < kUnusedSlot; ++slot) frames += window.FrameCache()->FrameCount(slot);
             std::fprintf(stderr, "frames=%d cache_bytes=%zu project=%s\n", frames, window.FrameCache()->UsedBytes(),

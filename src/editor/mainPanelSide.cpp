@@ -175,16 +175,21 @@ void TmainForm::MakePanels() {
 }
 
 void TmainForm::LoadAnimation(int n) {
+    WakeClock();
     if (frameCache_)
         glimora::LoadAnimation(panels::DecoderSources(*host_, document_->Project(), edition_, *frameCache_), n);
 }
 
 void TmainForm::LoadArrowAnimation(int i) {
+    WakeClock();
     if (frameCache_)
         glimora::LoadArrowAnimation(panels::DecoderSources(*host_, document_->Project(), edition_, *frameCache_), i);
 }
 
-void TmainForm::RefreshPlayListPanel() { playList_->Refresh(); }
+void TmainForm::RefreshPlayListPanel() {
+    WakeClock();
+    playList_->Refresh();
+}
 
 void TmainForm::UpdatePlayListScrollBar() { playList_->ShowLastEntries(); }
 

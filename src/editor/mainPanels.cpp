@@ -129,7 +129,9 @@ void ShowFrame(Tgifinfo& cache, CrossDisplay& display, int slot, int frame, cons
         return;
     }
     cache.SelectFrame(slot, frame);
-    display.BitMap = cache.Current().Bitmap;
+    // The cache's picture itself: the clock shows a frame every tick, and a copy would be made
+    // and compared each time.
+    display.BitMap = cache.Current().Picture();
 }
 
 void ReportError(PanelHost& host, const std::exception& error) {

@@ -3,8 +3,10 @@
 // dialogs.
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -40,6 +42,35 @@ using panels::AtLeastOne;
 constexpr int kTickInterval = 25;  // ms: 40 ticks a second
 constexpr int kTicksPerSecond = 40;
 constexpr int kCrossBlinkTicks = 40;  // the background crosses change every second
+// After it was woken the clock keeps its period this many ticks before it may sleep: a second,
+// so that a burst of edits does not stop and start it at every one.
+constexpr int kTicksBeforeSleep = 40;
+
+// What one tick does to the counter of an animation of `frames` frames shown `speed` ticks each
+// (speed at least 1): the frame it shows now; the counter goes back to 0 past the last frame,
+// and counts the tick once the frame is shown.
+int32_t FrameOfCounter(int32_t& counter, int32_t frames, int32_t speed) {
+    const int32_t frame = counter / speed;
+    if (frame >= 0 && frame < frames) return frame;
+    counter = 0;
+    return 0;
+}
+
+// The counter after `ticks` more ticks of the same animation, without drawing them.
+int32_t CounterAfter(int32_t counter, int32_t frames, int32_t speed, int64_t ticks) {
+    if (ticks <= 0) return counter;
+    if (frames <= 0) return 1;
+    // Within 1..frames × speed the counter runs round; from anywhere else a few ticks bring it
+    // there.
+    const int64_t period = int64_t(frames) * speed;
+    while (ticks > 0 && (counter < 1 || counter > period)) {
+        FrameOfCounter(counter, frames, speed);
+        counter += 1;
+        --ticks;
+    }
+    if (ticks == 0) return counter;
+    return int32_t((int64_t(counter) - 1 + ticks) % period + 1);
+}
 
 // Calls `handler` on a double click on the watched widget (a label has no such signal).
 class DoubleClickFilter : public QObject {
@@ -77,11 +108,15 @@ struct TmainForm::Playback {
     const EditionTraits& edition = window.edition_;
     const FormPictures& pictures = *window.pictures_;
 
-    const gfx::Bitmap& Black() const { return pictures.Black(); }
+    // The form's black picture, shared by every display that shows it.
+    const std::shared_ptr<const gfx::Bitmap>& Black() const { return window.sharedBlack_; }
 
     // Frame `frame` of a cache slot onto a display; black when the slot holds no frame.
     void ShowFrame(TdispCrossimage& display, int slot, int frame) {
-        panels::ShowFrame(cache, display, slot, frame, Black());
+        if (cache.FrameCount(slot) <= 0)
+            display.BitMap = Black();
+        else
+            panels::ShowFrame(cache, display, slot, frame, pictures.Black());
     }
 
     // The background of clock and text entries at tick t of the entry, as the upload sends it:
@@ -98,46 +133,96 @@ struct TmainForm::Playback {
     void AnimateThumbnail(TdispCrossimage& thumbnail, int32_t& counter, int slot, int32_t speed) {
         thumbnail.Mode = 0;
         thumbnail.Txt.clear();
-        int32_t frame = counter / AtLeastOne(speed);
-        if (frame < 0 || frame >= cache.FrameCount(slot)) {
-            counter = 0;
-            frame = 0;
-        }
+        const int32_t frame = FrameOfCounter(counter, cache.FrameCount(slot), AtLeastOne(speed));
         ShowFrame(thumbnail, slot, frame);
         thumbnail.Redraw();
         counter += 1;
     }
 
-    void AnimateThumbnails() {
+    // A play-list row on screen: its entry and the entry's code, or no entry past the list.
+    struct Row {
+        TdispCrossimage* thumbnail;
+        int entry;
+        bool listed;
+        int32_t code;
+    };
+    // Calls `visit` with every play-list row on screen.
+    template <typename Visit>
+    void ForEachRow(Visit&& visit) {
         const int count = project.PlayItems();
         const int position = window.playList_->Top();
-        const int rows = edition.Panel.VisiblePlayRows;
-        for (int r = 0; r < rows; ++r) {
+        for (int r = 0; r < edition.Panel.VisiblePlayRows; ++r) {
             TdispCrossimage* thumbnail = window.playList_->Thumbnail(r);
             if (thumbnail == nullptr) continue;
             const int i = position + r;
-            if (i < 0 || i >= count) {
-                thumbnail->Mode = 0;
-                thumbnail->Txt.clear();
-                thumbnail->BitMap = Black();
-                thumbnail->Redraw();
-                continue;
-            }
-            const int32_t code = project.PlayCode(i);
-            if (code == kHourCode || code == kDateCode) {
-                const ClockItem item = code == kHourCode ? kClockHour : kClockDate;
-                thumbnail->ColourCode = project.ClockColour(item);
-                panels::UpdateClockReading(*thumbnail, item);
-                thumbnail->Redraw();
-            } else if (code >= kFirstAnimationCode && code <= kLastAnimationCode) {
-                AnimateThumbnail(*thumbnail, project.PlayCounter(i), code, project.Animation(code).Speed);
-            } else if (code == kParkingCode && edition.Window.ParkingArrows) {
-                const ParkingFields parking = project.Parking();
-                const int slot = parking.Direction == 0 ? kRightArrowSlot : kLeftArrowSlot;
-                AnimateThumbnail(*thumbnail, project.PlayCounter(i), slot, parking.Record.Speed);
+            const bool listed = i >= 0 && i < count;
+            visit(Row{thumbnail, i, listed, listed ? project.PlayCode(i) : -1});
+        }
+    }
+    // The frame-cache slot and speed of an animated row, or false for a row of another kind.
+    bool Animated(int32_t code, int& slot, int32_t& speed) {
+        if (code >= kFirstAnimationCode && code <= kLastAnimationCode) {
+            slot = code;
+            speed = project.Animation(code).Speed;
+            return true;
+        }
+        if (code == kParkingCode && edition.Window.ParkingArrows) {
+            const ParkingFields parking = project.Parking();
+            slot = parking.Direction == 0 ? kRightArrowSlot : kLeftArrowSlot;
+            speed = parking.Record.Speed;
+            return true;
+        }
+        return false;
+    }
+
+    void AnimateThumbnails() {
+        ForEachRow([this](const Row& row) {
+            TdispCrossimage& thumbnail = *row.thumbnail;
+            int slot = 0;
+            int32_t speed = 0;
+            if (!row.listed) {
+                thumbnail.Mode = 0;
+                thumbnail.Txt.clear();
+                thumbnail.BitMap = Black();
+                thumbnail.Redraw();
+            } else if (row.code == kHourCode || row.code == kDateCode) {
+                const ClockItem item = row.code == kHourCode ? kClockHour : kClockDate;
+                thumbnail.ColourCode = project.ClockColour(item);
+                panels::UpdateClockReading(thumbnail, item);
+                thumbnail.Redraw();
+            } else if (Animated(row.code, slot, speed)) {
+                AnimateThumbnail(thumbnail, project.PlayCounter(row.entry), slot, speed);
             }
             // The temperature and the texts stay as the panel drew them.
-        }
+        });
+    }
+
+    // True when no tick of mode 0 can show anything new until something changes: every row on
+    // screen stands still (black past the list, a picture of at most one frame, a temperature
+    // or a text) and the big preview plays nothing.
+    bool ThumbnailsStandStill() {
+        if (window.bigPreview_->Animation() > 0) return false;
+        bool still = true;
+        ForEachRow([&](const Row& row) {
+            int slot = 0;
+            int32_t speed = 0;
+            if (row.code == kHourCode || row.code == kDateCode)
+                still = false;
+            else if (Animated(row.code, slot, speed) && cache.FrameCount(slot) > 1)
+                still = false;
+        });
+        return still;
+    }
+
+    // The counters of the rows on screen after `ticks` ticks that would have shown nothing new.
+    void SkipTicks(int64_t ticks) {
+        ForEachRow([&](const Row& row) {
+            int slot = 0;
+            int32_t speed = 0;
+            if (!Animated(row.code, slot, speed)) return;
+            int32_t& counter = project.PlayCounter(row.entry);
+            counter = CounterAfter(counter, cache.FrameCount(slot), AtLeastOne(speed), ticks);
+        });
     }
 
     // ---- Mode 1: the play list in the preview window. Each routine plays tick t of its entry
@@ -281,16 +366,78 @@ int64_t TmainForm::TickNow() const {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// Whatever the user does may change what is shown: an input event wakes the sleeping clock
+// before it is handled, so that an edit finds the counters on screen as the 25 ms clock would
+// have left them.
+class TmainForm::ClockWatch : public QObject {
+public:
+    explicit ClockWatch(TmainForm& window) : window_(window) { qApp->installEventFilter(this); }
+    ~ClockWatch() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (!window_.clockAsleep_) return false;
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::Shortcut:
+                window_.WakeClock();
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+private:
+    TmainForm& window_;
+};
+
 void TmainForm::WakeClock() {
-    if (Timer1 != nullptr && !Timer1->isActive()) Timer1->start(kTickInterval);
+    if (Timer1 == nullptr) return;
+    ticksSinceWake_ = 0;
+    if (clockAsleep_) {
+        // The ticks it slept through are counted before whatever woke it changes anything.
+        CatchUpClock(TickNow());
+        clockAsleep_ = false;
+    }
+    if (!Timer1->isActive()) Timer1->start(kTickInterval);
+}
+
+void TmainForm::StopClock() {
+    Timer1->stop();
+    clockAsleep_ = false;
+}
+
+void TmainForm::CatchUpClock(int64_t now) {
+    // The 25 ms clock would have ticked at sleptSince_ + 25, + 50, … and shown nothing new.
+    const int64_t ticks = (now - sleptSince_) / kTickInterval;
+    if (ticks <= 0) return;
+    if (frameCache_ != nullptr && !Link().Uploading()) Playback{*this}.SkipTicks(ticks);
+    sleptSince_ += ticks * kTickInterval;
 }
 
 void TmainForm::PlaybackTick() {
     LastTick = TickNow();
     std::optional<Notice> failure;
+    bool canSleep = false;
     try {
+        // A tick that runs ends a sleep; the ticks the sleep missed are counted when the clock
+        // is woken.
+        clockAsleep_ = false;
         // An upload runs its own message loop in which ticks keep coming; they draw nothing.
-        if (!Link().Uploading() && frameCache_ != nullptr) Playback{*this}.Tick();
+        if (!Link().Uploading() && frameCache_ != nullptr) {
+            Playback playback{*this};
+            playback.Tick();
+            ticksSinceWake_ = std::min(ticksSinceWake_ + 1, kTicksBeforeSleep);
+            canSleep = ticksSinceWake_ >= kTicksBeforeSleep &&
+                       (dialogs_.Preview == nullptr || dialogs_.Preview->PreviewMode == 0) &&
+                       playback.ThumbnailsStandStill();
+        }
         tickFailed_ = false;
     } catch (const std::exception& error) {
         if (!tickFailed_) failure = NoticeOf(error);
@@ -298,6 +445,14 @@ void TmainForm::PlaybackTick() {
     } catch (...) {
         if (!tickFailed_) failure = Notice(NoticeId::UnknownError);
         tickFailed_ = true;
+    }
+    if (canSleep) {
+        // Nothing on screen can change until something wakes the clock: it sleeps, and the ticks
+        // it misses are counted when it wakes.
+        Timer1->stop();
+        clockAsleep_ = true;
+        sleptSince_ = LastTick;
+        return;
     }
     const int64_t elapsed = TickNow() - LastTick;
     Timer1->start(int(std::clamp<int64_t>(kTickInterval - elapsed, 1, kTickInterval)));
@@ -308,6 +463,7 @@ void TmainForm::PlaybackTick() {
 void TmainForm::SetDisplayClock(const CrossDisplay::Clock& clock) {
     for (TdispCrossimage* display : findChildren<TdispCrossimage*>()) display->SetClock(clock);
     if (dialogs_.Preview != nullptr) dialogs_.Preview->Display().SetClock(clock);
+    WakeClock();
 }
 
 // ---- The previews
@@ -332,7 +488,10 @@ void TmainForm::Preview1Click() {
     ShowPreviewWindow();
 }
 
-void TmainForm::ShowPreviewWindow() { ShowModeless(dialogs_.Preview); }
+void TmainForm::ShowPreviewWindow() {
+    ShowModeless(dialogs_.Preview);
+    WakeClock();
+}
 
 void TmainForm::FormPreviewClosed() {
     if (dialogs_.Preview != nullptr) dialogs_.Preview->FormClose();
@@ -369,6 +528,9 @@ void TmainForm::CloseModelessWindows() {
 }
 
 void TmainForm::BindPlaybackEvents() {
+    clockWatch_ = std::make_unique<ClockWatch>(*this);
+    // The rows on screen change with the bar, however it moves.
+    connect(ui->ScrollBar1, &QScrollBar::valueChanged, this, &TmainForm::WakeClock);
     connect(ui->Preview4, &TMTranBtn::OnClick, this, &TmainForm::Preview4Click);
     // A double click on the big preview or its hint stops it.
     connect(ui->dispCrossimage11, &TdispCrossimage::OnDblClick, bigPreview_, &BigPreview::Stop);

@@ -128,6 +128,8 @@ void TmainForm::WaitForSignOperation(bool running) {
     }
     animations_->WaitForSignOperation(running);
     for (ScheduleDialog* dialog : ScheduleDialogs()) dialog->WaitForSignOperation(running);
+    // The clock draws nothing during an upload, and everything again after it.
+    WakeClock();
 }
 
 void TmainForm::BindCommand(QAction& action, std::function<void()> handler) {

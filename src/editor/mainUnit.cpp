@@ -263,6 +263,7 @@ void TmainForm::DrawFormPictures() {
         crosses[i].second->SetPicture(OutlineCrossPicture(cross, colours[i]));
     }
     ui->Image8->SetPicture(glimora::BlackPicture(cross));
+    sharedBlack_ = std::make_shared<const gfx::Bitmap>(ui->Image8->Picture());
     ui->Image10->SetPicture(SpinGlyph(true));
     ui->Image9->SetPicture(SpinGlyph(false));
     ui->Image1->SetPicture(RowIconPicture(kRowIconAnimation));
@@ -272,7 +273,7 @@ void TmainForm::DrawFormPictures() {
     ui->Image5->SetPicture(RowIconPicture(kRowIconText));
     ui->Image11->SetPicture(TemperaturePicture());
     clocks_->DrawSwatches();
-    for (TdispCrossimage* display : findChildren<TdispCrossimage*>()) display->BitMap = glimora::BlackPicture(cross);
+    for (TdispCrossimage* display : findChildren<TdispCrossimage*>()) display->BitMap = sharedBlack_;
 }
 
 void TmainForm::BindEvents() {
@@ -428,11 +429,11 @@ void TmainForm::Timer1Timer() {
     // Whatever happens below, the clock goes on: an error reaches the application's handler
     // and the next tick comes all the same.
     struct Rearm {
-        QTimer* timer;
+        TmainForm& window;
         ~Rearm() {
-            if (!timer->isActive()) timer->start(kTickInterval);
+            if (!window.Timer1->isActive() && !window.clockAsleep_) window.Timer1->start(kTickInterval);
         }
-    } rearm{Timer1};
+    } rearm{*this};
 
     if (OpenOnFirstTick != 0) {
         OpenOnFirstTick = 0;
@@ -495,13 +496,13 @@ void TmainForm::QueryEndSession(SessionEnd& session) {
         session.Cancel();
         return;
     }
-    Timer1->stop();
+    StopClock();
 }
 
 void TmainForm::FormClose() {
     // The program ends with its main window, whatever else is open.
     CloseModelessWindows();
-    Timer1->stop();
+    StopClock();
     WriteSettings();
     frameCache_.reset();
 }

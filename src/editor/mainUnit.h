@@ -302,6 +302,8 @@ private:
     std::shared_ptr<PanelSide> panelSide_;  // made with the panels
     PanelHost* host_ = nullptr;             // the panel side as the panels see it
     const FormPictures* pictures_ = nullptr;
+    // The form's black picture, as the displays the clock draws share it.
+    std::shared_ptr<const gfx::Bitmap> sharedBlack_;
     // Animation record n into frame-cache slot n; the parking right-arrow file (i = 100) or the
     // left-arrow file (any other i) into slot i. A file that cannot be decoded leaves its slot
     // empty and throws MediaError.
@@ -320,8 +322,17 @@ private:
     void PlaybackTick();
     // The clock's tick count in milliseconds: the tick source when set, else a steady clock.
     int64_t TickNow() const;
-    // Starts the clock at its tick interval unless it runs.
+    // Something may change what is shown: the clock ticks again at its tick interval, and a
+    // sleeping clock first counts the ticks it slept through, as the 25 ms clock would have
+    // run them.
     void WakeClock();
+    // Stops the clock, asleep or not; only starting it again brings it back.
+    void StopClock();
+    // While the clock sleeps: the counters of the rows on screen as the 25 ms clock would have
+    // left them at `now`, each tick it missed counted once.
+    void CatchUpClock(int64_t now);
+    // Catches up and wakes the clock on the program's events while it sleeps.
+    class ClockWatch;
     // The preview window and the schedule dialogs run no message loop of their own, so that an
     // operation on the signs goes on while they are open.
     // "Preview Play List": the whole play list in the preview window while the clock plays it;
@@ -345,6 +356,12 @@ private:
     struct Playback;
     // The last tick failed and was reported; later failures stay quiet until a tick goes well.
     bool tickFailed_ = false;
+    // The clock sleeps (its timer stopped) while nothing on screen can change; sleptSince_ is
+    // the last moment, in the clock's milliseconds, at which it has counted its ticks.
+    bool clockAsleep_ = false;
+    int64_t sleptSince_ = 0;
+    // Ticks since the clock was woken or started, up to the number after which it may sleep.
+    int ticksSinceWake_ = 0;
 
     // ---- The translation editor (mainEditLanguage.cpp)
     // "Edit Language" while its items are hidden (the Login item of the menu bar) asks for the
@@ -395,6 +412,9 @@ private:
     BigPreview* bigPreview_ = nullptr;      // a child of its display
     // What the play-list panel of the edition needs beyond the form's: the window grows by it.
     QSize panelGrowth_;
+    // Last, so that it goes first: no event reaches the clock of a window that is going, or
+    // that failed to be built.
+    std::unique_ptr<QObject> clockWatch_;
 };
 
 template <typename T>

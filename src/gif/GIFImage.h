@@ -1208,54 +1208,40 @@ public:
     bool PendingData() const { return FillCount > 1; }
 };
 
-// The LZW encoder's string table: open addressing over a power-of-two number of cells of
-// {key << 12 | code}, all ones when empty, probed linearly from a multiplicative hash. Keys are
-// prefix << 8 | pixel. The table never holds more than half of its cells in use by the
-// encoder, so a search takes a probe or two.
+// The LZW encoder's string table, indexed by the key itself: the key of a string (its prefix code
+// and its last pixel, at most 20 bits) is the cell, which holds the string's code, 0 when it has
+// none (the encoder stores no code 0). A search is one read, with nothing to compare. Reset
+// empties only the cells stored since the last Reset: the encoder stores at most 4094 codes
+// between two, of the million cells, and the pages it never touches are never mapped.
 class THashTable {
 public:
-    static constexpr int kSize = 8192;
+    static constexpr uint32_t kCells = uint32_t{1} << 20;
+    // The codes stored between two Resets at most.
+    static constexpr size_t kMaxStored = 4096;
     THashTable();
     void Reset();
-    // Stores the code in the first empty cell of the key's probe sequence; a full table throws
-    // std::length_error.
+    // Stores the code (1..4095) for the key (below kCells); a code past kMaxStored since the last
+    // Reset throws std::length_error.
     void Store(uint32_t key, int16_t code);
     // The code stored for the key, −1 when absent.
-    int16_t Find(uint32_t key) const;
-    // The code stored for the key, or −1 and the empty cell where the key would be stored
-    // (StoreAt), −1 too when the table is full. Inline: the encoder calls it for every pixel.
-    int16_t Find(uint32_t key, int32_t& emptyCell) const {
-        uint32_t cell = FirstCell(key);
-        for (int probes = 0; probes < kSize; ++probes) {
-            const uint32_t entry = cells_[cell];
-            if (entry == kEmpty) {
-                emptyCell = static_cast<int32_t>(cell);
-                return -1;
-            }
-            if ((entry >> 12) == (key & 0xFFFFF)) return static_cast<int16_t>(entry & 0xFFF);
-            cell = (cell + 1) & (kSize - 1);
-        }
-        emptyCell = -1;
-        return -1;
+    int16_t Find(uint32_t key) const {
+        const uint16_t code = cells_.get()[key & (kCells - 1)];
+        return code != 0 ? static_cast<int16_t>(code) : -1;
     }
-    void StoreAt(int32_t cell, uint32_t key, int16_t code) {
-        cells_[static_cast<size_t>(cell)] = (key << 12) | (static_cast<uint32_t>(code) & 0xFFF);
-        used_[usedCount_ & (kSize - 1)] = static_cast<uint16_t>(cell);
-        ++usedCount_;
-    }
-
-    // The cells, for a search written out in the encoder's loop.
-    const uint32_t* Cells() const { return cells_.data(); }
-    static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
-    // The key's first cell: the top 13 bits of a multiplicative hash.
-    static uint32_t FirstCell(uint32_t key) { return (key * 2654435761u) >> 19; }
-    static_assert(kSize == 1 << 13, "FirstCell gives 13 bits");
+    // The cells and the list of those stored since the last Reset, for a search and stores
+    // written out in the encoder's loop, which keeps within kMaxStored and tells how many it
+    // stored.
+    uint16_t* Cells() { return cells_.get(); }
+    uint32_t* Used() { return used_.data(); }
+    size_t StoredCount() const { return usedCount_; }
+    void SetStoredCount(size_t count) { usedCount_ = count; }
 
 private:
-    std::vector<uint32_t> cells_;
-    // The cells stored since the last Reset, which empties only those when they are few: a small
-    // frame uses a few hundred of the 8192.
-    std::array<uint16_t, kSize> used_{};
+    struct Free {
+        void operator()(uint16_t* cells) const;
+    };
+    std::unique_ptr<uint16_t[], Free> cells_;
+    std::array<uint32_t, kMaxStored> used_{};
     size_t usedCount_ = 0;
 };
 

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <type_traits>
 
 #include "gif/GIFImage.h"
 
@@ -12,7 +15,6 @@ namespace {
 
 [[noreturn]] void InvalidStreamOperation() { throw std::logic_error("Invalid stream operation"); }
 
-constexpr uint32_t kEmptyCell = 0xFFFFFFFFu;
 constexpr int kLargestStoredCode = 4094;
 
 }  // namespace
@@ -61,32 +63,23 @@ void TGIFWriter::FlushBlock() {
 
 // ----- Hash table
 
-THashTable::THashTable() : cells_(kSize, kEmptyCell) {}
+void THashTable::Free::operator()(uint16_t* cells) const { std::free(cells); }
+
+THashTable::THashTable() : cells_(static_cast<uint16_t*>(std::calloc(kCells, sizeof(uint16_t)))) {
+    if (cells_ == nullptr) throw std::bad_alloc();
+}
 
 void THashTable::Reset() {
-    if (usedCount_ < kSize / 8) {
-        for (size_t i = 0; i < usedCount_; ++i) cells_[used_[i]] = kEmptyCell;
-    } else {
-        std::fill(cells_.begin(), cells_.end(), kEmptyCell);
-    }
+    uint16_t* cells = cells_.get();
+    for (size_t i = 0; i < usedCount_; ++i) cells[used_[i]] = 0;
     usedCount_ = 0;
 }
 
-int16_t THashTable::Find(uint32_t key) const {
-    int32_t cell = 0;
-    return Find(key, cell);
-}
-
 void THashTable::Store(uint32_t key, int16_t code) {
-    uint32_t cell = FirstCell(key);
-    for (int probes = 0; probes < kSize; ++probes) {
-        if (cells_[cell] == kEmpty) {
-            StoreAt(static_cast<int32_t>(cell), key, code);
-            return;
-        }
-        cell = (cell + 1) & (kSize - 1);
-    }
-    throw std::length_error("LZW hash table full");
+    if (usedCount_ >= kMaxStored) throw std::length_error("LZW table full");
+    key &= kCells - 1;
+    cells_.get()[key] = static_cast<uint16_t>(code & 0xFFF);
+    used_[usedCount_++] = key;
 }
 
 // ----- Encoder base
@@ -220,6 +213,11 @@ void TLZWEncoder::EncodePixels() {
     } release{HashTable};
     THashTable& table = *HashTable;
 
+    // The key of a string is its prefix code above the bits the frame's pixels take: the cells
+    // of one prefix lie side by side, and the prefixes used together share a few cache lines.
+    int pixelBits = 1;
+    while (pixelBits < 8 && (1 << pixelBits) < ColorCount) ++pixelBits;
+
     NextFreeCode = FirstFreeCode;
     EmitClear();
     int32_t prefix = ReadPixel();
@@ -231,11 +229,13 @@ void TLZWEncoder::EncodePixels() {
         // pixel of a one-pixel-wide frame was read before.
         const bool inTable = ColorCount > 255 || p == end || *std::max_element(p, end) < ColorCount;
         // The search of THashTable::Find and the packing of PutCode, with the prefix, the next
-        // code, the cells and the bits not yet written held in registers for the pixel loop.
-        // The table is never more than half full, so every probe sequence meets an empty cell.
-        // Whole bytes go to the writer four at a time; Sync() hands the state back, whole bytes
-        // written, before anything else reads it.
-        const uint32_t* const cells = table.Cells();
+        // code and the bits not yet written held in registers for the pixel loop. Whole bytes go
+        // to the writer four at a time; Sync() hands the state back, whole bytes written, before
+        // anything else reads it.
+        uint16_t* const cells = table.Cells();
+        const int shift = pixelBits;
+        uint32_t* const used = table.Used();
+        size_t stored = table.StoredCount();
         uint32_t code = static_cast<uint32_t>(prefix);
         int32_t next = NextFreeCode;
         uint64_t bits = BitBuffer;
@@ -245,56 +245,60 @@ void TLZWEncoder::EncodePixels() {
         TGIFWriter& writer = *Writer;
         const auto sync = [&] {
             for (; held >= 8; held -= 8, bits >>= 8) writer.WriteOneByte(static_cast<uint8_t>(bits));
+            table.SetStoredCount(stored);
             BitBuffer = static_cast<uint32_t>(bits);
             BitsHeld = held;
             CodeWidth = width;
             MaxCode = maxCode;
             NextFreeCode = next;
         };
-        for (; p < end; ++p) {
-            const uint32_t pixel = *p;
-            if (!inTable && pixel >= static_cast<uint32_t>(ColorCount)) {
-                sync();
-                RaiseGIFError("Color not in color table");
+        // The loop with the test of each pixel against the colours, or without it.
+        const auto run = [&](auto checked) {
+            for (; p < end; ++p) {
+                const uint32_t pixel = *p;
+                if (checked && pixel >= static_cast<uint32_t>(ColorCount)) {
+                    sync();
+                    RaiseGIFError("Color not in color table");
+                }
+                const uint32_t key = (code << shift) | pixel;
+                const uint32_t found = cells[key];
+                if (found != 0) {
+                    code = found;
+                    continue;
+                }
+                // The prefix's code at the width both sides use until the table passes it.
+                bits |= static_cast<uint64_t>(code) << held;
+                held += width;
+                if (held >= 32) {
+                    for (int i = 0; i < 4; ++i, bits >>= 8) writer.WriteOneByte(static_cast<uint8_t>(bits));
+                    held -= 32;
+                }
+                if (next > maxCode) {
+                    ++width;
+                    maxCode = width >= 12 ? 4096 : MaxCodeFor(width);
+                    width = std::min(width, 12);
+                }
+                code = pixel;
+                if (next <= kLargestStoredCode) {
+                    cells[key] = static_cast<uint16_t>(next);
+                    used[stored++] = key;
+                    ++next;
+                } else {
+                    sync();
+                    EmitClear();
+                    stored = table.StoredCount();
+                    next = NextFreeCode;
+                    bits = BitBuffer;
+                    held = BitsHeld;
+                    width = CodeWidth;
+                    maxCode = MaxCode;
+                }
             }
-            const uint32_t key = (code << 8) | pixel;
-            const uint32_t tag = key << 12;
-            uint32_t cell = THashTable::FirstCell(key);
-            uint32_t entry = cells[cell];
-            while (entry != THashTable::kEmpty && (entry ^ tag) >= 4096) {
-                cell = (cell + 1) & (THashTable::kSize - 1);
-                entry = cells[cell];
-            }
-            if (entry != THashTable::kEmpty) {
-                code = entry & 0xFFF;
-                continue;
-            }
-            // The prefix's code at the width both sides use until the table passes it.
-            bits |= static_cast<uint64_t>(code) << held;
-            held += width;
-            if (held >= 32) {
-                for (int i = 0; i < 4; ++i, bits >>= 8) writer.WriteOneByte(static_cast<uint8_t>(bits));
-                held -= 32;
-            }
-            if (next > maxCode) {
-                ++width;
-                maxCode = width >= 12 ? 4096 : MaxCodeFor(width);
-                width = std::min(width, 12);
-            }
-            code = pixel;
-            if (next <= kLargestStoredCode) {
-                table.StoreAt(static_cast<int32_t>(cell), key, static_cast<int16_t>(next));
-                ++next;
-            } else {
-                sync();
-                EmitClear();
-                next = NextFreeCode;
-                bits = BitBuffer;
-                held = BitsHeld;
-                width = CodeWidth;
-                maxCode = MaxCode;
-            }
-        }
+        };
+        if (inTable)
+            run(std::false_type{});
+        else
+            run(std::true_type{});
         sync();
         prefix = static_cast<int32_t>(code);
     };

@@ -1,6 +1,7 @@
 #include "imaging/crossDisplay.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -73,6 +74,48 @@ bool StretchRgb(Bitmap& target, const Bitmap& source) {
 
 }  // namespace
 
+void DisplayPicture::Renew() {
+    // Displays live on the GUI thread, but a counter shared by all costs nothing to keep exact.
+    static std::atomic<uint64_t> last{0};
+    identity_ = ++last;
+}
+
+DisplayPicture& DisplayPicture::operator=(const gfx::Bitmap& picture) {
+    // Assigned from itself, the picture stays as it is.
+    if (&picture != &get()) {
+        own_ = picture;
+        shared_.reset();
+        Renew();
+    }
+    return *this;
+}
+
+DisplayPicture& DisplayPicture::operator=(gfx::Bitmap&& picture) {
+    if (&picture != &get()) {
+        own_ = std::move(picture);
+        shared_.reset();
+        Renew();
+    }
+    return *this;
+}
+
+DisplayPicture& DisplayPicture::operator=(std::shared_ptr<const gfx::Bitmap> picture) {
+    shared_ = std::move(picture);
+    // What the display held of its own is no longer shown.
+    own_ = gfx::Bitmap();
+    Renew();
+    return *this;
+}
+
+gfx::Bitmap& DisplayPicture::Edit() {
+    if (shared_ != nullptr) {
+        own_ = *shared_;
+        shared_.reset();
+    }
+    Renew();
+    return own_;
+}
+
 CrossDisplay::CrossDisplay() : clock_([] { return QDateTime::currentDateTime(); }) {
     Font.name = kDefaultFontName;
     Font.setSize(12);
@@ -143,7 +186,7 @@ bool CrossDisplay::PaintWouldChange() const {
            p.height != height_ || p.Txtpos != Txtpos || p.Txtoffpos != Txtoffpos || p.Mode != Mode ||
            p.Value != Value || p.ColourCode != ColourCode || p.TextColourIndex != TextColourIndex ||
            p.ShowIcon != ShowIcon || p.Color != Color || p.Txt != Txt || !(p.Font == Font) ||
-           (clock && p.clockText != ClockText()) || !(p.BitMap == BitMap) || !(p.BitMap1 == BitMap1) ||
+           (clock && p.clockText != ClockText()) || !p.BitMap.SameAs(BitMap) || !p.BitMap1.SameAs(BitMap1) ||
            !(p.backBitMap == backBitMap);
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 
 #include "imaging/crossGeometry.h"
@@ -72,6 +73,56 @@ struct CrossDisplayStyle {
     gfx::Rect IconBox{};
 };
 
+// A display's picture: a bitmap of its own, or one it shares with whoever made it (a frame of the
+// frame cache, a picture of the form), held by reference rather than copied. Read, it is the
+// bitmap it shows. Every assignment gives the picture a new identity, which its copies keep, so
+// a display tells whether it was given another picture since it painted without a look at the
+// pixels.
+class DisplayPicture {
+public:
+    DisplayPicture() = default;
+    // A copy of `picture`, the display's own.
+    DisplayPicture& operator=(const gfx::Bitmap& picture);
+    DisplayPicture& operator=(gfx::Bitmap&& picture);
+    // `picture` itself, which nobody changes while a display holds it; null is an empty picture.
+    DisplayPicture& operator=(std::shared_ptr<const gfx::Bitmap> picture);
+
+    const gfx::Bitmap& get() const { return shared_ != nullptr ? *shared_ : own_; }
+    operator const gfx::Bitmap&() const { return get(); }
+    bool isEmpty() const { return get().isEmpty(); }
+    int width() const { return get().width(); }
+    int height() const { return get().height(); }
+    gfx::Color pixel(int x, int y) const { return get().pixel(x, y); }
+    // The picture to draw into before the display paints it next: its own, a copy of the shared
+    // one first. Each call is a new picture.
+    gfx::Bitmap& Edit();
+
+    // True when this picture is known to show what `other` shows, for a display deciding whether
+    // to paint again: a copy of the same assignment, one shared bitmap, or the same pixels where
+    // either is the display's own. Two different shared bitmaps count as different without a
+    // look at their pixels: the frame cache gives a frame equal to the one before it that one's
+    // bitmap, so the frames a display is shown one after another differ when their bitmaps do,
+    // and at worst one is painted again.
+    bool SameAs(const DisplayPicture& other) const {
+        if (identity_ == other.identity_) return true;
+        if (shared_ != nullptr && other.shared_ != nullptr) return shared_ == other.shared_;
+        return get() == other.get();
+    }
+
+    // The same pixels.
+    friend bool operator==(const DisplayPicture& a, const DisplayPicture& b) {
+        return (a.shared_ != nullptr && a.shared_ == b.shared_) || a.get() == b.get();
+    }
+    friend bool operator==(const DisplayPicture& a, const gfx::Bitmap& b) { return a.get() == b; }
+
+private:
+    void Renew();
+
+    std::shared_ptr<const gfx::Bitmap> shared_;
+    gfx::Bitmap own_;
+    uint64_t identity_ = 0;  // 0: the empty picture a display starts with
+};
+
 class CrossDisplay {
 public:
     // The source of the local time of modes 1 and 2.
@@ -111,8 +162,8 @@ public:
     int32_t Txtpos = 0;             // the text line's left edge lies at x = Col − Txtpos
     int32_t Txtoffpos = 0;          // the text line's top lies at band row TextTop − Txtoffpos
     QString Txt;                    // the text line of mode 0
-    gfx::Bitmap BitMap;             // the picture, stretched over the whole cross
-    gfx::Bitmap BitMap1;            // the icon of styles that have one
+    DisplayPicture BitMap;          // the picture, stretched over the whole cross
+    DisplayPicture BitMap1;         // the icon of styles that have one
     gfx::Bitmap backBitMap;         // when not empty, the screen picture of the four corners
     gfx::Color Color = gfx::clRed;  // the corners when backBitMap is empty
     gfx::Font Font;                 // font of the text line and the digits
@@ -192,7 +243,8 @@ private:
         int32_t Txtpos = 0, Txtoffpos = 0, Mode = 0, Value = 0, ColourCode = 0, TextColourIndex = 0, ShowIcon = 0;
         QString Txt;
         QString clockText;
-        gfx::Bitmap BitMap, BitMap1, backBitMap;
+        DisplayPicture BitMap, BitMap1;
+        gfx::Bitmap backBitMap;
         gfx::Color Color = gfx::clBlack;
         gfx::Font Font;
     };

@@ -35,6 +35,8 @@ private:
 public:
     int32_t Number = 0;         // position in its animation, 0 for a still picture
     const gfx::Bitmap& Bitmap;  // the frame, at the size its decoder stored it
+    // The frame's picture itself, for a holder that keeps it rather than a copy.
+    const std::shared_ptr<const gfx::Bitmap>& Picture() const { return picture_; }
 };
 
 // Frames made away from the cache, on any thread, to be added to a slot at once.

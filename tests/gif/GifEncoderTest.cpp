@@ -81,25 +81,27 @@ TEST(GifWriter, StreamOperationsOtherThanWritingAreRefused) {
     }
 }
 
-TEST(GifHashTable, FindsWhatWasStoredAndEndsOnAFullTable) {
+TEST(GifHashTable, FindsWhatWasStoredUntilItsResetAndHoldsNoMoreThanItCanEmpty) {
     THashTable table;
     std::mt19937 rng(3);
     std::vector<uint32_t> keys;
     for (int i = 0; i < 3900; ++i) keys.push_back(rng() & 0xFFFFF);
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    for (size_t i = 0; i < keys.size(); ++i) table.Store(keys[i], static_cast<int16_t>(i & 0xFFF));
-    for (size_t i = 0; i < keys.size(); ++i) ASSERT_EQ(table.Find(keys[i]), static_cast<int16_t>(i & 0xFFF));
+    for (size_t i = 0; i < keys.size(); ++i) table.Store(keys[i], static_cast<int16_t>(1 + i % 4095));
+    for (size_t i = 0; i < keys.size(); ++i) ASSERT_EQ(table.Find(keys[i]), static_cast<int16_t>(1 + i % 4095));
     uint32_t absent = 0;
     while (std::binary_search(keys.begin(), keys.end(), absent)) ++absent;
     EXPECT_EQ(table.Find(absent), -1);
     table.Reset();
-    EXPECT_EQ(table.Find(keys[0]), -1);
+    for (uint32_t key : keys) ASSERT_EQ(table.Find(key), -1);
 
-    // Every cell used: a search that probes only part of the table would never end.
-    for (uint32_t key = 0; key < THashTable::kSize; ++key) table.Store(key, 1);
-    EXPECT_EQ(table.Find(0x80000), -1);
+    // Reset empties what was stored since the last one: more than that is refused.
+    for (size_t i = 0; i < THashTable::kMaxStored; ++i) table.Store(uint32_t(i), 1);
     EXPECT_THROW(table.Store(0x80000, 1), std::length_error);
+    table.Reset();
+    EXPECT_EQ(table.Find(0), -1);
+    EXPECT_EQ(table.Find(THashTable::kMaxStored - 1), -1);
 }
 
 TEST(GifEncoders, HandComputedCodeStreams) {
@@ -165,6 +167,46 @@ TEST(GifEncoders, LzwClearsInsteadOfDefiningCode4095) {
     EXPECT_EQ(clears[1] - clears[0] - 1, 4094u - 258u + 2u);
     EXPECT_EQ(codes.widths[clears[1]], 12);
     EXPECT_EQ(codes.widths[clears[1] + 1], 9);
+}
+
+// The LZW encoder writes what a plain dictionary encoder writes, byte for byte: the same codes at
+// the same widths, a clear code where code 4095 would be defined, in sub-blocks of 255 bytes.
+// The frames, of every depth, go one after another through the one table the thread keeps, one
+// of them refused half-way.
+TEST(GifEncoders, LzwWritesWhatAPlainDictionaryEncoderWritesFrameAfterFrame) {
+    const struct {
+        int bits, width, height;
+        Content content;
+        bool interlaced;
+        bool refused;
+    } frames[] = {
+        {8, 300, 200, Content::Random, false, false},  // the table fills several times
+        {8, 100, 100, Content::Random, false, true},   {2, 57, 41, Content::Runs, false, false},
+        {5, 48, 48, Content::Random, true, false},     {1, 200, 100, Content::Random, false, false},
+        {8, 120, 90, Content::Runs, true, false},      {4, 1, 30, Content::Random, false, false},  // one pixel wide
+        {3, 64, 64, Content::OneColour, false, false}, {7, 250, 160, Content::Random, false, false},
+        {6, 100, 100, Content::Runs, false, false},
+    };
+    unsigned seed = 20;
+    for (const auto& f : frames) {
+        SCOPED_TRACE(testing::Message() << f.bits << " bits, " << f.width << " x " << f.height);
+        Bytes pixels = MakePixels(f.content, f.width, f.height, f.bits, ++seed);
+        if (f.refused) {
+            // A value past the colours near the end: the encoder stops there and leaves the
+            // cells it stored so far behind.
+            for (uint8_t& p : pixels) p = static_cast<uint8_t>(p % 200);
+            pixels[pixels.size() - 10] = 250;
+            MemoryStream stream;
+            EXPECT_EQ(test::ErrorOf([&] { TLZWEncoder().Encode(stream, 8, f.width, f.height, false, pixels, 200); }),
+                      "Color not in color table");
+            continue;
+        }
+        const int minCode = std::max(f.bits, 2);
+        Bytes expected{static_cast<uint8_t>(minCode)};
+        const Bytes ordered = f.interlaced ? test::InterlaceRows(pixels, f.width, f.height) : pixels;
+        test::PutSubBlocks(expected, test::LzwEncode(ordered, {.minCodeSize = minCode, .largestCode = 4094}));
+        EXPECT_EQ(Encode(TLZWEncoder(), f.bits, f.width, f.height, pixels, f.interlaced, 1 << f.bits), expected);
+    }
 }
 
 TEST(GifEncoders, RleSendsGrowingRunsForOneColour) {

@@ -66,7 +66,7 @@ Bytes LzwEncode(const Bytes& pixels, const LzwOptions& o) {
     // Emits a code; the decoder then defines one more entry, which may widen the codes.
     auto send = [&](int code, bool hasKey, uint32_t key) {
         writer.Put(code, width);
-        if (next < 4096) {
+        if (next <= o.largestCode) {
             if (hasKey) table[key] = next;
             ++next;
             if (next > (1 << width) && width < 12) ++width;

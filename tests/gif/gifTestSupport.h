@@ -29,6 +29,9 @@ struct LzwOptions {
     int clearEvery = 0;
     // Appends the end code.
     bool endCode = true;
+    // The last code the table defines before it is full (4094 for a writer that clears rather
+    // than define 4095).
+    int largestCode = 4095;
 };
 
 // The code stream of the pixels, packed least significant bit first.

@@ -2,6 +2,8 @@
 
 #include <QPoint>
 #include <climits>
+#include <functional>
+#include <memory>
 
 #include "editions/edition48.h"
 #include "editions/edition96.h"
@@ -40,6 +42,52 @@ protected:
     CrossDisplay display{kCross48, kDisplay48};
 };
 
+// A display paints again only when it was given a picture that may show something else: a
+// shared picture given again, or a picture of its own with the same pixels, is left as painted;
+// another shared picture, or its own picture drawn into, is painted. A shared picture is shown
+// as it is, not copied.
+TEST_F(CrossDisplayTest, PaintsAgainOnlyForAnotherPicture) {
+    const auto white = std::make_shared<const Bitmap>(Filled(48, 48, gfx::clWhite));
+    const auto alsoWhite = std::make_shared<const Bitmap>(Filled(48, 48, gfx::clWhite));
+    display.BitMap = white;
+    EXPECT_EQ(&display.BitMap.get(), white.get());
+    display.Paint();
+    EXPECT_EQ(display.LedImage.pixel(24, 24), gfx::clWhite);
+
+    struct Step {
+        const char* what;
+        std::function<void()> give;
+        bool paints;
+    };
+    const Step steps[] = {
+        {"the same shared picture", [&] { display.BitMap = white; }, false},
+        {"another shared picture", [&] { display.BitMap = alsoWhite; }, true},
+        {"its own copy of the pixels", [&] { display.BitMap = Filled(48, 48, gfx::clWhite); }, false},
+        {"its own picture drawn into",
+         [&] {
+             gfx::Canvas(display.BitMap.Edit()).fillRect(gfx::Rect{0, 0, 8, 8}, gfx::clBlue);
+         },
+         true},
+        {"a shared picture of other pixels", [&] { display.BitMap = white; }, true},
+        {"an icon of its own, then the same pixels again",
+         [&] {
+             display.BitMap1 = Filled(16, 16, gfx::clRed);
+             display.Paint();
+             display.BitMap1 = Filled(16, 16, gfx::clRed);
+         },
+         false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.give();
+        EXPECT_EQ(display.PaintWouldChange(), step.paints);
+        display.Paint();
+        EXPECT_FALSE(display.PaintWouldChange());
+    }
+    EXPECT_EQ(display.LedImage.pixel(24, 24), gfx::clWhite);
+    EXPECT_EQ(*white, Filled(48, 48, gfx::clWhite)) << "the shared picture was drawn into";
+}
+
 // A display made before its edition is known (as a form makes it) draws nothing of a cross:
 // neither corners of some other cross nor the picture, until it is configured.
 TEST(CrossDisplaySize, UnconfiguredIsBlackUntilConfigured) {
@@ -50,7 +98,7 @@ TEST(CrossDisplaySize, UnconfiguredIsBlackUntilConfigured) {
     display.SetScale(1);
     display.SetGrid(0);
     display.BitMap = gfx::Bitmap(48, 48);
-    gfx::Canvas(display.BitMap).fillRect(gfx::Rect{0, 0, 48, 48}, gfx::clWhite);
+    gfx::Canvas(display.BitMap.Edit()).fillRect(gfx::Rect{0, 0, 48, 48}, gfx::clWhite);
     display.Paint();
     ASSERT_EQ(display.ScreenImage.width(), 48);
     for (const QPoint p : {QPoint(0, 0), QPoint(24, 24), QPoint(47, 47)})
