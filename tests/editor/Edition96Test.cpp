@@ -13,6 +13,7 @@
 #include "fakesign/fakeSign.h"
 #include "imaging/readCrossimage.h"
 #include "panelFixture.h"
+#include "support/displayPictures.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -33,11 +34,7 @@ constexpr qsizetype TextFieldAt(int k, size_t field) { return TextAt(k) + qsizet
 
 TDisptranbtn* RowButton(TmainForm& w, int r) { return w.Tagged<TDisptranbtn>(r + 1); }
 
-gfx::Bitmap Solid96(gfx::Color colour) {
-    gfx::Bitmap b(96, 96);
-    gfx::Canvas(b).fillRect(gfx::Rect{0, 0, 96, 96}, colour);
-    return b;
-}
+gfx::Bitmap Solid96(gfx::Color colour) { return Filled(96, 96, colour); }
 
 class Window96 : public PanelFixture {
 protected:

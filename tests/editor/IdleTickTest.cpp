@@ -12,6 +12,7 @@
 #include "controls/dispCrossimage.h"
 #include "mainWindowFixture.h"
 #include "platform/gfx/gfx.h"
+#include "support/displayPictures.h"
 
 namespace glimora::test {
 namespace {
@@ -43,11 +44,7 @@ private:
     std::map<const QObject*, int> counts_;
 };
 
-gfx::Bitmap Filled(uint32_t colour) {
-    gfx::Bitmap b(48, 48);
-    gfx::Canvas(b).fillRect(gfx::Rect{0, 0, 48, 48}, gfx::Color(colour));
-    return b;
-}
+gfx::Bitmap Filled(uint32_t colour) { return test::Filled(48, 48, gfx::Color(colour)); }
 
 class IdleTicks : public MainWindowFixture {
 protected:

@@ -18,15 +18,12 @@
 #include "link/signLink.h"
 #include "panelFixture.h"
 #include "platform/gfx/gfx.h"
+#include "support/displayPictures.h"
 
 namespace glimora::test {
 namespace {
 
-gfx::Bitmap Filled(uint32_t colour) {
-    gfx::Bitmap b(48, 48);
-    gfx::Canvas(b).fillRect(gfx::Rect{0, 0, 48, 48}, gfx::Color(colour));
-    return b;
-}
+gfx::Bitmap Filled(uint32_t colour) { return test::Filled(48, 48, gfx::Color(colour)); }
 
 class PlaybackSleep : public PanelFixture {
 protected:

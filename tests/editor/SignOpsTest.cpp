@@ -35,6 +35,7 @@
 #include "platform/gfx/gfx.h"
 #include "project/filedata.h"
 #include "support/clockPayload.h"
+#include "support/displayPictures.h"
 
 namespace glimora::test {
 namespace {
@@ -118,11 +119,7 @@ protected:
     std::unique_ptr<FakeSign> sign;
 };
 
-gfx::Bitmap Solid(gfx::Color colour) {
-    gfx::Bitmap b(48, 48);
-    gfx::Canvas(b).fillRect(gfx::Rect{0, 0, 48, 48}, colour);
-    return b;
-}
+gfx::Bitmap Solid(gfx::Color colour) { return Filled(48, 48, colour); }
 
 TEST_F(SignOps, ClockCommandReachesTheTickedReceivers) {
     StartWithSign({1, 2});
