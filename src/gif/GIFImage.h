@@ -1203,6 +1203,19 @@ public:
         Buffer[static_cast<size_t>(FillCount++)] = value;
         if (FillCount >= static_cast<int32_t>(Buffer.size())) FlushBlock();
     }
+    // Four bytes, the lowest first, with one test of the room left: the LZW encoder's path.
+    void WriteFourBytes(uint32_t value) {
+        if (FillCount + 4 < static_cast<int32_t>(Buffer.size())) {
+            uint8_t* out = Buffer.data() + FillCount;
+            out[0] = static_cast<uint8_t>(value);
+            out[1] = static_cast<uint8_t>(value >> 8);
+            out[2] = static_cast<uint8_t>(value >> 16);
+            out[3] = static_cast<uint8_t>(value >> 24);
+            FillCount += 4;
+            return;
+        }
+        for (int i = 0; i < 4; ++i, value >>= 8) WriteOneByte(static_cast<uint8_t>(value));
+    }
     // Writes the bytes held as one sub-block; nothing when none is held.
     void FlushBlock();
     bool PendingData() const { return FillCount > 1; }

@@ -243,9 +243,11 @@ void TLZWEncoder::EncodePixels() {
         int32_t width = CodeWidth;
         int32_t maxCode = MaxCode;
         TGIFWriter& writer = *Writer;
-        const auto sync = [&] {
-            for (; held >= 8; held -= 8, bits >>= 8) writer.WriteOneByte(static_cast<uint8_t>(bits));
+        // Both lambdas are inlined whatever the compiler weighs: called, they would hold the
+        // loop's state in memory rather than in registers.
+        const auto sync = [&]() __attribute__((always_inline)) {
             table.SetStoredCount(stored);
+            for (; held >= 8; held -= 8, bits >>= 8) writer.WriteOneByte(static_cast<uint8_t>(bits));
             BitBuffer = static_cast<uint32_t>(bits);
             BitsHeld = held;
             CodeWidth = width;
@@ -253,7 +255,7 @@ void TLZWEncoder::EncodePixels() {
             NextFreeCode = next;
         };
         // The loop with the test of each pixel against the colours, or without it.
-        const auto run = [&](auto checked) {
+        const auto run = [&](auto checked) __attribute__((always_inline)) {
             for (; p < end; ++p) {
                 const uint32_t pixel = *p;
                 if (checked && pixel >= static_cast<uint32_t>(ColorCount)) {
@@ -270,7 +272,8 @@ void TLZWEncoder::EncodePixels() {
                 bits |= static_cast<uint64_t>(code) << held;
                 held += width;
                 if (held >= 32) {
-                    for (int i = 0; i < 4; ++i, bits >>= 8) writer.WriteOneByte(static_cast<uint8_t>(bits));
+                    writer.WriteFourBytes(static_cast<uint32_t>(bits));
+                    bits >>= 32;
                     held -= 32;
                 }
                 if (next > maxCode) {
@@ -295,10 +298,18 @@ void TLZWEncoder::EncodePixels() {
                 }
             }
         };
-        if (inTable)
-            run(std::false_type{});
-        else
-            run(std::true_type{});
+        try {
+            if (inTable)
+                run(std::false_type{});
+            else
+                run(std::true_type{});
+        } catch (...) {
+            // A write that failed: the table still learns which cells it was given, so that its
+            // next Reset empties them; a cell left behind would give the thread's later frames
+            // codes their readers never defined.
+            table.SetStoredCount(stored);
+            throw;
+        }
         sync();
         prefix = static_cast<int32_t>(code);
     };

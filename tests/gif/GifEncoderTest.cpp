@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <stdexcept>
 
 #include "gif/GIFImage.h"
 #include "gif/gifTestSupport.h"
@@ -169,29 +170,48 @@ TEST(GifEncoders, LzwClearsInsteadOfDefiningCode4095) {
     EXPECT_EQ(codes.widths[clears[1] + 1], 9);
 }
 
+// A stream whose writes fail once it holds `limit` bytes, as a full disk does.
+class FailingStream : public MemoryStream {
+public:
+    explicit FailingStream(size_t limit) : limit_(limit) {}
+    void Write(const void* buffer, size_t count) override {
+        if (static_cast<size_t>(Size()) + count > limit_) throw std::runtime_error("disk full");
+        MemoryStream::Write(buffer, count);
+    }
+
+private:
+    size_t limit_;
+};
+
 // The LZW encoder writes what a plain dictionary encoder writes, byte for byte: the same codes at
 // the same widths, a clear code where code 4095 would be defined, in sub-blocks of 255 bytes.
 // The frames, of every depth, go one after another through the one table the thread keeps, one
-// of them refused half-way.
+// of them refused half-way and one whose stream fails half-way.
 TEST(GifEncoders, LzwWritesWhatAPlainDictionaryEncoderWritesFrameAfterFrame) {
+    enum class Ending { Whole, Refused, WriteFails };
     const struct {
         int bits, width, height;
         Content content;
         bool interlaced;
-        bool refused;
+        Ending ending;
     } frames[] = {
-        {8, 300, 200, Content::Random, false, false},  // the table fills several times
-        {8, 100, 100, Content::Random, false, true},   {2, 57, 41, Content::Runs, false, false},
-        {5, 48, 48, Content::Random, true, false},     {1, 200, 100, Content::Random, false, false},
-        {8, 120, 90, Content::Runs, true, false},      {4, 1, 30, Content::Random, false, false},  // one pixel wide
-        {3, 64, 64, Content::OneColour, false, false}, {7, 250, 160, Content::Random, false, false},
-        {6, 100, 100, Content::Runs, false, false},
+        {8, 300, 200, Content::Random, false, Ending::Whole},  // the table fills several times
+        {8, 100, 100, Content::Random, false, Ending::Refused},
+        {2, 57, 41, Content::Runs, false, Ending::Whole},
+        {5, 48, 48, Content::Random, true, Ending::Whole},
+        {8, 200, 100, Content::Random, false, Ending::WriteFails},
+        {1, 200, 100, Content::Random, false, Ending::Whole},
+        {8, 120, 90, Content::Runs, true, Ending::Whole},
+        {4, 1, 30, Content::Random, false, Ending::Whole},  // one pixel wide
+        {3, 64, 64, Content::OneColour, false, Ending::Whole},
+        {7, 250, 160, Content::Random, false, Ending::Whole},
+        {6, 100, 100, Content::Runs, false, Ending::Whole},
     };
     unsigned seed = 20;
     for (const auto& f : frames) {
         SCOPED_TRACE(testing::Message() << f.bits << " bits, " << f.width << " x " << f.height);
         Bytes pixels = MakePixels(f.content, f.width, f.height, f.bits, ++seed);
-        if (f.refused) {
+        if (f.ending == Ending::Refused) {
             // A value past the colours near the end: the encoder stops there and leaves the
             // cells it stored so far behind.
             for (uint8_t& p : pixels) p = static_cast<uint8_t>(p % 200);
@@ -199,6 +219,13 @@ TEST(GifEncoders, LzwWritesWhatAPlainDictionaryEncoderWritesFrameAfterFrame) {
             MemoryStream stream;
             EXPECT_EQ(test::ErrorOf([&] { TLZWEncoder().Encode(stream, 8, f.width, f.height, false, pixels, 200); }),
                       "Color not in color table");
+            continue;
+        }
+        if (f.ending == Ending::WriteFails) {
+            // The stream fails in the middle of the pixels, with cells stored since the last
+            // clear code.
+            FailingStream stream(3000);
+            EXPECT_THROW(TLZWEncoder().Encode(stream, 8, f.width, f.height, false, pixels, 256), std::runtime_error);
             continue;
         }
         const int minCode = std::max(f.bits, 2);
