@@ -50,8 +50,9 @@ class IdleTicks : public MainWindowFixture {
 protected:
     void StartClock() {
         Start();
-        QCoreApplication::processEvents();
+        // Stopped before any event is handled: on a loaded machine the first tick would come.
         Timer1()->stop();
+        QCoreApplication::processEvents();
         Main().SetTickSource([this] { return now; });
         // A clock of the test's own, at a reading the test moves.
         Main().SetDisplayClock([this] { return QDateTime(QDate(2024, 5, 6), QTime(10, 0)).addMSecs(clockMs); });
