@@ -148,8 +148,11 @@ size_t CacheBytes(const Tgifinfo& cache) {
     return bytes;
 }
 
-void OpenProjectAnimations(benchmark::State& state) {
-    const Project& project = Project::Get();
+// Every file of `project` as one play list, opened as a project's open does it, each iteration
+// into an empty cache: the frames, the rise of the process's peak, and with `cacheSize` the
+// cache's bytes and the peak itself.
+template <typename ProjectFiles>
+void OpenPlayList(benchmark::State& state, const ProjectFiles& project, bool cacheSize) {
     PlayProjectModel model;
     AnimationListRecord& animations = model.Records().AnimationList;
     PlayListRecord& playList = model.Records().PlayList;
@@ -172,16 +175,18 @@ void OpenProjectAnimations(benchmark::State& state) {
         peak = std::max(peak, PeakMemory() - std::min(PeakMemory(), before));
         frames = 0;
         for (int slot = 0; slot < 100; ++slot) frames += cache->FrameCount(slot);
-        cacheBytes = CacheBytes(*cache);
+        if (cacheSize) cacheBytes = CacheBytes(*cache);
         cache.reset();
         state.ResumeTiming();
     }
     state.counters["frames"] = frames;
-    state.counters["cache_MB"] = static_cast<double>(cacheBytes) / 1e6;
+    if (cacheSize) state.counters["cache_MB"] = static_cast<double>(cacheBytes) / 1e6;
     state.counters["peak_rise_MB"] = static_cast<double>(peak) / 1e6;
-    state.counters["peak_MB"] = static_cast<double>(PeakMemory()) / 1e6;
+    if (cacheSize) state.counters["peak_MB"] = static_cast<double>(PeakMemory()) / 1e6;
     state.SetItemsProcessed(state.iterations() * frames);
 }
+
+void OpenProjectAnimations(benchmark::State& state) { OpenPlayList(state, Project::Get(), true); }
 BENCHMARK(OpenProjectAnimations)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void DecodeOne(benchmark::State& state, const char* name) {
@@ -215,37 +220,7 @@ private:
     std::vector<bench::ProjectEntry> entries_;
 };
 
-void OpenLargeProject(benchmark::State& state) {
-    const LargeProject& project = LargeProject::Get();
-    PlayProjectModel model;
-    AnimationListRecord& animations = model.Records().AnimationList;
-    PlayListRecord& playList = model.Records().PlayList;
-    for (size_t i = 0; i < project.Entries().size(); ++i) {
-        animations.Records[i].FileName.assign(project.Entries()[i].name.toStdString());
-        playList.Items[i].Code = static_cast<int32_t>(i);
-    }
-    animations.Count = playList.Count = static_cast<int32_t>(project.Entries().size());
-
-    size_t peak = 0;
-    int frames = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto cache = std::make_unique<Tgifinfo>();
-        ResetPeakMemory();
-        const size_t before = PeakMemory();
-        state.ResumeTiming();
-        LoadPlayListAnimations({project.Folder(), model, CodePage::Western, *cache, 48});
-        state.PauseTiming();
-        peak = std::max(peak, PeakMemory() - std::min(PeakMemory(), before));
-        frames = 0;
-        for (int slot = 0; slot < 100; ++slot) frames += cache->FrameCount(slot);
-        cache.reset();
-        state.ResumeTiming();
-    }
-    state.counters["frames"] = frames;
-    state.counters["peak_rise_MB"] = static_cast<double>(peak) / 1e6;
-    state.SetItemsProcessed(state.iterations() * frames);
-}
+void OpenLargeProject(benchmark::State& state) { OpenPlayList(state, LargeProject::Get(), false); }
 BENCHMARK(OpenLargeProject)->Repetitions(7)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The peer: the project's GIFs read from their files by giflib, one after another, every frame

@@ -3,11 +3,11 @@
 #include "mainWindowFixture.h"
 #include "project/filedata.h"
 #include "support/fileHelpers.h"
+#include "support/toolRun.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -118,13 +118,7 @@ TEST(ProgramFile, EachStartsOffscreenBesideItsAnimations) {
         QTemporaryDir config;
         ASSERT_TRUE(config.isValid());
         QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("XDG_CONFIG_HOME", config.path());
-        env.insert("GLIMORA_SERIAL_PORTS", "");
-        process.setProcessEnvironment(env);
-        process.start(program, {});
-        ASSERT_TRUE(process.waitForStarted(10000));
+        ASSERT_TRUE(StartEditorOffscreen(process, program, config.path()));
         // Still running after its start-up and first ticks.
         EXPECT_FALSE(process.waitForFinished(3000)) << process.readAllStandardError().toStdString();
         EXPECT_EQ(process.state(), QProcess::Running);

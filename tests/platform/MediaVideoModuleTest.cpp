@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include "platform/media/mediaError.h"
@@ -15,6 +14,7 @@
 #include "platform/media/videoSource.h"
 #include "support/aviWriter.h"
 #include "support/fileHelpers.h"
+#include "support/toolRun.h"
 
 namespace glimora {
 namespace {
@@ -41,13 +41,7 @@ TEST(VideoModule, ProgramsStartWithoutFfmpeg) {
         QTemporaryDir config;
         ASSERT_TRUE(config.isValid());
         QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("XDG_CONFIG_HOME", config.path());
-        env.insert("GLIMORA_SERIAL_PORTS", "");
-        process.setProcessEnvironment(env);
-        process.start(QString::fromLocal8Bit(path), {});
-        ASSERT_TRUE(process.waitForStarted(10000));
+        ASSERT_TRUE(test::StartEditorOffscreen(process, QString::fromLocal8Bit(path), config.path()));
         // Past its start-up (the default project, the arrows, the first ticks) and still running.
         ASSERT_FALSE(process.waitForFinished(3000)) << process.readAllStandardError().toStdString();
         const QStringList mapped = VideoLibrariesMapped(process.processId());

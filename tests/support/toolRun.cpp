@@ -33,4 +33,14 @@ ToolRun FinishTool(QProcess& process) {
     return run;
 }
 
+bool StartEditorOffscreen(QProcess& process, const QString& program, const QString& configDir) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_CONFIG_HOME", configDir);
+    env.insert("GLIMORA_SERIAL_PORTS", "");
+    process.setProcessEnvironment(env);
+    process.start(program, {});
+    return process.waitForStarted(10000);
+}
+
 }  // namespace glimora::test

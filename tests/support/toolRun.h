@@ -27,4 +27,8 @@ ToolRun RunTool(const QString& program, const QStringList& arguments);
 std::unique_ptr<QProcess> StartTool(const QString& program, const QStringList& arguments);
 ToolRun FinishTool(QProcess& process);
 
+// Starts one of the editors on the offscreen platform as a user would, its settings in
+// `configDir` and no serial port listed, and waits until it has started.
+bool StartEditorOffscreen(QProcess& process, const QString& program, const QString& configDir);
+
 }  // namespace glimora::test
