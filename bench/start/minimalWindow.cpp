@@ -1,6 +1,7 @@
 // The peer of the programs' start-up: a minimal Qt Widgets window (the application and a main
-// window with a menu bar and a label), run to its first idle moment as they are. With --tick it
-// also runs an empty 25 ms timer, the floor of what a program woken 40 times a second spends.
+// window with a menu bar and a label), run to its first idle moment after it is drawn, as they
+// are. With --tick it also runs an empty 25 ms timer, the floor of what a program woken 40 times
+// a second spends.
 
 #include <QApplication>
 #include <QLabel>
@@ -22,5 +23,5 @@ int main(int argc, char** argv) {
     QTimer tick;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--tick") == 0) tick.start(25);
-    return glimora::bench::RunToIdle(options, nullptr, {});
+    return glimora::bench::RunToIdle(options, &window, nullptr, {});
 }

@@ -2,13 +2,16 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QTimer>
+#include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <sys/resource.h>
 
@@ -43,7 +46,27 @@ StartOptions ParseStartOptions(int argc, char** argv) {
     return options;
 }
 
-int RunToIdle(const StartOptions& options, QTimer* watched, const std::function<bool()>& ready) {
+// Tells once that a window has painted (its children paint in the same pass).
+class FirstPaint : public QObject {
+public:
+    FirstPaint(QWidget* window, std::function<void()> painted) : painted_(std::move(painted)) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && painted_) {
+            // Once the paint event has been handled, not before.
+            QTimer::singleShot(0, std::exchange(painted_, {}));
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> painted_;
+};
+
+int RunToIdle(const StartOptions& options, QWidget* window, QTimer* watched, const std::function<bool()>& ready) {
     const auto idlePhase = [&options] {
         if (options.idleSeconds <= 0) {
             QCoreApplication::quit();
@@ -61,15 +84,19 @@ int RunToIdle(const StartOptions& options, QTimer* watched, const std::function<
             QCoreApplication::quit();
         });
     };
-    // A zero-time timer fires once the loop has nothing else to do: the first idle moment.
-    if (watched == nullptr) {
-        QTimer::singleShot(0, idlePhase);
-    } else {
+    // Both conditions met, a zero-time timer fires once the loop has nothing else to do: the
+    // first idle moment.
+    auto pending = std::make_shared<int>(watched == nullptr ? 1 : 2);
+    const auto met = [pending, idlePhase] {
+        if (--*pending == 0) QTimer::singleShot(0, idlePhase);
+    };
+    FirstPaint painted(window, met);
+    if (watched != nullptr) {
         auto connection = std::make_shared<QMetaObject::Connection>();
         *connection = QObject::connect(watched, &QTimer::timeout, [=] {
             if (!ready()) return;
             QObject::disconnect(*connection);
-            QTimer::singleShot(0, idlePhase);
+            met();
         });
     }
     return QCoreApplication::exec();

@@ -13,6 +13,7 @@
 #include <functional>
 
 class QTimer;
+class QWidget;
 
 namespace glimora::bench {
 
@@ -23,9 +24,10 @@ struct StartOptions {
 StartOptions ParseStartOptions(int argc, char** argv);
 
 // Runs the application's loop until its first idle moment after the start is complete, then
-// idles as the options say. The start is complete at once when `watched` is null; otherwise
-// at the first timeout of `watched` after which `ready()` holds (the program's own clock, so
-// that nothing here wakes the loop before then). Returns the loop's exit code.
-int RunToIdle(const StartOptions& options, QTimer* watched, const std::function<bool()>& ready);
+// idles as the options say. The start is complete once `window` has been painted (a window not
+// yet drawn has not started, for the user) and, when `watched` is not null, at the first
+// timeout of `watched` after which `ready()` holds (the program's own clock, so that nothing
+// here wakes the loop before then). Returns the loop's exit code.
+int RunToIdle(const StartOptions& options, QWidget* window, QTimer* watched, const std::function<bool()>& ready);
 
 }  // namespace glimora::bench

@@ -37,7 +37,7 @@ int StartProgram(int argc, char** argv, const EditionTraits& edition) {
     // The start is complete after the clock's first tick, which opens the most recent project.
     auto* clock = window.findChild<QTimer*>(QStringLiteral("Timer1"));
     const bool report = qEnvironmentVariableIsSet("GLIMORA_BENCH_REPORT");
-    return RunToIdle(options, clock, [&, report] {
+    return RunToIdle(options, &window, clock, [&, report] {
         // What was opened, to check that the run did what it should, and where the time went
         // (milliseconds from main: the application, the forms made, the window shown, the
         // clock's first tick).

@@ -1,7 +1,9 @@
 #include "editor/Unitbright.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QSpinBox>
 #include <algorithm>
 #include <array>
@@ -33,6 +35,25 @@ std::array<PeriodControls, 4> Periods(Ui::TFormbright& ui) {
              {ui.Label14, ui.SpinEdit7, ui.Label15, ui.SpinEdit8, ui.Label16, ui.Label17, ui.ComboBox4}}};
 }
 
+// The panel's rounded border. A style sheet would draw it too, but would restyle every control
+// inside the panel, and the controls made after it would no longer take the dialog's font.
+class RoundedBorder final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            auto* panel = static_cast<QWidget*>(object);
+            QPainter painter(panel);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QColor(0xD0, 0xD0, 0xBF));
+            painter.drawRoundedRect(QRectF(panel->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        }
+        return false;
+    }
+};
+
 // Left edges of the "From:" and "Use:" labels, by language 0..5.
 constexpr std::array<int, 6> kFromLeft = {71, 39, 71, 63, 39, 39};
 constexpr std::array<int, 6> kUseLeft = {287, 271, 258, 266, 271, 256};
@@ -61,8 +82,10 @@ TFormbright::TFormbright(ProjectModel& project, const EditionTraits& edition, QW
     QFont font = this->font();
     font.setPixelSize(16);
     ui->Label9->setFont(font);
-    ui->Label9->setStyleSheet(QStringLiteral("color: #0046D5;"));
-    ui->Panel1->setStyleSheet(QStringLiteral("QFrame#Panel1 { border: 1px solid #D0D0BF; border-radius: 8px; }"));
+    QPalette heading = ui->Label9->palette();
+    heading.setColor(QPalette::WindowText, QColor(0x00, 0x46, 0xD5));
+    ui->Label9->setPalette(heading);
+    ui->Panel1->installEventFilter(new RoundedBorder(ui->Panel1));
     connect(ui->DsFancyButton1, &TDsFancyButton::OnClick, this, &TFormbright::DsFancyButton1Click);
     connect(ui->DsFancyButton2, &TDsFancyButton::OnClick, this, &TFormbright::DsFancyButton2Click);
     FormCreate();

@@ -55,13 +55,14 @@ QString StoredEditorCodeHash() {
 }
 
 TdecodeForm::TdecodeForm(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TdecodeForm>()) {
+    // The font first, which the controls then take as they are made.
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(13);
+    setFont(font);
     ui->setupUi(this);
     setObjectName(QStringLiteral("decodeForm"));
     setFixedSize(329, 169);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(13);
-    setFont(font);
     // The sky-blue panel.
     QPalette palette = ui->Panel1->palette();
     palette.setColor(QPalette::Window, QColor(0xA6, 0xCA, 0xF0));

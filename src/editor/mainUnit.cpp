@@ -29,6 +29,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -76,6 +77,35 @@ private:
     bool interacting_ = false;
 };
 
+// The form gives font sizes in points at 96 dots per inch, as the sign programs always drew
+// them; pixel sizes keep the layout the same on every screen.
+void FontToPixels(QWidget* w) {
+    QFont font = w->font();
+    if (font.pixelSize() > 0) return;
+    font.setPixelSize(int(std::lround(font.pointSizeF() * 96.0 / 72.0)));
+    w->setFont(font);
+}
+
+// While the form is built, a control's font is turned into pixels the moment it is given, when
+// the control has no children yet: turned afterwards, each change would be passed on to every
+// control inside it once more.
+class PixelFontsWhileBuilding final : public QObject {
+public:
+    PixelFontsWhileBuilding() { QCoreApplication::instance()->installEventFilter(this); }
+    ~PixelFontsWhileBuilding() override { QCoreApplication::instance()->removeEventFilter(this); }
+    PixelFontsWhileBuilding(const PixelFontsWhileBuilding&) = delete;
+    PixelFontsWhileBuilding& operator=(const PixelFontsWhileBuilding&) = delete;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::FontChange && object->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(object);
+            if (w->testAttribute(Qt::WA_SetFont)) FontToPixels(w);
+        }
+        return false;
+    }
+};
+
 // A button glyph: the picture with its bottom-left colour made transparent.
 QIcon GlyphIcon(const gfx::Bitmap& picture) {
     if (picture.isEmpty()) return {};
@@ -99,7 +129,10 @@ static_assert(kFilledCrossTag + kMaxColours == kOutlineCrossTag);
 
 TmainForm::TmainForm(const EditionTraits& edition, QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TmainForm>()), edition_(edition) {
-    ui->setupUi(this);
+    {
+        const PixelFontsWhileBuilding pixelFonts;
+        ui->setupUi(this);
+    }
     document_ = new ProjectDocument(edition_.Hooks.MakeProject(), this);
     connect(document_, &ProjectDocument::RecentFilesChanged, this, &TmainForm::ShowRecentFiles);
     connect(document_, &ProjectDocument::RecordsChanged, this, &TmainForm::ShowRecords);
@@ -183,17 +216,10 @@ void TmainForm::ApplyPanelShape() {
 }
 
 void TmainForm::CompleteForm() {
-    // The form gives font sizes in points at 96 dots per inch, as the sign programs always
-    // drew them; pixel sizes keep the layout the same on every screen.
-    auto toPixels = [](QWidget* w) {
-        QFont font = w->font();
-        if (font.pixelSize() > 0) return;
-        font.setPixelSize(int(std::lround(font.pointSizeF() * 96.0 / 72.0)));
-        w->setFont(font);
-    };
-    toPixels(this);
+    // Fonts the panels gave in points since the form was built.
+    FontToPixels(this);
     for (QWidget* w : findChildren<QWidget*>())
-        if (w->testAttribute(Qt::WA_SetFont)) toPixels(w);
+        if (w->testAttribute(Qt::WA_SetFont)) FontToPixels(w);
 
     // The form's controls lie on a client area of 1013 × 685 and what the edition's panels need
     // beyond it. A fixed single border keeps the window at that size; a resizable window opens at

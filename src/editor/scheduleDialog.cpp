@@ -8,7 +8,12 @@
 
 namespace glimora {
 
-ScheduleDialog::ScheduleDialog(QWidget* parent) : QDialog(parent) {}
+ScheduleDialog::ScheduleDialog(QWidget* parent) : QDialog(parent) {
+    // Given before the controls are made, which then take it as they come.
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(12);
+    setFont(font);
+}
 
 ScheduleDialog::~ScheduleDialog() = default;
 
@@ -20,9 +25,6 @@ void ScheduleDialog::SetUp(int width, int height, TDsFancyButton* set, TDsFancyB
     setFixedSize(width, height);
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(12);
-    setFont(font);
 }
 
 void ScheduleDialog::WaitForSignOperation(bool running) {

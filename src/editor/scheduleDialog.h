@@ -42,9 +42,9 @@ signals:
 protected:
     explicit ScheduleDialog(QWidget* parent);
 
-    // After the form is set up: the client area `width` × `height`, the Set and Close buttons
-    // moved right by half of what the area grew and down to `buttonsTop`; the window stays on
-    // top, in 12-pixel Arial.
+    // In 12-pixel Arial from the start. After the form is set up: the client area `width` ×
+    // `height`, the Set and Close buttons moved right by half of what the area grew and down to
+    // `buttonsTop`; the window stays on top.
     void SetUp(int width, int height, TDsFancyButton* set, TDsFancyButton* close, int buttonsTop);
     // What Set runs: stores the controls, asks for the sending, and closes. Set is disabled
     // meanwhile, so that it cannot start twice, and comes back however the sending ends.

@@ -2,7 +2,8 @@
 // against the fake sign of its edition: Send refuses animations that have no frames, the
 // preview shows a long text as far as the sign gets it, New leaves the crosses' boxes showing
 // the project, an open schedule dialog's edits reach the project before it is replaced, and the
-// clicks on the play-list rows and the text cells land where the user aimed.
+// clicks on the play-list rows and the text cells land where the user aimed, and the fonts are
+// those the forms give, in pixels.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -492,6 +494,49 @@ TEST_P(Clicks, TheBigPreviewsHintGoesWithItOnNewAndOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, Clicks, testing::Values(kRedGreen48, kGreen96, kColour48), NameOf);
+
+// ---- Fonts
+
+using Fonts = EditionWindow;
+
+// The form's sizes in points become pixels at 96 dots per inch, so that the window looks the same
+// on every screen; the schedule dialogs' controls are in the dialogs' 12-pixel Arial, their
+// heading in 16 pixels.
+TEST_P(Fonts, EveryControlHasItsFontInPixels) {
+    StartWindow(Edition());
+    Timer1Timer();
+    EXPECT_EQ(Main().font().pixelSize(), 16);
+    EXPECT_EQ(Main().font().family(), "Arial");
+    // Menus are windows of their own, in the desktop's font.
+    for (const QWidget* w : Main().findChildren<QWidget*>()) {
+        if (w->objectName().isEmpty() || w->isWindow()) continue;
+        SCOPED_TRACE(w->objectName().toStdString());
+        EXPECT_GT(w->font().pixelSize(), 0) << w->font().toString().toStdString();
+    }
+    // Controls the form gives 8 and 10 points of Arial, and a grid's heading in the grid's font.
+    EXPECT_EQ(Find<QSpinBox>("SpinEdit1")->font().pixelSize(), 11);
+    EXPECT_EQ(Find<QTableWidget>("StringGrid1")->font().pixelSize(), 13);
+    EXPECT_EQ(Find<QTableWidget>("StringGrid1")->horizontalHeader()->font().pixelSize(), 13);
+    for (const char* name : {"Formbright", "Formopenclosetime"}) {
+        SCOPED_TRACE(name);
+        const QWidget* dialog = nullptr;
+        for (const QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String(name)) dialog = top;
+        ASSERT_NE(dialog, nullptr);
+        int controls = 0;
+        for (const QWidget* w : dialog->findChildren<QWidget*>()) {
+            if (w->objectName().isEmpty() || w->isWindow()) continue;
+            SCOPED_TRACE(w->objectName().toStdString());
+            const bool heading = dialog->objectName() == QLatin1String("Formbright") && w->objectName() == "Label9";
+            EXPECT_EQ(w->font().family(), "Arial");
+            EXPECT_EQ(w->font().pixelSize(), heading ? 16 : 12);
+            ++controls;
+        }
+        EXPECT_GT(controls, 20);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, Fonts, testing::Values(kRedGreen48, kGreen96, kColour48), NameOf);
 
 }  // namespace
 }  // namespace glimora::test
