@@ -1,5 +1,6 @@
 #include "platform/serial/serialDevice.h"
 #include "platform/serial/serialPorts.h"
+#include "platform/serial/serialTiming.h"
 #include "support/fakeSerialPty.h"
 
 #include <QFile>
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/prctl.h>
 #include <termios.h>
 
 #include <atomic>
@@ -269,6 +271,22 @@ TEST(SerialDevice, InputBeforeTheOpenIsDiscarded) {
     SerialQueueStatus status;
     ASSERT_EQ(device->ClearErrors(status), 0);
     EXPECT_EQ(status.inQueue, 0u);
+}
+
+// The settle after an open is never cut short, however close to the scheduler's own steps it
+// is, and the thread keeps the timer slack it had.
+TEST(SerialTiming, APreciseSleepNeverEndsEarlyAndGivesTheSlackBack) {
+    ::prctl(PR_SET_TIMERSLACK, 70000UL, 0, 0, 0);
+    for (const std::chrono::microseconds duration : {0us, 1us, 149us, 150us, 151us, 2000us, 5000us}) {
+        SCOPED_TRACE(duration.count());
+        for (int run = 0; run < 5; ++run) {
+            const Clock::time_point start = Clock::now();
+            SleepPrecisely(duration);
+            EXPECT_GE(Clock::now() - start, duration);
+        }
+        EXPECT_EQ(::prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0), 70000);
+    }
+    ::prctl(PR_SET_TIMERSLACK, 0UL, 0, 0, 0);
 }
 
 }  // namespace
