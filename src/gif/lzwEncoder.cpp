@@ -213,11 +213,11 @@ void TLZWEncoder::EncodePixels() {
     } release{HashTable};
     THashTable& table = *HashTable;
 
-    // The key of a string is its prefix code above the bits the frame's pixels take: the cells
-    // of one prefix lie side by side, and the prefixes used together share a few cache lines.
-    int pixelBits = 1;
-    while (pixelBits < 8 && (1 << pixelBits) < ColorCount) ++pixelBits;
-
+    // The key of a string is its last pixel above its prefix's 12 bits: the strings that end in
+    // one pixel lie side by side, ordered by the codes of their prefixes, and a look-up's prefix is
+    // a code made a moment before, as were those of the look-ups around it, so that in a picture
+    // of many colours they fall on a few cache lines, where with the prefix above the pixel each
+    // took a line of its own.
     NextFreeCode = FirstFreeCode;
     EmitClear();
     int32_t prefix = ReadPixel();
@@ -233,7 +233,6 @@ void TLZWEncoder::EncodePixels() {
         // to the writer four at a time; Sync() hands the state back, whole bytes written, before
         // anything else reads it.
         uint16_t* const cells = table.Cells();
-        const int shift = pixelBits;
         uint32_t* const used = table.Used();
         size_t stored = table.StoredCount();
         uint32_t code = static_cast<uint32_t>(prefix);
@@ -262,7 +261,7 @@ void TLZWEncoder::EncodePixels() {
                     sync();
                     RaiseGIFError("Color not in color table");
                 }
-                const uint32_t key = (code << shift) | pixel;
+                const uint32_t key = (pixel << 12) | code;
                 const uint32_t found = cells[key];
                 if (found != 0) {
                     code = found;
