@@ -37,10 +37,12 @@ double CpuSeconds() {
 
 StartOptions ParseStartOptions(int argc, char** argv) {
     StartOptions options;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--folder") == 0)
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--drawn") == 0)
+            options.drawnOnly = true;
+        else if (i + 1 < argc && std::strcmp(argv[i], "--folder") == 0)
             options.folder = argv[++i];
-        else if (std::strcmp(argv[i], "--idle") == 0)
+        else if (i + 1 < argc && std::strcmp(argv[i], "--idle") == 0)
             options.idleSeconds = std::atof(argv[++i]);
     }
     return options;
@@ -86,6 +88,7 @@ int RunToIdle(const StartOptions& options, QWidget* window, QTimer* watched, con
     };
     // Both conditions met, a zero-time timer fires once the loop has nothing else to do: the
     // first idle moment.
+    if (options.drawnOnly) watched = nullptr;
     auto pending = std::make_shared<int>(watched == nullptr ? 1 : 2);
     const auto met = [pending, idlePhase] {
         if (--*pending == 0) QTimer::singleShot(0, idlePhase);

@@ -3,12 +3,13 @@
 // run alternately): a program that starts as the real one does and exits at its first idle
 // moment, or stays idle a while and prints the CPU it spent meanwhile.
 //
-//   PROGRAM [--folder DIR] [--idle SECONDS]
+//   PROGRAM [--folder DIR] [--idle SECONDS] [--drawn]
 //
 // --folder: the program folder (Animations/, the recent list, NEW.PLST); by default a new empty
 //   one, as on a first run. --idle: after the first idle moment, stays that long and prints
 //   "idle_cpu_percent=…" (user and system time over the wall time), "peak_kb=…" and
-//   "rss_kb=…"; without it the program exits at once.
+//   "rss_kb=…"; without it the program exits at once. --drawn: a program is started once its
+//   window is drawn, without waiting for its clock's first tick (which opens the last project).
 
 #include <functional>
 
@@ -20,6 +21,7 @@ namespace glimora::bench {
 struct StartOptions {
     const char* folder = nullptr;
     double idleSeconds = 0;
+    bool drawnOnly = false;
 };
 StartOptions ParseStartOptions(int argc, char** argv);
 
