@@ -39,14 +39,16 @@ void SetHeading(QTableWidget* grid, int column, const QString& text) {
 }  // namespace
 
 TLanguageForm::TLanguageForm(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TLanguageForm>()) {
+    // The font first, which the controls then take as they are made: the grid's heading row is
+    // sized for it.
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(13);
+    setFont(font);
     ui->setupUi(this);
     setObjectName(QStringLiteral("LanguageForm"));
     setFixedSize(954, 594);
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(13);
-    setFont(font);
     QTableWidget* grid = ui->StringGrid1;
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
