@@ -20,12 +20,8 @@ TEST_F(SignPortFailure, SendAndTimeNameThePortAndTheReason) {
 
 // The line works and the sign stays silent: that, and only that, is an upload nobody took.
 TEST_F(SignPortFailure, ASilentSignOnAWorkingLineIsNoReceiverAnswered) {
-    fakesign::Options options(fakesign::Edition::RedGreen48);
-    options.Receivers = {1};
-    fakesign::FakeSign sign(options);
-    ASSERT_TRUE(sign.IsValid());
-    sign.AddSilence(fakesign::Silence{});
-    qputenv("GLIMORA_SERIAL_PORTS", QByteArray::fromStdString(sign.SlavePath()));
+    const std::unique_ptr<fakesign::FakeSign> sign = SilentSignAsThePort();
+    ASSERT_TRUE(sign->IsValid());
     Start(kEdition48);
     Timer1()->stop();
     QTest::mouseClick(Find<Tmycheckbox>("mycheckbox19"), Qt::LeftButton);
@@ -35,8 +31,8 @@ TEST_F(SignPortFailure, ASilentSignOnAWorkingLineIsNoReceiverAnswered) {
     EXPECT_EQ(prompts.messages[0].kind, Prompts::Kind::Error);
     EXPECT_EQ(prompts.messages[0].text, "No receiver answered");
     EXPECT_EQ(Result(1), "ERROR");
-    ASSERT_TRUE(sign.WaitForFrames(5, std::chrono::seconds(2)));
-    EXPECT_EQ(sign.Frames().size(), 5u) << "the selection, five times";
+    ASSERT_TRUE(sign->WaitForFrames(5, std::chrono::seconds(2)));
+    EXPECT_EQ(sign->Frames().size(), 5u) << "the selection, five times";
 }
 
 }  // namespace

@@ -179,12 +179,8 @@ TEST_F(WindowMessages, AnIgnoredLanguageFileIsNamedInGreek) {
 
 // The line works and the sign stays silent: the upload nobody took, in Russian.
 TEST_F(WindowMessages, AnUploadNobodyTookSaysSoInRussian) {
-    fakesign::Options options(fakesign::Edition::RedGreen48);
-    options.Receivers = {1};
-    fakesign::FakeSign sign(options);
-    ASSERT_TRUE(sign.IsValid());
-    sign.AddSilence(fakesign::Silence{});
-    qputenv("GLIMORA_SERIAL_PORTS", QByteArray::fromStdString(sign.SlavePath()));
+    const std::unique_ptr<fakesign::FakeSign> sign = SilentSignAsThePort();
+    ASSERT_TRUE(sign->IsValid());
     StartIn("Russia1");
     Click(Find<Tmycheckbox>("mycheckbox19"));
     Find<QToolButton>("ToolButton4")->click();

@@ -7,6 +7,7 @@
 #include "editor/mainUnit.h"
 #include "editor/programMain.h"
 #include "editor/projectDocument.h"
+#include "fakesign/fakeSign.h"
 #include "imaging/listUnit.h"
 #include "platform/programFolder.h"
 #include "platform/settingsStore.h"
@@ -63,6 +64,16 @@ protected:
         forms = std::make_unique<FormSet>(edition);
         ticks = std::make_unique<QSignalSpy>(Timer1(), &QTimer::timeout);
         Main().show();
+    }
+    // A red/green sign with receiver 1 on a line that works, answering nothing, as the one port
+    // the window lists at start-up.
+    static std::unique_ptr<fakesign::FakeSign> SilentSignAsThePort() {
+        fakesign::Options options(fakesign::Edition::RedGreen48);
+        options.Receivers = {1};
+        auto sign = std::make_unique<fakesign::FakeSign>(options);
+        sign->AddSilence(fakesign::Silence{});
+        qputenv("GLIMORA_SERIAL_PORTS", QByteArray::fromStdString(sign->SlavePath()));
+        return sign;
     }
     // True once the window's clock has ticked (its first tick handled).
     bool Ticked() const { return ticks != nullptr && !ticks->isEmpty(); }
