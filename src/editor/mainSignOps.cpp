@@ -159,11 +159,10 @@ public:
     ~WindowOperation() {
         if (!started_) return;
         window_.WaitForSignOperation(false);
-        if (failure_) {
-            try {
-                GlimoraApplication::ShowException(*failure_);
-            } catch (...) {
-            }
+        try {
+            if (failure_) GlimoraApplication::ShowException(*failure_);
+            if (!nothingSent_.IsEmpty()) window_.ShowMessage(Prompts::Kind::Warning, nothingSent_);
+        } catch (...) {
         }
         try {
             window_.ShowHeldMessages();
@@ -175,14 +174,15 @@ public:
 
     bool Started() const { return started_; }
 
-    // Runs the operation when it started. A failure of the port ends it (every selected receiver
-    // shows "ERROR"); it is shown as the application's handler shows errors, once the window
-    // has its commands back, and does not unwind through the toolkit's event code.
+    // Runs the operation, which tells how it ended, when it started. A failure of the port ends
+    // it (every selected receiver shows "ERROR"); it is shown as the application's handler shows
+    // errors, once the window has its commands back, and does not unwind through the toolkit's
+    // event code. An operation that found no receiver ticked sent nothing, and says so then.
     template <typename Operation>
     void Run(Operation&& operation) {
         if (!started_) return;
         try {
-            operation();
+            if (operation() == LinkOutcome::NothingSelected) nothingSent_ = Notice(NoticeId::NoReceiverTicked);
         } catch (const EComPort& error) {
             failure_ = error;
         }
@@ -192,6 +192,7 @@ private:
     TmainForm& window_;
     bool started_;
     std::optional<EComPort> failure_;
+    Notice nothingSent_;
 };
 
 TmainForm::SignOperations& TmainForm::SignOps() {
@@ -205,20 +206,20 @@ bool TmainForm::SignsBusy() { return Link().OperationRunning(); }
 
 void TmainForm::SyncTime1Click() {
     WindowOperation operation(*this);
-    operation.Run([this] { SignOps().link.SyncTime1Click(); });
+    operation.Run([this] { return SignOps().link.SyncTime1Click(); });
 }
 
 void TmainForm::SendOpenCloseTimes() {
     const std::vector<uint8_t> payload =
         edition_.Hooks.OpenClosePayload(document_->Project(), clocks_->TemperatureCorrection());
     WindowOperation operation(*this);
-    operation.Run([this, &payload] { SignOps().link.SendOpenCloseTimes(payload); });
+    operation.Run([this, &payload] { return SignOps().link.SendOpenCloseTimes(payload); });
 }
 
 void TmainForm::SendBrightness() {
     const std::vector<uint8_t> payload = edition_.Hooks.BrightnessPayload(document_->Project());
     WindowOperation operation(*this);
-    operation.Run([this, &payload] { SignOps().link.SendBrightness(payload); });
+    operation.Run([this, &payload] { return SignOps().link.SendBrightness(payload); });
 }
 
 void TmainForm::Send1Click() {
@@ -234,7 +235,7 @@ void TmainForm::Send1Click() {
         }
     }
     WindowOperation operation(*this);
-    operation.Run([this] { SignOps().Upload().Send1Click(); });
+    operation.Run([this] { return SignOps().Upload().Send1Click().Outcome; });
 }
 
 void TmainForm::EnableSendControls() {

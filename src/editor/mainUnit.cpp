@@ -412,8 +412,18 @@ void TmainForm::WriteSettings() {
 }
 
 void TmainForm::ListComPorts() {
-    // ComIndex counts in the link's list.
-    receivers_->ShowPorts(Link().ListPorts());
+    // An operation opens its port for every frame, in the list it started with; a probe would
+    // find that port held.
+    if (SignsBusy()) return;
+    // ComIndex counts in the link's list. A port that was chosen stays chosen wherever it now
+    // stands, and once it is gone none is, rather than whatever came in its place. An index that
+    // named no port is kept, as the start-up keeps the stored one.
+    const QStringList& before = Link().Ports();
+    const QString chosen = ComIndex >= 0 && ComIndex < before.size() ? before[ComIndex] : QString();
+    const QStringList& ports = Link().ListPorts();
+    if (!chosen.isEmpty()) ComIndex = int32_t(ports.indexOf(chosen));
+    receivers_->ShowPorts(ports);
+    receivers_->ChoosePort(ComIndex);
 }
 
 void TmainForm::BuildControlTable() {

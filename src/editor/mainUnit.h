@@ -146,7 +146,9 @@ private:
     // The port index and the language from the settings file; a language outside 0..5 reads 0.
     void ReadSettings();
     void WriteSettings();
-    // Refills ComboBox9 with the link's ports: those that can be opened now, sorted as text.
+    // Refills ComboBox9 with the link's ports: those that can be opened now, sorted as text. The
+    // chosen port stays chosen while it is listed. At start-up, and whenever the user opens the
+    // box; while an operation on the signs runs, the list stays as it is.
     void ListComPorts();
     // Fills ControlTable from the Tags of the window's controls.
     void BuildControlTable();

@@ -21,8 +21,13 @@ constexpr int kResultColumn = 2;
 
 }  // namespace
 
+void PortBox::showPopup() {
+    if (AboutToOpen) AboutToOpen();
+    QComboBox::showPopup();
+}
+
 ReceiverPanel::ReceiverPanel(const Widgets& widgets, ProjectModel& project, std::function<void()> edited,
-                             std::function<void(int)> portChosen)
+                             std::function<void(int)> portChosen, std::function<void()> opening)
     : QObject(widgets.Grid),
       widgets_(widgets),
       project_(project),
@@ -40,6 +45,7 @@ ReceiverPanel::ReceiverPanel(const Widgets& widgets, ProjectModel& project, std:
     for (int k = 1; k <= kBoxes; ++k)
         connect(widgets_.Boxes[size_t(k - 1)], &Tmycheckbox::OnClick, this, [this, k] { BoxClicked(k); });
     connect(widgets_.Ports, &QComboBox::activated, this, [this](int index) { portChosen_(index); });
+    widgets_.Ports->AboutToOpen = std::move(opening);
 }
 
 // Grid row r (from 0) is receiver r + 1. The grid scrolls by whole rows, so the scroll position

@@ -4,6 +4,7 @@
 // that show and set the receivers' Send flags, and the port choice. The panel owns these
 // widgets; the window reaches them only through it.
 
+#include <QComboBox>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -11,7 +12,6 @@
 #include <array>
 #include <functional>
 
-class QComboBox;
 class QTableWidget;
 
 namespace glimora {
@@ -19,18 +19,28 @@ namespace glimora {
 class ProjectModel;
 class Tmycheckbox;
 
+// The port box: a combo box that runs AboutToOpen before its list opens, however the user opens
+// it (a click, Alt+Down, F4), so that the list can be read again first.
+class PortBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> AboutToOpen;
+    void showPopup() override;
+};
+
 class ReceiverPanel : public QObject {
 public:
     static constexpr int kBoxes = 15;
     struct Widgets {
         QTableWidget* Grid;
         std::array<Tmycheckbox*, kBoxes> Boxes;  // from the top visible row down
-        QComboBox* Ports;
+        PortBox* Ports;
     };
     // `project` outlives the panel. `edited` runs after a box changed a Send flag,
-    // `portChosen` after the user chose a port (its index in the list shown).
+    // `portChosen` after the user chose a port (its index in the list shown), `opening` when the
+    // user opens the port list, before it shows.
     ReceiverPanel(const Widgets& widgets, ProjectModel& project, std::function<void()> edited,
-                  std::function<void(int)> portChosen);
+                  std::function<void(int)> portChosen, std::function<void()> opening = nullptr);
 
     // The boxes show the Send flags of the receivers beside them.
     void ShowSendFlags();

@@ -101,8 +101,13 @@ class EComPort : public NoticeError {
 public:
     explicit EComPort(int32_t errorCode, int32_t systemCode = -1);
     EComPort(int32_t errorCode, int32_t systemCode, const QString& device);
+    // A failure that names no device, worded by `message` in place of the code's text.
+    static EComPort Worded(int32_t errorCode, int32_t systemCode, Notice message);
     int32_t SystemCode;
     int32_t ErrorCode;
+
+private:
+    EComPort(Notice message, int32_t errorCode, int32_t systemCode);
 };
 
 // Cleared by every write, set by every transmit-empty event; shared by all port components.

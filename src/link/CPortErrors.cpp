@@ -2,6 +2,8 @@
 
 #include "link/CPort.h"
 
+#include <utility>
+
 namespace glimora {
 
 const std::array<const char*, 23> ComErrorTexts = {
@@ -54,6 +56,13 @@ EComPort::EComPort(int32_t errorCode, int32_t systemCode)
 
 EComPort::EComPort(int32_t errorCode, int32_t systemCode, const QString& device)
     : NoticeError(PortNotice(errorCode, systemCode, device)), SystemCode(systemCode), ErrorCode(errorCode) {}
+
+EComPort::EComPort(Notice message, int32_t errorCode, int32_t systemCode)
+    : NoticeError(std::move(message)), SystemCode(systemCode), ErrorCode(errorCode) {}
+
+EComPort EComPort::Worded(int32_t errorCode, int32_t systemCode, Notice message) {
+    return EComPort(std::move(message), errorCode, systemCode);
+}
 
 void TCustomComPort::RaisePortError(int32_t code, int error) const { throw EComPort(code, error, port_); }
 

@@ -130,8 +130,10 @@ void SignLink::SendFrame(uint8_t target, uint8_t command, std::span<const uint8_
 
 void SignLink::OpenForFrame() {
     const int index = host_.ComIndex();
-    // No port to open is a port that cannot be opened, not a line on which nobody answered.
-    if (index < 0 || index >= ports_.size() || ports_[index].isEmpty()) throw EComPort(1, ENODEV, QString());
+    // No port to open is a port that cannot be opened, not a line on which nobody answered; with
+    // no device to name, the user is told to choose one.
+    if (index < 0 || index >= ports_.size() || ports_[index].isEmpty())
+        throw EComPort::Worded(1, ENODEV, Notice(NoticeId::NoSerialPort));
     mycomm1_.SetPort(ports_[index]);
     // Settings the port refuses raise with the port closed again.
     if (!mycomm1_.OpenWithSettings(QString::fromLatin1(profile_.PortSettings))) {

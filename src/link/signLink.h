@@ -115,9 +115,9 @@ public:
     // Writes one frame to `target` with `command` and `payload`: up to Attempts writes, each
     // followed by a wait for every expected receiver once the frame has left the port. Receivers
     // silent through all attempts are dropped; when nobody answered, the operation's later
-    // frames are skipped (when the profile says so). No port chosen, a port that cannot be
-    // opened and one that refuses its settings raise EComPort (1, or 7 to 9) naming the device
-    // and the reason: nothing is written.
+    // frames are skipped (when the profile says so). A port that cannot be opened and one that
+    // refuses its settings raise EComPort (1, or 7 to 9) naming the device and the reason; no
+    // port chosen raises EComPort 1 saying that none is chosen or found: nothing is written.
     void SendFrame(uint8_t target, uint8_t command, std::span<const uint8_t> payload);
     // Returns when every expected receiver acknowledged, timeoutMs passed, or the tick wrapped.
     void WaitForAcks(int timeoutMs);

@@ -96,15 +96,16 @@ UploadResult SignUpload::Send1Click() {
     SignLink::OperationScope operation(link_, LinkState::Upload);
     if (!operation.Started()) return {LinkOutcome::Refused, 0};
 
-    // An exception gives the controls back too.
+    // However the upload ends, an exception included, the controls come back and no progress
+    // bar stays standing: a bar left full would pass for an upload that went through.
     struct Controls {
         UploadHost& host;
         bool disabled = false;
+        bool barHidden = false;
         ~Controls() {
-            if (!disabled) return;
             try {
-                host.EnableSendControls(true);
-                host.ShowProgress(0, 0, false);
+                if (disabled) host.EnableSendControls(true);
+                if (!barHidden) host.ShowProgress(0, 0, false);
             } catch (...) {
             }
         }
@@ -112,6 +113,8 @@ UploadResult SignUpload::Send1Click() {
 
     content_.Render(host_);
     if (content_.TooBig()) {
+        host_.ShowProgress(0, 0, false);
+        controls.barHidden = true;
         const UploadResult result{LinkOutcome::TooBig, 0};
         host_.UploadFinished(result);
         return result;
@@ -128,6 +131,7 @@ UploadResult SignUpload::Send1Click() {
 
     const int frames = content_.FrameCount();
     host_.ShowProgress(frames + 1, frames + 1, false);
+    controls.barHidden = true;
     controls.disabled = false;
     host_.EnableSendControls(true);
     link_.ShowSendResults();

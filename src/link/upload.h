@@ -101,7 +101,8 @@ public:
     // The upload: refused while another sign operation runs; a play list the content finds too
     // big is refused and nothing is sent; otherwise the selection, the frame stream, the entry
     // packets and the end mark, and the results. The host hears how it ended before the link
-    // is given back. The link's state is Upload from the start to the end, on every way out.
+    // is given back. The link's state is Upload from the start to the end, and the progress the
+    // host shows is hidden at the end, on every way out.
     UploadResult Send1Click();
 
 private:

@@ -90,6 +90,10 @@ enum class NoticeId : int {
     LanguageFileSavedBeside,  // The texts were saved in "%1". The language file "%2" was not loaded …
     MissingProject,           // The project "%1" no longer exists. …
 
+    // Sends that send nothing
+    NoReceiverTicked,  // Nothing was sent: no receiver is ticked.
+    NoSerialPort,      // Nothing was sent: no serial port is chosen or found. …
+
     // The program
     UnknownError,  // Unknown error
 

@@ -1,12 +1,14 @@
 // What every edition's window shares, run in the windows of the editions it concerns, each
-// against the fake sign of its edition: Send refuses animations that have no frames, the
-// preview shows a long text as far as the sign gets it, New leaves the crosses' boxes showing
-// the project, an open schedule dialog's edits reach the project before it is replaced, and the
-// clicks on the play-list rows and the text cells land where the user aimed, and the fonts are
-// those the forms give, in pixels.
+// against the fake sign of its edition: Send refuses animations that have no frames, a Send,
+// Time or Set that sends nothing says why and leaves no progress bar, a port plugged in after
+// start-up is found when the port box opens, the preview shows a long text as far as the sign
+// gets it, New leaves the crosses' boxes showing the project, an open schedule dialog's edits
+// reach the project before it is replaced, and the clicks on the play-list rows and the text
+// cells land where the user aimed, and the fonts are those the forms give, in pixels.
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -14,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
@@ -42,6 +45,7 @@
 #include "fakesign/fakeSign.h"
 #include "link/signLink.h"
 #include "panelFixture.h"
+#include "support/fakeSerialPty.h"
 #include "support/fileHelpers.h"
 #include "support/gifWriter.h"
 
@@ -198,6 +202,148 @@ TEST_P(FramelessAnimations, SendNamesThemAndSendsNothingUntilTheyAreUnticked) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, FramelessAnimations, testing::Values(kRedGreen48, kColour48), NameOf);
+
+// ---- Sends that send nothing
+
+using NothingSent = EditionWindow;
+
+// With no receiver ticked, and then with no serial port, Send, Time and the schedule dialogs'
+// Set each end at once, sending nothing: each says why in the window's language, leaves no
+// progress bar standing and gives every command back.
+TEST_P(NothingSent, EachEndSaysWhyAndLeavesNoBar) {
+    StartWindow(Edition());
+    ASSERT_TRUE(Main().Link().Ports().isEmpty());
+    Trigger("Spanish1");
+    const auto set = [this](const char* opener, QWidget* dialog) {
+        return [this, opener, dialog] {
+            ClickTool(opener);
+            ASSERT_TRUE(dialog->isVisible());
+            Click(dialog->findChild<QWidget*>(QStringLiteral("DsFancyButton1")));
+        };
+    };
+    QWidget* bright = FindDialog<TFormbright>("Formbright");
+    QWidget* openClose = FindDialog<TFormopenclosetime>("Formopenclosetime");
+    const QString noReceiver = QString::fromUtf16(
+        u"No se envió nada: no hay ningún receptor marcado. Marque los receptores en la lista de receptores y "
+        u"vuelva a intentarlo.");
+    const QString noPort = QString::fromUtf16(
+        u"No se envió nada: no hay ningún puerto serie elegido ni encontrado. Conecte el adaptador serie y elija "
+        u"su puerto en la lista de puertos.");
+    const auto tickReceiver = [this] { Click(Find<Tmycheckbox>("mycheckbox19")); };
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        std::function<void()> act;
+        Prompts::Kind kind;
+        QString text;
+    };
+    const Case cases[] = {
+        {"Send, no receiver", nullptr, [this] { ClickTool("ToolButton4"); }, Prompts::Kind::Warning, noReceiver},
+        {"Time, no receiver", nullptr, [this] { ClickTool("ToolButton6"); }, Prompts::Kind::Warning, noReceiver},
+        {"brightness Set, no receiver", nullptr, set("ToolButton5", bright), Prompts::Kind::Warning, noReceiver},
+        {"Send, no port", tickReceiver, [this] { ClickTool("ToolButton4"); }, Prompts::Kind::Error, noPort},
+        {"Time, no port", nullptr, [this] { ClickTool("ToolButton6"); }, Prompts::Kind::Error, noPort},
+        {"open/close Set, no port", nullptr, set("ToolButton7", openClose), Prompts::Kind::Error, noPort},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.before) c.before();
+        prompts.messages.clear();
+        c.act();
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].kind, c.kind);
+        EXPECT_EQ(prompts.messages[0].text, c.text);
+        EXPECT_FALSE(Find<QProgressBar>("ProgressBar1")->isVisible());
+        EXPECT_FALSE(Main().Link().OperationRunning());
+        EXPECT_TRUE(Find<QAction>("Send1")->isEnabled());
+        EXPECT_TRUE(Find<QToolButton>("ToolButton4")->isEnabled());
+        EXPECT_TRUE(Find<QToolButton>("ToolButton6")->isEnabled());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, NothingSent, testing::Values(kRedGreen48, kGreen96, kColour48), NameOf);
+
+// ---- A port plugged in after start-up
+
+using PortPluggedLater = EditionWindow;
+
+// The window starts before the sign's adapter is plugged in, where the port list will name it.
+// Opening the port box with the mouse reads the list again; the port chosen in it takes Send to
+// the sign. A port plugged in later that sorts before it leaves it chosen, and once it is gone
+// none is; the settings keep the chosen port's index in the list.
+TEST_P(PortPluggedLater, OpeningThePortBoxFindsItAndSendReachesTheSign) {
+    const QString adapter = InProgramFolder("ttyUSB1");
+    const QString another = InProgramFolder("ttyUSB0");
+    qputenv("GLIMORA_SERIAL_PORTS", QFile::encodeName(adapter + ":" + another));
+    StartWindow(Edition());
+    Trigger("Russia1");
+    auto* box = Find<QComboBox>("ComboBox9");
+    ASSERT_EQ(box->count(), 0);
+    Click(Find<Tmycheckbox>("mycheckbox19"));
+    prompts.messages.clear();
+    ClickTool("ToolButton4");
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text,
+              QString::fromUtf16(u"Ничего не отправлено: последовательный порт не выбран или не найден. Подключите "
+                                 u"последовательный адаптер и выберите его порт в списке портов."));
+
+    fakesign::FakeSign sign(fakesign::Options(GetParam().Sign));
+    ASSERT_TRUE(sign.IsValid());
+    ASSERT_TRUE(QFile::link(QString::fromStdString(sign.SlavePath()), adapter));
+    QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_TRUE(box->view()->isVisible()) << "the list is open";
+    ASSERT_EQ(box->count(), 1);
+    EXPECT_EQ(box->itemText(0), adapter);
+    QTest::keyClick(box->view(), Qt::Key_Return);
+    EXPECT_FALSE(box->view()->isVisible());
+    EXPECT_EQ(box->currentIndex(), 0);
+
+    prompts.messages.clear();
+    ClickTool("ToolButton4");
+    ASSERT_TRUE(sign.WaitForFrames(1, std::chrono::seconds(2)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(sign.Uploads().size(), 1u);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].kind, Prompts::Kind::Information) << prompts.messages[0].text.toStdString();
+
+    // Another port, listed before it, opened with the keyboard: the adapter stays chosen.
+    FakeSerialPty other;
+    ASSERT_TRUE(other.IsValid());
+    ASSERT_TRUE(QFile::link(other.Path(), another));
+    QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(box->view()->isVisible());
+    EXPECT_EQ(box->count(), 2);
+    EXPECT_EQ(box->itemText(0), another);
+    EXPECT_EQ(box->currentIndex(), 1);
+    QTest::keyClick(box->view(), Qt::Key_Escape);
+    EXPECT_FALSE(box->view()->isVisible());
+    sign.ClearFrames();
+    ClickTool("ToolButton6");
+    ASSERT_TRUE(sign.WaitForFrames(2, std::chrono::seconds(2))) << "the selection and the clock";
+    EXPECT_EQ(Find<QTableWidget>("StringGrid2")->item(0, 2)->text(), "SUCCEED");
+    // The Language menu writes the settings at once.
+    Trigger("English1");
+    EXPECT_EQ(StoredSetting("VKDcom"), 1);
+
+    // Unplugged: nothing else takes its place.
+    QFile::remove(adapter);
+    QTest::keyClick(box, Qt::Key_F4);
+    ASSERT_TRUE(box->view()->isVisible());
+    EXPECT_EQ(box->count(), 1);
+    EXPECT_EQ(box->currentIndex(), -1);
+    QTest::keyClick(box->view(), Qt::Key_Escape);
+    prompts.messages.clear();
+    ClickTool("ToolButton6");
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(prompts.messages[0].text.startsWith("Nothing was sent: no serial port"))
+        << prompts.messages[0].text.toStdString();
+    EXPECT_TRUE(other.Receive(1, 100).isEmpty()) << "nothing went to the other port";
+    Document().SetModified(false);
+    ASSERT_TRUE(Main().close());
+    EXPECT_EQ(StoredSetting("VKDcom"), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, PortPluggedLater, testing::Values(kRedGreen48, kGreen96, kColour48), NameOf);
 
 // ---- A text longer than the sign's strip
 

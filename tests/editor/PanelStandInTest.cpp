@@ -146,7 +146,7 @@ TEST(ReceiverPanelStandIn, ResultsGoIntoColumnTwoAndTypedSendTextIsDropped) {
     project.SetAllDefaults();
     QWidget window;
     auto* grid = new QTableWidget(255, 3, &window);
-    ReceiverPanel::Widgets widgets{grid, {}, new QComboBox(&window)};
+    ReceiverPanel::Widgets widgets{grid, {}, new PortBox(&window)};
     for (auto& box : widgets.Boxes) box = new Tmycheckbox(&window);
     int edits = 0;
     ReceiverPanel panel(

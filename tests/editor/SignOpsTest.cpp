@@ -218,8 +218,9 @@ TEST_F(SignOps, TheWindowSaysWhyAnUploadDidNotGetThrough) {
     EXPECT_EQ(prompts.messages[0].caption, "Glimora");
     EXPECT_EQ(prompts.messages[0].text, "Play List too big");
     EXPECT_EQ(Result(1), "") << "the receiver column is left alone";
+    EXPECT_FALSE(Find<QProgressBar>("ProgressBar1")->isVisible());
 
-    // A port that is not there (the stored choice is past the list): the port is named as the
+    // A port that is not there (the stored choice is past the list): the missing port is the
     // failure, not the receivers.
     forms.reset();
     StoreSetting("VKDcom", "7");
@@ -234,7 +235,10 @@ TEST_F(SignOps, TheWindowSaysWhyAnUploadDidNotGetThrough) {
     EXPECT_EQ(Result(1), "ERROR");
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].kind, Prompts::Kind::Error);
-    EXPECT_EQ(prompts.messages[0].text, "Unable to open com port\nNo such device");
+    EXPECT_EQ(prompts.messages[0].text,
+              "Nothing was sent: no serial port is chosen or found. Connect the serial adapter, then choose its port "
+              "in the list of ports.");
+    EXPECT_FALSE(Find<QProgressBar>("ProgressBar1")->isVisible());
     EXPECT_EQ(CommandStates(), std::vector<bool>(CommandStates().size(), true));
 }
 
@@ -532,7 +536,7 @@ TEST_F(SignOps, AMessageDuringAnUploadWaitsForItsEnd) {
     EXPECT_EQ(Result(1), "SUCCEED");
 }
 
-TEST_F(SignOps, NoReceiverTickedSendsNothing) {
+TEST_F(SignOps, NoReceiverTickedSendsNothingAndSaysSo) {
     StartWithSign({1});
     // What an earlier operation left in the column.
     Find<QTableWidget>("StringGrid2")->setItem(0, 2, new QTableWidgetItem(QStringLiteral("ERROR")));
@@ -540,7 +544,12 @@ TEST_F(SignOps, NoReceiverTickedSendsNothing) {
     Find<QAction>("Send1")->trigger();
     EXPECT_TRUE(Recorded().empty());
     EXPECT_EQ(Result(1), "");
-    EXPECT_TRUE(prompts.messages.empty());
+    const QString said =
+        "Nothing was sent: no receiver is ticked. Tick the receivers in the receiver list and try again.";
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(prompts.messages[0].text, said);
+    EXPECT_EQ(prompts.messages[1].text, said);
+    EXPECT_FALSE(Find<QProgressBar>("ProgressBar1")->isVisible());
     EXPECT_EQ(CommandStates(), std::vector<bool>(CommandStates().size(), true));
 }
 

@@ -187,14 +187,15 @@ TEST_F(WindowMessages, AnUploadNobodyTookSaysSoInRussian) {
     EXPECT_EQ(Shown(), QString::fromUtf16(u"Ни один приёмник не ответил"));
 }
 
-// A port that is not there: the port's own text, as the design words it, and the system's
-// reason in the window's language.
+// A port that is not there: the window says that none is chosen or found, in its language.
 TEST_F(WindowMessages, APortThatIsNotThereIsNamedInGreek) {
     StoreSetting("VKDcom", "7");
     StartIn("Greece1");
     Click(Find<Tmycheckbox>("mycheckbox19"));
     Find<QToolButton>("ToolButton4")->click();
-    EXPECT_EQ(Shown(), QString::fromUtf16(u"Unable to open com port\nΔεν υπάρχει τέτοια συσκευή"));
+    EXPECT_EQ(Shown(), QString::fromUtf16(u"Δεν στάλθηκε τίποτα: δεν έχει επιλεγεί ούτε βρεθεί σειριακή θύρα. "
+                                          u"Συνδέστε τον σειριακό προσαρμογέα και επιλέξτε τη θύρα του στη λίστα "
+                                          u"θυρών."));
 }
 
 // An exception that is no error of the program's own, leaving an event handler, is shown by

@@ -1,12 +1,14 @@
 #pragma once
 // Send and Time clicked on a window whose serial port cannot be opened or set up, for any
-// edition: the window names the device and the reason in one error message, shows "ERROR" for
-// the ticked receivers, puts nothing on the line and gives the commands back. It never blames
-// the signs.
+// edition: the window names the device and the reason in one error message (or, with no port
+// at all, says that none is chosen or found), shows "ERROR" for the ticked receivers, puts
+// nothing on the line, leaves no progress bar and gives the commands back. It never blames the
+// signs.
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProgressBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -48,7 +50,9 @@ protected:
             std::string text;
         };
         const Case cases[] = {
-            {"no serial port", false, nullptr, "Unable to open com port\nNo such device"},
+            {"no serial port", false, nullptr,
+             "Nothing was sent: no serial port is chosen or found. Connect the serial adapter, then choose its port "
+             "in the list of ports."},
             {"unplugged since the start-up", true, [&] { QFile::remove(port); },
              "Unable to open com port" + onPort + "No such file or directory"},
             {"held by another program", true,
@@ -82,6 +86,7 @@ protected:
                 EXPECT_EQ(Result(2), "ERROR");
                 EXPECT_EQ(Result(3), "");
                 EXPECT_FALSE(Main().Link().OperationRunning());
+                EXPECT_FALSE(Find<QProgressBar>("ProgressBar1")->isVisible());
                 EXPECT_TRUE(Find<QToolButton>("ToolButton4")->isEnabled());
                 EXPECT_TRUE(Find<QToolButton>("ToolButton6")->isEnabled());
                 holder->Close();

@@ -181,7 +181,10 @@ TEST_F(SignLinkTest, PortFailuresNameTheDeviceAndTheReason) {
         int code;
         std::string text;
     };
-    const std::string none = "Unable to open com port\nNo such device";
+    // No port to open names none: the user is told to choose one.
+    const std::string none =
+        "Nothing was sent: no serial port is chosen or found. Connect the serial adapter, then choose its port in "
+        "the list of ports.";
     const std::string onPty = "\n" + pty.toStdString() + ": ";
     const auto busyPort = [&](SignLink&) { ASSERT_EQ(busy->Open(QFile::encodeName(pty).toStdString()), 0); };
     const auto eventChar = [](SignLink& l) { l.Port().SetEventChar('\n'); };

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <stdexcept>
 #include <thread>
+#include <tuple>
 
 #include "SignTestHost.h"
 #include "editions/edition48.h"
@@ -590,6 +592,7 @@ class MadeUpContent : public UploadContent {
 public:
     int renders = 0;
     bool tooBig = false;
+    bool nobody = false;  // no receiver of the project is ticked
     void Render(UploadHost& host) override {
         ++renders;
         host.ShowProgress(0, 0, true);
@@ -597,7 +600,7 @@ public:
     bool TooBig() const override { return tooBig; }
     ReceiverSet Receivers() override {
         ReceiverSet s;
-        s.set(5);
+        if (!nobody) s.set(5);
         return s;
     }
     int FrameCount() const override { return 3; }
@@ -647,6 +650,56 @@ TEST(UploadSkeleton, StreamsWhatAnEditionsContentGives) {
     EXPECT_TRUE(sign.Frames().empty());
     EXPECT_EQ(host.finished.back(), (UploadResult{LinkOutcome::TooBig, 0}));
     EXPECT_EQ(content.renders, 2);
+}
+
+// However an upload ends, the progress its content showed is hidden: a bar left standing would
+// pass for an upload that went through. A refusal hides it before its message shows.
+TEST(UploadSkeleton, EveryEndHidesTheProgress) {
+    fakesign::Options options;
+    options.Receivers = {5};
+    FakeSign sign(options);
+    ASSERT_TRUE(sign.IsValid());
+    struct BarHost : SignTestHost {
+        std::vector<bool> barAtMessage;
+        void UploadFinished(const UploadResult& result) override {
+            barAtMessage.push_back(std::get<2>(progress.back()));
+            SignTestHost::UploadFinished(result);
+        }
+    } host;
+    const QString port = QString::fromStdString(sign.SlavePath());
+    struct Case {
+        const char* name;
+        bool tooBig;
+        bool nobody;
+        QStringList ports;
+        LinkOutcome outcome;  // Refused: the port fails and the upload throws
+    };
+    const Case cases[] = {
+        {"sent", false, false, {port}, LinkOutcome::Sent},
+        {"too big", true, false, {port}, LinkOutcome::TooBig},
+        {"no receiver ticked", false, true, {port}, LinkOutcome::NothingSelected},
+        {"no port", false, false, {}, LinkOutcome::Refused},
+        {"port gone", false, false, {"/nonexistent/ttyUSB0"}, LinkOutcome::Refused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MadeUpContent content;
+        content.tooBig = c.tooBig;
+        content.nobody = c.nobody;
+        SignLink link{host, kLink48};
+        link.SetPorts(c.ports);
+        SignUpload upload{link, host, kUpload48, content};
+        host.progress.clear();
+        host.barAtMessage.clear();
+        if (c.outcome == LinkOutcome::Refused)
+            EXPECT_THROW(upload.Send1Click(), EComPort);
+        else
+            EXPECT_EQ(upload.Send1Click().Outcome, c.outcome);
+        ASSERT_FALSE(host.progress.empty());
+        EXPECT_TRUE(std::get<2>(host.progress.front())) << "the content showed it";
+        EXPECT_FALSE(std::get<2>(host.progress.back()));
+        EXPECT_EQ(std::count(host.barAtMessage.begin(), host.barAtMessage.end(), true), 0);
+    }
 }
 
 }  // namespace
