@@ -97,25 +97,34 @@ QString CellText(const QTableWidget* grid, int column, int row) {
     return item != nullptr ? item->text() : QString();
 }
 
-QStringList AnimationsWithoutFrames(ProjectModel& project, const Tgifinfo& cache, CodePage page, bool parkingArrows) {
+std::vector<Notice> AnimationsWithoutFrames(ProjectModel& project, const Tgifinfo& cache, CodePage page,
+                                            bool parkingArrows) {
     QStringList names;
-    const auto add = [&](const FixedString<250>& name) {
+    std::vector<Notice> lines;
+    const auto add = [&](const FixedString<250>& name, int slot) {
         const QString text = DecodeText(name.view(), page);
-        if (!names.contains(text)) names << text;
+        if (names.contains(text)) return;
+        names << text;
+        // A file of a kind no decoder takes was never decoded, so it left no message of its own.
+        Notice reason = cache.Failure(slot);
+        if (reason.IsEmpty())
+            reason = Notice(AnimationKindOf(text) == AnimationKind::None ? NoticeId::AnimationNoDecoder
+                                                                         : NoticeId::AnimationNoFrames);
+        lines.push_back(Notice(NoticeId::AnimationWithoutFrames, {Notice(text), reason}));
     };
     const int count = project.PlayItems();
     for (int i = 0; i < count; ++i) {
         const int32_t code = project.PlayCode(i);
         if (code >= kFirstAnimationCode && code <= kLastAnimationCode) {
-            if (cache.FrameCount(code) == 0) add(project.Animation(code).FileName);
+            if (cache.FrameCount(code) == 0) add(project.Animation(code).FileName, code);
         } else if (code == kParkingCode && parkingArrows) {
             // The arrows go up as two animations, one of each file.
             const ParkingFields parking = project.Parking();
-            if (cache.FrameCount(kRightArrowSlot) == 0) add(parking.Record.FileName);
-            if (cache.FrameCount(kLeftArrowSlot) == 0) add(parking.LeftArrowName);
+            if (cache.FrameCount(kRightArrowSlot) == 0) add(parking.Record.FileName, kRightArrowSlot);
+            if (cache.FrameCount(kLeftArrowSlot) == 0) add(parking.LeftArrowName, kLeftArrowSlot);
         }
     }
-    return names;
+    return lines;
 }
 
 AnimationSources DecoderSources(const PanelHost& host, ProjectModel& project, const EditionTraits& edition,

@@ -8,9 +8,11 @@
 #include <QStringList>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "imaging/animationDecoder.h"
 #include "platform/codePage.h"
+#include "platform/notice.h"
 #include "project/projectRecords.h"
 
 class QTableWidget;
@@ -66,9 +68,11 @@ void SetCross(TdispCrossimage& display, int size, int scale, int grid);
 AnimationSources DecoderSources(const PanelHost& host, ProjectModel& project, const EditionTraits& edition,
                                 Tgifinfo& cache);
 
-// The file names of the play list's animations (the parking arrows included, where the edition
-// has them) whose frame-cache slots hold no frame, each once, in play-list order.
-QStringList AnimationsWithoutFrames(ProjectModel& project, const Tgifinfo& cache, CodePage page, bool parkingArrows);
+// The play list's animations (the parking arrows included, where the edition has them) whose
+// frame-cache slots hold no frame, each file once, in play-list order: its name with the reason,
+// the message its decoding gave (or that no decoder takes its extension).
+std::vector<Notice> AnimationsWithoutFrames(ProjectModel& project, const Tgifinfo& cache, CodePage page,
+                                            bool parkingArrows);
 
 // Frame `frame` of a cache slot as the display's picture; `black` when the slot holds no frame.
 void ShowFrame(Tgifinfo& cache, CrossDisplay& display, int slot, int frame, const gfx::Bitmap& black);

@@ -226,11 +226,11 @@ void TmainForm::Send1Click() {
     if (frameCache_ == nullptr) return;
     // An animation without frames would go up as an empty entry the signs call a success.
     if (!SignsBusy()) {
-        const QStringList empty = panels::AnimationsWithoutFrames(
+        std::vector<Notice> empty = panels::AnimationsWithoutFrames(
             document_->Project(), *frameCache_, CodePageOfLanguage(LanguageIndex), edition_.Window.ParkingArrows);
-        if (!empty.isEmpty()) {
+        if (!empty.empty()) {
             ShowMessage(Prompts::Kind::Error,
-                        Notice(NoticeId::AnimationsWithoutFrames, {empty.join(QLatin1Char('\n'))}));
+                        Notice(NoticeId::AnimationsWithoutFrames, {Notice::Lines(std::move(empty))}));
             return;
         }
     }

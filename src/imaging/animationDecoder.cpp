@@ -234,7 +234,7 @@ void Decode(Job& job, Room& room, int frameSize, bool guarded = true) {
 
 // The file's frames into the job's slot, which is emptied first; the frames come from another
 // slot of the same source when there is one. Returns the failure, empty when none.
-Notice Install(Tgifinfo& cache, Job& job, int frameSize, bool guarded) {
+Notice InstallFrames(Tgifinfo& cache, Job& job, int frameSize, bool guarded) {
     cache.Slot = job.slot;
     cache.ClearSlot(job.slot);
     if (job.kind == AnimationKind::None) return {};
@@ -261,6 +261,13 @@ Notice Install(Tgifinfo& cache, Job& job, int frameSize, bool guarded) {
     }
     cache.SetSource(job.slot, job.source);
     return {};
+}
+
+// As InstallFrames; the slot keeps the failure, so that whoever finds it empty can say why.
+Notice Install(Tgifinfo& cache, Job& job, int frameSize, bool guarded) {
+    Notice failure = InstallFrames(cache, job, frameSize, guarded);
+    if (!failure.IsEmpty()) cache.SetFailure(job.slot, failure);
+    return failure;
 }
 
 // The workers of one batch: each takes the next job in play-list order and decodes it into the

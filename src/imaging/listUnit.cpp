@@ -1,6 +1,7 @@
 #include "imaging/listUnit.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace glimora {
 
@@ -24,12 +25,14 @@ Tgifinfo::Tgifinfo()
 void Tgifinfo::Reset() {
     for (auto& list : lists_) std::vector<Frame>().swap(list);
     for (QString& source : sources_) source.clear();
+    failures_.fill(Notice());
 }
 
 void Tgifinfo::ClearSlot(int slot) {
     if (slot < 0 || slot >= kFrameCacheSlots) return;
     std::vector<Frame>().swap(lists_[static_cast<size_t>(slot)]);
     sources_[static_cast<size_t>(slot)].clear();
+    failures_[static_cast<size_t>(slot)] = Notice();
 }
 
 void Tgifinfo::ClearSlotChecked(int slot) {
@@ -92,8 +95,10 @@ void Tgifinfo::ShiftSlots(int i) {
     // Slot i's frames go; each later animation slot moves down; slot 99 starts empty.
     std::move(lists_.begin() + i + 1, lists_.begin() + kLastAnimationSlot + 1, lists_.begin() + i);
     std::move(sources_.begin() + i + 1, sources_.begin() + kLastAnimationSlot + 1, sources_.begin() + i);
+    std::move(failures_.begin() + i + 1, failures_.begin() + kLastAnimationSlot + 1, failures_.begin() + i);
     std::vector<Frame>().swap(lists_[kLastAnimationSlot]);
     sources_[kLastAnimationSlot].clear();
+    failures_[kLastAnimationSlot] = Notice();
 }
 
 void Tgifinfo::SetSource(int slot, const QString& source) {
@@ -106,9 +111,19 @@ bool Tgifinfo::ShareFrames(int slot, const QString& source) {
         if (other == slot || sources_[static_cast<size_t>(other)] != source) continue;
         lists_[static_cast<size_t>(slot)] = lists_[static_cast<size_t>(other)];
         sources_[static_cast<size_t>(slot)] = source;
+        failures_[static_cast<size_t>(slot)] = Notice();
         return true;
     }
     return false;
+}
+
+void Tgifinfo::SetFailure(int slot, Notice failure) {
+    if (IsFillable(slot)) failures_[static_cast<size_t>(slot)] = std::move(failure);
+}
+
+const Notice& Tgifinfo::Failure(int slot) const {
+    static const Notice kNone;
+    return IsFillable(slot) ? failures_[static_cast<size_t>(slot)] : kNone;
 }
 
 }  // namespace glimora

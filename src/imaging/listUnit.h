@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gfx/bitmap.h"
+#include "platform/notice.h"
 
 namespace glimora {
 
@@ -110,6 +111,12 @@ public:
     // same frames and the name, and true is given; otherwise false and nothing changes.
     bool ShareFrames(int slot, const QString& source);
 
+    // Why the slot was left empty: the message of its decoding's failure, kept until the slot
+    // is emptied again (and moved with it). Empty when none was given; a slot outside 0..102
+    // keeps none.
+    void SetFailure(int slot, Notice failure);
+    const Notice& Failure(int slot) const;
+
 private:
     using Frame = std::shared_ptr<const TbmpList>;
     static bool IsFillable(int slot) { return slot >= 0 && slot < kUnusedSlot; }
@@ -118,6 +125,7 @@ private:
 
     std::array<std::vector<Frame>, kFrameCacheSlots> lists_;
     std::array<QString, kFrameCacheSlots> sources_;
+    std::array<Notice, kFrameCacheSlots> failures_;
     // Shared with every picture, which gives its bytes back when the last frame showing it goes.
     std::shared_ptr<size_t> used_;
     size_t budget_ = kDefaultBudgetBytes;

@@ -1,10 +1,11 @@
 // What every edition's window shares, run in the windows of the editions it concerns, each
-// against the fake sign of its edition: Send refuses animations that have no frames, a Send,
-// Time or Set that sends nothing says why and leaves no progress bar, a port plugged in after
-// start-up is found when the port box opens, the preview shows a long text as far as the sign
-// gets it, New leaves the crosses' boxes showing the project, an open schedule dialog's edits
-// reach the project before it is replaced, and the clicks on the play-list rows and the text
-// cells land where the user aimed, and the fonts are those the forms give, in pixels.
+// against the fake sign of its edition: Send refuses animations that have no frames and names
+// why each has none, a Send, Time or Set that sends nothing says why and leaves no progress bar,
+// a port plugged in after start-up is found when the port box opens, the preview shows a long
+// text as far as the sign gets it, New leaves the crosses' boxes showing the project, an open
+// schedule dialog's edits reach the project before it is replaced, and the clicks on the
+// play-list rows and the text cells land where the user aimed, and the fonts are those the
+// forms give, in pixels.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -45,6 +47,7 @@
 #include "fakesign/fakeSign.h"
 #include "link/signLink.h"
 #include "panelFixture.h"
+#include "support/aviWriter.h"
 #include "support/fakeSerialPty.h"
 #include "support/fileHelpers.h"
 #include "support/gifWriter.h"
@@ -199,6 +202,81 @@ TEST_P(FramelessAnimations, SendNamesThemAndSendsNothingUntilTheyAreUnticked) {
     EXPECT_EQ(u.EndCount, 1);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].kind, Prompts::Kind::Information) << prompts.messages[0].text.toStdString();
+}
+
+// Every kind of file that leaves an animation without frames, in one project opened in Italian:
+// Send names each file with the reason its load gave, in the load's own words, and a file of a
+// kind no decoder takes with that reason. In another language the reasons follow it.
+TEST_P(FramelessAnimations, SendGivesEachFileTheReasonItsLoadGave) {
+    StartWithSign();
+    Trigger("Italian1");
+    WriteFileBytes(AnimationFile("broken.jpg"), "just some text");
+    // Pictures wider than a video may have.
+    std::string error;
+    ASSERT_EQ(WriteAvi(AnimationFile("wide.avi"),
+                       AviSpec{kAviRaw, 1, 2, 4100, 8,
+                               [](int) {
+                                   QImage picture(4100, 8, QImage::Format_RGB32);
+                                   picture.fill(Qt::red);
+                                   return picture;
+                               }},
+                       &error),
+              AviResult::Written)
+        << error;
+    // More distinct pictures than the frame cache below has room for.
+    WriteGif("many.gif", 120);
+    WriteFileBytes(AnimationFile("notes.txt"), "to do: buy bread");
+    const std::vector<const char*> names = {"gone.gif", "broken.jpg", "wide.avi", "many.gif", "notes.txt"};
+    WriteProject(InProgramFolder("p.plst"), [&](ProjectModel& p) {
+        for (int i = 0; i < int(names.size()); ++i) {
+            p.StartAnimation(i, names[size_t(i)]);
+            p.Animation(i).Select = 1;
+            p.AppendPlayItem(i);
+        }
+        p.AnimationCount() = int(names.size());
+    });
+    Main().FrameCache()->SetBudgetBytes(size_t{1} << 20);
+
+    prompts.messages.clear();
+    prompts.answers = {Prompts::Answer::No};
+    prompts.fileLists = {{InProgramFolder("p.plst")}};
+    Trigger("OpenPlayPorject1");
+    ASSERT_EQ(Model().PlayItems(), 5);
+    ASSERT_EQ(prompts.messages.size(), 1u) << "the open reports the files it could not decode";
+    const QStringList loaded = prompts.messages[0].text.split(QLatin1Char('\n'));
+    ASSERT_EQ(loaded.size(), 4) << prompts.messages[0].text.toStdString();
+    // Each file failed as it was made to.
+    const char* kinds[] = {"non trovato", "JPEG", "4100", "cache"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(loaded[i].contains(names[size_t(i)]) && loaded[i].contains(kinds[i])) << loaded[i].toStdString();
+
+    Trigger("Send1");
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(prompts.messages[1].kind, Prompts::Kind::Error);
+    QString reasons;
+    for (int i = 0; i < 4; ++i) reasons += QString::fromLatin1(names[size_t(i)]) + ": " + loaded[i] + "\n";
+    reasons += QString::fromUtf16(
+        u"notes.txt: Nessun decodificatore legge i file con questa estensione (si leggono "
+        u"solo i file .GIF, .CRS, .BMP, .JPG e .AVI)");
+    EXPECT_EQ(prompts.messages[1].text,
+              QString::fromUtf16(u"Non è stato inviato nulla. Queste animazioni della lista di riproduzione non "
+                                 u"hanno fotogrammi:\n\n") +
+                  reasons + QString::fromUtf16(u"\n\nDeselezionatele, o riparate i loro file, e inviate di nuovo."));
+
+    Trigger("Spanish1");
+    Trigger("Send1");
+    ASSERT_EQ(prompts.messages.size(), 3u);
+    const QStringList refused = prompts.messages[2].text.split(QLatin1Char('\n'));
+    ASSERT_EQ(refused.size(), 9) << prompts.messages[2].text.toStdString();
+    EXPECT_EQ(refused[2], QString::fromUtf16(u"gone.gif: No se encontró el archivo de animación «gone.gif» en «") +
+                              QDir::toNativeSeparators(InProgramFolder("Animations")) + QString::fromUtf16(u"»"));
+    EXPECT_TRUE(refused[5].startsWith(QString::fromUtf16(u"many.gif: La animación «many.gif» no cabe en la caché")))
+        << refused[5].toStdString();
+    EXPECT_TRUE(refused[6].startsWith(QString::fromUtf16(u"notes.txt: Ningún decodificador")));
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(sign->Frames().empty()) << "nothing went on the line";
+    EXPECT_FALSE(Find<QProgressBar>("ProgressBar1")->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, FramelessAnimations, testing::Values(kRedGreen48, kColour48), NameOf);

@@ -160,9 +160,10 @@ TEST_F(WindowMessages, SendRefusesAnimationsWithoutFramesInItalian) {
     prompts.messages.clear();
     Find<QToolButton>("ToolButton4")->click();
     EXPECT_EQ(Shown(), QString::fromUtf16(u"Non è stato inviato nulla. Queste animazioni della lista di "
-                                          u"riproduzione non hanno fotogrammi: i loro file mancano o non si "
-                                          u"possono leggere.\n\ngone.gif\n\nDeselezionatele, o riparate i loro "
-                                          u"file, e inviate di nuovo."));
+                                          u"riproduzione non hanno fotogrammi:\n\ngone.gif: File di animazione "
+                                          u"«gone.gif» non trovato in «") +
+                           QDir::toNativeSeparators(InProgramFolder("Animations")) +
+                           QString::fromUtf16(u"»\n\nDeselezionatele, o riparate i loro file, e inviate di nuovo."));
 }
 
 // The window that starts in Greek says in Greek that it ignored a language file of another size.

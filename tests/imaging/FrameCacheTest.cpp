@@ -185,5 +185,33 @@ TEST(FrameCache, SlotsOfOneSourceShareTheirFrames) {
     EXPECT_FALSE(cache.ShareFrames(kUnusedSlot, "a.gif|1"));
 }
 
+// Why a slot is empty stays with the slot, as its frames would: it moves down with the records
+// when one is deleted and goes when the slot is emptied or filled again.
+TEST(FrameCache, AFailureStaysWithItsSlotUntilTheSlotIsEmptiedOrFilled) {
+    Tgifinfo cache;
+    const auto failure = [&cache](int slot) { return cache.Failure(slot).Text().toStdString(); };
+    for (int slot : {3, 5, 99, int(kRightArrowSlot), int(kUnusedSlot)})
+        cache.SetFailure(slot, Notice(QStringLiteral("slot %1").arg(slot)));
+    EXPECT_EQ(failure(kUnusedSlot), "") << "a slot that is never filled keeps none";
+
+    cache.ShiftSlots(2);
+    EXPECT_EQ(failure(2), "slot 3");
+    EXPECT_EQ(failure(3), "");
+    EXPECT_EQ(failure(4), "slot 5");
+    EXPECT_EQ(failure(98), "slot 99");
+    EXPECT_EQ(failure(99), "");
+    EXPECT_EQ(failure(kRightArrowSlot), "slot 100");
+
+    cache.ClearSlot(2);
+    EXPECT_EQ(failure(2), "");
+    AddFrames(cache, 9, 1);
+    cache.SetSource(9, "a.gif|1");
+    ASSERT_TRUE(cache.ShareFrames(4, "a.gif|1"));
+    EXPECT_EQ(failure(4), "") << "filled from another slot";
+    cache.Reset();
+    EXPECT_EQ(failure(98), "");
+    EXPECT_EQ(failure(kRightArrowSlot), "");
+}
+
 }  // namespace
 }  // namespace glimora
