@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QDateTime>
@@ -14,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -395,6 +397,33 @@ TEST_F(SignOps, EveryActionWaitsDuringAnOperationButThoseThatCannotHoldTheLine) 
     for (qsizetype i = 0; i < actions.size(); ++i)
         EXPECT_EQ(actions[i]->isEnabled(), before[size_t(i)]) << actions[i]->objectName().toStdString();
     for (const auto& [button, action] : toolButtons) EXPECT_TRUE(Find<QToolButton>(button)->isEnabled()) << button;
+}
+
+// The port box opened while an upload sends shows the list the upload counts in: the port the
+// upload holds open between its writes is not probed, found busy and dropped from under it.
+TEST_F(SignOps, ThePortBoxOpenedDuringAnUploadLeavesItsPortAlone) {
+    StartWithSign({1}, 9600);
+    Click(Find<Tmycheckbox>("mycheckbox19"));
+    AddFrames(0, {Solid(gfx::clRed), Solid(gfx::clLime), Solid(gfx::clYellow), Solid(gfx::clBlack)});
+    Project().AnimationList.Count = 1;
+    Project().PlayList.Count = 1;
+    Project().PlayList.Items[0] = {0, 0};
+    auto* box = Find<QComboBox>("ComboBox9");
+    bool opened = false;
+    QTimer::singleShot(0, &Main(), [&] {
+        ASSERT_TRUE(Main().Link().Uploading());
+        ::glimora::test::Click(box);
+        opened = box->view()->isVisible();
+        EXPECT_EQ(box->count(), 1);
+        EXPECT_EQ(box->currentIndex(), 0);
+        QTest::keyClick(box->view(), Qt::Key_Escape);
+    });
+    Find<QToolButton>("ToolButton4")->click();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(Result(1), "SUCCEED");
+    EXPECT_EQ(Recorded().size(), 9u) << "selection, five data packets, closing, headers, end mark";
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, "Info are set");
 }
 
 // A window the user opens while an upload sends does not hold the line: opened on the way and
