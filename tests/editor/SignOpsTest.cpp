@@ -76,6 +76,17 @@ protected:
         Start();
         Timer1Timer();
     }
+    // Receiver 1 ticked, on a sign that answers each frame when a 9600-baud line would have
+    // brought it, and a play list of one animation of four pictures: an upload of several waits.
+    void StartSlowUploadOfFourPictures() {
+        StartWithSign({1}, 9600);
+        Click(Find<Tmycheckbox>("mycheckbox19"));
+        AddFrames(0, {Filled(48, 48, gfx::clRed), Filled(48, 48, gfx::clLime), Filled(48, 48, gfx::clYellow),
+                      Filled(48, 48, gfx::clBlack)});
+        Project().AnimationList.Count = 1;
+        Project().PlayList.Count = 1;
+        Project().PlayList.Items[0] = {0, 0};
+    }
     // Ticks the boxes of receivers 1 and 2 as the user does.
     void TickFirstTwoReceivers() {
         Click(Find<Tmycheckbox>("mycheckbox19"));
@@ -402,12 +413,7 @@ TEST_F(SignOps, EveryActionWaitsDuringAnOperationButThoseThatCannotHoldTheLine) 
 // The port box opened while an upload sends shows the list the upload counts in: the port the
 // upload holds open between its writes is not probed, found busy and dropped from under it.
 TEST_F(SignOps, ThePortBoxOpenedDuringAnUploadLeavesItsPortAlone) {
-    StartWithSign({1}, 9600);
-    Click(Find<Tmycheckbox>("mycheckbox19"));
-    AddFrames(0, {Solid(gfx::clRed), Solid(gfx::clLime), Solid(gfx::clYellow), Solid(gfx::clBlack)});
-    Project().AnimationList.Count = 1;
-    Project().PlayList.Count = 1;
-    Project().PlayList.Items[0] = {0, 0};
+    StartSlowUploadOfFourPictures();
     auto* box = Find<QComboBox>("ComboBox9");
     bool opened = false;
     QTimer::singleShot(0, &Main(), [&] {
@@ -430,13 +436,7 @@ TEST_F(SignOps, ThePortBoxOpenedDuringAnUploadLeavesItsPortAlone) {
 // left open, it lets the upload end in the time it takes without it, and the schedule dialogs'
 // Set waits until the upload is over.
 TEST_F(SignOps, AWindowOpenedDuringAnUploadDoesNotHoldIt) {
-    // The sign answers each frame when a 9600-baud line would have brought it.
-    StartWithSign({1}, 9600);
-    Click(Find<Tmycheckbox>("mycheckbox19"));
-    AddFrames(0, {Solid(gfx::clRed), Solid(gfx::clLime), Solid(gfx::clYellow), Solid(gfx::clBlack)});
-    Project().AnimationList.Count = 1;
-    Project().PlayList.Count = 1;
-    Project().PlayList.Items[0] = {0, 0};
+    StartSlowUploadOfFourPictures();
     const auto upload = [&] {
         sign->ClearFrames();
         const auto start = std::chrono::steady_clock::now();
@@ -502,14 +502,9 @@ TEST_F(SignOps, AWindowOpenedDuringAnUploadDoesNotHoldIt) {
 // play list), as the Qt dialogs show it, waits until the upload has ended: its box, which the
 // user leaves open a while, does not hold the line.
 TEST_F(SignOps, AMessageDuringAnUploadWaitsForItsEnd) {
-    StartWithSign({1}, 9600);
-    Click(Find<Tmycheckbox>("mycheckbox19"));
-    AddFrames(0, {Solid(gfx::clRed), Solid(gfx::clLime), Solid(gfx::clYellow), Solid(gfx::clBlack)});
-    Project().AnimationList.Count = 1;
+    StartSlowUploadOfFourPictures();
     Project().AnimationList.Records[0].FileName.assign("a.gif");
     Project().AnimationList.Records[0].Select = 1;
-    Project().PlayList.Count = 1;
-    Project().PlayList.Items[0] = {0, 0};
     Document().NotifyRecordsChanged();
     Find<QTableWidget>("StringGrid1")->setCurrentCell(0, 1);
     // The time the line was busy: from the click to the last byte of the end mark.
