@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "editions/edition48.h"
 #include "gif/GIFImage.h"
 #include "giflibCompose.h"
 #include "imaging/animationDecoder.h"
@@ -170,7 +171,7 @@ void OpenPlayList(benchmark::State& state, const ProjectFiles& project, bool cac
         ResetPeakMemory();
         const size_t before = PeakMemory();
         state.ResumeTiming();
-        LoadPlayListAnimations({project.Folder(), model, CodePage::Western, *cache, 48});
+        LoadPlayListAnimations({project.Folder(), model, CodePage::Western, *cache, 48, kUpload48.MaxFrames});
         state.PauseTiming();
         peak = std::max(peak, PeakMemory() - std::min(PeakMemory(), before));
         frames = 0;
@@ -192,7 +193,7 @@ BENCHMARK(OpenProjectAnimations)->Iterations(3)->Unit(benchmark::kMillisecond);
 void DecodeOne(benchmark::State& state, const char* name) {
     const Project& project = Project::Get();
     Tgifinfo cache;
-    for (auto _ : state) DecodeAnimationFile(cache, 0, project.Folder(), name, 48);
+    for (auto _ : state) DecodeAnimationFile(cache, 0, project.Folder(), name, 48, kUpload48.MaxFrames);
     state.counters["frames"] = cache.FrameCount(0);
     state.SetItemsProcessed(state.iterations() * cache.FrameCount(0));
 }
@@ -330,7 +331,7 @@ void DecodeHostile(benchmark::State& state) {
         const size_t before = PeakMemory();
         state.ResumeTiming();
         try {
-            DecodeAnimationFile(*cache, 0, dir.path(), "hostile.gif", 48);
+            DecodeAnimationFile(*cache, 0, dir.path(), "hostile.gif", 48, kUpload48.MaxFrames);
         } catch (const MediaError& error) {
             outcome = error.Text().section(QLatin1String(": "), -1).toStdString();
         }

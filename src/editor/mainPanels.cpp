@@ -120,7 +120,8 @@ QStringList AnimationsWithoutFrames(ProjectModel& project, const Tgifinfo& cache
 
 AnimationSources DecoderSources(const PanelHost& host, ProjectModel& project, const EditionTraits& edition,
                                 Tgifinfo& cache) {
-    return AnimationSources{host.AnimationsFolder(), project, host.RecordPage(), cache, edition.Cross.Size};
+    return AnimationSources{host.AnimationsFolder(), project, host.RecordPage(), cache, edition.Cross.Size,
+                            edition.Upload.MaxFrames};
 }
 
 void ShowFrame(Tgifinfo& cache, CrossDisplay& display, int slot, int frame, const gfx::Bitmap& black) {

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -102,6 +103,15 @@ Notice FfmpegReason(int code) {
     return Notice(QString::fromUtf8(text));
 }
 
+// Empty when a video of `durationMs` gives at most maxFrames frames, else the reason: its length,
+// the frames it gives and the limit.
+Notice LengthProblem(qint64 durationMs, int maxFrames) {
+    const int frames = VideoFrameCount(durationMs);
+    if (frames <= maxFrames) return {};
+    return Notice(NoticeId::VideoTooLong, {QString::number(durationMs / 1000), QString::number(durationMs % 1000 / 100),
+                                           QString::number(frames), QString::number(maxFrames)});
+}
+
 // Empty when a video picture of width x height is within the video budget, else the reason.
 Notice VideoSizeProblem(int64_t width, int64_t height) {
     const std::initializer_list<Notice> size = {QString::number(width), QString::number(height)};
@@ -137,7 +147,9 @@ int ReadHead(const QString& path, std::vector<uint8_t>& head) {
 
 class FfmpegVideoSource final : public VideoSource {
 public:
-    FfmpegVideoSource(const QString& path, int pictureSize) : path_(path), size_(pictureSize) {
+    FfmpegVideoSource(const QString& path, int pictureSize, int maxFrames)
+        : path_(path), size_(pictureSize), maxFrames_(maxFrames) {
+        if (maxFrames_ < 1) throw std::invalid_argument("a video's frame limit must be 1 or more");
         if (size_ <= 0 || size_ > kMaxVideoSide)
             throw Failure(NoticeId::CannotOpenVideo, Notice(NoticeId::VideoPictureSize, {QString::number(size_)}));
         packet_.reset(av_packet_alloc());
@@ -158,7 +170,8 @@ public:
         const int64_t target = AddSaturating(startPts_, av_rescale_q_rnd(std::clamp<qint64>(ms, 0, kMaxTimeMs),
                                                                          kMilliseconds, timeBase_, AV_ROUND_DOWN));
         const int64_t forwardLimit = av_rescale_q(kForwardDecodeMs, kMilliseconds, timeBase_);
-        const int64_t from = haveCurrent_ ? currentPts_ : startPts_;
+        // The decoder stands at the frame after the current one when it holds it.
+        const int64_t from = haveNext_ ? nextPts_ : haveCurrent_ ? currentPts_ : startPts_;
         // Past the end of the stream nothing is left to decode: the last frame stays.
         const bool forward =
             positioned_ && target >= lastTarget_ && (ended_ || SubtractSaturating(target, from) <= forwardLimit);
@@ -220,14 +233,25 @@ private:
         if (result < 0) Fail(openFailed, result);
         format_.reset(raw);
 
-        // The headers' picture sizes, before the stream search decodes anything.
+        // The headers' picture sizes and lengths, before the stream search decodes anything. A video
+        // too long for the signs is refused here when every video stream of the file says so.
+        Notice tooLong;
+        bool anyShortEnough = false;
         for (unsigned i = 0; i < raw->nb_streams; ++i) {
-            const AVCodecParameters* parameters = raw->streams[i]->codecpar;
-            if (parameters->codec_type != AVMEDIA_TYPE_VIDEO || (parameters->width == 0 && parameters->height == 0))
-                continue;
-            if (const Notice problem = VideoSizeProblem(parameters->width, parameters->height); !problem.IsEmpty())
-                throw Failure(openFailed, problem);
+            const AVStream* stream = raw->streams[i];
+            const AVCodecParameters* parameters = stream->codecpar;
+            if (parameters->codec_type != AVMEDIA_TYPE_VIDEO) continue;
+            if (parameters->width != 0 || parameters->height != 0)
+                if (const Notice problem = VideoSizeProblem(parameters->width, parameters->height); !problem.IsEmpty())
+                    throw Failure(openFailed, problem);
+            const qint64 declaredMs = StreamDurationMs(*stream);
+            Notice problem = declaredMs > 0 ? LengthProblem(declaredMs, maxFrames_) : Notice();
+            if (problem.IsEmpty())
+                anyShortEnough = true;
+            else if (tooLong.IsEmpty())
+                tooLong = std::move(problem);
         }
+        if (!anyShortEnough && !tooLong.IsEmpty()) throw Failure(openFailed, tooLong);
         std::vector<AVDictionary*> streamOptions(raw->nb_streams, nullptr);
         for (AVDictionary*& streamOption : streamOptions) DecoderOptions(&streamOption);
         result = avformat_find_stream_info(raw, streamOptions.empty() ? nullptr : streamOptions.data());
@@ -259,13 +283,8 @@ private:
         result = avcodec_parameters_to_context(codec_.get(), parameters);
         if (result < 0) Fail(openFailed, result);
         codec_->pkt_timebase = stream->time_base;
-        // The sign reads at most size_ x size_ points of a picture: a decoder that can decode at a
-        // half, quarter or eighth of the size does so while the picture stays at least that large.
-        int lowres = 0;
-        while (lowres < decoder->max_lowres && (parameters->width >> (lowres + 1)) >= size_ &&
-               (parameters->height >> (lowres + 1)) >= size_)
-            ++lowres;
-        codec_->lowres = lowres;
+        // Every picture is decoded at its full size: the sign shows points of the picture, which a
+        // decoder's reduced sizes would average over blocks (and, for predicted pictures, drift).
         AVDictionary* codecOptions = nullptr;
         DecoderOptions(&codecOptions);
         result = avcodec_open2(codec_.get(), decoder, &codecOptions);
@@ -275,14 +294,13 @@ private:
         timeBase_ = stream->time_base;
         if (timeBase_.num <= 0 || timeBase_.den <= 0) timeBase_ = AVRational{1, AV_TIME_BASE};
         startPts_ = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
-        if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
-            durationMs_ = av_rescale_q(stream->duration, timeBase_, kMilliseconds);
-        else if (raw->duration != AV_NOPTS_VALUE && raw->duration > 0)
-            durationMs_ = av_rescale_q(raw->duration, AV_TIME_BASE_Q, kMilliseconds);
-        else
-            durationMs_ = 0;
-        durationMs_ = std::clamp<qint64>(durationMs_, 0, kMaxTimeMs);
-        CheckDecodingCost(*stream);
+        durationMs_ = StreamDurationMs(*stream);
+        if (durationMs_ == 0 && raw->duration != AV_NOPTS_VALUE && raw->duration > 0)
+            durationMs_ = std::clamp<qint64>(av_rescale_q(raw->duration, AV_TIME_BASE_Q, kMilliseconds), 0, kMaxTimeMs);
+        if (const Notice problem = LengthProblem(durationMs_, maxFrames_); !problem.IsEmpty())
+            throw Failure(openFailed, problem);
+        frames_ = VideoFrameCount(durationMs_);
+        headerPixels_ = int64_t{parameters->width} * parameters->height;
 
         ResetDecoding();
         // Right after opening, decoding goes forward from the start.
@@ -290,25 +308,34 @@ private:
         lastTarget_ = std::numeric_limits<int64_t>::min();
     }
 
-    // What decoding the whole length at the header's frame rate would cost, refused when it is
-    // past the work budget before a frame is decoded. A file that lies is stopped by Spend().
-    void CheckDecodingCost(const AVStream& stream) const {
-        AVRational rate = stream.avg_frame_rate;
-        if (rate.num <= 0 || rate.den <= 0) rate = stream.r_frame_rate;
-        if (rate.num <= 0 || rate.den <= 0) return;
-        const double frames = static_cast<double>(durationMs_) / 1000.0 * av_q2d(rate);
-        const double pixels = static_cast<double>(stream.codecpar->width) * stream.codecpar->height;
-        if (frames * pixels > static_cast<double>(kMaxVideoWork))
-            throw Failure(NoticeId::CannotOpenVideo,
-                          Notice(NoticeId::VideoTooManyPictures,
-                                 {QString::number(static_cast<qint64>(frames)), QString::number(stream.codecpar->width),
-                                  QString::number(stream.codecpar->height)}));
+    // The stream's length in milliseconds as its header gives it; 0 when it does not tell.
+    static qint64 StreamDurationMs(const AVStream& stream) {
+        if (stream.duration == AV_NOPTS_VALUE || stream.duration <= 0) return 0;
+        const AVRational base =
+            stream.time_base.num > 0 && stream.time_base.den > 0 ? stream.time_base : AV_TIME_BASE_Q;
+        return std::clamp<qint64>(av_rescale_q(stream.duration, base, kMilliseconds), 0, kMaxTimeMs);
     }
 
-    // Counts what reading and decoding cost, over every seek and reopen of the file.
-    void Spend(int64_t units) {
-        work_ += units;
-        if (work_ > kMaxVideoWork) throw Failure(NoticeId::CannotReadVideo, Notice(NoticeId::VideoOverBudget));
+    // Counts the bytes a read, a seek or a reopening of the file costs, over the source's life;
+    // see kVideoPicturesPerFrame.
+    void SpendReading(int64_t bytes) {
+        read_ += bytes;
+        CheckCost();
+    }
+
+    // Counts a picture decoded, at its size.
+    void SpendPicture(const AVFrame& frame) {
+        ++pictures_;
+        decodedPixels_ = std::max(decodedPixels_, int64_t{std::max(frame.width, 0)} * std::max(frame.height, 0));
+        CheckCost();
+    }
+
+    // The pictures decoded and the bytes read against what the video's frames justify.
+    void CheckCost() const {
+        const int64_t pictures = (int64_t{frames_} + 1) * kVideoPicturesPerFrame;
+        const int64_t pixels = std::min(decodedPixels_ > 0 ? decodedPixels_ : headerPixels_, int64_t{kMaxVideoPixels});
+        if (pictures_ > pictures || read_ > pictures * kReadBytesPerPixel * pixels + kReadAllowance)
+            throw Failure(NoticeId::CannotReadVideo, Notice(NoticeId::VideoOverBudget));
     }
 
     void ResetDecoding() {
@@ -320,14 +347,14 @@ private:
     }
 
     void Seek(int64_t target) {
-        Spend(kSeekCost);
+        SpendReading(kSeekCost);
         const int64_t seekTo = KeyFrameSearchTime(target);
         avcodec_flush_buffers(codec_.get());
         ResetDecoding();
         if (avformat_seek_file(format_.get(), stream_, std::numeric_limits<int64_t>::min(), seekTo, seekTo, 0) < 0) {
             // Some files cannot seek, or have no key frame before the time: read them from the
             // start again.
-            Spend(kReopenCost);
+            SpendReading(kReopenCost);
             codec_.reset();
             format_.reset();
             OpenInput();
@@ -373,9 +400,9 @@ private:
         while (!ended_) {
             int result = avcodec_receive_frame(codec_.get(), frame);
             if (result == 0) {
-                // The decoder's own limit holds each picture to the budget; a picture of another
-                // size than the header's still costs what it holds.
-                Spend(int64_t{std::max(frame->width, 0)} * std::max(frame->height, 0));
+                // The decoder's own limit holds each picture to the size budget; a picture of
+                // another size than the header's counts at its own size.
+                SpendPicture(*frame);
                 return true;
             }
             if (result == AVERROR_EOF) break;
@@ -398,7 +425,7 @@ private:
             }
             // Every packet read costs at least a little, so that a file of countless empty or
             // broken packets ends too.
-            Spend(std::max(int64_t{packet->size}, kPacketCost));
+            SpendReading(std::max(int64_t{packet->size}, kPacketCost));
             if (packet->stream_index == stream_)
                 havePacket_ = true;
             else
@@ -456,8 +483,6 @@ private:
             throw Failure(readFailed,
                           Notice(NoticeId::VideoPixelFormat, {QString::fromUtf8(av_get_pix_fmt_name(source))}));
         UseFrameColours(frame, source, fullRange || frame->color_range == AVCOL_RANGE_JPEG);
-        // Each row read is converted whole.
-        Spend(int64_t{size_} * width);
 
         QImage image(size_, size_, QImage::Format_RGB32);
         if (image.isNull()) Fail(readFailed, AVERROR(ENOMEM));
@@ -515,21 +540,30 @@ private:
 
     static constexpr const char* kContainer = "avi";
     // What reading one packet costs at least, a seek, and reading the file from its start again
-    // (the stream search reads and decodes its first megabytes), in the units of Spend (pixels,
-    // bytes).
+    // (the stream search reads and decodes its first megabytes), in bytes read.
     static constexpr int64_t kPacketCost = 1024;
     static constexpr int64_t kSeekCost = 64 * 1024;
     static constexpr int64_t kReopenCost = 4 * 1024 * 1024;
+    // Bytes read allowed per picture allowed and pixel: an uncompressed picture of 32-bit pixels;
+    // and besides, what opening and a few reopenings read.
+    static constexpr int64_t kReadBytesPerPixel = 4;
+    static constexpr int64_t kReadAllowance = 4 * kReopenCost;
 
     QString path_;
     int size_;
+    int maxFrames_;
     FormatPtr format_;
     CodecPtr codec_;
     int stream_ = -1;
     AVRational timeBase_{1, AV_TIME_BASE};
     int64_t startPts_ = 0;
     qint64 durationMs_ = 0;
-    int64_t work_ = 0;
+    // What reading the video may cost follows from its frames and its pictures' size.
+    int frames_ = 1;
+    int64_t headerPixels_ = 0;
+    int64_t decodedPixels_ = 0;  // of the largest picture decoded; 0 before the first
+    int64_t pictures_ = 0;
+    int64_t read_ = 0;
 
     PacketPtr packet_;
     bool havePacket_ = false;
@@ -565,8 +599,8 @@ private:
 
 }  // namespace
 
-extern "C" GLIMORA_VIDEO_MODULE_EXPORT VideoSource* GlimoraOpenVideoSource(const QString& path, int pictureSize,
-                                                                           Notice* error) {
+extern "C" GLIMORA_VIDEO_MODULE_EXPORT VideoSource* GlimoraOpenVideoSource2(const QString& path, int pictureSize,
+                                                                            int maxFrames, Notice* error) {
     static const bool quiet = [] {
         // The reasons reach the user in the errors raised; FFmpeg's own log would only add noise
         // on the terminal.
@@ -576,7 +610,7 @@ extern "C" GLIMORA_VIDEO_MODULE_EXPORT VideoSource* GlimoraOpenVideoSource(const
     (void)quiet;
     // Only the source's own refusals come back as text; anything else is a fault and propagates.
     try {
-        return new FfmpegVideoSource(path, pictureSize);
+        return new FfmpegVideoSource(path, pictureSize, maxFrames);
     } catch (const MediaError& failure) {
         *error = failure.Message();
     }
