@@ -191,6 +191,11 @@ private:
 
     [[noreturn]] void Fail(NoticeId what, int code) const { throw Failure(what, FfmpegReason(code)); }
 
+    MediaError UnsupportedFormat(AVPixelFormat format) const {
+        return Failure(NoticeId::CannotReadVideo,
+                       Notice(NoticeId::VideoPixelFormat, {QString::fromUtf8(av_get_pix_fmt_name(format))}));
+    }
+
     // FFmpeg recognises content, not names: a picture format (a GIF, a PNG, ...) would open as a
     // "video" of one huge frame. Only what FFmpeg itself tells for an AVI container is opened.
     void CheckContainer() const {
@@ -439,10 +444,9 @@ private:
         if (result < 0 && result != AVERROR_INVALIDDATA) Fail(NoticeId::CannotDecodeVideo, result);
     }
 
-    // The frame sampled onto size_ x size_ points by the one nearest-neighbour rule: only the
-    // rows read are converted to RGB, one at a time, and of each the columns read are kept. The
-    // frame of the last picture gives that picture again: a still video of any length costs one
-    // conversion.
+    // The frame sampled onto size_ x size_ points by the one nearest-neighbour rule; only those
+    // points are converted to RGB. The frame of the last picture gives that picture again: a still
+    // video of any length costs one conversion.
     QImage Picture(const AVFrame* frame, int64_t serial) {
         if (serial == pictureSerial_ && !picture_.isNull()) return picture_;
         QImage image = SampledPicture(frame);
@@ -459,55 +463,124 @@ private:
             throw Failure(readFailed, problem);
         bool fullRange = false;
         const auto source = WithoutFullRange(static_cast<AVPixelFormat>(frame->format), fullRange);
+        fullRange = fullRange || frame->color_range == AVCOL_RANGE_JPEG;
         const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(source);
+        if (descriptor == nullptr) throw UnsupportedFormat(source);
+        if (columnsWidth_ != width) {
+            columns_.resize(static_cast<size_t>(size_));
+            for (int x = 0; x < size_; ++x) columns_[static_cast<size_t>(x)] = NearestSource(x, width, size_);
+            columnsWidth_ = width;
+        }
+        QImage image(size_, size_, QImage::Format_RGB32);
+        if (image.isNull()) Fail(readFailed, AVERROR(ENOMEM));
+        if (PlanarYuv8(descriptor))
+            GatherPoints(frame, *descriptor, fullRange, image);
+        else
+            ConvertRows(frame, source, *descriptor, fullRange, image);
+        // Alpha in the video is not shown; the picture is opaque.
+        for (int y = 0; y < size_; ++y) {
+            auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < size_; ++x) out[x] |= 0xff000000u;
+        }
+        return image;
+    }
+
+    // Three planes of 8-bit samples, luma and two chroma: what nearly every codec of an AVI gives.
+    static bool PlanarYuv8(const AVPixFmtDescriptor* descriptor) {
+        if (descriptor == nullptr || descriptor->nb_components != 3 ||
+            (descriptor->flags & AV_PIX_FMT_FLAG_PLANAR) == 0 ||
+            (descriptor->flags &
+             (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_BAYER | AV_PIX_FMT_FLAG_HWACCEL)) != 0)
+            return false;
+        for (int c = 0; c < 3; ++c) {
+            const AVComponentDescriptor& component = descriptor->comp[c];
+            if (component.plane != c || component.depth != 8 || component.step != 1 || component.shift != 0 ||
+                component.offset != 0)
+                return false;
+        }
+        return true;
+    }
+
+    // Planar 8-bit YUV: the samples of the points read are gathered, each point with the chroma
+    // sample it lies on, and the size_ x size_ points converted at once.
+    void GatherPoints(const AVFrame* frame, const AVPixFmtDescriptor& descriptor, bool fullRange, QImage& image) {
+        const size_t points = static_cast<size_t>(size_) * static_cast<size_t>(size_);
+        points_.resize(3 * points);
+        for (int y = 0; y < size_; ++y) {
+            const int row = NearestSource(y, frame->height, size_);
+            const int chromaRow = row >> descriptor.log2_chroma_h;
+            const uint8_t* luma = frame->data[0] + static_cast<ptrdiff_t>(row) * frame->linesize[0];
+            const uint8_t* blue = frame->data[1] + static_cast<ptrdiff_t>(chromaRow) * frame->linesize[1];
+            const uint8_t* red = frame->data[2] + static_cast<ptrdiff_t>(chromaRow) * frame->linesize[2];
+            uint8_t* out = points_.data() + static_cast<size_t>(y) * static_cast<size_t>(size_);
+            for (int x = 0; x < size_; ++x) {
+                const int column = columns_[static_cast<size_t>(x)];
+                const int chromaColumn = column >> descriptor.log2_chroma_w;
+                out[x] = luma[column];
+                out[points + static_cast<size_t>(x)] = blue[chromaColumn];
+                out[2 * points + static_cast<size_t>(x)] = red[chromaColumn];
+            }
+        }
+        Converter& converter = pointConverter_;
+        if (!converter.scaler) {
+            converter.scaler.reset(sws_getContext(size_, size_, AV_PIX_FMT_YUV444P, size_, size_, AV_PIX_FMT_RGB32,
+                                                  SWS_POINT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr));
+            if (!converter.scaler) Fail(NoticeId::CannotReadVideo, AVERROR(ENOMEM));
+        }
+        UseFrameColours(converter, frame, AV_PIX_FMT_YUV444P, fullRange);
+        const uint8_t* planes[4] = {points_.data(), points_.data() + points, points_.data() + 2 * points, nullptr};
+        const int lines[4] = {size_, size_, size_, 0};
+        uint8_t* rows[4] = {image.bits(), nullptr, nullptr, nullptr};
+        const int rowLines[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
+        if (sws_scale(converter.scaler.get(), planes, lines, 0, size_, rows, rowLines) != size_)
+            throw Failure(NoticeId::CannotReadVideo, Notice(NoticeId::VideoCannotConvert));
+    }
+
+    // Any other format: each row read is converted whole, and of it the columns read are kept.
+    void ConvertRows(const AVFrame* frame, AVPixelFormat source, const AVPixFmtDescriptor& descriptor, bool fullRange,
+                     QImage& image) {
+        const NoticeId readFailed = NoticeId::CannotReadVideo;
+        const int width = frame->width;
+        Converter& converter = rowConverter_;
         // Bayer patterns are converted from pairs of rows, and hardware frames are not in memory.
-        const bool rowByRow =
-            descriptor != nullptr && (descriptor->flags & (AV_PIX_FMT_FLAG_BAYER | AV_PIX_FMT_FLAG_HWACCEL)) == 0;
-        if (rowByRow && (!scaler_ || width != scalerWidth_ || source != scalerFormat_)) {
-            scaler_.reset(sws_getContext(width, 1, source, width, 1, AV_PIX_FMT_RGB32, SWS_BILINEAR | SWS_ACCURATE_RND,
-                                         nullptr, nullptr, nullptr));
-            scalerWidth_ = width;
-            scalerFormat_ = source;
-            coloursSpace_ = coloursRange_ = -1;
+        const bool rowByRow = (descriptor.flags & (AV_PIX_FMT_FLAG_BAYER | AV_PIX_FMT_FLAG_HWACCEL)) == 0;
+        if (rowByRow && (!converter.scaler || width != converter.width || source != converter.format)) {
+            converter = Converter();
+            converter.scaler.reset(sws_getContext(width, 1, source, width, 1, AV_PIX_FMT_RGB32,
+                                                  SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr));
+            converter.width = width;
+            converter.format = source;
             av_freep(&row_);
             // swscale may write a little past the row.
             row_ = static_cast<uint8_t*>(av_malloc(static_cast<size_t>(width) * 4 + 64));
             if (row_ == nullptr) {
-                scaler_.reset();
+                converter.scaler.reset();
                 Fail(readFailed, AVERROR(ENOMEM));
             }
-            columns_.resize(static_cast<size_t>(size_));
-            for (int x = 0; x < size_; ++x) columns_[static_cast<size_t>(x)] = NearestSource(x, width, size_);
         }
-        if (!rowByRow || !scaler_)
-            throw Failure(readFailed,
-                          Notice(NoticeId::VideoPixelFormat, {QString::fromUtf8(av_get_pix_fmt_name(source))}));
-        UseFrameColours(frame, source, fullRange || frame->color_range == AVCOL_RANGE_JPEG);
+        if (!rowByRow || !converter.scaler) throw UnsupportedFormat(source);
+        UseFrameColours(converter, frame, source, fullRange);
 
-        QImage image(size_, size_, QImage::Format_RGB32);
-        if (image.isNull()) Fail(readFailed, AVERROR(ENOMEM));
-        const bool palette = (descriptor->flags & AV_PIX_FMT_FLAG_PAL) != 0;
+        const bool palette = (descriptor.flags & AV_PIX_FMT_FLAG_PAL) != 0;
         const int rowStride = FFALIGN(width * 4, 64);
         for (int y = 0; y < size_; ++y) {
-            const int sourceRow = NearestSource(y, height, size_);
+            const int sourceRow = NearestSource(y, frame->height, size_);
             const uint8_t* planes[4] = {};
             for (int p = 0; p < 4; ++p) {
                 if (frame->data[p] == nullptr) continue;
                 // Planes 1 and 2 hold the chroma, which may have fewer rows; a palette is whole.
-                const int row = p == 1 || p == 2 ? sourceRow >> descriptor->log2_chroma_h : sourceRow;
+                const int row = p == 1 || p == 2 ? sourceRow >> descriptor.log2_chroma_h : sourceRow;
                 planes[p] = palette && p == 1 ? frame->data[p]
                                               : frame->data[p] + static_cast<ptrdiff_t>(row) * frame->linesize[p];
             }
             uint8_t* rows[4] = {row_, nullptr, nullptr, nullptr};
             const int rowLines[4] = {rowStride, 0, 0, 0};
-            if (sws_scale(scaler_.get(), planes, frame->linesize, 0, 1, rows, rowLines) != 1)
+            if (sws_scale(converter.scaler.get(), planes, frame->linesize, 0, 1, rows, rowLines) != 1)
                 throw Failure(readFailed, Notice(NoticeId::VideoCannotConvert));
             const auto* in = reinterpret_cast<const QRgb*>(row_);
             auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-            // Alpha in the video is not shown; the picture is opaque.
-            for (int x = 0; x < size_; ++x) out[x] = in[columns_[static_cast<size_t>(x)]] | 0xff000000u;
+            for (int x = 0; x < size_; ++x) out[x] = in[columns_[static_cast<size_t>(x)]];
         }
-        return image;
     }
 
     // gfx's nearest-neighbour rule, which every stretch of the program uses.
@@ -516,26 +589,35 @@ private:
                                 (2 * static_cast<int64_t>(destLength)));
     }
 
+    // A conversion to RGB and the colour set-up last given to it.
+    struct Converter {
+        ScalerPtr scaler;
+        int width = 0;
+        AVPixelFormat format = AV_PIX_FMT_NONE;
+        int space = -1;
+        int range = -1;
+    };
+
     // YUV pictures carry their own matrix (BT.601, BT.709, ...) and range; swscale assumes
     // BT.601 limited range unless told.
-    void UseFrameColours(const AVFrame* frame, AVPixelFormat source, bool fullRange) {
+    static void UseFrameColours(Converter& converter, const AVFrame* frame, AVPixelFormat source, bool fullRange) {
         const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(source);
         if (descriptor == nullptr || (descriptor->flags & AV_PIX_FMT_FLAG_RGB) != 0 || descriptor->nb_components < 3)
             return;
         int space = frame->colorspace;
         if (space == AVCOL_SPC_RGB || space == AVCOL_SPC_UNSPECIFIED) space = SWS_CS_DEFAULT;
-        if (space == coloursSpace_ && (fullRange ? 1 : 0) == coloursRange_) return;
+        if (space == converter.space && (fullRange ? 1 : 0) == converter.range) return;
 
         int* sourceTable = nullptr;
         int* destinationTable = nullptr;
         int sourceRange = 0, destinationRange = 0, brightness = 0, contrast = 0, saturation = 0;
-        if (sws_getColorspaceDetails(scaler_.get(), &sourceTable, &sourceRange, &destinationTable, &destinationRange,
-                                     &brightness, &contrast, &saturation) < 0)
+        if (sws_getColorspaceDetails(converter.scaler.get(), &sourceTable, &sourceRange, &destinationTable,
+                                     &destinationRange, &brightness, &contrast, &saturation) < 0)
             return;
-        sws_setColorspaceDetails(scaler_.get(), sws_getCoefficients(space), fullRange ? 1 : 0, destinationTable,
-                                 destinationRange, brightness, contrast, saturation);
-        coloursSpace_ = space;
-        coloursRange_ = fullRange ? 1 : 0;
+        sws_setColorspaceDetails(converter.scaler.get(), sws_getCoefficients(space), fullRange ? 1 : 0,
+                                 destinationTable, destinationRange, brightness, contrast, saturation);
+        converter.space = space;
+        converter.range = fullRange ? 1 : 0;
     }
 
     static constexpr const char* kContainer = "avi";
@@ -586,15 +668,15 @@ private:
     QImage picture_;
     int64_t pictureSerial_ = 0;
 
-    // Converts one row of the picture's width.
-    ScalerPtr scaler_;
-    int scalerWidth_ = 0;
-    AVPixelFormat scalerFormat_ = AV_PIX_FMT_NONE;
-    // The colour set-up last given to scaler_.
-    int coloursSpace_ = -1;
-    int coloursRange_ = -1;
-    uint8_t* row_ = nullptr;
+    // The columns of the picture read, for a picture columnsWidth_ wide.
     std::vector<int> columns_;
+    int columnsWidth_ = -1;
+    // The points read of planar 8-bit YUV, plane after plane, and their conversion.
+    std::vector<uint8_t> points_;
+    Converter pointConverter_;
+    // Any other format: one row of the picture's width at a time.
+    Converter rowConverter_;
+    uint8_t* row_ = nullptr;
 };
 
 }  // namespace
