@@ -47,7 +47,7 @@ inline constexpr int kVideoPicturesPerFrame = 24;
 // Throws MediaError naming the file when FFmpeg cannot be loaded, the file cannot be opened, is
 // not an AVI, holds no video or no decoder for its video, declares a picture past
 // kMaxVideoPixels ("Image too large") or a length of more than maxFrames frames ("Video too
-// long", naming the length and maxFrames; refused before any picture is decoded).
+// long", naming the length and maxFrames; refused from the header, before its pictures are decoded).
 std::unique_ptr<VideoSource> OpenVideoSource(const QString& path, int pictureSize, int maxFrames);
 
 // A video is cached as one frame per whole 100 ms step of its length, frame c showing the
