@@ -26,7 +26,7 @@ GLIMORA_FUZZ_TARGET(animation) {
     fuzz::WriteInput(name, std::span<const uint8_t>(data + 1, size - 1));
     Tgifinfo cache;
     try {
-        DecodeAnimationFileUnguarded(cache, 0, fuzz::WorkFolder(), name, frameSize);
+        DecodeAnimationFileUnguarded(cache, 0, fuzz::WorkFolder(), name, frameSize, edition.Upload.MaxFrames);
     } catch (const MediaError&) {
         if (cache.FrameCount(0) != 0) fuzz::Fail("a refused file left frames in its slot");
         return 0;

@@ -69,7 +69,8 @@ GLIMORA_FUZZ_TARGET(project) {
     }
 
     Tgifinfo cache;
-    const AnimationSources sources{fuzz::AnimationsFolder(), *project, CodePage::Western, cache, edition.Cross.Size};
+    const AnimationSources sources{fuzz::AnimationsFolder(), *project, CodePage::Western, cache, edition.Cross.Size,
+                                   edition.Upload.MaxFrames};
     for (auto decode : {+[](const AnimationSources& s) { LoadPlayListAnimations(s); },
                         +[](const AnimationSources& s) { LoadArrowAnimation(s, kRightArrowSlot); },
                         +[](const AnimationSources& s) { LoadArrowAnimation(s, kLeftArrowSlot); }}) {

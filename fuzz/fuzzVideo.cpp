@@ -15,12 +15,13 @@ using namespace glimora;
 GLIMORA_FUZZ_TARGET(video) {
     if (size < 1) return 0;
     fuzz::EnsureApplication();
-    const int frameSize = fuzz::Edition(data[0]).Cross.Size;
+    const EditionTraits& edition = fuzz::Edition(data[0]);
+    const int frameSize = edition.Cross.Size;
     const QString name = QStringLiteral("input.avi");
     fuzz::WriteInput(name, std::span<const uint8_t>(data + 1, size - 1));
     Tgifinfo cache;
     try {
-        DecodeAnimationFileUnguarded(cache, 0, fuzz::WorkFolder(), name, frameSize);
+        DecodeAnimationFileUnguarded(cache, 0, fuzz::WorkFolder(), name, frameSize, edition.Upload.MaxFrames);
     } catch (const MediaError& error) {
         if (cache.FrameCount(0) != 0) fuzz::Fail("a refused video left frames in its slot");
         if (!error.Text().contains(name)) fuzz::Fail("a refusal that does not name the file");

@@ -95,7 +95,9 @@ void SeedGifs() {
 }
 
 void SeedVideos() {
-    const test::AviEncoding encodings[] = {test::kAviRaw, test::kAviMjpeg, test::kAviMpeg4, test::kAviMpeg4BFrames};
+    // DV is left out: it takes only pictures of 720 x 576, far too slow a seed.
+    const test::AviEncoding encodings[] = {test::kAviRaw, test::kAviMjpeg, test::kAviMpeg4, test::kAviMpeg4BFrames,
+                                           test::kAviFfv1};
     int n = 0;
     for (const test::AviEncoding& encoding : encodings) {
         const QString path = QDir(out).filePath("video.tmp");

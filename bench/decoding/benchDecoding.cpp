@@ -1,6 +1,8 @@
 // Opening a project's animations: a 100-entry play list of mixed animations, 3000 frames in all,
 // among them a 1024 × 768 GIF and a 60-second AVI. The files are made at start-up in a temporary
 // folder. Reports the time, the frame cache's size and the process's peak memory while decoding.
+// Then 640 × 480 videos (MPEG-4 of 100 s, MJPEG of 60 s) decoded for the sign, beside the same
+// files decoded whole by libavcodec on one thread.
 // Then the large project of 92 GIFs and 8 stills (bench/support), opened as the window opens it,
 // beside its GIFs decoded and composed one after another by giflib and a plain compositor.
 // Then hostile GIFs of at most 256 KB, each decoded (or refused) on its own: the time and the
@@ -16,6 +18,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "editions/edition48.h"
 #include "gif/GIFImage.h"
 #include "giflibCompose.h"
 #include "imaging/animationDecoder.h"
@@ -34,6 +38,11 @@
 #include "support/aviWriter.h"
 #include "support/gifWriter.h"
 #include "support/tinyGif.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
 
 namespace glimora {
 namespace {
@@ -170,7 +179,7 @@ void OpenPlayList(benchmark::State& state, const ProjectFiles& project, bool cac
         ResetPeakMemory();
         const size_t before = PeakMemory();
         state.ResumeTiming();
-        LoadPlayListAnimations({project.Folder(), model, CodePage::Western, *cache, 48});
+        LoadPlayListAnimations({project.Folder(), model, CodePage::Western, *cache, 48, kUpload48.MaxFrames});
         state.PauseTiming();
         peak = std::max(peak, PeakMemory() - std::min(PeakMemory(), before));
         frames = 0;
@@ -192,7 +201,7 @@ BENCHMARK(OpenProjectAnimations)->Iterations(3)->Unit(benchmark::kMillisecond);
 void DecodeOne(benchmark::State& state, const char* name) {
     const Project& project = Project::Get();
     Tgifinfo cache;
-    for (auto _ : state) DecodeAnimationFile(cache, 0, project.Folder(), name, 48);
+    for (auto _ : state) DecodeAnimationFile(cache, 0, project.Folder(), name, 48, kUpload48.MaxFrames);
     state.counters["frames"] = cache.FrameCount(0);
     state.SetItemsProcessed(state.iterations() * cache.FrameCount(0));
 }
@@ -200,6 +209,108 @@ BENCHMARK_CAPTURE(DecodeOne, Gif1024x768, "big.gif")->Iterations(5)->Unit(benchm
 BENCHMARK_CAPTURE(DecodeOne, Avi60s, "minute.avi")->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DecodeOne, Gif48x48, "anim0.gif")->Iterations(50)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DecodeOne, Jpg800x600, "photo0.jpg")->Iterations(50)->Unit(benchmark::kMillisecond);
+
+// ----- Videos for the sign against a plain decode
+
+// Ordinary clips as a camera or a converter writes them, made once: 640 x 480, a scene that
+// changes slowly with two blocks moving across it.
+class Clips {
+public:
+    static Clips& Get() {
+        static Clips clips;
+        return clips;
+    }
+    QString Folder() const { return dir_.path(); }
+
+private:
+    Clips() {
+        Write("mpeg4.avi", test::kAviMpeg4LongGop, 25, 100);
+        Write("mjpeg.avi", test::kAviMjpeg, 30, 60);
+    }
+    void Write(const char* name, const test::AviEncoding& encoding, int fps, int seconds) {
+        std::string error;
+        const test::AviSpec spec{encoding, fps, fps * seconds, 640, 480, [fps](int i) {
+                                     QImage picture(640, 480, QImage::Format_RGB32);
+                                     picture.fill(qRgb(40 + i / fps % 100, 60, 120 + i / fps % 80));
+                                     QPainter painter(&picture);
+                                     painter.fillRect((i * 4) % 640, 100, 120, 90, qRgb(255, 220, 0));
+                                     painter.fillRect(500 - (i * 3) % 500, 300, 80, 140, qRgb(0, 200, 80));
+                                     return picture;
+                                 }};
+        if (test::WriteAvi(QDir(dir_.path()).filePath(name), spec, &error) != test::AviResult::Written)
+            std::fprintf(stderr, "cannot write %s: %s\n", name, error.c_str());
+    }
+    QTemporaryDir dir_;
+};
+
+// The clip decoded into the frame cache as the 48 x 48 red/green editor decodes it.
+void DecodeVideoForTheSign(benchmark::State& state, const char* name) {
+    Tgifinfo cache;
+    const QString folder = Clips::Get().Folder();
+    for (auto _ : state) DecodeAnimationFile(cache, 0, folder, name, 48, kUpload48.MaxFrames);
+    state.counters["frames"] = cache.FrameCount(0);
+    state.counters["load"] = bench::LoadAverage();
+}
+
+// The peer: every picture of the clip decoded by libavcodec on one thread and thrown away, the
+// file opened and its streams probed first, as `ffmpeg -threads 1 -i FILE -f null -` does.
+void DecodeVideoWithFfmpeg(benchmark::State& state, const char* name) {
+    const QByteArray path = QFile::encodeName(QDir(Clips::Get().Folder()).filePath(name));
+    int pictures = 0;
+    for (auto _ : state) {
+        pictures = 0;
+        AVFormatContext* format = nullptr;
+        if (avformat_open_input(&format, path.constData(), nullptr, nullptr) < 0 ||
+            avformat_find_stream_info(format, nullptr) < 0) {
+            state.SkipWithError("cannot open the clip");
+            return;
+        }
+        const AVCodec* decoder = nullptr;
+        const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+        AVCodecContext* codec = avcodec_alloc_context3(decoder);
+        avcodec_parameters_to_context(codec, format->streams[stream]->codecpar);
+        codec->thread_count = 1;
+        avcodec_open2(codec, decoder, nullptr);
+        AVPacket* packet = av_packet_alloc();
+        AVFrame* frame = av_frame_alloc();
+        auto receive = [&] {
+            while (avcodec_receive_frame(codec, frame) == 0) {
+                ++pictures;
+                av_frame_unref(frame);
+            }
+        };
+        while (av_read_frame(format, packet) >= 0) {
+            if (packet->stream_index == stream) avcodec_send_packet(codec, packet);
+            av_packet_unref(packet);
+            receive();
+        }
+        avcodec_send_packet(codec, nullptr);
+        receive();
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&codec);
+        avformat_close_input(&format);
+    }
+    state.counters["pictures"] = pictures;
+    state.counters["load"] = bench::LoadAverage();
+}
+
+BENCHMARK_CAPTURE(DecodeVideoForTheSign, Mpeg4_640x480_25fps_100s, "mpeg4.avi")
+    ->Repetitions(5)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DecodeVideoWithFfmpeg, Mpeg4_640x480_25fps_100s, "mpeg4.avi")
+    ->Repetitions(5)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DecodeVideoForTheSign, Mjpeg_640x480_30fps_60s, "mjpeg.avi")
+    ->Repetitions(5)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DecodeVideoWithFfmpeg, Mjpeg_640x480_30fps_60s, "mjpeg.avi")
+    ->Repetitions(5)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // ----- The large project
 
@@ -330,7 +441,7 @@ void DecodeHostile(benchmark::State& state) {
         const size_t before = PeakMemory();
         state.ResumeTiming();
         try {
-            DecodeAnimationFile(*cache, 0, dir.path(), "hostile.gif", 48);
+            DecodeAnimationFile(*cache, 0, dir.path(), "hostile.gif", 48, kUpload48.MaxFrames);
         } catch (const MediaError& error) {
             outcome = error.Text().section(QLatin1String(": "), -1).toStdString();
         }

@@ -379,7 +379,8 @@ void ClockPanel::PreviewArrowFile(std::string_view fileName, int32_t arrowSlot) 
             const QImage picture = kind == AnimationKind::Bitmap ? ReadBmpFile(path) : ReadJpegFile(path);
             preview_.ShowStill(gfx::Bitmap::fromImage(picture));
         } else if (kind == AnimationKind::Gif && cache != nullptr) {
-            DecodeAnimationFile(*cache, kPreviewSlot, host_.AnimationsFolder(), name, edition_.Cross.Size);
+            DecodeAnimationFile(*cache, kPreviewSlot, host_.AnimationsFolder(), name, edition_.Cross.Size,
+                                edition_.Upload.MaxFrames);
             // The preview plays one past the slot the file belongs to, so the clock plays the
             // arrows at the parking record's speed.
             preview_.Play(arrowSlot + 1);

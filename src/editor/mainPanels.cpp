@@ -129,7 +129,8 @@ std::vector<Notice> AnimationsWithoutFrames(ProjectModel& project, const Tgifinf
 
 AnimationSources DecoderSources(const PanelHost& host, ProjectModel& project, const EditionTraits& edition,
                                 Tgifinfo& cache) {
-    return AnimationSources{host.AnimationsFolder(), project, host.RecordPage(), cache, edition.Cross.Size};
+    return AnimationSources{host.AnimationsFolder(), project, host.RecordPage(), cache, edition.Cross.Size,
+                            edition.Upload.MaxFrames};
 }
 
 void ShowFrame(Tgifinfo& cache, CrossDisplay& display, int slot, int frame, const gfx::Bitmap& black) {

@@ -64,7 +64,7 @@ QString CellText(const QTableWidget* grid, int column, int row);
 void SetCross(TdispCrossimage& display, int size, int scale, int grid);
 
 // What the decoders need: the host's animation folder and code page, the project, the
-// edition's cross size and `cache`.
+// edition's cross size and upload frame limit, and `cache`.
 AnimationSources DecoderSources(const PanelHost& host, ProjectModel& project, const EditionTraits& edition,
                                 Tgifinfo& cache);
 

@@ -147,15 +147,22 @@ void DecodeGif(FrameSink& sink, const QString& path, int frameSize, bool guarded
 }
 
 // Frame c is the picture shown at c × 100 ms, decoded straight to the frame size so that a long
-// video takes little memory. The source is closed before returning.
-void DecodeVideo(FrameSink& sink, const QString& path, int frameSize) {
-    const std::unique_ptr<VideoSource> video = OpenVideoSource(path, frameSize);
+// video takes little memory; the source refuses a video of more than maxFrames frames. The
+// source is closed before returning.
+void DecodeVideo(FrameSink& sink, const QString& path, int frameSize, int maxFrames) {
+    const std::unique_ptr<VideoSource> video = OpenVideoSource(path, frameSize, maxFrames);
     const int count = VideoFrameCount(video->DurationMs());
-    // The length is the file's word; a damaged header may claim years.
-    if (qint64{count} * frameSize * frameSize > kMaxPicturePixels)
-        throw MediaError(Notice(NoticeId::CannotReadVideo, {QDir::toNativeSeparators(path),
-                                                            Notice(NoticeId::VideoTooLong, {QString::number(count)})}));
-    for (int c = 0; c < count; ++c) sink.Add(c, StretchToSquare(video->PictureAt(VideoFrameTimeMs(c)), frameSize));
+    qint64 last = 0;
+    for (int c = 0; c < count; ++c) {
+        const QImage picture = video->PictureAt(VideoFrameTimeMs(c));
+        // Until a later picture shows, the source gives the same image again: the frame repeats
+        // the one before without sampling it anew.
+        if (c > 0 && picture.cacheKey() == last)
+            sink.Repeat(c);
+        else
+            sink.Add(c, StretchToSquare(picture, frameSize));
+        last = picture.cacheKey();
+    }
 }
 
 // What a slot's frames come from: the file as it is now, decoded at the frame size. Slots of
@@ -176,6 +183,7 @@ struct Job {
     AnimationKind kind = AnimationKind::None;
     QString path;
     QString source;
+    int maxVideoFrames = 0;      // a video of more frames is refused
     qint64 bytes = 0;            // the file's size, what its decoding costs roughly
     Notice failure;              // why it cannot be decoded, found while planning or decoding
     bool fromOtherSlot = false;  // a slot outside the batch holds its frames already
@@ -214,7 +222,7 @@ void Decode(Job& job, Room& room, int frameSize, bool guarded = true) {
                 sink.Add(0, StretchToSquare(ReadJpegFileSampled(job.path, frameSize, gfx::NearestSource), frameSize));
                 break;
             case AnimationKind::Video:
-                DecodeVideo(sink, job.path, frameSize);
+                DecodeVideo(sink, job.path, frameSize, job.maxVideoFrames);
                 break;
             case AnimationKind::None:
                 break;
@@ -503,7 +511,8 @@ gfx::Bitmap StretchToSquare(const QImage& picture, int size) {
 
 namespace {
 
-void DecodeOne(Tgifinfo& cache, int slot, const QString& folder, const QString& name, int frameSize, bool guarded) {
+void DecodeOne(Tgifinfo& cache, int slot, const QString& folder, const QString& name, int frameSize, int maxVideoFrames,
+               bool guarded) {
     // The work bitmap ends at the frame size whatever happened.
     struct WorkBitmapReset {
         Tgifinfo& cache;
@@ -513,6 +522,7 @@ void DecodeOne(Tgifinfo& cache, int slot, const QString& folder, const QString& 
     std::vector<Job> jobs(1);
     jobs[0].slot = slot;
     jobs[0].name = name;
+    jobs[0].maxVideoFrames = maxVideoFrames;
     Plan(jobs[0], folder, frameSize);
     const std::vector<Notice> failures = RunJobs(cache, jobs, frameSize, guarded);
     if (!failures.empty()) throw MediaError(failures.front());
@@ -520,19 +530,21 @@ void DecodeOne(Tgifinfo& cache, int slot, const QString& folder, const QString& 
 
 }  // namespace
 
-void DecodeAnimationFile(Tgifinfo& cache, int slot, const QString& folder, const QString& name, int frameSize) {
-    DecodeOne(cache, slot, folder, name, frameSize, true);
+void DecodeAnimationFile(Tgifinfo& cache, int slot, const QString& folder, const QString& name, int frameSize,
+                         int maxVideoFrames) {
+    DecodeOne(cache, slot, folder, name, frameSize, maxVideoFrames, true);
 }
 
-void DecodeAnimationFileUnguarded(Tgifinfo& cache, int slot, const QString& folder, const QString& name,
-                                  int frameSize) {
-    DecodeOne(cache, slot, folder, name, frameSize, false);
+void DecodeAnimationFileUnguarded(Tgifinfo& cache, int slot, const QString& folder, const QString& name, int frameSize,
+                                  int maxVideoFrames) {
+    DecodeOne(cache, slot, folder, name, frameSize, maxVideoFrames, false);
 }
 
 void LoadAnimation(const AnimationSources& sources, int n) {
     if (n < 0 || n >= kMaxAnimations) return;
     DecodeAnimationFile(sources.FrameCache, n, sources.AnimationsFolder,
-                        RecordName(sources.Project.Animation(n).FileName, sources.NamePage), sources.FrameSize);
+                        RecordName(sources.Project.Animation(n).FileName, sources.NamePage), sources.FrameSize,
+                        sources.MaxVideoFrames);
 }
 
 struct PlayListDecoding::State {
@@ -553,6 +565,7 @@ PlayListDecoding::PlayListDecoding(const AnimationSources& sources) {
         Job& job = state_->jobs.emplace_back();
         job.slot = code;
         job.name = RecordName(sources.Project.Animation(code).FileName, sources.NamePage);
+        job.maxVideoFrames = sources.MaxVideoFrames;
         Plan(job, sources.AnimationsFolder, sources.FrameSize);
     }
     if (state_->jobs.empty()) return;
@@ -582,13 +595,14 @@ void LoadArrowAnimation(const AnimationSources& sources, int i) {
     const ParkingFields parking = sources.Project.Parking();
     const FixedString<250>& name = right ? parking.Record.FileName : parking.LeftArrowName;
     DecodeAnimationFile(sources.FrameCache, right ? kRightArrowSlot : kLeftArrowSlot, sources.AnimationsFolder,
-                        RecordName(name, sources.NamePage), sources.FrameSize);
+                        RecordName(name, sources.NamePage), sources.FrameSize, sources.MaxVideoFrames);
 }
 
 std::optional<int32_t> DecodePreviewAnimation(const AnimationSources& sources, int row) {
     if (row < 1 || row > sources.Project.Animations()) return std::nullopt;
     const QString name = RecordName(sources.Project.Animation(row - 1).FileName, sources.NamePage);
-    DecodeAnimationFile(sources.FrameCache, kPreviewSlot, sources.AnimationsFolder, name, sources.FrameSize);
+    DecodeAnimationFile(sources.FrameCache, kPreviewSlot, sources.AnimationsFolder, name, sources.FrameSize,
+                        sources.MaxVideoFrames);
     return AnimationKindOf(name) == AnimationKind::None ? 0 : row;
 }
 

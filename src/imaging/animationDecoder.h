@@ -30,18 +30,21 @@ AnimationKind AnimationKindOf(const QString& name);
 // slot held. Every frame is stored at most frameSize × frameSize, which is what the display, the
 // previews and the encoder sample any picture to: still pictures and video frames stretched by
 // the graphics layer's nearest-neighbour rule, GIF frames composed on the screen points that
-// stretch reads (a GIF screen smaller than the frame size keeps its size). A video of more
-// frames than kMaxPicturePixels at the frame size is refused. A slot whose frames were decoded
-// from the same file, unchanged, shares them instead of decoding it again. A name of another
-// kind leaves the slot empty and is no error. The name is looked up as ResolveAnimationFile
-// does. When the file is missing, refused, unreadable or broken, or its frames do not fit in
-// the cache's budget, the slot is left empty and MediaError is thrown, its text naming the file.
-void DecodeAnimationFile(Tgifinfo& cache, int slot, const QString& folder, const QString& name, int frameSize);
+// stretch reads (a GIF screen smaller than the frame size keeps its size). A video of more than
+// maxVideoFrames frames (the edition's upload limit: it could never be sent) is refused before
+// any picture is decoded. A slot whose frames were decoded from the same file, unchanged, shares
+// them instead of decoding it again. A name of another kind leaves the slot empty and is no
+// error. The name is looked up as ResolveAnimationFile does. When the file is missing, refused,
+// unreadable or broken, or its frames do not fit in the cache's budget, the slot is left empty
+// and MediaError is thrown, its text naming the file.
+void DecodeAnimationFile(Tgifinfo& cache, int slot, const QString& folder, const QString& name, int frameSize,
+                         int maxVideoFrames);
 
 // DecodeAnimationFile where only the decoders' own refusals are MediaError: a failed allocation,
 // an index out of range or any other exception leaves the slot empty and propagates as it is,
 // so that the fuzz targets see it for the fault it is.
-void DecodeAnimationFileUnguarded(Tgifinfo& cache, int slot, const QString& folder, const QString& name, int frameSize);
+void DecodeAnimationFileUnguarded(Tgifinfo& cache, int slot, const QString& folder, const QString& name, int frameSize,
+                                  int maxVideoFrames);
 
 // The picture stretched over a size × size RGB bitmap with the one nearest-neighbour rule of
 // every stretch, without copying the source first.
@@ -54,6 +57,7 @@ struct AnimationSources {
     CodePage NamePage;         // the code page of the records' file names
     Tgifinfo& FrameCache;      // the cache filled
     int FrameSize;             // the edition's cross: 48, or 96
+    int MaxVideoFrames;        // the edition's upload limit: a longer video is refused
 };
 
 // Animation record n into slot n; nothing for n outside 0..99. Throws as DecodeAnimationFile.

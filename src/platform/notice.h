@@ -63,12 +63,11 @@ enum class NoticeId : int {
     VideoNoStream,           // no video in it
     VideoNoDecoder,          // no decoder for its video (%1)
     VideoPixelFormat,        // unsupported picture format %1
-    VideoTooLong,            // Video too long (%1 frames)
+    VideoTooLong,            // Video too long (%1.%2 s is %3 frames; a Send holds at most %4)
     VideoPictureSize,        // picture size %1 out of range
     VideoNotAvi,             // not an AVI video (its content is %1)
     VideoNotAviAtAll,        // not an AVI video
-    VideoTooManyPictures,    // Video too long (%1 pictures of %2 x %3 to decode)
-    VideoOverBudget,         // Video too long (more to decode than a video may cost)
+    VideoOverBudget,         // it holds far more to decode than its length justifies
     VideoCannotConvert,      // cannot convert the picture
     VideoSupportMissing,     // Cannot open video "%1": video support cannot be loaded (%2)
     VideoModuleNotFound,     // %1: not found

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "editions/colour/greyEncoder.h"
+#include "editions/colour/uploadWireRgb.h"
 #include "imaging/animationDecoder.h"
 #include "imaging/listUnit.h"
 #include "support/fileHelpers.h"
@@ -26,7 +27,7 @@ protected:
         for (int y = 0; y < 40; ++y)
             for (int x = 0; x < 60; ++x) picture.setPixel(x, y, qRgb(x * 4, y * 6, (x * y) % 256));
         ASSERT_TRUE(picture.save(dir.filePath("levels.bmp"), "BMP"));
-        DecodeAnimationFile(cache, 0, dir.path(), "levels.bmp", 48);
+        DecodeAnimationFile(cache, 0, dir.path(), "levels.bmp", 48, kUploadRgb.MaxFrames);
         ASSERT_EQ(cache.FrameCount(0), 1);
         cache.SelectFrame(0, 0);
         encoder.Col = encoder.Trow = 48;

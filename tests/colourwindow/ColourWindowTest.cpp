@@ -39,6 +39,7 @@
 #include "editor/imageControl.h"
 #include "editor/textPanel.h"
 #include "fakesign/fakeSign.h"
+#include "support/aviWriter.h"
 
 namespace glimora::test {
 namespace {
@@ -221,6 +222,39 @@ TEST_F(ColourWindow, RefusedProjectIsExplainedInRussian) {
               QString::fromUtf16(u"«") + path +
                   QString::fromUtf16(u"» не является файлом проекта: в нём 58752 байт, в файле проекта %1.")
                       .arg(kProjectFileSizeRgb));
+}
+
+// A video is held to the colour signs' upload limit, 80 000 frames of 100 ms, when the project
+// opens: 300.1 s is taken whole, 8000.1 s is refused in Spanish, naming its length and the limit.
+TEST_F(ColourWindow, VideosAreHeldToTheUploadLimitOfTheColourSigns) {
+    StartRgb();
+    Timer1()->stop();
+    Trigger("Spanish1");
+    // One picture each, shown for the whole length.
+    for (const auto& [name, tenths] : {std::pair{"short.avi", 3001}, std::pair{"long.avi", 80001}}) {
+        const AviSpec clip{kAviRaw, 10, 1, 4, 4, [](int) { return QImage(4, 4, QImage::Format_RGB32); }, tenths};
+        ASSERT_EQ(WriteAvi(AnimationFile(name), clip), AviResult::Written) << name;
+    }
+    const QString path = InProgramFolder("videos.plst");
+    WriteRgbProject(path, [](PlayProjectRgb& p) {
+        p.AnimationList.Count = 2;
+        p.PlayList.Count = 2;
+        for (int k = 0; k < 2; ++k) {
+            p.AnimationList.Records[k] = {};
+            p.AnimationList.Records[k].FileName.assign(k == 0 ? "short.avi" : "long.avi");
+            p.AnimationList.Records[k].Select = 1;
+            p.PlayList.Items[k] = NewAnimationEntry(k, p.AnimationList.Records[k]);
+        }
+    });
+    prompts.fileLists = {{path}};
+    Trigger("OpenPlayPorject1");
+    EXPECT_EQ(Main().FrameCache()->FrameCount(0), 3001);
+    EXPECT_EQ(Main().FrameCache()->FrameCount(1), 0);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text,
+              QString::fromUtf16(u"No se puede abrir el vídeo «") + AnimationFile("long.avi") +
+                  QString::fromUtf16(u"»: Vídeo demasiado largo (8000,1 s son 80001 fotogramas; un envío contiene como "
+                                     u"máximo 80000)"));
 }
 
 // The Language menu: the built-in texts, the charsets of the window and the preview, the marks,

@@ -202,7 +202,7 @@ TEST_F(Golden, ArrowFileFrames) {
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(names[i]);
         DecodeAnimationFile(cache, arrowSlots[i], QStringLiteral(GLIMORA_ANIMATIONS_DIR), QLatin1String(names[i]),
-                            kEdition48.Cross.Size);
+                            kEdition48.Cross.Size, kEdition48.Upload.MaxFrames);
         ASSERT_GT(cache.FrameCount(arrowSlots[i]), 0);
         QByteArray frames;
         for (int f = 0; f < cache.FrameCount(arrowSlots[i]); ++f) {

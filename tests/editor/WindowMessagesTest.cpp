@@ -23,6 +23,7 @@
 #include "fakesign/fakeSign.h"
 #include "panelFixture.h"
 #include "platform/ui/errorHandler.h"
+#include "support/aviWriter.h"
 #include "translatedTexts.h"
 
 namespace glimora::test {
@@ -129,6 +130,22 @@ TEST_F(WindowMessages, AVideoThatIsNoAviIsRefusedInFrench) {
     EXPECT_TRUE(Shown().startsWith(QString::fromUtf16(u"Impossible d'ouvrir la vidéo « ") + AnimationFile("clip.avi") +
                                    QString::fromUtf16(u" » : ce n'est pas une vidéo AVI (son contenu est ")))
         << Shown().toStdString();
+}
+
+// A video the signs' upload cannot hold is refused from its header, in the words of the language.
+TEST_F(WindowMessages, AVideoLongerThanTheUploadHoldsIsRefusedInGreek) {
+    StartIn("Greece1");
+    // One picture shown for 300.1 s: 3001 frames of 100 ms.
+    const AviSpec clip{kAviRaw, 10, 1, 4, 4, [](int) { return QImage(4, 4, QImage::Format_RGB32); }, 3001};
+    ASSERT_EQ(WriteAvi(AnimationFile("long.avi"), clip), AviResult::Written);
+    const QString path = InProgramFolder("p.plst");
+    WriteProjectWith(path, "long.avi");
+    prompts.fileLists = {{path}};
+    Trigger("OpenPlayPorject1");
+    EXPECT_EQ(Shown(), QString::fromUtf16(u"Δεν είναι δυνατό το άνοιγμα του βίντεο «") + AnimationFile("long.avi") +
+                           QString::fromUtf16(u"»: Πολύ μεγάλο βίντεο (300,1 s είναι 3001 καρέ, ενώ μια αποστολή χωρά "
+                                              u"το πολύ 3000)"));
+    EXPECT_EQ(Main().FrameCache()->FrameCount(0), 0);
 }
 
 TEST_F(WindowMessages, ANameTheLanguageCannotHoldIsRefusedInFrench) {

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <cstring>
 
+#include "editions/edition48.h"
 #include "imaging/animationDecoder.h"
 #include "imaging/animationTestFiles.h"
 #include "imaging/listUnit.h"
@@ -67,7 +68,7 @@ TEST_F(AnimationBounds, HostileGifsDecodeWithinBoundsOrAreRefused) {
         Write("hostile.gif", c.file);
         if (c.error) {
             try {
-                DecodeAnimationFile(cache, 3, dir.path(), "hostile.gif", 48);
+                DecodeAnimationFile(cache, 3, dir.path(), "hostile.gif", 48, kUpload48.MaxFrames);
                 ADD_FAILURE() << "decoded";
             } catch (const MediaError& error) {
                 EXPECT_THAT(error.Text().toStdString(), HasSubstr(c.error));
@@ -75,7 +76,7 @@ TEST_F(AnimationBounds, HostileGifsDecodeWithinBoundsOrAreRefused) {
             EXPECT_EQ(cache.FrameCount(3), 0);
             continue;
         }
-        DecodeAnimationFile(cache, 3, dir.path(), "hostile.gif", 48);
+        DecodeAnimationFile(cache, 3, dir.path(), "hostile.gif", 48, kUpload48.MaxFrames);
         ASSERT_EQ(cache.FrameCount(3), c.frames);
         cache.SelectFrame(3, c.frames - 1);
         EXPECT_EQ(cache.Current().Bitmap.width(), c.size);
@@ -91,7 +92,7 @@ TEST_F(AnimationBounds, HostileGifsDecodeWithinBoundsOrAreRefused) {
 TEST_F(AnimationBounds, ALegitimateGifAtTheScreenLimitDecodes) {
     // One frame covering an 8192 × 8192 screen: 64 Mi pixels, the most a file's frames may hold.
     Write("limit.gif", TinyGif(8192, 8192).Frame(0, 0, 8192, 8192).Bytes());
-    DecodeAnimationFile(cache, 0, dir.path(), "limit.gif", 48);
+    DecodeAnimationFile(cache, 0, dir.path(), "limit.gif", 48, kUpload48.MaxFrames);
     ASSERT_EQ(cache.FrameCount(0), 1);
     cache.SelectFrame(0, 0);
     // Its one decoded pixel, red, is the top-left corner; the sample points show the fill, black.
@@ -107,7 +108,9 @@ protected:
         animations.Count = std::max(animations.Count, n + 1);
         playList.Items[playList.Count++].Code = n;
     }
-    AnimationSources Sources() { return AnimationSources{dir.path(), model, CodePage::Western, cache, 48}; }
+    AnimationSources Sources() {
+        return AnimationSources{dir.path(), model, CodePage::Western, cache, 48, kUpload48.MaxFrames};
+    }
 
     PlayProjectModel model;
     AnimationListRecord& animations = model.Records().AnimationList;
@@ -117,9 +120,9 @@ protected:
 TEST_F(ProjectCache, RecordsNamingTheSameFileShareItsFrames) {
     Write("same.gif", test::GifBytes(test::MixedAnimation(3, 4)));
     Write("other.gif", test::GifBytes(test::MixedAnimation(4, 2)));
-    DecodeAnimationFile(cache, 0, dir.path(), "other.gif", 48);
+    DecodeAnimationFile(cache, 0, dir.path(), "other.gif", 48, kUpload48.MaxFrames);
     const size_t other = cache.UsedBytes();
-    DecodeAnimationFile(cache, 0, dir.path(), "same.gif", 48);
+    DecodeAnimationFile(cache, 0, dir.path(), "same.gif", 48, kUpload48.MaxFrames);
     const size_t one = cache.UsedBytes();
     cache.ClearSlot(0);
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "editions/edition48.h"
 #include "imaging/animationDecoder.h"
 #include "imaging/animationTestFiles.h"
 #include "imaging/listUnit.h"
@@ -52,7 +53,7 @@ protected:
     // The text of the MediaError that decoding `name` into `slot` raises.
     std::string DecodeError(const QString& name, int slot = 5) {
         try {
-            DecodeAnimationFile(cache, slot, Folder(), name, 48);
+            DecodeAnimationFile(cache, slot, Folder(), name, 48, kUpload48.MaxFrames);
         } catch (const MediaError& error) {
             return error.what();
         }
@@ -78,7 +79,7 @@ TEST_F(AnimationDecoding, GifFramesAreTheComposedPictures) {
         const std::vector<QImage> expected = test::ComposedFrames(animation);
         ASSERT_EQ(expected.size(), 5u);
         Write("anim.gif", gif);
-        DecodeAnimationFile(cache, 7, Folder(), "anim.gif", 48);
+        DecodeAnimationFile(cache, 7, Folder(), "anim.gif", 48, kUpload48.MaxFrames);
         ASSERT_EQ(cache.FrameCount(7), 5);
         for (int i = 0; i < 5; ++i) {
             cache.SelectFrame(7, i);
@@ -94,7 +95,7 @@ TEST_F(AnimationDecoding, GifContentDecodesUnderEveryGifExtension) {
     const std::vector<QImage> expected = test::ComposedFrames(animation);
     for (const char* name : {"a.GIF", "b.gif", "c.CRS", "d.Crs", "e.gIf"}) {
         Write(name, gif);
-        DecodeAnimationFile(cache, 3, Folder(), name, 48);
+        DecodeAnimationFile(cache, 3, Folder(), name, 48, kUpload48.MaxFrames);
         ASSERT_EQ(cache.FrameCount(3), 4) << name;
         cache.SelectFrame(3, 3);
         EXPECT_TRUE(test::SamePixels(cache.Current().Bitmap, expected[3])) << name;
@@ -105,17 +106,17 @@ TEST_F(AnimationDecoding, TrailingBlockWithoutPictureAddsNoFrame) {
     test::GifAnimation animation = test::MixedAnimation(2, 3);
     animation.trailingComment = "made by a test";
     Write("comment.gif", test::GifBytes(animation));
-    DecodeAnimationFile(cache, 0, Folder(), "comment.gif", 48);
+    DecodeAnimationFile(cache, 0, Folder(), "comment.gif", 48, kUpload48.MaxFrames);
     EXPECT_EQ(cache.FrameCount(0), 3);
 }
 
 TEST_F(AnimationDecoding, DecodingAgainReplacesTheFrames) {
     Write("four.gif", test::GifBytes(test::MixedAnimation(1, 4)));
     Write("two.gif", test::GifBytes(test::MixedAnimation(1, 2)));
-    DecodeAnimationFile(cache, 8, Folder(), "four.gif", 48);
-    DecodeAnimationFile(cache, 8, Folder(), "four.gif", 48);
+    DecodeAnimationFile(cache, 8, Folder(), "four.gif", 48, kUpload48.MaxFrames);
+    DecodeAnimationFile(cache, 8, Folder(), "four.gif", 48, kUpload48.MaxFrames);
     EXPECT_EQ(cache.FrameCount(8), 4);
-    DecodeAnimationFile(cache, 8, Folder(), "two.gif", 48);
+    DecodeAnimationFile(cache, 8, Folder(), "two.gif", 48, kUpload48.MaxFrames);
     EXPECT_EQ(cache.FrameCount(8), 2);
     // The work bitmap is left at the frame size, not at the last GIF's screen.
     EXPECT_EQ(cache.WorkBitmap.width(), 48);
@@ -136,7 +137,7 @@ TEST_F(AnimationDecoding, StillPicturesGiveOneFrameStretchedToTheFrameSize) {
         for (const auto& f : files) {
             SCOPED_TRACE(std::string(f.name) + " at " + std::to_string(size));
             Prefill(4);
-            DecodeAnimationFile(cache, 4, Folder(), f.name, size);
+            DecodeAnimationFile(cache, 4, Folder(), f.name, size, kUpload48.MaxFrames);
             ASSERT_EQ(cache.FrameCount(4), 1);
             cache.SelectFrame(4, 0);
             EXPECT_EQ(cache.Current().Number, 0);
@@ -174,7 +175,7 @@ TEST_F(AnimationDecoding, OtherExtensionsGiveAnEmptySlotAndNoError) {
     for (const char* name :
          {"photo.jpeg", "photo.png", "notes.txt", "gif", "", "missing.mp4", "../x.png", "a.gif.bak"}) {
         Prefill(6);
-        EXPECT_NO_THROW(DecodeAnimationFile(cache, 6, Folder(), name, 48)) << name;
+        EXPECT_NO_THROW(DecodeAnimationFile(cache, 6, Folder(), name, 48, kUpload48.MaxFrames)) << name;
         EXPECT_EQ(cache.FrameCount(6), 0) << name;
     }
 }
@@ -243,7 +244,7 @@ TEST_F(AnimationDecoding, GifScreenPastTheLimitsIsRefusedBeforeAnyBitmap) {
     edge.globalColors = test::DistinctColours(4);
     edge.frames.push_back(TinyFrame());
     Write("wide.gif", test::GifBytes(edge));
-    DecodeAnimationFile(cache, 9, Folder(), "wide.gif", 48);
+    DecodeAnimationFile(cache, 9, Folder(), "wide.gif", 48, kUpload48.MaxFrames);
     ASSERT_EQ(cache.FrameCount(9), 1);
     cache.SelectFrame(9, 0);
     EXPECT_EQ(cache.Current().Bitmap.width(), 48);
@@ -273,7 +274,7 @@ TEST_F(AnimationDecoding, ManyLargeGifFramesAreStoredAtTheFrameSize) {
         animation.frames.push_back(f);
     }
     Write("large.gif", test::GifBytes(animation));
-    DecodeAnimationFile(cache, 2, Folder(), "large.gif", 48);
+    DecodeAnimationFile(cache, 2, Folder(), "large.gif", 48, kUpload48.MaxFrames);
     ASSERT_EQ(cache.FrameCount(2), 5);
     for (int i = 0; i < 5; ++i) {
         // The screen after frame i, sampled where the stretch samples it.
@@ -304,7 +305,7 @@ TEST_F(AnimationDecoding, GifWithoutAnyPictureIsAnError) {
 
 TEST_F(AnimationDecoding, NamesAreBareAndFoundIgnoringCase) {
     Write("Arrow-Left.GIF", test::GifBytes(test::MixedAnimation(4, 2)));
-    DecodeAnimationFile(cache, 1, Folder(), "arrow-left.gif", 48);
+    DecodeAnimationFile(cache, 1, Folder(), "arrow-left.gif", 48, kUpload48.MaxFrames);
     EXPECT_EQ(cache.FrameCount(1), 2);
 
     ASSERT_TRUE(QDir(Folder()).mkpath("sub"));
@@ -336,7 +337,7 @@ protected:
         for (int code : codes) playList.Items[playList.Count++].Code = code;
     }
     AnimationSources Sources(CodePage page = CodePage::Western) {
-        return AnimationSources{Folder(), project, page, cache, 48};
+        return AnimationSources{Folder(), project, page, cache, 48, kUpload48.MaxFrames};
     }
 
     PlayProjectModel project;

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "editions/edition48.h"
+#include "editions/edition96.h"
 #include "imaging/animationDecoder.h"
 #include "imaging/animationTestFiles.h"
 #include "imaging/listUnit.h"
@@ -41,9 +42,9 @@ protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
     QString Path(const QString& name) const { return dir.filePath(name); }
     void Write(const QString& name, const QByteArray& bytes) { test::WriteFileBytes(Path(name), bytes); }
-    // The frames the editor's decoding gives.
+    // The frames the editor of the edition of that frame size decodes.
     int DecodeHere(const QString& name, int size) {
-        DecodeAnimationFile(cache, 0, dir.path(), name, size);
+        DecodeAnimationFile(cache, 0, dir.path(), name, size, (size == 96 ? kUpload96 : kUpload48).MaxFrames);
         return cache.FrameCount(0);
     }
 

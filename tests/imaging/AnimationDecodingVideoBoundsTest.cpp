@@ -1,7 +1,8 @@
 // What a hostile ".AVI" may cost: each file below is decoded by a child process of this program
 // whose CPU time (2 s past its start-up, three times that in a sanitized build, whose own code runs
 // several times slower) and memory (512 MB) are capped by the system, so a file that costs more
-// kills the child instead of passing on a fast machine. Every edition's frame size is tried.
+// kills the child instead of passing on a fast machine. Every edition's frame size and upload
+// frame limit is tried.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -16,6 +17,9 @@
 #include <memory>
 #include <vector>
 
+#include "editions/colour/uploadWireRgb.h"
+#include "editions/edition48.h"
+#include "editions/edition96.h"
 #include "imaging/animationDecoder.h"
 #include "imaging/listUnit.h"
 #include "platform/media/mediaError.h"
@@ -39,6 +43,15 @@ constexpr int kCpuSeconds = 2;
 constexpr int kMemoryMb = 512;
 constexpr const char* kFileVariable = "GLIMORA_VIDEO_BOUNDS_FILE";
 constexpr const char* kSizeVariable = "GLIMORA_VIDEO_BOUNDS_SIZE";
+constexpr const char* kFramesVariable = "GLIMORA_VIDEO_BOUNDS_FRAMES";
+
+// Each edition's frame size and upload frame limit.
+struct Edition {
+    int frameSize;
+    int maxFrames;
+};
+const Edition kEditions[] = {
+    {kCross48.Size, kUpload48.MaxFrames}, {kCross96.Size, kUpload96.MaxFrames}, {kCross48.Size, kUploadRgb.MaxFrames}};
 
 void Put16(QByteArray& bytes, int value) {
     bytes += static_cast<char>(value & 0xFF);
@@ -72,6 +85,7 @@ TEST(VideoBoundsChild, DecodesOneFileUnderTheCaps) {
     const QString file = qEnvironmentVariable(kFileVariable);
     if (file.isEmpty()) GTEST_SKIP() << "run by VideoBounds only";
     const int size = qEnvironmentVariableIntValue(kSizeVariable);
+    const int maxFrames = qEnvironmentVariableIntValue(kFramesVariable);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const rlim_t used = static_cast<rlim_t>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + 1);
@@ -85,7 +99,7 @@ TEST(VideoBoundsChild, DecodesOneFileUnderTheCaps) {
     Tgifinfo cache;
     const QFileInfo info(file);
     try {
-        DecodeAnimationFile(cache, 0, info.path(), info.fileName(), size);
+        DecodeAnimationFile(cache, 0, info.path(), info.fileName(), size, maxFrames);
         std::printf("outcome: decoded %d\n", cache.FrameCount(0));
     } catch (const MediaError& error) {
         std::printf("outcome: refused %s\n", error.what());
@@ -98,11 +112,12 @@ class VideoBounds : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
-    std::unique_ptr<QProcess> Start(const QString& path, int size) {
+    std::unique_ptr<QProcess> Start(const QString& path, const Edition& edition) {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(kFileVariable, path);
-        env.insert(kSizeVariable, QString::number(size));
+        env.insert(kSizeVariable, QString::number(edition.frameSize));
+        env.insert(kFramesVariable, QString::number(edition.maxFrames));
         // The child runs its one test, whatever share of the tests this process runs.
         env.remove("GTEST_TOTAL_SHARDS");
         env.remove("GTEST_SHARD_INDEX");
@@ -121,18 +136,24 @@ protected:
 
 TEST_F(VideoBounds, HostileFilesAreDecodedOrRefusedWithinTheCaps) {
     std::string error;
+    auto changing = [](int i) {
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(qRgb(i * 6 % 256, 255 - i * 6 % 256, 90));
+        return picture;
+    };
     const QString valid = dir.filePath("valid.avi");
-    const test::AviResult made = test::WriteAvi(valid,
-                                                {test::kAviMpeg4, 20, 40, 64, 48,
-                                                 [](int i) {
-                                                     QImage picture(64, 48, QImage::Format_RGB32);
-                                                     picture.fill(qRgb(i * 6, 255 - i * 6, 90));
-                                                     return picture;
-                                                 }},
-                                                &error);
+    const test::AviResult made = test::WriteAvi(valid, {test::kAviMpeg4, 20, 40, 64, 48, changing}, &error);
     if (made == test::AviResult::NoEncoder) GTEST_SKIP() << "no mpeg4 encoder here";
     ASSERT_EQ(made, test::AviResult::Written) << error;
     const QByteArray avi = test::ReadFileBytes(valid);
+    // 30 s of pictures, whose rate is then made a hundred times what it is: 0.3 s.
+    const QString many = dir.filePath("many.avi");
+    ASSERT_EQ(test::WriteAvi(many, {test::kAviMpeg4, 20, 600, 64, 48, changing}, &error), test::AviResult::Written)
+        << error;
+    QByteArray dense = test::ReadFileBytes(many);
+    ASSERT_GT(dense.indexOf("strh"), 0);
+    test::PutInt32(dense, dense.indexOf("strh") + 8 + 24, 2000);
+    test::PutInt32(dense, dense.indexOf("avih") + 8, 500);
     const qsizetype header = avi.indexOf("avih"), stream = avi.indexOf("strh"), format = avi.indexOf("strf");
     ASSERT_GT(header, 0);
     ASSERT_GT(stream, 0);
@@ -177,25 +198,29 @@ TEST_F(VideoBounds, HostileFilesAreDecodedOrRefusedWithinTheCaps) {
         {"long-still.avi", patched({{header + 8 + 16, 57600}, {stream + 8 + 32, 57600}}), nullptr},
         // 2^31 - 1 frames at 20 a second.
         {"years.avi", patched({{header + 8 + 16, 0x7FFFFFFF}, {stream + 8 + 32, 0x7FFFFFFF}}), "Video too long"},
+        // 600 pictures in 0.3 s: 2000 a second.
+        {"dense.avi", dense, "it holds far more to decode than its length justifies"},
     };
     for (const Fixture& fixture : fixtures) test::WriteFileBytes(dir.filePath(fixture.name), fixture.bytes);
 
     struct Run {
         const Fixture* fixture;
-        int size;
+        const Edition* edition;
         std::unique_ptr<QProcess> process;
     };
     std::vector<Run> runs;
     for (const Fixture& fixture : fixtures)
-        for (int size : {48, 96}) runs.push_back({&fixture, size, nullptr});
+        for (const Edition& edition : kEditions) runs.push_back({&fixture, &edition, nullptr});
     // A few at a time: each child is a sanitized program starting up.
     for (size_t first = 0; first < runs.size(); first += 4) {
         const size_t end = std::min(first + 4, runs.size());
-        for (size_t i = first; i < end; ++i) runs[i].process = Start(dir.filePath(runs[i].fixture->name), runs[i].size);
+        for (size_t i = first; i < end; ++i)
+            runs[i].process = Start(dir.filePath(runs[i].fixture->name), *runs[i].edition);
         for (size_t i = first; i < end; ++i) {
             QProcess& process = *runs[i].process;
             const Fixture& fixture = *runs[i].fixture;
-            SCOPED_TRACE(fixture.name.toStdString() + " at " + std::to_string(runs[i].size));
+            SCOPED_TRACE(fixture.name.toStdString() + " at " + std::to_string(runs[i].edition->frameSize) + ", " +
+                         std::to_string(runs[i].edition->maxFrames) + " frames");
             const bool finished = process.waitForFinished(120000);
             if (!finished) process.kill();
             const QString out = QString::fromUtf8(process.readAllStandardOutput());

@@ -66,7 +66,7 @@ protected:
     QString Path(const QString& name) const { return QDir(dir.path()).filePath(name); }
     // The cached frames of the file.
     std::vector<gfx::Bitmap> Cached(const QString& name) {
-        DecodeAnimationFile(cache, 0, dir.path(), name, 48);
+        DecodeAnimationFile(cache, 0, dir.path(), name, 48, kUpload48.MaxFrames);
         std::vector<gfx::Bitmap> frames;
         for (int i = 0; i < cache.FrameCount(0); ++i) {
             cache.SelectFrame(0, i);
@@ -159,7 +159,7 @@ TEST_F(AnimationFrameSize, VideoFramesShowAsTheVideoDid) {
     ASSERT_EQ(result, test::AviResult::Written) << error;
     const std::vector<gfx::Bitmap> cached = Cached("clip.avi");
     ASSERT_GT(cached.size(), 5u);
-    const std::unique_ptr<VideoSource> video = OpenVideoSource(Path("clip.avi"), 48);
+    const std::unique_ptr<VideoSource> video = OpenVideoSource(Path("clip.avi"), 48, kUpload48.MaxFrames);
     for (size_t c = 0; c < cached.size(); ++c) {
         SCOPED_TRACE(c);
         ExpectShownAlike(cached[c], gfx::Bitmap::fromImage(video->PictureAt(VideoFrameTimeMs(static_cast<int>(c)))));

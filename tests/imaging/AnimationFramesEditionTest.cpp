@@ -34,7 +34,7 @@ TEST(AnimationFramesTool96, WritesNinetySixSquarePicturesAndTheirLedFrame96) {
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
 
         Tgifinfo cache;
-        DecodeAnimationFile(cache, 0, dir.path(), name, 96);
+        DecodeAnimationFile(cache, 0, dir.path(), name, 96, kUpload96.MaxFrames);
         const int frames = cache.FrameCount(0);
         ASSERT_GT(frames, 0);
         EXPECT_EQ(run.out.count('\n'), frames);

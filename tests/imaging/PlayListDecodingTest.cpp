@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "editions/edition48.h"
 #include "imaging/animationDecoder.h"
 #include "imaging/animationTestFiles.h"
 #include "imaging/listUnit.h"
@@ -57,7 +58,7 @@ protected:
     // The whole play list at once, into `cache`; gives the failure lines.
     QStringList AllAtOnce(Tgifinfo& cache) {
         try {
-            LoadPlayListAnimations({dir.path(), project, CodePage::Western, cache, 48});
+            LoadPlayListAnimations({dir.path(), project, CodePage::Western, cache, 48, kUpload48.MaxFrames});
         } catch (const MediaError& error) {
             return error.Text().split('\n');
         }
@@ -73,7 +74,7 @@ protected:
             if (code < 0 || code >= kMaxAnimations || done[size_t(code)]) continue;
             done[size_t(code)] = true;
             try {
-                LoadAnimation({dir.path(), project, CodePage::Western, cache, 48}, code);
+                LoadAnimation({dir.path(), project, CodePage::Western, cache, 48, kUpload48.MaxFrames}, code);
             } catch (const MediaError& error) {
                 failures << error.Text();
             }

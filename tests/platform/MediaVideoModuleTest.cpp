@@ -19,6 +19,9 @@
 namespace glimora {
 namespace {
 
+// The most frames a video may give here: the red/green signs' upload limit.
+constexpr int kMaxFrames = 3000;
+
 const char* const kVideoLibraries[] = {"libavformat", "libavcodec", "libswscale", "libavutil", "glimora-video"};
 
 // The video libraries among the files mapped by process `pid`.
@@ -62,7 +65,7 @@ TEST(VideoModule, FirstVideoMapsTheModule) {
                                                        }});
     if (made == test::AviResult::NoEncoder) GTEST_SKIP() << "no rawvideo encoder here";
     ASSERT_EQ(made, test::AviResult::Written);
-    const auto video = OpenVideoSource(path, 48);
+    const auto video = OpenVideoSource(path, 48, kMaxFrames);
     EXPECT_EQ(video->PictureAt(0).pixel(24, 24), qRgb(255, 0, 0));
     EXPECT_TRUE(VideoLibrariesMapped(QCoreApplication::applicationPid()).contains("glimora-video"));
 }
@@ -80,7 +83,7 @@ TEST(VideoModule, ModuleThatCannotLoadRefusesTheVideoNamingIt) {
         const QString video = dir.filePath("clip.avi");
         for (int attempt = 0; attempt < 2; ++attempt) {
             try {
-                module.Open(video, 48);
+                module.Open(video, 48, kMaxFrames);
                 ADD_FAILURE() << "opened without a module";
             } catch (const MediaError& error) {
                 EXPECT_THAT(error.what(), ::testing::StartsWith("Cannot open video \"" + video.toStdString() +

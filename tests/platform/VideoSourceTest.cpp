@@ -21,6 +21,9 @@ namespace {
 
 using ::testing::HasSubstr;
 
+// The most frames a video may give here: the red/green signs' upload limit.
+constexpr int kMaxFrames = 3000;
+
 using Encoding = test::AviEncoding;
 const Encoding kRaw = test::kAviRaw;
 const Encoding kMjpeg = test::kAviMjpeg;
@@ -109,7 +112,7 @@ protected:
 
 TEST_P(VideoSourceTest, EachCachedFrameShowsThePictureAtItsTime) {
     MAKE_OR_SKIP(path, "colours.avi", ColoursEvery500ms(GetParam()));
-    const auto video = OpenVideoSource(path, 48);
+    const auto video = OpenVideoSource(path, 48, kMaxFrames);
     EXPECT_EQ(video->DurationMs(), 2550);
     const int count = VideoFrameCount(video->DurationMs());
     ASSERT_EQ(count, 25);
@@ -122,7 +125,7 @@ TEST_P(VideoSourceTest, EachCachedFrameShowsThePictureAtItsTime) {
 
 TEST_P(VideoSourceTest, PicturesInAnyOrderAreTheLastFrameAtOrBeforeTheTime) {
     MAKE_OR_SKIP(path, "colours.avi", ColoursEvery500ms(GetParam()));
-    const auto video = OpenVideoSource(path, 48);
+    const auto video = OpenVideoSource(path, 48, kMaxFrames);
     // Frames are 50 ms apart; frame 10, at 500 ms, is the first of the second colour.
     const struct {
         qint64 ms;
@@ -139,10 +142,10 @@ TEST_P(VideoSourceTest, EachVideoHasItsOwnCount) {
     MAKE_OR_SKIP(longer, "long.avi", ColoursEvery500ms(GetParam()));
     MAKE_OR_SKIP(shorter, "short.avi", Short80ms(GetParam()));
     for (int round = 0; round < 2; ++round) {
-        const auto first = OpenVideoSource(longer, 48);
+        const auto first = OpenVideoSource(longer, 48, kMaxFrames);
         EXPECT_EQ(VideoFrameCount(first->DurationMs()), 25);
         EXPECT_TRUE(ShowsColour(first->PictureAt(2400), kPalette[4]));
-        const auto second = OpenVideoSource(shorter, 48);
+        const auto second = OpenVideoSource(shorter, 48, kMaxFrames);
         EXPECT_EQ(second->DurationMs(), 80);
         EXPECT_EQ(VideoFrameCount(second->DurationMs()), 1);
         EXPECT_TRUE(ShowsColour(second->PictureAt(VideoFrameTimeMs(0)), kPalette[2]));
@@ -164,10 +167,10 @@ TEST_P(VideoSourceAccessTest, AnyOrderGivesThePicturesOfPlayingThrough) {
         (VideoSpec{GetParam(), 20, 40, [](int i) { return qRgb((i * 37) % 256, (i * 91) % 256, (i * 53) % 256); }}));
     std::vector<QImage> played;
     {
-        const auto video = OpenVideoSource(path, 48);
+        const auto video = OpenVideoSource(path, 48, kMaxFrames);
         for (int ms = 0; ms < 2000; ms += 50) played.push_back(video->PictureAt(ms));
     }
-    const auto video = OpenVideoSource(path, 48);
+    const auto video = OpenVideoSource(path, 48, kMaxFrames);
     for (int step : {31, 7, 38, 12, 11, 0, 39, 23, 24, 25, 5, 30, 29, 1}) {
         const QImage picture = video->PictureAt(step * 50 + 25);
         EXPECT_EQ(picture, played[static_cast<size_t>(step)]) << step * 50 + 25 << " ms";
@@ -193,7 +196,7 @@ TEST(VideoFrameCount, OnePerWholeStepAndAtLeastOne) {
 // The text of the one MediaError raised while opening `path` and reading its first picture.
 std::string ErrorReading(const QString& path) {
     try {
-        const auto video = OpenVideoSource(path, 48);
+        const auto video = OpenVideoSource(path, 48, kMaxFrames);
         video->PictureAt(0);
     } catch (const MediaError& error) {
         return error.what();
@@ -256,7 +259,7 @@ TEST(VideoSourceErrors, NameWithAColonIsAFileNotAProtocol) {
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     std::unique_ptr<VideoSource> video;
-    EXPECT_NO_THROW(video = OpenVideoSource(path, 48));
+    EXPECT_NO_THROW(video = OpenVideoSource(path, 48, kMaxFrames));
     QDir::setCurrent(before);
     ASSERT_TRUE(video);
     EXPECT_TRUE(ShowsColour(video->PictureAt(0), kPalette[2]));

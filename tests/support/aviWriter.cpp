@@ -30,8 +30,8 @@ AviResult WriteAvi(const QString& path, const AviSpec& spec, std::string* error)
         codec, [](AVCodecContext* c) { avcodec_free_context(&c); });
     codec->width = spec.width;
     codec->height = spec.height;
-    codec->time_base = AVRational{1, spec.framesPerSecond};
-    codec->framerate = AVRational{spec.framesPerSecond, 1};
+    codec->time_base = AVRational{spec.rateDivisor, spec.framesPerSecond};
+    codec->framerate = AVRational{spec.framesPerSecond, spec.rateDivisor};
     codec->pix_fmt = spec.encoding.pixels;
     codec->gop_size = spec.encoding.keyFrameDistance;
     codec->max_b_frames = spec.encoding.bFrames;
@@ -49,8 +49,11 @@ AviResult WriteAvi(const QString& path, const AviSpec& spec, std::string* error)
     SwsContext* scaler = sws_getContext(spec.width, spec.height, AV_PIX_FMT_RGB32, spec.width, spec.height,
                                         spec.encoding.pixels, SWS_POINT, nullptr, nullptr, nullptr);
     AVFrame* frame = av_frame_alloc();
+    // The last picture converted: a picture given again (the same QImage) is not converted again.
+    AVFrame* converted = av_frame_alloc();
+    qint64 convertedKey = 0;
     AVPacket* packet = av_packet_alloc();
-    bool ok = scaler != nullptr && frame != nullptr && packet != nullptr;
+    bool ok = scaler != nullptr && frame != nullptr && converted != nullptr && packet != nullptr;
     auto drain = [&] {
         while (ok && avcodec_receive_packet(codec, packet) == 0) {
             av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
@@ -61,14 +64,20 @@ AviResult WriteAvi(const QString& path, const AviSpec& spec, std::string* error)
     for (int i = 0; ok && i < spec.frameCount; ++i) {
         QImage picture = spec.picture(i).convertToFormat(QImage::Format_RGB32);
         if (picture.size() != QSize(spec.width, spec.height)) picture = picture.scaled(spec.width, spec.height);
-        frame->format = spec.encoding.pixels;
-        frame->width = spec.width;
-        frame->height = spec.height;
-        ok = av_frame_get_buffer(frame, 0) >= 0;
+        if (i == 0 || picture.cacheKey() != convertedKey) {
+            av_frame_unref(converted);
+            converted->format = spec.encoding.pixels;
+            converted->width = spec.width;
+            converted->height = spec.height;
+            ok = av_frame_get_buffer(converted, 0) >= 0;
+            if (!ok) break;
+            const uint8_t* source[1] = {picture.constBits()};
+            const int sourceLine[1] = {static_cast<int>(picture.bytesPerLine())};
+            sws_scale(scaler, source, sourceLine, 0, spec.height, converted->data, converted->linesize);
+            convertedKey = picture.cacheKey();
+        }
+        ok = av_frame_ref(frame, converted) >= 0;
         if (!ok) break;
-        const uint8_t* source[1] = {picture.constBits()};
-        const int sourceLine[1] = {static_cast<int>(picture.bytesPerLine())};
-        sws_scale(scaler, source, sourceLine, 0, spec.height, frame->data, frame->linesize);
         frame->pts = i;
         ok = avcodec_send_frame(codec, frame) >= 0;
         av_frame_unref(frame);
@@ -78,9 +87,26 @@ AviResult WriteAvi(const QString& path, const AviSpec& spec, std::string* error)
     drain();
     if (ok) ok = av_write_trailer(format) >= 0;
     av_packet_free(&packet);
+    av_frame_free(&converted);
     av_frame_free(&frame);
     sws_freeContext(scaler);
     return ok ? AviResult::Written : fail("encoding or writing failed");
+}
+
+int AviKeyFrames(const QString& path) {
+    AVFormatContext* format = nullptr;
+    const QByteArray file = QFile::encodeName(path);
+    if (avformat_open_input(&format, file.constData(), nullptr, nullptr) < 0) return -1;
+    const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    AVPacket* packet = av_packet_alloc();
+    int keys = stream < 0 || packet == nullptr ? -1 : 0;
+    while (keys >= 0 && av_read_frame(format, packet) >= 0) {
+        if (packet->stream_index == stream && (packet->flags & AV_PKT_FLAG_KEY) != 0) ++keys;
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&format);
+    return keys;
 }
 
 }  // namespace glimora::test

@@ -26,6 +26,12 @@ inline constexpr AviEncoding kAviRaw{"rawvideo", AV_PIX_FMT_BGR24, 1, 0};
 inline constexpr AviEncoding kAviMjpeg{"mjpeg", AV_PIX_FMT_YUVJ420P, 1, 0};
 inline constexpr AviEncoding kAviMpeg4{"mpeg4", AV_PIX_FMT_YUV420P, 12, 0};
 inline constexpr AviEncoding kAviMpeg4BFrames{"mpeg4", AV_PIX_FMT_YUV420P, 12, 2};
+// A predicted codec as cameras and converters write it: a key frame every 300 pictures.
+inline constexpr AviEncoding kAviMpeg4LongGop{"mpeg4", AV_PIX_FMT_YUV420P, 300, 0};
+// Lossless and keyed, of the picture as 4:2:0 YUV; and DV, which takes only its own picture
+// sizes and rates (720 x 576 at 25 a second, 4:2:0).
+inline constexpr AviEncoding kAviFfv1{"ffv1", AV_PIX_FMT_YUV420P, 1, 0};
+inline constexpr AviEncoding kAviDv{"dvvideo", AV_PIX_FMT_YUV420P, 1, 0};
 
 struct AviSpec {
     AviEncoding encoding;
@@ -35,6 +41,8 @@ struct AviSpec {
     int height;
     // Picture of frame i, any size and format: it is scaled to width × height.
     std::function<QImage(int)> picture;
+    // The pictures come framesPerSecond / rateDivisor a second.
+    int rateDivisor = 1;
 };
 
 enum class AviResult {
@@ -45,5 +53,9 @@ enum class AviResult {
 
 // Writes the video to `path`. On failure `error` (when given) says what went wrong.
 AviResult WriteAvi(const QString& path, const AviSpec& spec, std::string* error = nullptr);
+
+// The packets of the file's first video stream that are key frames, as FFmpeg reads them; -1
+// when the file cannot be read.
+int AviKeyFrames(const QString& path);
 
 }  // namespace glimora::test

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "editions/colour/greyEncoder.h"
+#include "editions/colour/uploadWireRgb.h"
 #include "editions/edition48.h"
 #include "editions/edition96.h"
 #include "imaging/animationDecoder.h"
@@ -35,21 +36,22 @@ int Usage() {
     return 2;
 }
 
-// What an edition decodes and encodes: the size its still pictures are stretched to and its
-// frame encoder's cross.
+// What an edition decodes and encodes: the size its still pictures are stretched to, the most
+// frames its upload holds (a longer video is refused), and its frame encoder's cross.
 struct Edition {
     int FrameSize;
+    int MaxFrames;
     const CrossGeometry* Cross;
     bool Colour;
 };
 
 bool EditionNamed(const QByteArray& name, Edition& edition) {
     if (name == "48")
-        edition = {kCross48.Size, &kCross48, false};
+        edition = {kCross48.Size, kUpload48.MaxFrames, &kCross48, false};
     else if (name == "96")
-        edition = {kCross96.Size, &kCross96, false};
+        edition = {kCross96.Size, kUpload96.MaxFrames, &kCross96, false};
     else if (name == "48c")
-        edition = {kCross48.Size, &kCross48, true};
+        edition = {kCross48.Size, kUploadRgb.MaxFrames, &kCross48, true};
     else
         return false;
     return true;
@@ -94,7 +96,7 @@ bool WriteFile(const QString& path, const QByteArray& bytes) {
 
 int Run(int argc, char** argv) {
     QStringList positional;
-    Edition edition{kCross48.Size, &kCross48, false};
+    Edition edition{kCross48.Size, kUpload48.MaxFrames, &kCross48, false};
     bool led = false;
     bool gray = false;
     for (int i = 1; i < argc; ++i) {
@@ -125,7 +127,8 @@ int Run(int argc, char** argv) {
 
     Tgifinfo cache;
     try {
-        DecodeAnimationFile(cache, kFirstAnimationSlot, file.absolutePath(), file.fileName(), edition.FrameSize);
+        DecodeAnimationFile(cache, kFirstAnimationSlot, file.absolutePath(), file.fileName(), edition.FrameSize,
+                            edition.MaxFrames);
     } catch (const MediaError& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

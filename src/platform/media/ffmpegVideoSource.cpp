@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -102,6 +103,15 @@ Notice FfmpegReason(int code) {
     return Notice(QString::fromUtf8(text));
 }
 
+// Empty when a video of `durationMs` gives at most maxFrames frames, else the reason: its length,
+// the frames it gives and the limit.
+Notice LengthProblem(qint64 durationMs, int maxFrames) {
+    const int frames = VideoFrameCount(durationMs);
+    if (frames <= maxFrames) return {};
+    return Notice(NoticeId::VideoTooLong, {QString::number(durationMs / 1000), QString::number(durationMs % 1000 / 100),
+                                           QString::number(frames), QString::number(maxFrames)});
+}
+
 // Empty when a video picture of width x height is within the video budget, else the reason.
 Notice VideoSizeProblem(int64_t width, int64_t height) {
     const std::initializer_list<Notice> size = {QString::number(width), QString::number(height)};
@@ -137,7 +147,9 @@ int ReadHead(const QString& path, std::vector<uint8_t>& head) {
 
 class FfmpegVideoSource final : public VideoSource {
 public:
-    FfmpegVideoSource(const QString& path, int pictureSize) : path_(path), size_(pictureSize) {
+    FfmpegVideoSource(const QString& path, int pictureSize, int maxFrames)
+        : path_(path), size_(pictureSize), maxFrames_(maxFrames) {
+        if (maxFrames_ < 1) throw std::invalid_argument("a video's frame limit must be 1 or more");
         if (size_ <= 0 || size_ > kMaxVideoSide)
             throw Failure(NoticeId::CannotOpenVideo, Notice(NoticeId::VideoPictureSize, {QString::number(size_)}));
         packet_.reset(av_packet_alloc());
@@ -158,7 +170,8 @@ public:
         const int64_t target = AddSaturating(startPts_, av_rescale_q_rnd(std::clamp<qint64>(ms, 0, kMaxTimeMs),
                                                                          kMilliseconds, timeBase_, AV_ROUND_DOWN));
         const int64_t forwardLimit = av_rescale_q(kForwardDecodeMs, kMilliseconds, timeBase_);
-        const int64_t from = haveCurrent_ ? currentPts_ : startPts_;
+        // The decoder stands at the frame after the current one when it holds it.
+        const int64_t from = haveNext_ ? nextPts_ : haveCurrent_ ? currentPts_ : startPts_;
         // Past the end of the stream nothing is left to decode: the last frame stays.
         const bool forward =
             positioned_ && target >= lastTarget_ && (ended_ || SubtractSaturating(target, from) <= forwardLimit);
@@ -177,6 +190,11 @@ private:
     }
 
     [[noreturn]] void Fail(NoticeId what, int code) const { throw Failure(what, FfmpegReason(code)); }
+
+    MediaError UnsupportedFormat(AVPixelFormat format) const {
+        return Failure(NoticeId::CannotReadVideo,
+                       Notice(NoticeId::VideoPixelFormat, {QString::fromUtf8(av_get_pix_fmt_name(format))}));
+    }
 
     // FFmpeg recognises content, not names: a picture format (a GIF, a PNG, ...) would open as a
     // "video" of one huge frame. Only what FFmpeg itself tells for an AVI container is opened.
@@ -220,14 +238,25 @@ private:
         if (result < 0) Fail(openFailed, result);
         format_.reset(raw);
 
-        // The headers' picture sizes, before the stream search decodes anything.
+        // The headers' picture sizes and lengths, before the stream search decodes anything. A video
+        // too long for the signs is refused here when every video stream of the file says so.
+        Notice tooLong;
+        bool anyShortEnough = false;
         for (unsigned i = 0; i < raw->nb_streams; ++i) {
-            const AVCodecParameters* parameters = raw->streams[i]->codecpar;
-            if (parameters->codec_type != AVMEDIA_TYPE_VIDEO || (parameters->width == 0 && parameters->height == 0))
-                continue;
-            if (const Notice problem = VideoSizeProblem(parameters->width, parameters->height); !problem.IsEmpty())
-                throw Failure(openFailed, problem);
+            const AVStream* stream = raw->streams[i];
+            const AVCodecParameters* parameters = stream->codecpar;
+            if (parameters->codec_type != AVMEDIA_TYPE_VIDEO) continue;
+            if (parameters->width != 0 || parameters->height != 0)
+                if (const Notice problem = VideoSizeProblem(parameters->width, parameters->height); !problem.IsEmpty())
+                    throw Failure(openFailed, problem);
+            const qint64 declaredMs = StreamDurationMs(*stream);
+            Notice problem = declaredMs > 0 ? LengthProblem(declaredMs, maxFrames_) : Notice();
+            if (problem.IsEmpty())
+                anyShortEnough = true;
+            else if (tooLong.IsEmpty())
+                tooLong = std::move(problem);
         }
+        if (!anyShortEnough && !tooLong.IsEmpty()) throw Failure(openFailed, tooLong);
         std::vector<AVDictionary*> streamOptions(raw->nb_streams, nullptr);
         for (AVDictionary*& streamOption : streamOptions) DecoderOptions(&streamOption);
         result = avformat_find_stream_info(raw, streamOptions.empty() ? nullptr : streamOptions.data());
@@ -259,13 +288,8 @@ private:
         result = avcodec_parameters_to_context(codec_.get(), parameters);
         if (result < 0) Fail(openFailed, result);
         codec_->pkt_timebase = stream->time_base;
-        // The sign reads at most size_ x size_ points of a picture: a decoder that can decode at a
-        // half, quarter or eighth of the size does so while the picture stays at least that large.
-        int lowres = 0;
-        while (lowres < decoder->max_lowres && (parameters->width >> (lowres + 1)) >= size_ &&
-               (parameters->height >> (lowres + 1)) >= size_)
-            ++lowres;
-        codec_->lowres = lowres;
+        // Every picture is decoded at its full size: the sign shows points of the picture, which a
+        // decoder's reduced sizes would average over blocks (and, for predicted pictures, drift).
         AVDictionary* codecOptions = nullptr;
         DecoderOptions(&codecOptions);
         result = avcodec_open2(codec_.get(), decoder, &codecOptions);
@@ -275,14 +299,13 @@ private:
         timeBase_ = stream->time_base;
         if (timeBase_.num <= 0 || timeBase_.den <= 0) timeBase_ = AVRational{1, AV_TIME_BASE};
         startPts_ = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
-        if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
-            durationMs_ = av_rescale_q(stream->duration, timeBase_, kMilliseconds);
-        else if (raw->duration != AV_NOPTS_VALUE && raw->duration > 0)
-            durationMs_ = av_rescale_q(raw->duration, AV_TIME_BASE_Q, kMilliseconds);
-        else
-            durationMs_ = 0;
-        durationMs_ = std::clamp<qint64>(durationMs_, 0, kMaxTimeMs);
-        CheckDecodingCost(*stream);
+        durationMs_ = StreamDurationMs(*stream);
+        if (durationMs_ == 0 && raw->duration != AV_NOPTS_VALUE && raw->duration > 0)
+            durationMs_ = std::clamp<qint64>(av_rescale_q(raw->duration, AV_TIME_BASE_Q, kMilliseconds), 0, kMaxTimeMs);
+        if (const Notice problem = LengthProblem(durationMs_, maxFrames_); !problem.IsEmpty())
+            throw Failure(openFailed, problem);
+        frames_ = VideoFrameCount(durationMs_);
+        headerPixels_ = int64_t{parameters->width} * parameters->height;
 
         ResetDecoding();
         // Right after opening, decoding goes forward from the start.
@@ -290,25 +313,34 @@ private:
         lastTarget_ = std::numeric_limits<int64_t>::min();
     }
 
-    // What decoding the whole length at the header's frame rate would cost, refused when it is
-    // past the work budget before a frame is decoded. A file that lies is stopped by Spend().
-    void CheckDecodingCost(const AVStream& stream) const {
-        AVRational rate = stream.avg_frame_rate;
-        if (rate.num <= 0 || rate.den <= 0) rate = stream.r_frame_rate;
-        if (rate.num <= 0 || rate.den <= 0) return;
-        const double frames = static_cast<double>(durationMs_) / 1000.0 * av_q2d(rate);
-        const double pixels = static_cast<double>(stream.codecpar->width) * stream.codecpar->height;
-        if (frames * pixels > static_cast<double>(kMaxVideoWork))
-            throw Failure(NoticeId::CannotOpenVideo,
-                          Notice(NoticeId::VideoTooManyPictures,
-                                 {QString::number(static_cast<qint64>(frames)), QString::number(stream.codecpar->width),
-                                  QString::number(stream.codecpar->height)}));
+    // The stream's length in milliseconds as its header gives it; 0 when it does not tell.
+    static qint64 StreamDurationMs(const AVStream& stream) {
+        if (stream.duration == AV_NOPTS_VALUE || stream.duration <= 0) return 0;
+        const AVRational base =
+            stream.time_base.num > 0 && stream.time_base.den > 0 ? stream.time_base : AV_TIME_BASE_Q;
+        return std::clamp<qint64>(av_rescale_q(stream.duration, base, kMilliseconds), 0, kMaxTimeMs);
     }
 
-    // Counts what reading and decoding cost, over every seek and reopen of the file.
-    void Spend(int64_t units) {
-        work_ += units;
-        if (work_ > kMaxVideoWork) throw Failure(NoticeId::CannotReadVideo, Notice(NoticeId::VideoOverBudget));
+    // Counts the bytes a read, a seek or a reopening of the file costs, over the source's life;
+    // see kVideoPicturesPerFrame.
+    void SpendReading(int64_t bytes) {
+        read_ += bytes;
+        CheckCost();
+    }
+
+    // Counts a picture decoded, at its size.
+    void SpendPicture(const AVFrame& frame) {
+        ++pictures_;
+        decodedPixels_ = std::max(decodedPixels_, int64_t{std::max(frame.width, 0)} * std::max(frame.height, 0));
+        CheckCost();
+    }
+
+    // The pictures decoded and the bytes read against what the video's frames justify.
+    void CheckCost() const {
+        const int64_t pictures = (int64_t{frames_} + 1) * kVideoPicturesPerFrame;
+        const int64_t pixels = std::min(decodedPixels_ > 0 ? decodedPixels_ : headerPixels_, int64_t{kMaxVideoPixels});
+        if (pictures_ > pictures || read_ > pictures * kReadBytesPerPixel * pixels + kReadAllowance)
+            throw Failure(NoticeId::CannotReadVideo, Notice(NoticeId::VideoOverBudget));
     }
 
     void ResetDecoding() {
@@ -320,14 +352,14 @@ private:
     }
 
     void Seek(int64_t target) {
-        Spend(kSeekCost);
+        SpendReading(kSeekCost);
         const int64_t seekTo = KeyFrameSearchTime(target);
         avcodec_flush_buffers(codec_.get());
         ResetDecoding();
         if (avformat_seek_file(format_.get(), stream_, std::numeric_limits<int64_t>::min(), seekTo, seekTo, 0) < 0) {
             // Some files cannot seek, or have no key frame before the time: read them from the
             // start again.
-            Spend(kReopenCost);
+            SpendReading(kReopenCost);
             codec_.reset();
             format_.reset();
             OpenInput();
@@ -373,9 +405,9 @@ private:
         while (!ended_) {
             int result = avcodec_receive_frame(codec_.get(), frame);
             if (result == 0) {
-                // The decoder's own limit holds each picture to the budget; a picture of another
-                // size than the header's still costs what it holds.
-                Spend(int64_t{std::max(frame->width, 0)} * std::max(frame->height, 0));
+                // The decoder's own limit holds each picture to the size budget; a picture of
+                // another size than the header's counts at its own size.
+                SpendPicture(*frame);
                 return true;
             }
             if (result == AVERROR_EOF) break;
@@ -398,7 +430,7 @@ private:
             }
             // Every packet read costs at least a little, so that a file of countless empty or
             // broken packets ends too.
-            Spend(std::max(int64_t{packet->size}, kPacketCost));
+            SpendReading(std::max(int64_t{packet->size}, kPacketCost));
             if (packet->stream_index == stream_)
                 havePacket_ = true;
             else
@@ -412,10 +444,9 @@ private:
         if (result < 0 && result != AVERROR_INVALIDDATA) Fail(NoticeId::CannotDecodeVideo, result);
     }
 
-    // The frame sampled onto size_ x size_ points by the one nearest-neighbour rule: only the
-    // rows read are converted to RGB, one at a time, and of each the columns read are kept. The
-    // frame of the last picture gives that picture again: a still video of any length costs one
-    // conversion.
+    // The frame sampled onto size_ x size_ points by the one nearest-neighbour rule; only those
+    // points are converted to RGB. The frame of the last picture gives that picture again: a still
+    // video of any length costs one conversion.
     QImage Picture(const AVFrame* frame, int64_t serial) {
         if (serial == pictureSerial_ && !picture_.isNull()) return picture_;
         QImage image = SampledPicture(frame);
@@ -432,57 +463,124 @@ private:
             throw Failure(readFailed, problem);
         bool fullRange = false;
         const auto source = WithoutFullRange(static_cast<AVPixelFormat>(frame->format), fullRange);
+        fullRange = fullRange || frame->color_range == AVCOL_RANGE_JPEG;
         const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(source);
+        if (descriptor == nullptr) throw UnsupportedFormat(source);
+        if (columnsWidth_ != width) {
+            columns_.resize(static_cast<size_t>(size_));
+            for (int x = 0; x < size_; ++x) columns_[static_cast<size_t>(x)] = NearestSource(x, width, size_);
+            columnsWidth_ = width;
+        }
+        QImage image(size_, size_, QImage::Format_RGB32);
+        if (image.isNull()) Fail(readFailed, AVERROR(ENOMEM));
+        if (PlanarYuv8(descriptor))
+            GatherPoints(frame, *descriptor, fullRange, image);
+        else
+            ConvertRows(frame, source, *descriptor, fullRange, image);
+        // Alpha in the video is not shown; the picture is opaque.
+        for (int y = 0; y < size_; ++y) {
+            auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < size_; ++x) out[x] |= 0xff000000u;
+        }
+        return image;
+    }
+
+    // Three planes of 8-bit samples, luma and two chroma: what nearly every codec of an AVI gives.
+    static bool PlanarYuv8(const AVPixFmtDescriptor* descriptor) {
+        if (descriptor == nullptr || descriptor->nb_components != 3 ||
+            (descriptor->flags & AV_PIX_FMT_FLAG_PLANAR) == 0 ||
+            (descriptor->flags &
+             (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_BAYER | AV_PIX_FMT_FLAG_HWACCEL)) != 0)
+            return false;
+        for (int c = 0; c < 3; ++c) {
+            const AVComponentDescriptor& component = descriptor->comp[c];
+            if (component.plane != c || component.depth != 8 || component.step != 1 || component.shift != 0 ||
+                component.offset != 0)
+                return false;
+        }
+        return true;
+    }
+
+    // Planar 8-bit YUV: the samples of the points read are gathered, each point with the chroma
+    // sample it lies on, and the size_ x size_ points converted at once.
+    void GatherPoints(const AVFrame* frame, const AVPixFmtDescriptor& descriptor, bool fullRange, QImage& image) {
+        const size_t points = static_cast<size_t>(size_) * static_cast<size_t>(size_);
+        points_.resize(3 * points);
+        for (int y = 0; y < size_; ++y) {
+            const int row = NearestSource(y, frame->height, size_);
+            const int chromaRow = row >> descriptor.log2_chroma_h;
+            const uint8_t* luma = frame->data[0] + static_cast<ptrdiff_t>(row) * frame->linesize[0];
+            const uint8_t* blue = frame->data[1] + static_cast<ptrdiff_t>(chromaRow) * frame->linesize[1];
+            const uint8_t* red = frame->data[2] + static_cast<ptrdiff_t>(chromaRow) * frame->linesize[2];
+            uint8_t* out = points_.data() + static_cast<size_t>(y) * static_cast<size_t>(size_);
+            for (int x = 0; x < size_; ++x) {
+                const int column = columns_[static_cast<size_t>(x)];
+                const int chromaColumn = column >> descriptor.log2_chroma_w;
+                out[x] = luma[column];
+                out[points + static_cast<size_t>(x)] = blue[chromaColumn];
+                out[2 * points + static_cast<size_t>(x)] = red[chromaColumn];
+            }
+        }
+        Converter& converter = pointConverter_;
+        if (!converter.scaler) {
+            converter.scaler.reset(sws_getContext(size_, size_, AV_PIX_FMT_YUV444P, size_, size_, AV_PIX_FMT_RGB32,
+                                                  SWS_POINT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr));
+            if (!converter.scaler) Fail(NoticeId::CannotReadVideo, AVERROR(ENOMEM));
+        }
+        UseFrameColours(converter, frame, AV_PIX_FMT_YUV444P, fullRange);
+        const uint8_t* planes[4] = {points_.data(), points_.data() + points, points_.data() + 2 * points, nullptr};
+        const int lines[4] = {size_, size_, size_, 0};
+        uint8_t* rows[4] = {image.bits(), nullptr, nullptr, nullptr};
+        const int rowLines[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
+        if (sws_scale(converter.scaler.get(), planes, lines, 0, size_, rows, rowLines) != size_)
+            throw Failure(NoticeId::CannotReadVideo, Notice(NoticeId::VideoCannotConvert));
+    }
+
+    // Any other format: each row read is converted whole, and of it the columns read are kept.
+    void ConvertRows(const AVFrame* frame, AVPixelFormat source, const AVPixFmtDescriptor& descriptor, bool fullRange,
+                     QImage& image) {
+        const NoticeId readFailed = NoticeId::CannotReadVideo;
+        const int width = frame->width;
+        Converter& converter = rowConverter_;
         // Bayer patterns are converted from pairs of rows, and hardware frames are not in memory.
-        const bool rowByRow =
-            descriptor != nullptr && (descriptor->flags & (AV_PIX_FMT_FLAG_BAYER | AV_PIX_FMT_FLAG_HWACCEL)) == 0;
-        if (rowByRow && (!scaler_ || width != scalerWidth_ || source != scalerFormat_)) {
-            scaler_.reset(sws_getContext(width, 1, source, width, 1, AV_PIX_FMT_RGB32, SWS_BILINEAR | SWS_ACCURATE_RND,
-                                         nullptr, nullptr, nullptr));
-            scalerWidth_ = width;
-            scalerFormat_ = source;
-            coloursSpace_ = coloursRange_ = -1;
+        const bool rowByRow = (descriptor.flags & (AV_PIX_FMT_FLAG_BAYER | AV_PIX_FMT_FLAG_HWACCEL)) == 0;
+        if (rowByRow && (!converter.scaler || width != converter.width || source != converter.format)) {
+            converter = Converter();
+            converter.scaler.reset(sws_getContext(width, 1, source, width, 1, AV_PIX_FMT_RGB32,
+                                                  SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr));
+            converter.width = width;
+            converter.format = source;
             av_freep(&row_);
             // swscale may write a little past the row.
             row_ = static_cast<uint8_t*>(av_malloc(static_cast<size_t>(width) * 4 + 64));
             if (row_ == nullptr) {
-                scaler_.reset();
+                converter.scaler.reset();
                 Fail(readFailed, AVERROR(ENOMEM));
             }
-            columns_.resize(static_cast<size_t>(size_));
-            for (int x = 0; x < size_; ++x) columns_[static_cast<size_t>(x)] = NearestSource(x, width, size_);
         }
-        if (!rowByRow || !scaler_)
-            throw Failure(readFailed,
-                          Notice(NoticeId::VideoPixelFormat, {QString::fromUtf8(av_get_pix_fmt_name(source))}));
-        UseFrameColours(frame, source, fullRange || frame->color_range == AVCOL_RANGE_JPEG);
-        // Each row read is converted whole.
-        Spend(int64_t{size_} * width);
+        if (!rowByRow || !converter.scaler) throw UnsupportedFormat(source);
+        UseFrameColours(converter, frame, source, fullRange);
 
-        QImage image(size_, size_, QImage::Format_RGB32);
-        if (image.isNull()) Fail(readFailed, AVERROR(ENOMEM));
-        const bool palette = (descriptor->flags & AV_PIX_FMT_FLAG_PAL) != 0;
+        const bool palette = (descriptor.flags & AV_PIX_FMT_FLAG_PAL) != 0;
         const int rowStride = FFALIGN(width * 4, 64);
         for (int y = 0; y < size_; ++y) {
-            const int sourceRow = NearestSource(y, height, size_);
+            const int sourceRow = NearestSource(y, frame->height, size_);
             const uint8_t* planes[4] = {};
             for (int p = 0; p < 4; ++p) {
                 if (frame->data[p] == nullptr) continue;
                 // Planes 1 and 2 hold the chroma, which may have fewer rows; a palette is whole.
-                const int row = p == 1 || p == 2 ? sourceRow >> descriptor->log2_chroma_h : sourceRow;
+                const int row = p == 1 || p == 2 ? sourceRow >> descriptor.log2_chroma_h : sourceRow;
                 planes[p] = palette && p == 1 ? frame->data[p]
                                               : frame->data[p] + static_cast<ptrdiff_t>(row) * frame->linesize[p];
             }
             uint8_t* rows[4] = {row_, nullptr, nullptr, nullptr};
             const int rowLines[4] = {rowStride, 0, 0, 0};
-            if (sws_scale(scaler_.get(), planes, frame->linesize, 0, 1, rows, rowLines) != 1)
+            if (sws_scale(converter.scaler.get(), planes, frame->linesize, 0, 1, rows, rowLines) != 1)
                 throw Failure(readFailed, Notice(NoticeId::VideoCannotConvert));
             const auto* in = reinterpret_cast<const QRgb*>(row_);
             auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-            // Alpha in the video is not shown; the picture is opaque.
-            for (int x = 0; x < size_; ++x) out[x] = in[columns_[static_cast<size_t>(x)]] | 0xff000000u;
+            for (int x = 0; x < size_; ++x) out[x] = in[columns_[static_cast<size_t>(x)]];
         }
-        return image;
     }
 
     // gfx's nearest-neighbour rule, which every stretch of the program uses.
@@ -491,45 +589,63 @@ private:
                                 (2 * static_cast<int64_t>(destLength)));
     }
 
+    // A conversion to RGB and the colour set-up last given to it.
+    struct Converter {
+        ScalerPtr scaler;
+        int width = 0;
+        AVPixelFormat format = AV_PIX_FMT_NONE;
+        int space = -1;
+        int range = -1;
+    };
+
     // YUV pictures carry their own matrix (BT.601, BT.709, ...) and range; swscale assumes
     // BT.601 limited range unless told.
-    void UseFrameColours(const AVFrame* frame, AVPixelFormat source, bool fullRange) {
+    static void UseFrameColours(Converter& converter, const AVFrame* frame, AVPixelFormat source, bool fullRange) {
         const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(source);
         if (descriptor == nullptr || (descriptor->flags & AV_PIX_FMT_FLAG_RGB) != 0 || descriptor->nb_components < 3)
             return;
         int space = frame->colorspace;
         if (space == AVCOL_SPC_RGB || space == AVCOL_SPC_UNSPECIFIED) space = SWS_CS_DEFAULT;
-        if (space == coloursSpace_ && (fullRange ? 1 : 0) == coloursRange_) return;
+        if (space == converter.space && (fullRange ? 1 : 0) == converter.range) return;
 
         int* sourceTable = nullptr;
         int* destinationTable = nullptr;
         int sourceRange = 0, destinationRange = 0, brightness = 0, contrast = 0, saturation = 0;
-        if (sws_getColorspaceDetails(scaler_.get(), &sourceTable, &sourceRange, &destinationTable, &destinationRange,
-                                     &brightness, &contrast, &saturation) < 0)
+        if (sws_getColorspaceDetails(converter.scaler.get(), &sourceTable, &sourceRange, &destinationTable,
+                                     &destinationRange, &brightness, &contrast, &saturation) < 0)
             return;
-        sws_setColorspaceDetails(scaler_.get(), sws_getCoefficients(space), fullRange ? 1 : 0, destinationTable,
-                                 destinationRange, brightness, contrast, saturation);
-        coloursSpace_ = space;
-        coloursRange_ = fullRange ? 1 : 0;
+        sws_setColorspaceDetails(converter.scaler.get(), sws_getCoefficients(space), fullRange ? 1 : 0,
+                                 destinationTable, destinationRange, brightness, contrast, saturation);
+        converter.space = space;
+        converter.range = fullRange ? 1 : 0;
     }
 
     static constexpr const char* kContainer = "avi";
     // What reading one packet costs at least, a seek, and reading the file from its start again
-    // (the stream search reads and decodes its first megabytes), in the units of Spend (pixels,
-    // bytes).
+    // (the stream search reads and decodes its first megabytes), in bytes read.
     static constexpr int64_t kPacketCost = 1024;
     static constexpr int64_t kSeekCost = 64 * 1024;
     static constexpr int64_t kReopenCost = 4 * 1024 * 1024;
+    // Bytes read allowed per picture allowed and pixel: an uncompressed picture of 32-bit pixels;
+    // and besides, what opening and a few reopenings read.
+    static constexpr int64_t kReadBytesPerPixel = 4;
+    static constexpr int64_t kReadAllowance = 4 * kReopenCost;
 
     QString path_;
     int size_;
+    int maxFrames_;
     FormatPtr format_;
     CodecPtr codec_;
     int stream_ = -1;
     AVRational timeBase_{1, AV_TIME_BASE};
     int64_t startPts_ = 0;
     qint64 durationMs_ = 0;
-    int64_t work_ = 0;
+    // What reading the video may cost follows from its frames and its pictures' size.
+    int frames_ = 1;
+    int64_t headerPixels_ = 0;
+    int64_t decodedPixels_ = 0;  // of the largest picture decoded; 0 before the first
+    int64_t pictures_ = 0;
+    int64_t read_ = 0;
 
     PacketPtr packet_;
     bool havePacket_ = false;
@@ -552,21 +668,21 @@ private:
     QImage picture_;
     int64_t pictureSerial_ = 0;
 
-    // Converts one row of the picture's width.
-    ScalerPtr scaler_;
-    int scalerWidth_ = 0;
-    AVPixelFormat scalerFormat_ = AV_PIX_FMT_NONE;
-    // The colour set-up last given to scaler_.
-    int coloursSpace_ = -1;
-    int coloursRange_ = -1;
-    uint8_t* row_ = nullptr;
+    // The columns of the picture read, for a picture columnsWidth_ wide.
     std::vector<int> columns_;
+    int columnsWidth_ = -1;
+    // The points read of planar 8-bit YUV, plane after plane, and their conversion.
+    std::vector<uint8_t> points_;
+    Converter pointConverter_;
+    // Any other format: one row of the picture's width at a time.
+    Converter rowConverter_;
+    uint8_t* row_ = nullptr;
 };
 
 }  // namespace
 
-extern "C" GLIMORA_VIDEO_MODULE_EXPORT VideoSource* GlimoraOpenVideoSource(const QString& path, int pictureSize,
-                                                                           Notice* error) {
+extern "C" GLIMORA_VIDEO_MODULE_EXPORT VideoSource* GlimoraOpenVideoSource2(const QString& path, int pictureSize,
+                                                                            int maxFrames, Notice* error) {
     static const bool quiet = [] {
         // The reasons reach the user in the errors raised; FFmpeg's own log would only add noise
         // on the terminal.
@@ -576,7 +692,7 @@ extern "C" GLIMORA_VIDEO_MODULE_EXPORT VideoSource* GlimoraOpenVideoSource(const
     (void)quiet;
     // Only the source's own refusals come back as text; anything else is a fault and propagates.
     try {
-        return new FfmpegVideoSource(path, pictureSize);
+        return new FfmpegVideoSource(path, pictureSize, maxFrames);
     } catch (const MediaError& failure) {
         *error = failure.Message();
     }

@@ -19,9 +19,11 @@ class Notice;
 class VideoSource;
 
 // The one routine the module exports: a new source over `path` giving pictures of
-// pictureSize × pictureSize, or null with the reason (naming the file) in `error`.
-using OpenVideoSourceFunction = VideoSource* (*)(const QString& path, int pictureSize, Notice* error);
-inline constexpr const char* kOpenVideoSourceSymbol = "GlimoraOpenVideoSource";
+// pictureSize × pictureSize of a video of at most maxFrames frames, or null with the reason
+// (naming the file) in `error`. Its name changes with its parameters, so that a module left from
+// an older build is refused instead of called wrongly.
+using OpenVideoSourceFunction = VideoSource* (*)(const QString& path, int pictureSize, int maxFrames, Notice* error);
+inline constexpr const char* kOpenVideoSourceSymbol = "GlimoraOpenVideoSource2";
 
 // A loader of the video module from the first of its candidate files that loads. Loading is
 // tried once, on the first Open; the module then stays loaded for the process's life.
@@ -30,9 +32,9 @@ public:
     explicit VideoModule(QStringList candidates);
     ~VideoModule();
 
-    // Opens the video with the module. Throws MediaError naming the file when the module cannot be
-    // loaded or the video cannot be opened.
-    std::unique_ptr<VideoSource> Open(const QString& path, int pictureSize);
+    // Opens the video with the module, as OpenVideoSource does. Throws MediaError naming the file
+    // when the module cannot be loaded or the video cannot be opened.
+    std::unique_ptr<VideoSource> Open(const QString& path, int pictureSize, int maxFrames);
 
     // The module beside the running program, then the one the build made.
     static QStringList DefaultCandidates();

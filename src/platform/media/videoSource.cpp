@@ -5,8 +5,6 @@
 #include <QFileInfo>
 #include <QLibrary>
 
-#include <algorithm>
-#include <limits>
 #include <vector>
 
 #include "platform/media/mediaError.h"
@@ -14,18 +12,11 @@
 
 namespace glimora {
 
-int VideoFrameCount(qint64 durationMs) {
-    const qint64 steps = durationMs / kVideoFrameStepMs;
-    return static_cast<int>(std::clamp<qint64>(steps, 1, std::numeric_limits<int>::max()));
-}
-
-qint64 VideoFrameTimeMs(int frame) { return qint64{frame} * kVideoFrameStepMs; }
-
 VideoModule::VideoModule(QStringList candidates) : candidates_(std::move(candidates)) {}
 
 VideoModule::~VideoModule() = default;
 
-std::unique_ptr<VideoSource> VideoModule::Open(const QString& path, int pictureSize) {
+std::unique_ptr<VideoSource> VideoModule::Open(const QString& path, int pictureSize, int maxFrames) {
     if (!tried_) {
         tried_ = true;
         std::vector<Notice> reasons;
@@ -51,7 +42,7 @@ std::unique_ptr<VideoSource> VideoModule::Open(const QString& path, int pictureS
     if (open_ == nullptr)
         throw MediaError(Notice(NoticeId::VideoSupportMissing, {QDir::toNativeSeparators(path), problem_}));
     Notice error;
-    std::unique_ptr<VideoSource> source(open_(path, pictureSize, &error));
+    std::unique_ptr<VideoSource> source(open_(path, pictureSize, maxFrames, &error));
     if (!source) throw MediaError(error);
     return source;
 }
@@ -71,8 +62,8 @@ VideoModule& VideoModule::Default() {
     return module;
 }
 
-std::unique_ptr<VideoSource> OpenVideoSource(const QString& path, int pictureSize) {
-    return VideoModule::Default().Open(path, pictureSize);
+std::unique_ptr<VideoSource> OpenVideoSource(const QString& path, int pictureSize, int maxFrames) {
+    return VideoModule::Default().Open(path, pictureSize, maxFrames);
 }
 
 }  // namespace glimora

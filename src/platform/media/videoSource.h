@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QString>
 
+#include <limits>
 #include <memory>
 
 namespace glimora {
@@ -19,10 +20,11 @@ public:
 
     // The picture shown at `ms` from the start, as QImage::Format_RGB32 of the size given at
     // opening, square: the last frame whose presentation time is at or before `ms`, sampled by
-    // the nearest-neighbour rule of every stretch. Before the first frame this is the first frame,
-    // past the end the last one. Throws MediaError naming the file when no picture can be
-    // decoded, a picture is over the budget, or the decoding so far has cost more than
-    // kMaxVideoWork.
+    // the nearest-neighbour rule of every stretch from the picture decoded at its full size.
+    // Before the first frame this is the first frame, past the end the last one. Throws
+    // MediaError naming the file when no picture can be decoded, a picture is over the budget, or
+    // the decoding so far has cost more than the video's length justifies (see
+    // kVideoPicturesPerFrame).
     virtual QImage PictureAt(qint64 ms) = 0;
 };
 
@@ -30,26 +32,35 @@ public:
 // 4K picture). What a sign of 96 × 96 LEDs shows needs far less; a larger one is refused.
 inline constexpr int kMaxVideoSide = 4096;
 inline constexpr qint64 kMaxVideoPixels = qint64{4096} * 2160;
-// The most one video may cost to read, over all its pictures: the pixels of every picture decoded
-// plus the bytes of every packet read (at least 1 KiB a packet). About a second of decoding.
-inline constexpr qint64 kMaxVideoWork = qint64{1} << 29;
+
+// What reading a video may cost follows from its length: for each of its frames (below) and one
+// more, at most this many pictures decoded (a rate of 240 a second, four times the fastest
+// ordinary video), and packet bytes read as if each of those pictures were stored uncompressed at
+// 4 bytes a pixel of the largest picture decoded yet (of the header's size before the first).
+// Pictures are decoded forward once when the frames are asked for in order; a file whose
+// pictures run far denser than its length says is stopped.
+inline constexpr int kVideoPicturesPerFrame = 24;
 
 // Opens `path`, which must be an AVI container as FFmpeg tells from its content, for pictures of
-// pictureSize × pictureSize (1..kMaxVideoSide). FFmpeg is loaded on the first call. Throws
-// MediaError naming the file when FFmpeg cannot be loaded, the file cannot be opened, is not an
-// AVI, holds no video or no decoder for its video, declares a picture past kMaxVideoPixels
-// ("Image too large") or a length whose decoding would cost more than kMaxVideoWork ("Video too
-// long").
-std::unique_ptr<VideoSource> OpenVideoSource(const QString& path, int pictureSize);
+// pictureSize × pictureSize (1..kMaxVideoSide), of a video that gives at most maxFrames frames
+// (1 or more: the most an upload of the edition holds). FFmpeg is loaded on the first call.
+// Throws MediaError naming the file when FFmpeg cannot be loaded, the file cannot be opened, is
+// not an AVI, holds no video or no decoder for its video, declares a picture past
+// kMaxVideoPixels ("Image too large") or a length of more than maxFrames frames ("Video too
+// long", naming the length and maxFrames; refused from the header, before its pictures are decoded).
+std::unique_ptr<VideoSource> OpenVideoSource(const QString& path, int pictureSize, int maxFrames);
 
 // A video is cached as one frame per whole 100 ms step of its length, frame c showing the
 // picture at c x 100 ms; a video shorter than one step still gives its first picture.
 inline constexpr int kVideoFrameStepMs = 100;
 
 // max(1, durationMs div 100), capped at the largest int.
-int VideoFrameCount(qint64 durationMs);
+constexpr int VideoFrameCount(qint64 durationMs) {
+    const qint64 steps = durationMs / kVideoFrameStepMs;
+    return steps < 1 ? 1 : steps > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : int(steps);
+}
 
 // c x 100 ms.
-qint64 VideoFrameTimeMs(int frame);
+constexpr qint64 VideoFrameTimeMs(int frame) { return qint64{frame} * kVideoFrameStepMs; }
 
 }  // namespace glimora
