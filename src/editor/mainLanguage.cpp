@@ -9,6 +9,7 @@
 #include "editor/mainUnit.h"
 #include "editor/playListPanel.h"
 #include "editor/receiverPanel.h"
+#include "editor/scheduleDialog.h"
 #include "editor/textPanel.h"
 #include "platform/codePage.h"
 #include "platform/notice.h"
@@ -135,6 +136,11 @@ void TmainForm::ApplyLanguage() {
     // encoded again, so the records keep their bytes until the user edits them.
     RefreshPlayListPanel();
     ShowRecordTexts();
+
+    // A schedule dialog left open takes the language at once, keeping what was typed in it; a
+    // closed one takes it as it opens.
+    for (ScheduleDialog* dialog : ScheduleDialogs())
+        if (dialog->isVisible()) dialog->ApplyLanguage(L);
 }
 
 void TmainForm::ShowRecordTexts() {
