@@ -94,6 +94,8 @@ signals:
 
 private:
     void SelectCell(int column, int row);
+    // The colour box on a cell `cellWidth` pixels wide.
+    void SizeColourBox(int cellWidth);
     // The editor of the selected cell's column takes the focus, when it is shown.
     void FocusEditor();
     void TopLeftChanged();

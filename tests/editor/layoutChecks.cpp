@@ -13,6 +13,9 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionHeader>
 #include <QTableWidget>
 #include <QToolButton>
 #include <cstdlib>
@@ -91,17 +94,35 @@ int CaptionWidth(OwnerDrawnControl* control) {
 
 void ExpectGridReadable(QTableWidget* grid) {
     QHeaderView* header = grid->horizontalHeader();
-    if (!header->isVisible()) return;
-    const QFontMetrics metrics(header->font());
-    for (int c = 0; c < grid->columnCount(); ++c) {
-        if (grid->isColumnHidden(c) || grid->columnWidth(c) == 0) continue;
-        const QTableWidgetItem* item = grid->horizontalHeaderItem(c);
-        if (item == nullptr) continue;
-        // The style keeps a margin on either side of a heading.
-        ExpectFits(grid, item->text(), metrics.horizontalAdvance(item->text()) + 8, grid->columnWidth(c));
+    QStyle* style = grid->style();
+    if (header->isVisible()) {
+        const QFontMetrics metrics(header->font());
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            if (grid->isColumnHidden(c) || grid->columnWidth(c) == 0) continue;
+            // A column pushed past the grid's view, even by a few pixels, is cut at its edge.
+            const int left = header->sectionViewportPosition(c);
+            const int right = left + header->sectionSize(c);
+            EXPECT_TRUE(left >= 0 && right <= header->viewport()->width())
+                << Name(grid) << " column " << c << " spans " << left << ".." << right << " of a view "
+                << header->viewport()->width() << " pixels wide";
+            const QTableWidgetItem* item = grid->horizontalHeaderItem(c);
+            if (item == nullptr) continue;
+            // The style draws a heading in the label area of its section, centred, and clips
+            // what does not fit at the section's edges.
+            QStyleOptionHeader option;
+            option.initFrom(header);
+            option.rect = QRect(left, 0, header->sectionSize(c), header->height());
+            option.section = c;
+            option.text = item->text();
+            const QRect label = style->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+            ExpectFits(grid, item->text(), metrics.horizontalAdvance(item->text()), label.width());
+        }
+        EXPECT_LE(metrics.height(), header->height()) << Name(grid) << " heading height";
     }
-    EXPECT_LE(metrics.height(), header->height()) << Name(grid) << " heading height";
     // The cells in view that the grid draws itself; a control standing on a cell hides its text.
+    // A cell's text is elided when it is wider than the cell less its grid line and the
+    // style's margin on either side.
+    const int margins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
     const QRect view = grid->viewport()->rect();
     for (int r = 0; r < grid->rowCount(); ++r)
         for (int c = 0; c < grid->columnCount(); ++c) {
@@ -116,8 +137,20 @@ void ExpectGridReadable(QTableWidget* grid) {
                     w != nullptr && w != grid && w->isVisible() && w->geometry().intersects(onParent))
                     covered = true;
             if (covered) continue;
-            ExpectFits(grid, item->text(), grid->fontMetrics().horizontalAdvance(item->text()) + 6, cell.width());
+            const QFont font = item->data(Qt::FontRole).isValid() ? item->font() : grid->font();
+            ExpectFits(grid, item->text(), QFontMetrics(font).horizontalAdvance(item->text()) + margins, cell.width());
         }
+}
+
+// Every item of a combo box fits the field where the closed box shows its current item, a
+// pixel inside it on either side.
+void ExpectComboItemsFit(QComboBox* box) {
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    for (int i = 0; i < box->count(); ++i)
+        ExpectFits(box, box->itemText(i), box->fontMetrics().horizontalAdvance(box->itemText(i)) + 2, field.width());
 }
 
 }  // namespace
@@ -149,13 +182,8 @@ void ExpectReadable(QWidget* window) {
     }
     for (QTableWidget* grid : window->findChildren<QTableWidget*>())
         if (grid->isVisible()) ExpectGridReadable(grid);
-    for (QComboBox* box : window->findChildren<QComboBox*>()) {
-        if (!box->isVisible()) continue;
-        // The frame and the arrow take what the text does not.
-        for (int i = 0; i < box->count(); ++i)
-            ExpectFits(box, box->itemText(i), box->fontMetrics().horizontalAdvance(box->itemText(i)) + 28,
-                       box->width());
-    }
+    for (QComboBox* box : window->findChildren<QComboBox*>())
+        if (box->isVisible()) ExpectComboItemsFit(box);
     // Every menu stands on the menu bar itself, none in its overflow.
     for (QMenuBar* bar : window->findChildren<QMenuBar*>()) {
         if (!bar->isVisible()) continue;
