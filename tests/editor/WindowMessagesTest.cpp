@@ -12,11 +12,18 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "controls/mycheckbox.h"
 #include "editor/languageTable.h"
@@ -265,6 +272,119 @@ TEST_F(WindowMessages, QtsOwnButtonsAndDialogsFollowTheLanguageMenu) {
         Trigger("SavePlayPorjectAs1");
         EXPECT_TRUE(labels.contains(QString::fromUtf16(c.fileName))) << labels.join(" | ").toStdString();
     }
+    SetPrompts(&prompts);
+}
+
+// Qt has no Greek of its own, so the program gives its file dialogs Greek words: the real
+// (non-native) dialogs, opened through the window's commands in Greek, show the Open dialog's
+// title, the kinds and sizes of the files, "file not found" and the overwrite question in Greek;
+// back in English they show Qt's English again.
+TEST_F(WindowMessages, QtsFileDialogsTakeTheProgramsGreekWords) {
+    StartIn("Greece1");
+    SetPrompts(nullptr);
+    // Project files of no kind the system knows, one under a kilobyte and one over.
+    QByteArray bytes(5000, 0);
+    for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7);
+    WriteFileBytes(InProgramFolder("small.plst"), bytes.left(200));
+    WriteFileBytes(InProgramFolder("big.plst"), bytes);
+    // Runs `look` on the next window that takes the keys from the others.
+    const auto onNextModal = [](const std::function<void(QWidget*)>& look) {
+        QTimer::singleShot(0, [look] {
+            QWidget* modal = QApplication::activeModalWidget();
+            ASSERT_NE(modal, nullptr);
+            look(modal);
+        });
+    };
+    // The file dialog's list, once it has read the folder: each file's size and kind.
+    const auto listed = [](QFileDialog* dialog, const QString& name) {
+        auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        QAbstractItemModel* list = view->model();
+        std::string details;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            for (int row = 0; row < list->rowCount(view->rootIndex()); ++row)
+                if (list->index(row, 0, view->rootIndex()).data().toString() == name) {
+                    details = (list->index(row, 1, view->rootIndex()).data().toString() + QLatin1Char('|') +
+                               list->index(row, 2, view->rootIndex()).data().toString())
+                                  .toStdString();
+                    return true;
+                }
+            return false;
+        }));
+        return details;
+    };
+    // A name typed into the dialog and Return pressed, as a user does.
+    const auto typeName = [](QFileDialog* dialog, const QString& name) {
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        edit->setText(name);
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+    const auto boxTexts = [](QWidget* box) {
+        QStringList texts = {qobject_cast<QMessageBox*>(box)->text()};
+        for (QAbstractButton* button : box->findChildren<QAbstractButton*>())
+            if (button->isVisible()) texts << button->text();
+        return texts.join(QLatin1Char('|')).toStdString();
+    };
+
+    // What the dialogs show, a text each; the list's size and kind of a file, and the question
+    // with its buttons, joined by "|".
+    struct Case {
+        const char* item;
+        const char16_t* openTitle;
+        const char16_t* small;
+        const char16_t* big;
+        const char16_t* notFound;
+        const char16_t* overwrite;
+    };
+    const Case cases[] = {
+        {"Greece1", u"Άνοιγμα", u"200 byte|Άγνωστο", u"4,88 KiB|Άγνωστο",
+         u"missing.plst\nΤο αρχείο δεν βρέθηκε.\nΕλέγξτε ότι δώσατε το σωστό όνομα αρχείου.",
+         u"Το big.plst υπάρχει ήδη.\nΘέλετε να αντικατασταθεί;|&Ναι|Ό&χι"},
+        {"English1", u"Open", u"200 bytes|unknown", u"4.88 KiB|unknown",
+         u"missing.plst\nFile not found.\nPlease verify the correct file name was given.",
+         u"big.plst already exists.\nDo you want to replace it?|&Yes|&No"},
+    };
+    const auto text = [](const char16_t* expected) { return QString::fromUtf16(expected).toStdString(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        Trigger(c.item);
+        std::string title, small, big, notFound, overwrite;
+        onNextModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            title = dialog->windowTitle().toStdString();
+            small = listed(dialog, "small.plst");
+            big = listed(dialog, "big.plst");
+            onNextModal([&](QWidget* box) {
+                ASSERT_NE(qobject_cast<QMessageBox*>(box), nullptr);
+                notFound = qobject_cast<QMessageBox*>(box)->text().toStdString();
+                qobject_cast<QMessageBox*>(box)->accept();
+            });
+            typeName(dialog, "missing.plst");
+            EXPECT_TRUE(dialog->isVisible()) << "nothing was opened";
+            dialog->reject();
+        });
+        Trigger("OpenPlayPorject1");
+        EXPECT_EQ(title, text(c.openTitle));
+        EXPECT_EQ(small, text(c.small));
+        EXPECT_EQ(big, text(c.big));
+        EXPECT_EQ(notFound, text(c.notFound));
+
+        onNextModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            onNextModal([&](QWidget* box) {
+                ASSERT_NE(qobject_cast<QMessageBox*>(box), nullptr);
+                overwrite = boxTexts(box);
+                qobject_cast<QMessageBox*>(box)->reject();
+            });
+            typeName(dialog, "big.plst");
+            EXPECT_TRUE(dialog->isVisible()) << "nothing was replaced";
+            dialog->reject();
+        });
+        Trigger("SavePlayPorjectAs1");
+        EXPECT_EQ(overwrite, text(c.overwrite));
+    }
+    EXPECT_EQ(QFileInfo(InProgramFolder("big.plst")).size(), 5000);
     SetPrompts(&prompts);
 }
 
