@@ -277,8 +277,8 @@ TEST_F(WindowMessages, QtsOwnButtonsAndDialogsFollowTheLanguageMenu) {
 
 // Qt has no Greek of its own, so the program gives its file dialogs Greek words: the real
 // (non-native) dialogs, opened through the window's commands in Greek, show the Open dialog's
-// title, the kinds and sizes of the files, "file not found" and the overwrite question in Greek;
-// back in English they show Qt's English again.
+// title, the kinds, sizes and dates of the files, "file not found" and the overwrite question
+// in Greek; back in English they show Qt's English again.
 TEST_F(WindowMessages, QtsFileDialogsTakeTheProgramsGreekWords) {
     StartIn("Greece1");
     SetPrompts(nullptr);
@@ -287,6 +287,12 @@ TEST_F(WindowMessages, QtsFileDialogsTakeTheProgramsGreekWords) {
     for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7);
     WriteFileBytes(InProgramFolder("small.plst"), bytes.left(200));
     WriteFileBytes(InProgramFolder("big.plst"), bytes);
+    for (const auto& [name, time] : {std::pair("small.plst", QDateTime(QDate(2024, 3, 5), QTime(14, 7))),
+                                     {"big.plst", QDateTime(QDate(2023, 12, 31), QTime(9, 5))}}) {
+        QFile file(InProgramFolder(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+    }
     // Runs `look` on the next window that takes the keys from the others.
     const auto onNextModal = [](const std::function<void(QWidget*)>& look) {
         QTimer::singleShot(0, [look] {
@@ -295,7 +301,7 @@ TEST_F(WindowMessages, QtsFileDialogsTakeTheProgramsGreekWords) {
             look(modal);
         });
     };
-    // The file dialog's list, once it has read the folder: each file's size and kind.
+    // The file dialog's list, once it has read the folder: a file's size, kind and date.
     const auto listed = [](QFileDialog* dialog, const QString& name) {
         auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
         QAbstractItemModel* list = view->model();
@@ -303,9 +309,10 @@ TEST_F(WindowMessages, QtsFileDialogsTakeTheProgramsGreekWords) {
         EXPECT_TRUE(QTest::qWaitFor([&] {
             for (int row = 0; row < list->rowCount(view->rootIndex()); ++row)
                 if (list->index(row, 0, view->rootIndex()).data().toString() == name) {
-                    details = (list->index(row, 1, view->rootIndex()).data().toString() + QLatin1Char('|') +
-                               list->index(row, 2, view->rootIndex()).data().toString())
-                                  .toStdString();
+                    QStringList columns;
+                    for (int column = 1; column <= 3; ++column)
+                        columns << list->index(row, column, view->rootIndex()).data().toString();
+                    details = columns.join(QLatin1Char('|')).toStdString();
                     return true;
                 }
             return false;
@@ -325,8 +332,8 @@ TEST_F(WindowMessages, QtsFileDialogsTakeTheProgramsGreekWords) {
         return texts.join(QLatin1Char('|')).toStdString();
     };
 
-    // What the dialogs show, a text each; the list's size and kind of a file, and the question
-    // with its buttons, joined by "|".
+    // What the dialogs show, a text each; the list's size, kind and date of a file, and the
+    // question with its buttons, joined by "|".
     struct Case {
         const char* item;
         const char16_t* openTitle;
@@ -336,10 +343,10 @@ TEST_F(WindowMessages, QtsFileDialogsTakeTheProgramsGreekWords) {
         const char16_t* overwrite;
     };
     const Case cases[] = {
-        {"Greece1", u"Άνοιγμα", u"200 byte|Άγνωστο", u"4,88 KiB|Άγνωστο",
+        {"Greece1", u"Άνοιγμα", u"200 byte|Άγνωστο|5/3/24 2:07 Μ.Μ.", u"4,88 KiB|Άγνωστο|31/12/23 9:05 Π.Μ.",
          u"missing.plst\nΤο αρχείο δεν βρέθηκε.\nΕλέγξτε ότι δώσατε το σωστό όνομα αρχείου.",
          u"Το big.plst υπάρχει ήδη.\nΘέλετε να αντικατασταθεί;|&Ναι|Ό&χι"},
-        {"English1", u"Open", u"200 bytes|unknown", u"4.88 KiB|unknown",
+        {"English1", u"Open", u"200 bytes|unknown|3/5/24 2:07 PM", u"4.88 KiB|unknown|12/31/23 9:05 AM",
          u"missing.plst\nFile not found.\nPlease verify the correct file name was given.",
          u"big.plst already exists.\nDo you want to replace it?|&Yes|&No"},
     };
