@@ -14,9 +14,9 @@ namespace glimora {
 // Gives `grid` the column widths it plans (its "ColWidths" property, each without its grid
 // line), except that a column whose heading, or one of the texts `cells[c]` it may show, would
 // be cut widens to show it whole. Column `giver` gives the pixels, down to what its own
-// heading and cells need and never below half its planned width; what it cannot give leaves
-// the last such columns as planned. The columns together keep their planned width, and a grid
-// whose texts fit keeps exactly its planned widths. True when a width changed.
+// heading and cells need and never below half its planned width; when that is not enough, the
+// columns further right get what is left. The columns together keep their planned width, and a
+// grid whose texts fit keeps exactly its planned widths. True when a width changed.
 bool FitColumns(QTableWidget* grid, int giver, std::span<const QStringList> cells = {});
 
 // How far the middle of `column` now lies right of where the planned widths put it.

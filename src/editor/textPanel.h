@@ -69,7 +69,8 @@ public:
     void Reset();
     // The font editor on the last font.
     void ChooseLastFont();
-    // The grid's headings, column by column, and the names of the edition's colours.
+    // The grid's headings, column by column, and the names of the edition's colours; a column
+    // that would cut its heading or a colour name widens into the text column.
     void ShowTexts(const QStringList& headings, const QStringList& colourNames);
 
     // Fills the grid and the five boxes.

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "controls/mycheckbox.h"
 #include "layoutChecks.h"
 
 namespace glimora::test {
@@ -87,6 +88,17 @@ TEST(LayoutChecks, NameTheControlThatLosesPartOfItsText) {
              label->setGeometry(10, 10, cut ? 90 : 300, 40);
          },
          "hint \"Κάντε διπλό κλικ στο κουμπί Κλείσιμο\" wraps past its height"},
+        {"a box on a grid across two of its columns",
+         [](QWidget* w, bool cut) {
+             QTableWidget* grid = Grid(w, 2, 300);
+             grid->setColumnWidth(0, 60);
+             grid->setColumnWidth(1, 200);
+             auto* box = new Tmycheckbox(w);
+             box->setObjectName(QStringLiteral("box"));
+             // The grid's frame is a pixel wide; its first column ends 61 pixels into it.
+             box->setGeometry(cut ? 60 : 30, 40, 18, 18);
+         },
+         "box stands across columns 0 and 1"},
         {"a combo box item wider than the box shows",
          [](QWidget* w, bool cut) {
              auto* box = new QComboBox(w);

@@ -27,6 +27,7 @@
 
 #include "controls/Disptranbtn.h"
 #include "controls/Tranbtn.h"
+#include "controls/mycheckbox.h"
 #include "controls/ownerDrawnControl.h"
 #include "platform/gfx/font.h"
 
@@ -55,6 +56,16 @@ void ExpectClearOf(QWidget* control, QWidget* panel) {
             ADD_FAILURE() << Name(control) << " covers " << Name(child) << " of " << Name(panel);
 }
 
+// A check box standing on a grid stands in one of its columns, as the cell it ticks.
+void ExpectBoxInOneColumn(QWidget* control, QTableWidget* grid) {
+    if (qobject_cast<Tmycheckbox*>(control) == nullptr) return;
+    const QPoint left = grid->viewport()->mapFrom(grid->parentWidget(), control->geometry().topLeft());
+    const int first = grid->columnAt(left.x());
+    const int last = grid->columnAt(left.x() + control->width() - 1);
+    EXPECT_TRUE(first >= 0 && first == last)
+        << Name(control) << " stands across columns " << first << " and " << last << " of " << Name(grid);
+}
+
 void ExpectSiblingsApart(QWidget* parent) {
     std::vector<QWidget*> shown;
     for (QObject* child : parent->children())
@@ -67,9 +78,13 @@ void ExpectSiblingsApart(QWidget* parent) {
         for (size_t j = i + 1; j < shown.size(); ++j) {
             QWidget* b = shown[j];
             if (!a->geometry().intersects(b->geometry())) continue;
-            const bool onGrid = (qobject_cast<QTableWidget*>(a) && a->geometry().contains(b->geometry())) ||
-                                (qobject_cast<QTableWidget*>(b) && b->geometry().contains(a->geometry()));
-            if (onGrid) continue;
+            auto* grid =
+                qobject_cast<QTableWidget*>(a) ? qobject_cast<QTableWidget*>(a) : qobject_cast<QTableWidget*>(b);
+            QWidget* onIt = grid == a ? b : a;
+            if (grid != nullptr && grid->geometry().contains(onIt->geometry())) {
+                ExpectBoxInOneColumn(onIt, grid);
+                continue;
+            }
             // A control may stand on a panel that lies under it, clear of the panel's own
             // controls.
             if (IsPanel(a) && a->geometry().contains(b->geometry())) {
