@@ -319,17 +319,31 @@ TEST_F(WindowMessages, QtsFileDialogsTakeTheProgramsGreekWords) {
         }));
         return details;
     };
-    // A name typed into the dialog and Return pressed, as a user does.
-    const auto typeName = [](QFileDialog* dialog, const QString& name) {
-        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        edit->setText(name);
-        QTest::keyClick(edit, Qt::Key_Return);
-    };
-    const auto boxTexts = [](QWidget* box) {
-        QStringList texts = {qobject_cast<QMessageBox*>(box)->text()};
-        for (QAbstractButton* button : box->findChildren<QAbstractButton*>())
-            if (button->isVisible()) texts << button->text();
-        return texts.join(QLatin1Char('|')).toStdString();
+    // Opens the file dialog of the window's `command`, lets `look` see it, types `name` into it
+    // and presses Return, as a user does; gives what the message box that answers says, with its
+    // buttons, and leaves both with Cancel.
+    const auto answerTo = [&](const char* command, const QString& name, const std::function<void(QFileDialog*)>& look) {
+        std::string answer;
+        onNextModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            look(dialog);
+            onNextModal([&](QWidget* box) {
+                ASSERT_NE(qobject_cast<QMessageBox*>(box), nullptr);
+                QStringList texts = {qobject_cast<QMessageBox*>(box)->text()};
+                for (QAbstractButton* button : box->findChildren<QAbstractButton*>())
+                    if (button->isVisible()) texts << button->text();
+                answer = texts.join(QLatin1Char('|')).toStdString();
+                qobject_cast<QDialog*>(box)->reject();
+            });
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            edit->setText(name);
+            QTest::keyClick(edit, Qt::Key_Return);
+            EXPECT_TRUE(dialog->isVisible()) << "the dialog waits for another name";
+            dialog->reject();
+        });
+        Trigger(command);
+        return answer;
     };
 
     // What the dialogs show, a text each; the list's size, kind and date of a file, and the
@@ -344,52 +358,27 @@ TEST_F(WindowMessages, QtsFileDialogsTakeTheProgramsGreekWords) {
     };
     const Case cases[] = {
         {"Greece1", u"Άνοιγμα", u"200 byte|Άγνωστο|5/3/24 2:07 Μ.Μ.", u"4,88 KiB|Άγνωστο|31/12/23 9:05 Π.Μ.",
-         u"missing.plst\nΤο αρχείο δεν βρέθηκε.\nΕλέγξτε ότι δώσατε το σωστό όνομα αρχείου.",
+         u"missing.plst\nΤο αρχείο δεν βρέθηκε.\nΕλέγξτε ότι δώσατε το σωστό όνομα αρχείου.|Εντάξει",
          u"Το big.plst υπάρχει ήδη.\nΘέλετε να αντικατασταθεί;|&Ναι|Ό&χι"},
         {"English1", u"Open", u"200 bytes|unknown|3/5/24 2:07 PM", u"4.88 KiB|unknown|12/31/23 9:05 AM",
-         u"missing.plst\nFile not found.\nPlease verify the correct file name was given.",
+         u"missing.plst\nFile not found.\nPlease verify the correct file name was given.|OK",
          u"big.plst already exists.\nDo you want to replace it?|&Yes|&No"},
     };
     const auto text = [](const char16_t* expected) { return QString::fromUtf16(expected).toStdString(); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
         Trigger(c.item);
-        std::string title, small, big, notFound, overwrite;
-        onNextModal([&](QWidget* modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            ASSERT_NE(dialog, nullptr);
+        std::string title, small, big;
+        const std::string notFound = answerTo("OpenPlayPorject1", "missing.plst", [&](QFileDialog* dialog) {
             title = dialog->windowTitle().toStdString();
             small = listed(dialog, "small.plst");
             big = listed(dialog, "big.plst");
-            onNextModal([&](QWidget* box) {
-                ASSERT_NE(qobject_cast<QMessageBox*>(box), nullptr);
-                notFound = qobject_cast<QMessageBox*>(box)->text().toStdString();
-                qobject_cast<QMessageBox*>(box)->accept();
-            });
-            typeName(dialog, "missing.plst");
-            EXPECT_TRUE(dialog->isVisible()) << "nothing was opened";
-            dialog->reject();
         });
-        Trigger("OpenPlayPorject1");
         EXPECT_EQ(title, text(c.openTitle));
         EXPECT_EQ(small, text(c.small));
         EXPECT_EQ(big, text(c.big));
         EXPECT_EQ(notFound, text(c.notFound));
-
-        onNextModal([&](QWidget* modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            ASSERT_NE(dialog, nullptr);
-            onNextModal([&](QWidget* box) {
-                ASSERT_NE(qobject_cast<QMessageBox*>(box), nullptr);
-                overwrite = boxTexts(box);
-                qobject_cast<QMessageBox*>(box)->reject();
-            });
-            typeName(dialog, "big.plst");
-            EXPECT_TRUE(dialog->isVisible()) << "nothing was replaced";
-            dialog->reject();
-        });
-        Trigger("SavePlayPorjectAs1");
-        EXPECT_EQ(overwrite, text(c.overwrite));
+        EXPECT_EQ(answerTo("SavePlayPorjectAs1", "big.plst", [](QFileDialog*) {}), text(c.overwrite));
     }
     EXPECT_EQ(QFileInfo(InProgramFolder("big.plst")).size(), 5000);
     SetPrompts(&prompts);
