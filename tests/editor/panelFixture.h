@@ -20,6 +20,7 @@
 
 #include "controls/Disptranbtn.h"
 #include "editions/edition96.h"
+#include "editor/textPanel.h"
 #include "mainWindowFixture.h"
 #include "project/filedata.h"
 #include "support/fileHelpers.h"
@@ -132,7 +133,7 @@ protected:
         ASSERT_EQ(box->currentIndex(), index) << box->objectName().toStdString();
     }
 
-    // Where the edition's text grid has a colour column, its first lines take the colours of
+    // Where the edition's text grid has a colour column, the lines it shows take the colours of
     // the colour box one after the other, chosen there; the box stays on the last one.
     void ColourTheFirstTexts(const EditionTraits& edition) {
         auto* grid = Find<QTableWidget>("StringGrid3");
@@ -140,7 +141,7 @@ protected:
         const auto columns = edition.Panel.TextGrid;
         for (size_t column = 0; column < columns.size(); ++column) {
             if (columns[column].Kind != TextGridColumn::Colour) continue;
-            for (int line = 1; line <= std::min(colours->count(), grid->rowCount()); ++line) {
+            for (int line = 1; line <= std::min(colours->count(), TextPanel::kBoxes); ++line) {
                 ClickCell(grid, int(column), line);
                 Choose(colours, line - 1);
             }
