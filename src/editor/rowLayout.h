@@ -23,11 +23,11 @@ int WidthForItems(const QComboBox& box);
 QRect FormPlace(QWidget* widget);
 
 // Lays out one row of controls sharing a parent from their planned places, left to right. A
-// label, or an image button, widens to what its text needs, and a control or label that the one before it would now
-// reach moves right, clear of it. A row that then passes the room it has (up to the next
-// control on its right, or the parent's edge) narrows its last control down to what its
-// contents need, and then moves left into the room before it, up to the control on its left. A
-// row whose texts fit their planned places is left exactly as planned.
+// label, or an image button, widens to what its text needs, and a control or label that the
+// one before it would now reach moves right, clear of it. A row that then passes the room it
+// has (up to the next control on its right, or the parent's edge) narrows its last control down
+// to what its contents need, and then moves left into the room before it, up to the control on
+// its left. A row whose texts fit their planned places is left exactly as planned.
 void FitRow(std::span<const PlannedPlace> row);
 
 // A word-wrapped label at its form place, or, when its text needs more lines than that place's
