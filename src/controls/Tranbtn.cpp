@@ -36,6 +36,11 @@ void TMTranBtn::Redraw() {
     repaint();
 }
 
+int TMTranBtn::CaptionNeeds() const {
+    const int picture = alignment_ != 0 ? bitMap_.width() : 0;
+    return gfx::TextWidth(Font(), Caption()) + picture + 4;
+}
+
 void TMTranBtn::PaintTo(gfx::Bitmap& image) {
     gfx::Canvas canvas(image);
     const int w = image.width();

@@ -41,6 +41,9 @@ public:
 
     // Drops the hover frame unless pushed, and paints at once.
     void Redraw();
+    // The width that shows the caption whole, with the picture where it stands beside it: a
+    // pixel of frame on either side and the two pixels a pushed caption moves right.
+    int CaptionNeeds() const;
 
     static void DrawTransparentBitmap(gfx::Bitmap& target, const gfx::Bitmap& bitmap, uint16_t x, uint16_t y,
                                       gfx::Color transparent);

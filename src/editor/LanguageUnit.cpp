@@ -1,7 +1,6 @@
 #include "editor/LanguageUnit.h"
 
 #include <QHeaderView>
-#include <QScrollBar>
 #include <QTableWidget>
 #include <algorithm>
 
@@ -54,8 +53,11 @@ TLanguageForm::TLanguageForm(QWidget* parent) : QDialog(parent), ui(std::make_un
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->verticalHeader()->setDefaultSectionSize(24);
-    const int widths[] = {64, 391, 474};
-    for (int c = 0; c < 3; ++c) grid->setColumnWidth(c, widths[c]);
+    // The edited language's column takes what the view leaves it: every column shows whole,
+    // so moving through the cells never scrolls the row numbers out of view.
+    const int widths[] = {64, 391};
+    for (int c = 0; c < 2; ++c) grid->setColumnWidth(c, widths[c]);
+    grid->horizontalHeader()->setStretchLastSection(true);
     FormCreate();
 }
 
@@ -87,13 +89,6 @@ void TLanguageForm::LoadLanguage(int language) {
     }
     if (count > 0) grid->setCurrentCell(0, 2);
     grid->scrollToTop();
-}
-
-void TLanguageForm::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    // The grid, shown first, has brought its current cell, in the last column, into view; the
-    // columns are wider than the grid, so that pushed the row numbers out.
-    ui->StringGrid1->horizontalScrollBar()->setValue(0);
 }
 
 void TLanguageForm::StoreLanguage(int language) {

@@ -27,10 +27,6 @@ public:
     // stores the English text. The English texts are never changed here.
     void StoreLanguage(int language);
 
-protected:
-    // Opens with the row numbers in view, the first text's cell current.
-    void showEvent(QShowEvent* event) override;
-
 private:
     std::unique_ptr<Ui::TLanguageForm> ui;
 };

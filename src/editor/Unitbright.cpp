@@ -58,12 +58,6 @@ protected:
 constexpr std::array<int, 6> kFromLeft = {71, 39, 71, 63, 39, 39};
 constexpr std::array<int, 6> kUseLeft = {287, 271, 258, 266, 271, 256};
 
-// A label planned from `left` up to the control it names.
-PlannedPlace LabelPlace(QLabel* label, int left, QWidget* next) {
-    const QRect form = FormPlace(label);
-    return {label, QRect(left, form.y(), std::max(1, FormPlace(next).x() - left - 3), form.height())};
-}
-
 }  // namespace
 
 TFormbright::TFormbright(ProjectModel& project, const EditionTraits& edition, QWidget* parent)

@@ -32,6 +32,27 @@ std::array<QCheckBox*, kDays> DayBoxes(Ui::TFormopenclosetime& ui) {
     return {ui.CheckBox10, ui.CheckBox4, ui.CheckBox5, ui.CheckBox6, ui.CheckBox7, ui.CheckBox8, ui.CheckBox9};
 }
 
+// A period's row: its open and close labels, each before an hour, "h", a minute and "m".
+struct PeriodControls {
+    QLabel* open;
+    QSpinBox* openHour;
+    QLabel* openHours;
+    QSpinBox* openMinute;
+    QLabel* openMinutes;
+    QLabel* close;
+    QSpinBox* closeHour;
+    QLabel* closeHours;
+    QSpinBox* closeMinute;
+    QLabel* closeMinutes;
+};
+
+std::array<PeriodControls, 2> Periods(Ui::TFormopenclosetime& ui) {
+    return {{{ui.Label1, ui.SpinEdit1, ui.Label2, ui.SpinEdit2, ui.Label3, ui.Label4, ui.SpinEdit3, ui.Label5,
+              ui.SpinEdit4, ui.Label6},
+             {ui.Label9, ui.SpinEdit5, ui.Label7, ui.SpinEdit6, ui.Label8, ui.Label10, ui.SpinEdit7, ui.Label11,
+              ui.SpinEdit8, ui.Label12}}};
+}
+
 // Left edges of the "Open From:" and "And Close From:" labels, by language 0..5.
 constexpr std::array<int, 6> kOpenLeft = {49, 55, 55, 7, 10, 30};
 constexpr std::array<int, 6> kCloseLeft = {255, 287, 287, 255, 242, 350};
@@ -95,11 +116,18 @@ void TFormopenclosetime::ApplyLanguage(int language) {
         for (const QString& name : texts.Weekdays) ui->ComboBox1->addItem(name);
         ui->ComboBox1->setCurrentIndex(chosen);
     }
+    // Each period's row keeps the language's places where its texts fit; a label that needs
+    // more room pushes what follows it.
     const size_t column = LanguageColumn(language);
-    PlaceLabel(ui->Label1, kOpenLeft[column], ui->SpinEdit1);
-    PlaceLabel(ui->Label9, kOpenLeft[column], ui->SpinEdit5);
-    PlaceLabel(ui->Label4, kCloseLeft[column], ui->SpinEdit3);
-    PlaceLabel(ui->Label10, kCloseLeft[column], ui->SpinEdit7);
+    for (const PeriodControls& period : Periods(*ui)) {
+        const auto place = [](QWidget* w) { return PlannedPlace{w, FormPlace(w)}; };
+        const std::array<PlannedPlace, 10> row = {
+            {LabelPlace(period.open, kOpenLeft[column], period.openHour), place(period.openHour),
+             place(period.openHours), place(period.openMinute), place(period.openMinutes),
+             LabelPlace(period.close, kCloseLeft[column], period.closeHour), place(period.closeHour),
+             place(period.closeHours), place(period.closeMinute), place(period.closeMinutes)}};
+        FitRow(row);
+    }
 }
 
 void TFormopenclosetime::LoadControls() {

@@ -71,7 +71,8 @@ struct ControlPlace {
     const char* Name;
     int X;
     int Y;
-    int Width = 0;  // 0 keeps the form's
+    int Width = 0;   // 0 keeps the form's
+    int Height = 0;  // 0 keeps the form's
 };
 
 // How the main window's panels and the preview window are laid out for the edition's cross.

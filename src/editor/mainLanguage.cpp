@@ -9,6 +9,8 @@
 #include "editor/mainUnit.h"
 #include "editor/playListPanel.h"
 #include "editor/receiverPanel.h"
+#include "editor/rowLayout.h"
+#include "editor/scheduleDialog.h"
 #include "editor/textPanel.h"
 #include "platform/codePage.h"
 #include "platform/notice.h"
@@ -68,11 +70,18 @@ void TmainForm::ApplyLanguage() {
     ui->Label25->setText(T(C::Label25));
     playList_->ShowTexts(T(C::MTranBtn9), T(C::MTranBtn10));
     ui->Preview4->SetCaption(T(C::Preview4));
+    // The preview button widens, as a label does, for a caption its place would cut.
+    const std::array<PlannedPlace, 1> preview = {{{ui->Preview4, FormPlace(ui->Preview4)}}};
+    FitRow(preview);
     ui->Label2->setText(T(C::Label2));
     ui->Label3->setText(T(C::Label3));
     ui->Label4->setText(T(C::Label4));
     ui->Label5->setText(T(C::Label5));
     ui->Label6->setText(T(C::Label6));
+    // The clock items' headings share a row: a long one widens by the row rule.
+    const std::array<PlannedPlace, 2> clockHeadings = {
+        {{ui->Label1, FormPlace(ui->Label1)}, {ui->Label3, FormPlace(ui->Label3)}}};
+    FitRow(clockHeadings);
     // The header text of each kind of text-grid column, in the order of TextGridColumn.
     constexpr std::array<C, 8> kTextColumnHeaders = {C::StringGrid3Select, C::StringGrid3Texte,  C::StringGrid3Fonts,
                                                      C::StringGrid3Size,   C::StringGrid3Color,  C::StringGrid3Offset,
@@ -81,6 +90,7 @@ void TmainForm::ApplyLanguage() {
     for (const TextGridColumnShape& column : edition_.Panel.TextGrid)
         textHeadings << T(kTextColumnHeaders[size_t(column.Kind)]);
     ui->Label27->setText(T(C::Label27));
+    FitWrappedLabel(ui->Label27);
 
     ui->File1->setTitle(T(C::File1));
     ui->NewPlayPorject1->setText(T(C::NewPlayPorject1));
@@ -135,6 +145,11 @@ void TmainForm::ApplyLanguage() {
     // encoded again, so the records keep their bytes until the user edits them.
     RefreshPlayListPanel();
     ShowRecordTexts();
+
+    // A schedule dialog left open takes the language at once, keeping what was typed in it; a
+    // closed one takes it as it opens.
+    for (ScheduleDialog* dialog : ScheduleDialogs())
+        if (dialog->isVisible()) dialog->ApplyLanguage(L);
 }
 
 void TmainForm::ShowRecordTexts() {

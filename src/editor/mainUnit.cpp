@@ -211,7 +211,7 @@ void TmainForm::ApplyPanelShape() {
             throw EditionError("Edition value Panel.Places names \"" + std::string(place.Name) +
                                "\", and the window has no control of that name");
         w->move(place.X, place.Y);
-        if (place.Width > 0) w->resize(place.Width, w->height());
+        w->resize(place.Width > 0 ? place.Width : w->width(), place.Height > 0 ? place.Height : w->height());
     }
 }
 

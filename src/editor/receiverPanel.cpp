@@ -9,7 +9,10 @@
 #include <utility>
 
 #include "controls/mycheckbox.h"
+#include "editor/gridColumns.h"
 #include "editor/mainPanels.h"
+#include "editor/rowLayout.h"
+#include "link/signLink.h"
 #include "project/projectModel.h"
 #include "project/projectRecords.h"
 
@@ -97,6 +100,13 @@ void ReceiverPanel::ShowTexts(const QString& id, const QString& send, const QStr
     panels::SetHeader(grid, 0, id);
     panels::SetHeader(grid, kSendColumn, send);
     panels::SetHeader(grid, kResultColumn, result);
+    // A heading the form's column would cut takes room from the result column, which keeps
+    // what its results need; the boxes stay in the middle of the Send column.
+    const QStringList results = {QString::fromLatin1(kResultSucceed), QString::fromLatin1(kResultError)};
+    const std::array<QStringList, 3> cells = {{{}, {}, results}};
+    if (FitColumns(grid, kResultColumn, cells))
+        for (Tmycheckbox* box : widgets_.Boxes)
+            box->move(FormPlace(box).topLeft() + QPoint(ColumnShift(grid, kSendColumn), 0));
 }
 
 void ReceiverPanel::ShowPorts(const QStringList& ports) {

@@ -46,7 +46,8 @@ public:
     void ShowSendFlags();
     // Column 2 of receiver id's row (1..255): "SUCCEED", "ERROR", or empty.
     void ShowResult(int id, const QString& text);
-    // The receivers' numbers and the three headings.
+    // The receivers' numbers and the three headings; a column that would cut its heading widens
+    // into the result column.
     void ShowTexts(const QString& id, const QString& send, const QString& result);
     // The ports the link can open, `chosen` (an index in that list) selected, none when outside it.
     void ShowPorts(const QStringList& ports);

@@ -5,7 +5,10 @@
 #include <QStyleOptionComboBox>
 #include <QVariant>
 
+#include "controls/Tranbtn.h"
+
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace glimora {
@@ -20,13 +23,15 @@ constexpr int kLabelMargin = 2;
 // The narrowest a control may become: what its contents need.
 int NarrowestWidth(QWidget* widget) {
     auto* box = qobject_cast<QComboBox*>(widget);
-    if (box == nullptr) return widget->width();
-    int text = 0;
-    for (int i = 0; i < box->count(); ++i)
-        text = std::max(text, box->fontMetrics().horizontalAdvance(box->itemText(i)));
-    QStyleOptionComboBox option;
-    option.initFrom(box);
-    return box->style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(text, box->height()), box).width();
+    return box != nullptr ? WidthForItems(*box) : widget->width();
+}
+
+// What a control's text needs, for the controls whose width follows their text; 0 for others.
+int TextNeeds(QWidget* widget) {
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return label->fontMetrics().horizontalAdvance(label->text()) + kLabelMargin;
+    if (auto* button = qobject_cast<TMTranBtn*>(widget)) return button->CaptionNeeds();
+    return 0;
 }
 
 bool InRow(std::span<const PlannedPlace> row, const QWidget* widget) {
@@ -56,6 +61,18 @@ std::pair<int, int> Room(std::span<const PlannedPlace> row) {
 
 }  // namespace
 
+int WidthForItems(const QComboBox& box) {
+    int text = 0;
+    for (int i = 0; i < box.count(); ++i) text = std::max(text, box.fontMetrics().horizontalAdvance(box.itemText(i)));
+    // The closed box draws its item a pixel inside its edit field; the frame and the arrow take
+    // the rest of its width.
+    QStyleOptionComboBox option;
+    option.initFrom(&box);
+    option.editable = box.isEditable();
+    const QRect field = box.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &box);
+    return text + 2 + box.width() - field.width();
+}
+
 QRect FormPlace(QWidget* widget) {
     const QVariant stored = widget->property("FormPlace");
     if (stored.isValid()) return stored.toRect();
@@ -70,10 +87,8 @@ void FitRow(std::span<const PlannedPlace> row) {
     for (const auto& [widget, planned] : row) {
         QRect place = planned;
         if (place.left() <= reached) place.moveLeft(reached + 1 + kGap);
-        if (auto* label = qobject_cast<QLabel*>(widget)) {
-            const int needed = label->fontMetrics().horizontalAdvance(label->text()) + kLabelMargin;
+        if (const int needed = TextNeeds(widget); needed > 0)
             place.setRight(std::max(planned.right(), place.left() + needed - 1));
-        }
         widget->setGeometry(place);
         if (widget->isVisibleTo(widget->parentWidget())) reached = place.right();
     }
@@ -85,6 +100,20 @@ void FitRow(std::span<const PlannedPlace> row) {
     const int shift = std::min(reached - right, row.front().first->x() - left);
     if (shift <= 0) return;
     for (const auto& [widget, planned] : row) widget->move(widget->x() - shift, widget->y());
+}
+
+void FitWrappedLabel(QLabel* label) {
+    const QRect planned = FormPlace(label);
+    QRect place = planned;
+    const std::array<PlannedPlace, 1> alone = {{{label, planned}}};
+    const auto [left, right] = Room(alone);
+    while (label->heightForWidth(place.width()) > place.height()) {
+        const bool wider = place.left() > left || place.right() < right;
+        if (!wider) break;
+        if (place.left() > left) place.setLeft(place.left() - 1);
+        if (place.right() < right) place.setRight(place.right() + 1);
+    }
+    label->setGeometry(place);
 }
 
 }  // namespace glimora

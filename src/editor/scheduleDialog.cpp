@@ -43,8 +43,9 @@ void ScheduleDialog::SetClicked() {
     accept();
 }
 
-void ScheduleDialog::PlaceLabel(QLabel* label, int left, const QWidget* next) {
-    label->setGeometry(left, label->y(), std::max(1, next->x() - left - 3), label->height());
+PlannedPlace ScheduleDialog::LabelPlace(QLabel* label, int left, QWidget* next) {
+    const QRect form = FormPlace(label);
+    return {label, QRect(left, form.y(), std::max(1, FormPlace(next).x() - left - 3), form.height())};
 }
 
 size_t ScheduleDialog::LanguageColumn(int language) { return language >= 0 && language < 6 ? size_t(language) : 0; }

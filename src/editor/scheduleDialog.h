@@ -8,6 +8,8 @@
 
 #include <cstddef>
 
+#include "editor/rowLayout.h"
+
 class QLabel;
 
 namespace glimora {
@@ -50,8 +52,9 @@ protected:
     // meanwhile, so that it cannot start twice, and comes back however the sending ends.
     void SetClicked();
 
-    // A label from `left` up to the control it names.
-    static void PlaceLabel(QLabel* label, int left, const QWidget* next);
+    // A label planned from `left` up to the control it names, as the form places that control;
+    // the row rule widens it when its text needs more.
+    static PlannedPlace LabelPlace(QLabel* label, int left, QWidget* next);
     // Where `language` stands in a table of the six languages: the first outside it.
     static size_t LanguageColumn(int language);
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "controls/MyspinEdit.h"
 #include "controls/Tranbtn.h"
@@ -20,8 +21,10 @@
 #include "controls/mycheckbox.h"
 #include "editor/editionTraits.h"
 #include "editor/formPictures.h"
+#include "editor/gridColumns.h"
 #include "editor/mainPanels.h"
 #include "editor/panelHost.h"
+#include "editor/rowLayout.h"
 #include "imaging/textFonts.h"
 #include "platform/scopedFlag.h"
 #include "project/filedata.h"
@@ -207,14 +210,32 @@ void TextPanel::Reset() {
 }
 
 void TextPanel::ShowTexts(const QStringList& headings, const QStringList& colourNames) {
-    for (int c = 0; c < headings.size() && c < widgets_.Grid->columnCount(); ++c)
-        SetHeader(widgets_.Grid, c, headings[c]);
+    QTableWidget* grid = widgets_.Grid;
+    for (int c = 0; c < headings.size() && c < grid->columnCount(); ++c) SetHeader(grid, c, headings[c]);
+    // A heading or a colour name the form's column would cut widens its column into the text
+    // column; the editors on the cursor's line and the boxes in the select column follow.
+    std::vector<QStringList> cells(size_t(grid->columnCount()));
+    if (const int colour = ColumnOf(edition_, TextGridColumn::Colour); colour >= 0) cells[size_t(colour)] = colourNames;
+    if (FitColumns(grid, std::max(0, ColumnOf(edition_, TextGridColumn::Text)), cells)) {
+        if (const int select = ColumnOf(edition_, TextGridColumn::Select); select >= 0)
+            for (Tmycheckbox* box : widgets_.Boxes)
+                box->move(FormPlace(box).topLeft() + QPoint(ColumnShift(grid, select), 0));
+        PlaceEditors();
+    }
     // New items clear the selection.
     QComboBox* colours = widgets_.Colour;
     const int chosen = colours->currentIndex();
     colours->clear();
     colours->addItems(colourNames);
     colours->setCurrentIndex(chosen);
+    SizeColourBox(CellRect(grid, std::clamp(column_, 0, grid->columnCount() - 1), row_).width());
+}
+
+void TextPanel::SizeColourBox(int cellWidth) {
+    // Like the font box, the colour box may stand out of its cell: as wide as its longest name
+    // needs.
+    QComboBox* box = widgets_.Colour;
+    box->resize(std::max(cellWidth, WidthForItems(*box)), box->height());
 }
 
 void TextPanel::ShowRecordTexts() {
@@ -299,10 +320,11 @@ void TextPanel::PlaceEditors() {
 
     const QRect cell = CellRect(grid, column, row_);
     const int y = cell.y();
-    // The text editor and its style buttons fill the text column, the preview button stands in its own.
+    // The text editor and its style buttons fill the text column from one pixel inside it, the
+    // preview button stands in its own.
     const int textColumn = std::max(0, ColumnOf(w, TextGridColumn::Text));
-    edit->setGeometry(edit->x(), y, ColumnWidth(grid, textColumn) - boldButton->width() - italicButton->width(),
-                      edit->height());
+    edit->setGeometry(CellRect(grid, textColumn, row_).x() + 1, y,
+                      ColumnWidth(grid, textColumn) - boldButton->width() - italicButton->width(), edit->height());
     boldButton->move(edit->x() + edit->width(), y);
     italicButton->move(boldButton->x() + boldButton->width(), y);
     const int previewColumn = ColumnOf(w, TextGridColumn::Preview);
@@ -315,6 +337,7 @@ void TextPanel::PlaceEditors() {
     }
     for (const auto& [kind, box] : boxes) box->setGeometry(cell.x(), y, cell.width(), box->height());
     widgets_.Font->resize(cell.width() + 20, widgets_.Font->height());
+    SizeColourBox(cell.width());
 
     // Nothing stands on a line that cannot be seen.
     const bool lineShown = CellShown(grid, textColumn, row_);

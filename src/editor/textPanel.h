@@ -69,7 +69,8 @@ public:
     void Reset();
     // The font editor on the last font.
     void ChooseLastFont();
-    // The grid's headings, column by column, and the names of the edition's colours.
+    // The grid's headings, column by column, and the names of the edition's colours; a column
+    // that would cut its heading or a colour name widens into the text column.
     void ShowTexts(const QStringList& headings, const QStringList& colourNames);
 
     // Fills the grid and the five boxes.
@@ -94,6 +95,8 @@ signals:
 
 private:
     void SelectCell(int column, int row);
+    // The colour box on a cell `cellWidth` pixels wide.
+    void SizeColourBox(int cellWidth);
     // The editor of the selected cell's column takes the focus, when it is shown.
     void FocusEditor();
     void TopLeftChanged();

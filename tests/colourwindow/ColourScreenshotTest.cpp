@@ -33,6 +33,9 @@ TEST_F(ColourScreenshot, EveryWindowAndDialogShowsItsWholeTextsInEveryLanguage) 
     // preview window has something to play.
     for (const char* box : {"mycheckbox14", "mycheckbox15", "mycheckbox16", "mycheckbox13"})
         Click(Find<Tmycheckbox>(box));
+    // Colour names in the text grid, and the big preview's hint.
+    ColourTheFirstTexts(kEditionRgb);
+    PlayInTheBigPreview();
     const auto check = [](QDialog* dialog, const std::function<void()>& open) {
         SCOPED_TRACE(dialog->objectName().toStdString());
         open();

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -33,6 +34,7 @@
 #include <vector>
 
 #include "controls/Disptranbtn.h"
+#include "controls/DsFancyButton.h"
 #include "controls/MyspinEdit.h"
 #include "controls/dispCrossimage.h"
 #include "controls/mycheckbox.h"
@@ -43,8 +45,10 @@
 #include "editor/Unitbright.h"
 #include "editor/Unitopenclosetime.h"
 #include "editor/imageControl.h"
+#include "editor/languageTable.h"
 #include "editor/playListPanel.h"
 #include "fakesign/fakeSign.h"
+#include "fullWords.h"
 #include "link/signLink.h"
 #include "panelFixture.h"
 #include "support/aviWriter.h"
@@ -632,6 +636,56 @@ TEST_P(OpenScheduleDialog, ItsEditsReachTheProjectBeforeNewOrOpenReplacesIt) {
     ClickTool("ToolButton1");
     EXPECT_EQ(prompts.questions.size(), 5u);
     EXPECT_EQ(ReadProject(InProgramFolder("b.plst"))->OpenCloseTimes().Days[0].Times[0], 6);
+}
+
+// What a dialog shows, a line each: its caption, and each label's, box's and button's text
+// where it stands.
+std::string Shown(QDialog* dialog) {
+    QStringList shown = {dialog->windowTitle()};
+    const auto at = [](const QWidget* w) {
+        return QStringLiteral(" @%1,%2 %3").arg(w->x()).arg(w->y()).arg(w->width());
+    };
+    for (const QLabel* label : dialog->findChildren<QLabel*>()) shown << label->text() + at(label);
+    for (const QAbstractButton* box : dialog->findChildren<QAbstractButton*>()) shown << box->text() + at(box);
+    for (const TDsFancyButton* button : dialog->findChildren<TDsFancyButton*>()) shown << button->Caption();
+    for (const QComboBox* box : dialog->findChildren<QComboBox*>())
+        for (int i = 0; i < box->count(); ++i) shown << box->itemText(i);
+    return shown.join(QLatin1Char('\n')).toStdString();
+}
+
+// A schedule dialog left open while the Language menu switches takes the new language at once,
+// shown as a dialog opened in it shows it, and keeps what was typed in it.
+TEST_P(OpenScheduleDialog, ItTakesTheLanguageTheMenuSwitchesTo) {
+    {
+        auto table = std::make_unique<LanguageTableRecord>();
+        InitLanguageTable(*table);
+        AddTranslations(*table, kFullWords);
+        ASSERT_TRUE(SaveLanguageFile(InProgramFolder("MENU.LAG"), nullptr, *table));
+    }
+    StartWindow(Edition());
+    Timer1Timer();
+    for (const auto& [button, name] : {std::pair("ToolButton5", "Formbright"), {"ToolButton7", "Formopenclosetime"}}) {
+        SCOPED_TRACE(name);
+        auto* dialog = FindDialog<QDialog>(name);
+        ClickTool(button);
+        ASSERT_TRUE(dialog->isVisible());
+        const std::string english = Shown(dialog);
+        auto* minute = dialog->findChild<QSpinBox*>(QStringLiteral("SpinEdit2"));
+        Type(minute, "17");
+
+        Trigger("Greece1");
+        ASSERT_TRUE(dialog->isVisible());
+        const std::string switched = Shown(dialog);
+        EXPECT_NE(switched, english);
+        EXPECT_EQ(minute->value(), 17) << "what was typed stays";
+        dialog->close();
+        ClickTool(button);
+        EXPECT_EQ(Shown(dialog), switched) << "as a dialog opened in Greek";
+
+        Trigger("English1");
+        EXPECT_EQ(Shown(dialog), english);
+        dialog->close();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, OpenScheduleDialog, testing::Values(kRedGreen48, kGreen96, kColour48), NameOf);

@@ -1,10 +1,12 @@
 // The red/green and green programs looked at in every language, with a language file holding a
-// translation of every text: each window and dialog, opened as the user opens it, shows its
-// whole texts and nothing covers them.
+// translation of every text, once in short words and once in the full words a translator
+// writes: each window and dialog, opened as the user opens it, shows its whole texts and nothing
+// covers them.
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -21,8 +23,9 @@
 #include "editor/Unitopenclosetime.h"
 #include "editor/decodeunit.h"
 #include "editor/languageTable.h"
+#include "fullWords.h"
 #include "layoutChecks.h"
-#include "mainWindowFixture.h"
+#include "panelFixture.h"
 #include "screenshot.h"
 #include "translatedTexts.h"
 
@@ -32,12 +35,12 @@ namespace {
 constexpr const char* kLanguageItems[] = {"English1", "French1", "Italian1", "Spanish1", "Greece1", "Russia1"};
 constexpr const char* kEditItems[] = {nullptr, "French2", "Italian2", "Spanish2", "Greece2", "Russia2"};
 
-class LanguageLayout : public MainWindowFixture {
+class LanguageLayout : public PanelFixture {
 protected:
-    void WriteTranslations() {
+    void WriteTranslations(std::span<const TranslatedText> words) {
         auto table = std::make_unique<LanguageTableRecord>();
         InitLanguageTable(*table);
-        AddTranslations(*table);
+        AddTranslations(*table, words);
         ASSERT_TRUE(SaveLanguageFile(InProgramFolder("MENU.LAG"), nullptr, *table));
     }
 
@@ -97,30 +100,40 @@ TEST_F(LanguageLayout, EveryWindowAndDialogShowsItsWholeTextsInEveryLanguage) {
     };
     // The play-list panel of each program takes its edition's rows and thumbnails.
     const Case cases[] = {{"48", kEdition48, QSize(1013, 685)}, {"96", kEdition96, QSize(1061, 707)}};
-    WriteTranslations();
+    struct Words {
+        const char* name;
+        std::span<const TranslatedText> texts;
+    };
+    const Words words[] = {{"short words", kTranslatedTexts}, {"full words", kFullWords}};
     // A port in the list, so that its box shows a name.
     qputenv("GLIMORA_SERIAL_PORTS", "/dev/ptmx");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        forms.reset();
-        Start(c.edition);
-        Timer1Timer();
-        ASSERT_EQ(Main().centralWidget()->size(), c.client);
-        EXPECT_EQ(Main().font().pixelSize(), 16);
-        EXPECT_EQ(Main().font().family(), "Arial");
-        // The clock items and a text in the play list, so that its rows show their captions
-        // and the preview window has something to play.
-        for (const char* box : {"mycheckbox14", "mycheckbox15", "mycheckbox16", "mycheckbox13"})
-            Click(Find<Tmycheckbox>(box));
-        for (int language = 0; language < kUsedLanguages; ++language) {
-            SCOPED_TRACE(kLanguageItems[language]);
-            Find<QAction>(kLanguageItems[language])->trigger();
-            ASSERT_EQ(Language(), language);
-            CheckEveryWindow(language);
-            if (&c.edition == &kEdition96 && language == 1)
-                SaveScreenshot(Main(), QStringLiteral("mainWindow-96-french.png"));
+    for (const auto& [wordsName, texts] : words)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(wordsName);
+            SCOPED_TRACE(c.name);
+            forms.reset();
+            WriteTranslations(texts);
+            Start(c.edition);
+            Timer1Timer();
+            ASSERT_EQ(Main().centralWidget()->size(), c.client);
+            EXPECT_EQ(Main().font().pixelSize(), 16);
+            EXPECT_EQ(Main().font().family(), "Arial");
+            // The clock items and a text in the play list, so that its rows show their captions
+            // and the preview window has something to play.
+            for (const char* box : {"mycheckbox14", "mycheckbox15", "mycheckbox16", "mycheckbox13"})
+                Click(Find<Tmycheckbox>(box));
+            ColourTheFirstTexts(c.edition);
+            PlayInTheBigPreview();
+            for (int language = 0; language < kUsedLanguages; ++language) {
+                SCOPED_TRACE(kLanguageItems[language]);
+                Find<QAction>(kLanguageItems[language])->trigger();
+                ASSERT_EQ(Language(), language);
+                CheckEveryWindow(language);
+                if (&c.edition == &kEdition96 && language == 1)
+                    SaveScreenshot(Main(), QStringLiteral("mainWindow-96-french-%1.png")
+                                               .arg(QString::fromLatin1(wordsName).section(QLatin1Char(' '), 0, 0)));
+            }
         }
-    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -159,18 +160,32 @@ TEST_F(TranslationEditor, FailedSaveIsShownAndTheEditsStay) {
     EXPECT_EQ(LanguageString(4, 0), QString::fromUtf8("Αρχείο"));
 }
 
-// The editor opens with the row numbers in view, however far an earlier edit scrolled.
-TEST_F(TranslationEditor, OpensWithItsFirstColumnInView) {
+// Every column shows whole, the row numbers first, when the editor opens and as the user moves
+// through the cells with the keys and the mouse; and so again on the next edit.
+TEST_F(TranslationEditor, EveryColumnStaysWholeAsTheUserMovesThroughTheCells) {
+    const auto expectWhole = [](QTableWidget* grid, const char* after) {
+        SCOPED_TRACE(after);
+        EXPECT_EQ(grid->horizontalScrollBar()->value(), 0);
+        EXPECT_EQ(grid->visualRect(grid->model()->index(grid->currentRow(), 0)).left(), 0)
+            << "the row numbers start at the grid's left edge";
+        const QHeaderView* header = grid->horizontalHeader();
+        for (int c = 0; c < grid->columnCount(); ++c)
+            EXPECT_LE(header->sectionViewportPosition(c) + header->sectionSize(c), grid->viewport()->width())
+                << "column " << c;
+    };
     for (int edit = 0; edit < 2; ++edit) {
         Edit(
             "French2",
-            [](QTableWidget* grid) {
-                const QRect first = grid->visualRect(grid->model()->index(0, 0));
-                EXPECT_EQ(first.left(), 0) << "the first column starts at the grid's left edge";
-                EXPECT_EQ(grid->horizontalScrollBar()->value(), 0);
-                // The user goes right, into the last column, and leaves.
-                grid->scrollTo(grid->model()->index(0, 2));
-                grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+            [&](QTableWidget* grid) {
+                expectWhole(grid, "opened");
+                for (int row = 0; row < 30; ++row) QTest::keyClick(grid, Qt::Key_Down);
+                ASSERT_EQ(grid->currentRow(), 30);
+                expectWhole(grid, "moved down");
+                const QRect cell = grid->visualRect(grid->model()->index(32, 2));
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+                ASSERT_EQ(grid->currentRow(), 32);
+                ASSERT_EQ(grid->currentColumn(), 2);
+                expectWhole(grid, "clicked");
             },
             false);
     }

@@ -12,11 +12,18 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "controls/mycheckbox.h"
 #include "editor/languageTable.h"
@@ -284,6 +291,115 @@ TEST_F(WindowMessages, QtsOwnButtonsAndDialogsFollowTheLanguageMenu) {
         Trigger("SavePlayPorjectAs1");
         EXPECT_TRUE(labels.contains(QString::fromUtf16(c.fileName))) << labels.join(" | ").toStdString();
     }
+    SetPrompts(&prompts);
+}
+
+// Qt has no Greek of its own, so the program gives its file dialogs Greek words: the real
+// (non-native) dialogs, opened through the window's commands in Greek, show the Open dialog's
+// title, the kinds, sizes and dates of the files, "file not found" and the overwrite question
+// in Greek; back in English they show Qt's English again.
+TEST_F(WindowMessages, QtsFileDialogsTakeTheProgramsGreekWords) {
+    StartIn("Greece1");
+    SetPrompts(nullptr);
+    // Project files of no kind the system knows, one under a kilobyte and one over.
+    QByteArray bytes(5000, 0);
+    for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7);
+    WriteFileBytes(InProgramFolder("small.plst"), bytes.left(200));
+    WriteFileBytes(InProgramFolder("big.plst"), bytes);
+    for (const auto& [name, time] : {std::pair("small.plst", QDateTime(QDate(2024, 3, 5), QTime(14, 7))),
+                                     {"big.plst", QDateTime(QDate(2023, 12, 31), QTime(9, 5))}}) {
+        QFile file(InProgramFolder(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+    }
+    // Runs `look` on the next window that takes the keys from the others.
+    const auto onNextModal = [](const std::function<void(QWidget*)>& look) {
+        QTimer::singleShot(0, [look] {
+            QWidget* modal = QApplication::activeModalWidget();
+            ASSERT_NE(modal, nullptr);
+            look(modal);
+        });
+    };
+    // The file dialog's list, once it has read the folder: a file's size, kind and date.
+    const auto listed = [](QFileDialog* dialog, const QString& name) {
+        auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        QAbstractItemModel* list = view->model();
+        std::string details;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            for (int row = 0; row < list->rowCount(view->rootIndex()); ++row)
+                if (list->index(row, 0, view->rootIndex()).data().toString() == name) {
+                    QStringList columns;
+                    for (int column = 1; column <= 3; ++column)
+                        columns << list->index(row, column, view->rootIndex()).data().toString();
+                    details = columns.join(QLatin1Char('|')).toStdString();
+                    return true;
+                }
+            return false;
+        }));
+        return details;
+    };
+    // Opens the file dialog of the window's `command`, lets `look` see it, types `name` into it
+    // and presses Return, as a user does; gives what the message box that answers says, with its
+    // buttons, and leaves both with Cancel.
+    const auto answerTo = [&](const char* command, const QString& name, const std::function<void(QFileDialog*)>& look) {
+        std::string answer;
+        onNextModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            look(dialog);
+            onNextModal([&](QWidget* box) {
+                ASSERT_NE(qobject_cast<QMessageBox*>(box), nullptr);
+                QStringList texts = {qobject_cast<QMessageBox*>(box)->text()};
+                for (QAbstractButton* button : box->findChildren<QAbstractButton*>())
+                    if (button->isVisible()) texts << button->text();
+                answer = texts.join(QLatin1Char('|')).toStdString();
+                qobject_cast<QDialog*>(box)->reject();
+            });
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            edit->setText(name);
+            QTest::keyClick(edit, Qt::Key_Return);
+            EXPECT_TRUE(dialog->isVisible()) << "the dialog waits for another name";
+            dialog->reject();
+        });
+        Trigger(command);
+        return answer;
+    };
+
+    // What the dialogs show, a text each; the list's size, kind and date of a file, and the
+    // question with its buttons, joined by "|".
+    struct Case {
+        const char* item;
+        const char16_t* openTitle;
+        const char16_t* small;
+        const char16_t* big;
+        const char16_t* notFound;
+        const char16_t* overwrite;
+    };
+    const Case cases[] = {
+        {"Greece1", u"Άνοιγμα", u"200 byte|Άγνωστο|5/3/24 2:07 Μ.Μ.", u"4,88 KiB|Άγνωστο|31/12/23 9:05 Π.Μ.",
+         u"missing.plst\nΤο αρχείο δεν βρέθηκε.\nΕλέγξτε ότι δώσατε το σωστό όνομα αρχείου.|Εντάξει",
+         u"Το big.plst υπάρχει ήδη.\nΘέλετε να αντικατασταθεί;|&Ναι|Ό&χι"},
+        {"English1", u"Open", u"200 bytes|unknown|3/5/24 2:07 PM", u"4.88 KiB|unknown|12/31/23 9:05 AM",
+         u"missing.plst\nFile not found.\nPlease verify the correct file name was given.|OK",
+         u"big.plst already exists.\nDo you want to replace it?|&Yes|&No"},
+    };
+    const auto text = [](const char16_t* expected) { return QString::fromUtf16(expected).toStdString(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        Trigger(c.item);
+        std::string title, small, big;
+        const std::string notFound = answerTo("OpenPlayPorject1", "missing.plst", [&](QFileDialog* dialog) {
+            title = dialog->windowTitle().toStdString();
+            small = listed(dialog, "small.plst");
+            big = listed(dialog, "big.plst");
+        });
+        EXPECT_EQ(title, text(c.openTitle));
+        EXPECT_EQ(small, text(c.small));
+        EXPECT_EQ(big, text(c.big));
+        EXPECT_EQ(notFound, text(c.notFound));
+        EXPECT_EQ(answerTo("SavePlayPorjectAs1", "big.plst", [](QFileDialog*) {}), text(c.overwrite));
+    }
+    EXPECT_EQ(QFileInfo(InProgramFolder("big.plst")).size(), 5000);
     SetPrompts(&prompts);
 }
 

@@ -13,6 +13,9 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionHeader>
 #include <QTableWidget>
 #include <QToolButton>
 #include <cstdlib>
@@ -24,6 +27,7 @@
 
 #include "controls/Disptranbtn.h"
 #include "controls/Tranbtn.h"
+#include "controls/mycheckbox.h"
 #include "controls/ownerDrawnControl.h"
 #include "platform/gfx/font.h"
 
@@ -52,6 +56,16 @@ void ExpectClearOf(QWidget* control, QWidget* panel) {
             ADD_FAILURE() << Name(control) << " covers " << Name(child) << " of " << Name(panel);
 }
 
+// A check box standing on a grid stands in one of its columns, as the cell it ticks.
+void ExpectBoxInOneColumn(QWidget* control, QTableWidget* grid) {
+    if (qobject_cast<Tmycheckbox*>(control) == nullptr) return;
+    const QPoint left = grid->viewport()->mapFrom(grid->parentWidget(), control->geometry().topLeft());
+    const int first = grid->columnAt(left.x());
+    const int last = grid->columnAt(left.x() + control->width() - 1);
+    EXPECT_TRUE(first >= 0 && first == last)
+        << Name(control) << " stands across columns " << first << " and " << last << " of " << Name(grid);
+}
+
 void ExpectSiblingsApart(QWidget* parent) {
     std::vector<QWidget*> shown;
     for (QObject* child : parent->children())
@@ -64,9 +78,13 @@ void ExpectSiblingsApart(QWidget* parent) {
         for (size_t j = i + 1; j < shown.size(); ++j) {
             QWidget* b = shown[j];
             if (!a->geometry().intersects(b->geometry())) continue;
-            const bool onGrid = (qobject_cast<QTableWidget*>(a) && a->geometry().contains(b->geometry())) ||
-                                (qobject_cast<QTableWidget*>(b) && b->geometry().contains(a->geometry()));
-            if (onGrid) continue;
+            auto* grid =
+                qobject_cast<QTableWidget*>(a) ? qobject_cast<QTableWidget*>(a) : qobject_cast<QTableWidget*>(b);
+            QWidget* onIt = grid == a ? b : a;
+            if (grid != nullptr && grid->geometry().contains(onIt->geometry())) {
+                ExpectBoxInOneColumn(onIt, grid);
+                continue;
+            }
             // A control may stand on a panel that lies under it, clear of the panel's own
             // controls.
             if (IsPanel(a) && a->geometry().contains(b->geometry())) {
@@ -91,17 +109,35 @@ int CaptionWidth(OwnerDrawnControl* control) {
 
 void ExpectGridReadable(QTableWidget* grid) {
     QHeaderView* header = grid->horizontalHeader();
-    if (!header->isVisible()) return;
-    const QFontMetrics metrics(header->font());
-    for (int c = 0; c < grid->columnCount(); ++c) {
-        if (grid->isColumnHidden(c) || grid->columnWidth(c) == 0) continue;
-        const QTableWidgetItem* item = grid->horizontalHeaderItem(c);
-        if (item == nullptr) continue;
-        // The style keeps a margin on either side of a heading.
-        ExpectFits(grid, item->text(), metrics.horizontalAdvance(item->text()) + 8, grid->columnWidth(c));
+    QStyle* style = grid->style();
+    if (header->isVisible()) {
+        const QFontMetrics metrics(header->font());
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            if (grid->isColumnHidden(c) || grid->columnWidth(c) == 0) continue;
+            // A column pushed past the grid's view, even by a few pixels, is cut at its edge.
+            const int left = header->sectionViewportPosition(c);
+            const int right = left + header->sectionSize(c);
+            EXPECT_TRUE(left >= 0 && right <= header->viewport()->width())
+                << Name(grid) << " column " << c << " spans " << left << ".." << right << " of a view "
+                << header->viewport()->width() << " pixels wide";
+            const QTableWidgetItem* item = grid->horizontalHeaderItem(c);
+            if (item == nullptr) continue;
+            // The style draws a heading in the label area of its section, centred, and clips
+            // what does not fit at the section's edges.
+            QStyleOptionHeader option;
+            option.initFrom(header);
+            option.rect = QRect(left, 0, header->sectionSize(c), header->height());
+            option.section = c;
+            option.text = item->text();
+            const QRect label = style->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+            ExpectFits(grid, item->text(), metrics.horizontalAdvance(item->text()), label.width());
+        }
+        EXPECT_LE(metrics.height(), header->height()) << Name(grid) << " heading height";
     }
-    EXPECT_LE(metrics.height(), header->height()) << Name(grid) << " heading height";
     // The cells in view that the grid draws itself; a control standing on a cell hides its text.
+    // A cell's text is elided when it is wider than the cell less its grid line and the
+    // style's margin on either side.
+    const int margins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
     const QRect view = grid->viewport()->rect();
     for (int r = 0; r < grid->rowCount(); ++r)
         for (int c = 0; c < grid->columnCount(); ++c) {
@@ -116,8 +152,20 @@ void ExpectGridReadable(QTableWidget* grid) {
                     w != nullptr && w != grid && w->isVisible() && w->geometry().intersects(onParent))
                     covered = true;
             if (covered) continue;
-            ExpectFits(grid, item->text(), grid->fontMetrics().horizontalAdvance(item->text()) + 6, cell.width());
+            const QFont font = item->data(Qt::FontRole).isValid() ? item->font() : grid->font();
+            ExpectFits(grid, item->text(), QFontMetrics(font).horizontalAdvance(item->text()) + margins, cell.width());
         }
+}
+
+// Every item of a combo box fits the field where the closed box shows its current item, a
+// pixel inside it on either side.
+void ExpectComboItemsFit(QComboBox* box) {
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    for (int i = 0; i < box->count(); ++i)
+        ExpectFits(box, box->itemText(i), box->fontMetrics().horizontalAdvance(box->itemText(i)) + 2, field.width());
 }
 
 }  // namespace
@@ -149,13 +197,8 @@ void ExpectReadable(QWidget* window) {
     }
     for (QTableWidget* grid : window->findChildren<QTableWidget*>())
         if (grid->isVisible()) ExpectGridReadable(grid);
-    for (QComboBox* box : window->findChildren<QComboBox*>()) {
-        if (!box->isVisible()) continue;
-        // The frame and the arrow take what the text does not.
-        for (int i = 0; i < box->count(); ++i)
-            ExpectFits(box, box->itemText(i), box->fontMetrics().horizontalAdvance(box->itemText(i)) + 28,
-                       box->width());
-    }
+    for (QComboBox* box : window->findChildren<QComboBox*>())
+        if (box->isVisible()) ExpectComboItemsFit(box);
     // Every menu stands on the menu bar itself, none in its overflow.
     for (QMenuBar* bar : window->findChildren<QMenuBar*>()) {
         if (!bar->isVisible()) continue;

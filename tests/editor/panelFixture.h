@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 
 #include "controls/Disptranbtn.h"
 #include "editions/edition96.h"
+#include "editor/textPanel.h"
 #include "mainWindowFixture.h"
 #include "project/filedata.h"
 #include "support/fileHelpers.h"
@@ -129,6 +131,29 @@ protected:
         QTest::keyClick(box, Qt::Key_Home);
         for (int i = 0; i < index; ++i) QTest::keyClick(box, Qt::Key_Down);
         ASSERT_EQ(box->currentIndex(), index) << box->objectName().toStdString();
+    }
+
+    // Where the edition's text grid has a colour column, the lines it shows take the colours of
+    // the colour box one after the other, chosen there; the box stays on the last one.
+    void ColourTheFirstTexts(const EditionTraits& edition) {
+        auto* grid = Find<QTableWidget>("StringGrid3");
+        auto* colours = Find<QComboBox>("ComboBox14");
+        const auto columns = edition.Panel.TextGrid;
+        for (size_t column = 0; column < columns.size(); ++column) {
+            if (columns[column].Kind != TextGridColumn::Colour) continue;
+            for (int line = 1; line <= std::min(colours->count(), TextPanel::kBoxes); ++line) {
+                ClickCell(grid, int(column), line);
+                Choose(colours, line - 1);
+            }
+        }
+    }
+    // An animation added with Add and played in the big preview, so that its hint shows.
+    void PlayInTheBigPreview() {
+        WriteGif(QStringLiteral("played.gif"), 2);
+        prompts.fileLists.push_back({AnimationFile(QStringLiteral("played.gif"))});
+        Click(Find<QWidget>("Addbmp"));
+        DoubleClickCell(Find<QTableWidget>("StringGrid1"), 1, 1);
+        ASSERT_TRUE(Find<QWidget>("Label27")->isVisible());
     }
 
     // Fills the play list with `count` entries, codes from `first` on, and shows it.

@@ -5,6 +5,7 @@
 // for the same control, the file takes it.
 
 #include <array>
+#include <span>
 
 #include "editor/languageTable.h"
 
@@ -130,15 +131,17 @@ inline constexpr TranslatedText kTranslatedTexts[] = {
 };
 // clang-format on
 
-// Writes the translations above of `language` (1 French .. 5 Russian) into `table`.
-inline void AddTranslation(LanguageTableRecord& table, int language) {
-    for (const TranslatedText& text : kTranslatedTexts)
+// Writes the translations of `language` (1 French .. 5 Russian) in `texts`, those above unless
+// told otherwise, into `table`.
+inline void AddTranslation(LanguageTableRecord& table, int language,
+                           std::span<const TranslatedText> texts = kTranslatedTexts) {
+    for (const TranslatedText& text : texts)
         SetLanguageString(language, text.number, QString::fromUtf16(text.texts[size_t(language - 1)]), table);
 }
 
-// Writes every translation above into `table`.
-inline void AddTranslations(LanguageTableRecord& table) {
-    for (int language = 1; language < kUsedLanguages; ++language) AddTranslation(table, language);
+// Writes every translation in `texts` into `table`.
+inline void AddTranslations(LanguageTableRecord& table, std::span<const TranslatedText> texts = kTranslatedTexts) {
+    for (int language = 1; language < kUsedLanguages; ++language) AddTranslation(table, language, texts);
 }
 
 }  // namespace glimora::test

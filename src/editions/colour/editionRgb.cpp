@@ -41,13 +41,14 @@ constexpr AnimationGridColumnShape kAnimationGridRgb[] = {
 
 // The animation grid's fifteen lines take the room of the controls below it: the clock items
 // move up under it, Add and Delete, the crosses and their colours go where the parking arrows
-// stand on the red/green window, the big preview beside the clock items.
+// stand on the red/green window, the big preview beside the clock items. The big preview's hint
+// fills the room between the colour boxes and the text grid.
 constexpr ControlPlace kPlacesRgb[] = {
-    {"Label1", 230, 400},           {"Label3", 384, 400},       {"mycheckbox14", 244, 427}, {"Label4", 270, 425},
-    {"SpinEdit2", 384, 424},        {"mycheckbox15", 244, 455}, {"Label5", 270, 453},       {"SpinEdit3", 384, 452},
-    {"mycheckbox16", 244, 483},     {"Label6", 270, 481},       {"SpinEdit4", 384, 480},    {"MyspinEdit4", 456, 479},
-    {"dispCrossimage11", 600, 402}, {"Label27", 718, 482},      {"Addbmp", 718, 402},       {"Deletebmp", 824, 402},
-    {"Label26", 718, 434, 212},     {"ComboBox4", 934, 432},    {"ComboBox13", 718, 458},   {"Image18", 830, 462},
+    {"Label1", 230, 400},           {"Label3", 384, 400},         {"mycheckbox14", 244, 427}, {"Label4", 270, 425},
+    {"SpinEdit2", 384, 424},        {"mycheckbox15", 244, 455},   {"Label5", 270, 453},       {"SpinEdit3", 384, 452},
+    {"mycheckbox16", 244, 483},     {"Label6", 270, 481},         {"SpinEdit4", 384, 480},    {"MyspinEdit4", 456, 479},
+    {"dispCrossimage11", 600, 402}, {"Label27", 718, 482, 0, 43}, {"Addbmp", 718, 402},       {"Deletebmp", 824, 402},
+    {"Label26", 718, 434, 212},     {"ComboBox4", 934, 432},      {"ComboBox13", 718, 458},   {"Image18", 830, 462},
     {"ComboBox7", 854, 458},        {"Image19", 966, 462},
 };
 

@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "platform/ui/qtTranslations.h"
+
 namespace glimora {
 namespace {
 
@@ -58,12 +60,16 @@ public:
     }
 
     QString OpenFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override {
-        return QFileDialog::getOpenFileName(parent, title, folder, QtFilter(filter));
+        QFileDialog dialog(parent, title, folder, QtFilter(filter));
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        return Chosen(dialog).value(0);
     }
 
     QStringList OpenFileNames(QWidget* parent, const QString& title, const QString& folder,
                               const QString& filter) override {
-        return QFileDialog::getOpenFileNames(parent, title, folder, QtFilter(filter));
+        QFileDialog dialog(parent, title, folder, QtFilter(filter));
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        return Chosen(dialog);
     }
 
     QString SaveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
@@ -71,8 +77,14 @@ public:
         QFileDialog dialog(parent, title, folder, QtFilter(filter));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(defaultSuffix);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-        return dialog.selectedFiles().first();
+        return Chosen(dialog).value(0);
+    }
+
+private:
+    // Runs the dialog, its file list in the interface language; what the user chose, or nothing.
+    static QStringList Chosen(QFileDialog& dialog) {
+        dialog.setProxyModel(FileListInLanguage(&dialog));
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
     }
 };
 
