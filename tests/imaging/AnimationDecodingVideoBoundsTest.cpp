@@ -154,6 +154,11 @@ TEST_F(VideoBounds, HostileFilesAreDecodedOrRefusedWithinTheCaps) {
     ASSERT_GT(dense.indexOf("strh"), 0);
     test::PutInt32(dense, dense.indexOf("strh") + 8 + 24, 2000);
     test::PutInt32(dense, dense.indexOf("avih") + 8, 500);
+    // The same 600 pictures in 0.3 s, at the start of a length of 14.5 s: over the whole length
+    // they would be few enough, but the first frames cannot spend what the later ones may.
+    QByteArray frontLoaded = dense;
+    test::PutInt32(frontLoaded, frontLoaded.indexOf("strh") + 8 + 32, 29000);
+    test::PutInt32(frontLoaded, frontLoaded.indexOf("avih") + 8 + 16, 29000);
     const qsizetype header = avi.indexOf("avih"), stream = avi.indexOf("strh"), format = avi.indexOf("strf");
     ASSERT_GT(header, 0);
     ASSERT_GT(stream, 0);
@@ -200,6 +205,7 @@ TEST_F(VideoBounds, HostileFilesAreDecodedOrRefusedWithinTheCaps) {
         {"years.avi", patched({{header + 8 + 16, 0x7FFFFFFF}, {stream + 8 + 32, 0x7FFFFFFF}}), "Video too long"},
         // 600 pictures in 0.3 s: 2000 a second.
         {"dense.avi", dense, "it holds far more to decode than its length justifies"},
+        {"front-loaded.avi", frontLoaded, "it holds far more to decode than its length justifies"},
     };
     for (const Fixture& fixture : fixtures) test::WriteFileBytes(dir.filePath(fixture.name), fixture.bytes);
 

@@ -175,6 +175,7 @@ public:
         // Past the end of the stream nothing is left to decode: the last frame stays.
         const bool forward =
             positioned_ && target >= lastTarget_ && (ended_ || SubtractSaturating(target, from) <= forwardLimit);
+        Grant(ms, !forward);
         if (!forward) Seek(target);
         DecodeUpTo(target);
         if (haveCurrent_) return Picture(current_.get(), currentSerial_);
@@ -335,9 +336,21 @@ private:
         CheckCost();
     }
 
-    // The pictures decoded and the bytes read against what the video's frames justify.
+    // The frames asked for earn what decoding them may cost: going forward, the frames passed
+    // since the last one asked; after a seek, every frame from the start up to the one asked (the
+    // key frame decoded from lies no earlier). So a file cannot spend its whole length's worth on
+    // its first frames, and the cost of a frame asked again is already paid.
+    void Grant(qint64 ms, bool seeking) {
+        const int64_t frame = std::clamp<qint64>(ms, 0, kMaxTimeMs) / kVideoFrameStepMs;
+        const int64_t reached = std::min(frame, int64_t{frames_});
+        const int64_t from = seeking ? -1 : grantedFrame_;
+        if (reached > from) grantedPictures_ += (reached - from) * kVideoPicturesPerFrame;
+        if (seeking || reached > grantedFrame_) grantedFrame_ = reached;
+    }
+
+    // The pictures decoded and the bytes read against what the frames asked for justify.
     void CheckCost() const {
-        const int64_t pictures = (int64_t{frames_} + 1) * kVideoPicturesPerFrame;
+        const int64_t pictures = grantedPictures_;
         const int64_t pixels = std::min(decodedPixels_ > 0 ? decodedPixels_ : headerPixels_, int64_t{kMaxVideoPixels});
         if (pictures_ > pictures || read_ > pictures * kReadBytesPerPixel * pixels + kReadAllowance)
             throw Failure(NoticeId::CannotReadVideo, Notice(NoticeId::VideoOverBudget));
@@ -646,6 +659,10 @@ private:
     int64_t decodedPixels_ = 0;  // of the largest picture decoded; 0 before the first
     int64_t pictures_ = 0;
     int64_t read_ = 0;
+    // The pictures the frames asked for so far may cost: one frame's worth from the start, for
+    // the pictures before the first time asked and those the decoder holds back.
+    int64_t grantedPictures_ = kVideoPicturesPerFrame;
+    int64_t grantedFrame_ = 0;  // the last frame granted on the decoder's way forward
 
     PacketPtr packet_;
     bool havePacket_ = false;

@@ -33,12 +33,13 @@ public:
 inline constexpr int kMaxVideoSide = 4096;
 inline constexpr qint64 kMaxVideoPixels = qint64{4096} * 2160;
 
-// What reading a video may cost follows from its length: for each of its frames (below) and one
-// more, at most this many pictures decoded (a rate of 240 a second, four times the fastest
-// ordinary video), and packet bytes read as if each of those pictures were stored uncompressed at
-// 4 bytes a pixel of the largest picture decoded yet (of the header's size before the first).
-// Pictures are decoded forward once when the frames are asked for in order; a file whose
-// pictures run far denser than its length says is stopped.
+// What reading a video may cost follows from the frames (below) asked of it: for each frame up to
+// the one asked, within the video's length, and one more, at most this many pictures decoded (a
+// rate of 240 a second, four times the fastest ordinary video), and packet bytes read as if each
+// of those pictures were stored uncompressed at 4 bytes a pixel of the largest picture decoded
+// yet (of the header's size before the first). Pictures are decoded forward once when the frames
+// are asked for in order; a file whose pictures run far denser than its frames, anywhere in its
+// length, is stopped there.
 inline constexpr int kVideoPicturesPerFrame = 24;
 
 // Opens `path`, which must be an AVI container as FFmpeg tells from its content, for pictures of
