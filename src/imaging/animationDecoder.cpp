@@ -10,8 +10,10 @@
 #include <atomic>
 #include <bitset>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <set>
 #include <span>
 #include <stdexcept>
@@ -84,6 +86,14 @@ public:
     }
     FrameSet& Frames() { return set_; }
 
+    // Forgets the frames numbered `number` and later, which must repeat the picture before them.
+    void DropFrom(int32_t number) {
+        while (!set_.Numbers.empty() && set_.Numbers.back() >= number) {
+            set_.Numbers.pop_back();
+            set_.PictureOf.pop_back();
+        }
+    }
+
 private:
     bool SameAsLast(const gfx::Bitmap& picture) const {
         return !set_.Pictures.empty() && *set_.Pictures.back() == picture;
@@ -105,29 +115,61 @@ private:
 // pictures are kept at the size every reader samples them to, the frame size, on the screen
 // points that sampling reads; a screen smaller than that in a direction keeps its own size
 // there. What the display, the previews and the encoder make of them is unchanged.
+//
+// Each frame is composed as soon as it is read, and its pixels let go: a file costs one frame's
+// pixels rather than all its frames'. What fails is what fails when the whole file is read
+// first: the reading's faults, then the image's, then, in frame order, a frame that cannot be
+// composed or a picture that does not fit.
 void PaintGifFrames(FrameSink& sink, const QString& path, int frameSize) {
     TGIFImage image;
+    std::optional<TGIFComposer> composer;
+    int read = 0;        // the frames composed, or passed over, so far
+    int lastShown = -1;  // the last frame with pixels
+    int failedAt = -1;   // the first frame that could not be composed, and why
+    std::exception_ptr failure;
+    const auto composeRead = [&] {
+        for (; read < image.Images.Count(); ++read) {
+            TGIFSubImage& frame = image.Images.Items(read);
+            const bool empty = frame.IsEmpty();
+            if (!empty) lastShown = read;
+            if (failedAt < 0) {
+                try {
+                    if (!composer)
+                        composer.emplace(image, std::min(image.GetWidth(), frameSize),
+                                         std::min(image.GetHeight(), frameSize));
+                    // A frame without any colour table has no colours to show: the composer
+                    // would leave it undrawn, which on the sign is a black frame. The file is
+                    // unreadable instead, and the GIF unit says why.
+                    if (!empty) frame.ObtainPalette();
+                    // A frame that changes nothing repeats the picture.
+                    if (composer->PaintFrame(read) || read == 0)
+                        sink.Add(read, composer->Picture());
+                    else
+                        sink.Repeat(read);
+                } catch (...) {
+                    failedAt = read;
+                    failure = std::current_exception();
+                }
+            }
+            frame.ReleaseData();
+        }
+    };
+    // The reader tells its progress after each frame it has read.
+    image.OnProgress = [&](GIFPersistent* sender, TProgressStage stage, int, bool, const gfx::Rect&,
+                           const std::string&) {
+        if (sender == &image.Images && stage == TProgressStage::psRunning) composeRead();
+    };
     image.LoadFromFile(path);
+    composeRead();
+
     const int width = image.GetWidth(), height = image.GetHeight();
     // An image-less block at the end (a trailing comment, say) shows nothing new.
-    int frames = image.Images.Count();
-    while (frames > 0 && image.Images.Items(frames - 1).IsEmpty()) --frames;
+    const int frames = lastShown + 1;
     if (frames == 0) throw GifFailure(path, Notice(NoticeId::NoPictureInIt));
     if (width <= 0 || height <= 0) throw GifFailure(path, Notice(NoticeId::ImageHasNoPixels));
     CheckImageSize(width, height);
-
-    TGIFComposer composer(image, std::min(width, frameSize), std::min(height, frameSize));
-    for (int i = 0; i < frames; ++i) {
-        // A frame without any colour table has no colours to show: the composer would leave it
-        // undrawn, which on the sign is a black frame. The file is unreadable instead, and the
-        // GIF unit says why.
-        if (TGIFSubImage& frame = image.Images.Items(i); !frame.IsEmpty()) frame.ObtainPalette();
-        // A frame that changes nothing repeats the picture.
-        if (composer.PaintFrame(i) || i == 0)
-            sink.Add(i, composer.Picture());
-        else
-            sink.Repeat(i);
-    }
+    sink.DropFrom(frames);
+    if (failure && failedAt < frames) std::rethrow_exception(failure);
 }
 
 // Unguarded, only the unit's own refusals become MediaError.

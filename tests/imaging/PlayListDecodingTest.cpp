@@ -13,6 +13,8 @@
 #include "imaging/listUnit.h"
 #include "platform/media/mediaError.h"
 #include "project/playProjectModel.h"
+#include "support/gifWriter.h"
+#include "support/tinyGif.h"
 
 namespace glimora {
 namespace {
@@ -156,6 +158,39 @@ TEST_F(PlayListDecoding, WhereTheBudgetRunsOutDoesNotDependOnTheTiming) {
         EXPECT_LE(together.UsedBytes(), budget);
         for (const QString& failure : failures)
             EXPECT_TRUE(failure.contains("does not fit in the frame cache")) << failure.toStdString();
+    }
+}
+
+TEST_F(PlayListDecoding, AFileThatCannotBeReadSaysSoThoughItsFramesWouldNotFit) {
+    // Six dots on a sign-sized screen: six pictures. With no room in the cache each file fails,
+    // and for the first reason a whole read of it would find: the file's own before the room.
+    test::TinyGif dots(48, 48);
+    for (int k = 0; k < 6; ++k) dots.Frame(k, 2 * k, 1, 1);
+    const std::vector<uint8_t> colourless = test::ColourlessGif();
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    } cases[] = {
+        {"dots.gif", dots.Bytes(), "does not fit in the frame cache"},
+        {"dots-then-huge.gif", test::TinyGif(dots).Frame(0, 0, 20000, 1).Bytes(), "Image too large"},
+        {"colourless.gif", QByteArray(reinterpret_cast<const char*>(colourless.data()), qsizetype(colourless.size())),
+         "No global or local color table defined"},
+    };
+    for (int i = 0; i < 3; ++i) {
+        Write(cases[i].name, cases[i].bytes);
+        Name(i, cases[i].name);
+        Play({i});
+    }
+    Tgifinfo together, alone;
+    together.SetBudgetBytes(0);
+    alone.SetBudgetBytes(0);
+    const QStringList failures = AllAtOnce(together);
+    EXPECT_EQ(failures, OneByOne(alone));
+    ASSERT_EQ(failures.size(), 3) << failures.join('\n').toStdString();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(failures[i].contains(cases[i].name)) << failures[i].toStdString();
+        EXPECT_TRUE(failures[i].contains(cases[i].reason)) << failures[i].toStdString();
     }
 }
 
