@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -57,9 +59,9 @@ protected:
     }
 
     // The whole play list at once, into `cache`; gives the failure lines.
-    QStringList AllAtOnce(Tgifinfo& cache) {
+    QStringList AllAtOnce(Tgifinfo& cache, const DecodingPool& pool = DecodingPool::ForThisMachine()) {
         try {
-            LoadPlayListAnimations({dir.path(), project, CodePage::Western, cache, 48});
+            LoadPlayListAnimations({dir.path(), project, CodePage::Western, cache, 48}, pool);
         } catch (const MediaError& error) {
             return error.Text().split('\n');
         }
@@ -146,19 +148,25 @@ TEST_F(PlayListDecoding, WhereTheBudgetRunsOutDoesNotDependOnTheTiming) {
         Name(i, qPrintable(name));
         Play({i});
     }
-    for (size_t budget : {size_t(0), size_t(200'000), size_t(400'000), size_t(1) << 30}) {
-        SCOPED_TRACE("budget " + std::to_string(budget));
-        Tgifinfo together, alone;
-        together.SetBudgetBytes(budget);
-        alone.SetBudgetBytes(budget);
-        const QStringList failures = AllAtOnce(together);
-        EXPECT_EQ(failures, OneByOne(alone));
-        EXPECT_TRUE(Contents(together) == Contents(alone));
-        EXPECT_EQ(together.UsedBytes(), alone.UsedBytes());
-        EXPECT_LE(together.UsedBytes(), budget);
-        for (const QString& failure : failures)
-            EXPECT_TRUE(failure.contains("does not fit in the frame cache")) << failure.toStdString();
-    }
+    // The machine's pool, and many workers that may decode one file at a time, or a few: files
+    // whose pictures wait for room in the cache hold their part of that budget meanwhile.
+    const DecodingPool pools[] = {
+        DecodingPool::ForThisMachine(), {.Workers = 12, .BudgetBytes = 1}, {.Workers = 12, .BudgetBytes = 60'000}};
+    for (size_t budget : {size_t(0), size_t(200'000), size_t(400'000), size_t(1) << 30})
+        for (const DecodingPool& pool : pools) {
+            SCOPED_TRACE("budget " + std::to_string(budget) + ", " + std::to_string(pool.Workers) + " workers within " +
+                         std::to_string(pool.BudgetBytes));
+            Tgifinfo together, alone;
+            together.SetBudgetBytes(budget);
+            alone.SetBudgetBytes(budget);
+            const QStringList failures = AllAtOnce(together, pool);
+            EXPECT_EQ(failures, OneByOne(alone));
+            EXPECT_TRUE(Contents(together) == Contents(alone));
+            EXPECT_EQ(together.UsedBytes(), alone.UsedBytes());
+            EXPECT_LE(together.UsedBytes(), budget);
+            for (const QString& failure : failures)
+                EXPECT_TRUE(failure.contains("does not fit in the frame cache")) << failure.toStdString();
+        }
 }
 
 TEST_F(PlayListDecoding, AFileThatCannotBeReadSaysSoThoughItsFramesWouldNotFit) {
@@ -192,6 +200,28 @@ TEST_F(PlayListDecoding, AFileThatCannotBeReadSaysSoThoughItsFramesWouldNotFit) 
         EXPECT_TRUE(failures[i].contains(cases[i].name)) << failures[i].toStdString();
         EXPECT_TRUE(failures[i].contains(cases[i].reason)) << failures[i].toStdString();
     }
+}
+
+TEST(DecodingPoolSize, TheEnvironmentCanForceIt) {
+    const QByteArray saved = qgetenv("GLIMORA_DECODE_THREADS");
+    const int machine = std::max(0, QThread::idealThreadCount() - 1);
+    const struct {
+        const char* value;  // null: not set
+        int workers;
+    } cases[] = {{nullptr, machine}, {"31", 31},      {"0", 0},          {"256", 256},
+                 {"257", machine},   {"-1", machine}, {"many", machine}, {"", machine}};
+    for (const auto& c : cases) {
+        if (c.value == nullptr)
+            qunsetenv("GLIMORA_DECODE_THREADS");
+        else
+            qputenv("GLIMORA_DECODE_THREADS", c.value);
+        EXPECT_EQ(DecodingPool::ForThisMachine().Workers, c.workers) << (c.value ? c.value : "not set");
+        EXPECT_EQ(DecodingPool::ForThisMachine().BudgetBytes, DecodingPool::kDefaultBudgetBytes);
+    }
+    if (saved.isNull())
+        qunsetenv("GLIMORA_DECODE_THREADS");
+    else
+        qputenv("GLIMORA_DECODE_THREADS", saved);
 }
 
 }  // namespace
