@@ -15,6 +15,7 @@
 
 #include "gif/GIFImage.h"
 #include "imaging/animationDecoder.h"
+#include "imaging/cacheContents.h"
 #include "imaging/listUnit.h"
 #include "platform/media/mediaError.h"
 #include "project/playProjectModel.h"
@@ -70,23 +71,7 @@ void operator delete[](void* block, const std::nothrow_t&) noexcept { Free(block
 namespace glimora {
 namespace {
 
-// What the cache holds in the animation records' slots, frame by frame.
-struct SlotFrames {
-    std::vector<int32_t> numbers;
-    std::vector<gfx::Bitmap> pictures;
-    friend bool operator==(const SlotFrames&, const SlotFrames&) = default;
-};
-
-std::vector<SlotFrames> Contents(Tgifinfo& cache) {
-    std::vector<SlotFrames> held(static_cast<size_t>(kMaxAnimations));
-    for (int slot = 0; slot < kMaxAnimations; ++slot)
-        for (int i = 0; i < cache.FrameCount(slot); ++i) {
-            cache.SelectFrame(slot, i);
-            held[size_t(slot)].numbers.push_back(cache.Current().Number);
-            held[size_t(slot)].pictures.push_back(cache.Current().Bitmap);
-        }
-    return held;
-}
+using test::Contents;
 
 // Full frames of a screen, each of its own stripes, so that every frame is a new picture.
 test::GifAnimation Stripes(int width, int height, int frames, int seed) {

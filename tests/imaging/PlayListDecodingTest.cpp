@@ -12,6 +12,7 @@
 
 #include "imaging/animationDecoder.h"
 #include "imaging/animationTestFiles.h"
+#include "imaging/cacheContents.h"
 #include "imaging/listUnit.h"
 #include "platform/media/mediaError.h"
 #include "project/playProjectModel.h"
@@ -21,23 +22,8 @@
 namespace glimora {
 namespace {
 
-// What a cache holds in the held of animation records, frame by frame.
-struct SlotFrames {
-    std::vector<int32_t> numbers;
-    std::vector<gfx::Bitmap> pictures;
-    friend bool operator==(const SlotFrames&, const SlotFrames&) = default;
-};
-
-std::vector<SlotFrames> Contents(Tgifinfo& cache) {
-    std::vector<SlotFrames> held(static_cast<size_t>(kMaxAnimations));
-    for (int slot = 0; slot < kMaxAnimations; ++slot)
-        for (int i = 0; i < cache.FrameCount(slot); ++i) {
-            cache.SelectFrame(slot, i);
-            held[size_t(slot)].numbers.push_back(cache.Current().Number);
-            held[size_t(slot)].pictures.push_back(cache.Current().Bitmap);
-        }
-    return held;
-}
+using test::Contents;
+using test::SlotFrames;
 
 class PlayListDecoding : public ::testing::Test {
 protected:
