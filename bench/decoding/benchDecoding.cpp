@@ -3,13 +3,15 @@
 // folder. Reports the time, the frame cache's size and the process's peak memory while decoding.
 // Then 640 × 480 videos (MPEG-4 of 100 s, MJPEG of 60 s) decoded for the sign, beside the same
 // files decoded whole by libavcodec on one thread.
-// Then the large project of 92 GIFs and 8 stills (bench/support), opened as the window opens it,
-// beside its GIFs decoded and composed one after another by giflib and a plain compositor.
+// Then the large project of 92 GIFs and 8 stills (bench/support), opened as the window opens it
+// by pools of 1, 3, 7 and 31 workers, beside its GIFs decoded and composed one after another by
+// giflib and a plain compositor.
 // Then hostile GIFs of at most 256 KB, each decoded (or refused) on its own: the time and the
 // rise of the peak memory per file.
 
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
+#include <malloc.h>
 
 #include "benchMain.h"
 
@@ -157,11 +159,12 @@ size_t CacheBytes(const Tgifinfo& cache) {
     return bytes;
 }
 
-// Every file of `project` as one play list, opened as a project's open does it, each iteration
-// into an empty cache: the frames, the rise of the process's peak, and with `cacheSize` the
-// cache's bytes and the peak itself.
+// Every file of `project` as one play list, opened as a project's open does it on `pool`, each
+// iteration into an empty cache: the frames, the rise of the process's peak, and with
+// `cacheSize` the cache's bytes and the peak itself.
 template <typename ProjectFiles>
-void OpenPlayList(benchmark::State& state, const ProjectFiles& project, bool cacheSize) {
+void OpenPlayList(benchmark::State& state, const ProjectFiles& project, bool cacheSize,
+                  const DecodingPool& pool = DecodingPool::ForThisMachine()) {
     PlayProjectModel model;
     AnimationListRecord& animations = model.Records().AnimationList;
     PlayListRecord& playList = model.Records().PlayList;
@@ -179,13 +182,15 @@ void OpenPlayList(benchmark::State& state, const ProjectFiles& project, bool cac
         ResetPeakMemory();
         const size_t before = PeakMemory();
         state.ResumeTiming();
-        LoadPlayListAnimations({project.Folder(), model, CodePage::Western, *cache, 48, kUpload48.MaxFrames});
+        LoadPlayListAnimations({project.Folder(), model, CodePage::Western, *cache, 48, kUpload48.MaxFrames}, pool);
         state.PauseTiming();
         peak = std::max(peak, PeakMemory() - std::min(PeakMemory(), before));
         frames = 0;
         for (int slot = 0; slot < 100; ++slot) frames += cache->FrameCount(slot);
         if (cacheSize) cacheBytes = CacheBytes(*cache);
         cache.reset();
+        // The next open starts from a heap that gave its free pages back, as a program's first.
+        malloc_trim(0);
         state.ResumeTiming();
     }
     state.counters["frames"] = frames;
@@ -331,8 +336,21 @@ private:
     std::vector<bench::ProjectEntry> entries_;
 };
 
-void OpenLargeProject(benchmark::State& state) { OpenPlayList(state, LargeProject::Get(), false); }
-BENCHMARK(OpenLargeProject)->Repetitions(7)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The large project opened by a pool of so many workers, as on a machine of one processor more:
+// the time, and the rise of the process's peak, which the pool's budget bounds whatever its size.
+void OpenLargeProject(benchmark::State& state) {
+    OpenPlayList(state, LargeProject::Get(), false, {.Workers = static_cast<int>(state.range(0))});
+}
+BENCHMARK(OpenLargeProject)
+    ->ArgName("workers")
+    ->Arg(1)
+    ->Arg(3)
+    ->Arg(7)
+    ->Arg(31)
+    ->Repetitions(7)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The peer: the project's GIFs read from their files by giflib, one after another, every frame
 // composed on a screen of 32-bit pixels under its disposal, as a plain program does it.

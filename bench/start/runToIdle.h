@@ -10,6 +10,8 @@
 //   "idle_cpu_percent=…" (user and system time over the wall time), "peak_kb=…" and
 //   "rss_kb=…"; without it the program exits at once. --drawn: a program is started once its
 //   window is drawn, without waiting for its clock's first tick (which opens the last project).
+// GLIMORA_DECODE_THREADS=N in the environment gives the open's decoding N workers, as on a
+// machine of N + 1 processors.
 
 #include <functional>
 

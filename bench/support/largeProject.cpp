@@ -14,13 +14,17 @@ namespace glimora::bench {
 namespace {
 
 struct GifRecipe {
-    int size;    // screen side
-    int frames;  // each GIF of the kind
-    int count;   // GIFs of the kind
+    int width, height;  // the screen
+    int frames;         // each GIF of the kind
+    int count;          // GIFs of the kind
+    int part;           // a frame after the first changes 1 / part of the screen's width and height
 };
 
-// 76 sign-sized GIFs, 12 of twice the size, 4 large screens: 2992 frames; and 8 stills.
-constexpr GifRecipe kGifs[] = {{48, 30, 76}, {96, 40, 12}, {320, 58, 4}};
+// Screens of six sizes up to 1024 × 768: mostly sign-sized GIFs, and larger ones whose frames
+// change a third to a half of the screen, which hold most of the 36 MB; 92 GIFs of 2988 frames,
+// and 8 stills.
+constexpr GifRecipe kGifs[] = {{48, 48, 36, 44, 3},   {96, 96, 30, 12, 3},  {160, 120, 30, 10, 3},
+                               {320, 240, 30, 12, 2}, {640, 480, 30, 8, 2}, {1024, 768, 24, 6, 2}};
 constexpr int kBitmaps = 4, kJpegs = 4;
 
 bool WriteBytes(const QString& path, const std::vector<uint8_t>& bytes) {
@@ -32,9 +36,13 @@ bool WriteBytes(const QString& path, const std::vector<uint8_t>& bytes) {
     return false;
 }
 
+QString GifName(int n, const GifRecipe& kind) {
+    return QStringLiteral("anim%1-%2x%3.gif").arg(n).arg(kind.width).arg(kind.height);
+}
+
 }  // namespace
 
-test::GifAnimation MovingBlocks(int width, int height, int frames, unsigned seed) {
+test::GifAnimation MovingBlocks(int width, int height, int frames, unsigned seed, int part) {
     std::mt19937 rng(seed);
     test::GifAnimation a;
     a.width = width;
@@ -43,8 +51,8 @@ test::GifAnimation MovingBlocks(int width, int height, int frames, unsigned seed
     for (int k = 0; k < frames; ++k) {
         test::GifFrame f;
         const bool full = k == 0;
-        f.width = full ? width : std::max(1, width / 3);
-        f.height = full ? height : std::max(1, height / 3);
+        f.width = full ? width : std::max(1, width / part);
+        f.height = full ? height : std::max(1, height / part);
         f.left = full ? 0 : static_cast<int>(rng() % static_cast<unsigned>(width - f.width + 1));
         f.top = full ? 0 : static_cast<int>(rng() % static_cast<unsigned>(height - f.height + 1));
         f.disposal = k % 4;
@@ -72,8 +80,7 @@ std::vector<ProjectEntry> LargeProjectEntries() {
     std::vector<ProjectEntry> entries;
     int n = 0;
     for (const GifRecipe& kind : kGifs)
-        for (int i = 0; i < kind.count; ++i)
-            entries.push_back({QStringLiteral("anim%1-%2.gif").arg(n++).arg(kind.size), kind.frames});
+        for (int i = 0; i < kind.count; ++i) entries.push_back({GifName(n++, kind), kind.frames});
     for (int i = 0; i < kBitmaps; ++i) entries.push_back({QStringLiteral("still%1.bmp").arg(i), 1});
     for (int i = 0; i < kJpegs; ++i) entries.push_back({QStringLiteral("photo%1.jpg").arg(i), 1});
     return entries;
@@ -85,9 +92,8 @@ bool WriteLargeProjectAnimations(const QString& animations) {
     unsigned seed = 100;
     for (const GifRecipe& kind : kGifs)
         for (int i = 0; i < kind.count; ++i, ++seed) {
-            const QString name = QStringLiteral("anim%1-%2.gif").arg(seed - 100).arg(kind.size);
-            ok &=
-                WriteBytes(dir.filePath(name), test::EncodeGif(MovingBlocks(kind.size, kind.size, kind.frames, seed)));
+            const test::GifAnimation gif = MovingBlocks(kind.width, kind.height, kind.frames, seed, kind.part);
+            ok &= WriteBytes(dir.filePath(GifName(int(seed - 100), kind)), test::EncodeGif(gif));
         }
     for (int i = 0; i < kBitmaps; ++i)
         ok &= Photo(640, 480, i).save(dir.filePath(QStringLiteral("still%1.bmp").arg(i)), "BMP");

@@ -1,8 +1,9 @@
 #pragma once
 // The large project the open, memory and playback benchmarks share: 100 play-list entries and
-// 3000 frames, 92 of the files GIFs (most of them sign-sized, some larger screens that the
-// decoder samples down) and 8 still pictures, written by code into a folder laid out as a
-// program's: Animations/, the project file and the recent list that opens it at start.
+// about 3000 frames, 92 of the files GIFs of 36 MB (most of them sign-sized, some of larger
+// screens up to 1024 × 768 that the decoder samples down) and 8 still pictures, written by code
+// into a folder laid out as a program's: Animations/, the project file and the recent list that
+// opens it at start.
 
 #include <QImage>
 #include <QString>
@@ -28,9 +29,9 @@ bool WriteLargeProject(const QString& folder, bool stillsOnly = false,
                        const QString& recentName = QStringLiteral("CROSSFILE1.DAT"));
 
 // A GIF of moving blocks over a textured background, so that the frames compress and change as
-// a real animation's do: a full first frame, then rectangles a third of the screen with every
-// disposal, half of them with transparent pixels.
-test::GifAnimation MovingBlocks(int width, int height, int frames, unsigned seed);
+// a real animation's do: a full first frame, then rectangles 1 / part of the screen's width and
+// height with every disposal, half of them with transparent pixels.
+test::GifAnimation MovingBlocks(int width, int height, int frames, unsigned seed, int part = 3);
 
 // A picture of smooth gradients and a fine pattern, as a photo would load the JPEG and BMP readers.
 QImage Photo(int width, int height, int seed);

@@ -15,6 +15,7 @@
 // other kinds are QImages, the clipboard is QClipboard, painter threads are std::threads whose
 // paints and events run on the GUI thread (see CheckSynchronize).
 
+#include <QFile>
 #include <QString>
 #include <array>
 #include <atomic>
@@ -76,6 +77,13 @@ inline constexpr size_t kMaxGIFPixels = size_t(64) << 20;
 // Raises "Image too large" when a width × height frame is past the limits above.
 void CheckImageSize(int width, int height);
 
+// The logical screen a GIF file declares, read from its header as TGIFImage::LoadFromFile reads
+// it; (0, 0) when the file cannot be read or has no GIF header.
+struct GIFScreen {
+    int Width = 0, Height = 0;
+};
+GIFScreen ReadGIFScreen(const QString& fileName);
+
 // A seekable byte stream. Reads may come up short; every position is clamped to 0..Size().
 class ByteStream {
 public:
@@ -130,16 +138,41 @@ public:
     MemoryStream& operator=(MemoryStream&& other) noexcept;
     MemoryStream(const MemoryStream&) = delete;
     MemoryStream& operator=(const MemoryStream&) = delete;
-    // A stream holding the file's bytes. A file that cannot be read throws std::runtime_error
-    // "Cannot open file "<name>". <reason>".
-    static MemoryStream FromFile(const QString& fileName);
-
     void Write(const void* buffer, size_t count) override;
 
     const std::vector<uint8_t>& Bytes() const { return bytes_; }
 
 private:
     std::vector<uint8_t> bytes_;
+};
+
+// A file read through a window of its bytes that follows the reader, so that a file of any size
+// holds the window alone in memory. The size is the file's when it was opened; a file cut short
+// meanwhile reads as far as it goes. A file that cannot be opened, or whose reading fails,
+// throws std::runtime_error "Cannot open file "<name>". <reason>" (or "Cannot read ...").
+class FileStream : public ByteStream {
+public:
+    static constexpr size_t kWindowBytes = size_t{64} << 10;
+
+    explicit FileStream(const QString& fileName);
+
+    size_t Read(void* buffer, size_t count) override;
+    // Read-only: throws std::logic_error.
+    void Write(const void* buffer, size_t count) override;
+    int64_t Position() const override { return position_; }
+    void Seek(int64_t position) override;
+    int64_t Size() const override { return size_; }
+
+private:
+    // Reads the window from the position on; false when the file holds nothing there.
+    bool Fill();
+
+    QFile file_;
+    std::vector<uint8_t> window_;
+    int64_t windowStart_ = 0;
+    size_t windowLength_ = 0;
+    int64_t position_ = 0;
+    int64_t size_ = 0;
 };
 
 // Writes one byte.

@@ -45,7 +45,7 @@ void TGIFItem::SaveToFile(const QString& fileName) {
 }
 
 void TGIFItem::LoadFromFile(const QString& fileName) {
-    MemoryStream stream = MemoryStream::FromFile(fileName);
+    FileStream stream(fileName);
     LoadFromStream(stream);
 }
 
@@ -255,8 +255,23 @@ void TGIFImage::Changed(GIFPersistent* sender) {
 }
 
 void TGIFImage::LoadFromFile(const QString& fileName) {
-    MemoryStream stream = MemoryStream::FromFile(fileName);
+    FileStream stream(fileName);
     LoadFromStream(stream);
+}
+
+GIFScreen ReadGIFScreen(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    // The signature, perhaps four bytes in, the screen descriptor and the largest colour table.
+    const QByteArray bytes = file.read(4 + 6 + 7 + 3 * 256);
+    SpanStream stream(std::span(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())));
+    TGIFImage image;
+    try {
+        image.Header.LoadFromStream(stream);
+    } catch (const GIFException&) {
+        return {};
+    }
+    return {image.GetWidth(), image.GetHeight()};
 }
 
 void TGIFImage::SaveToFile(const QString& fileName) {

@@ -16,19 +16,45 @@ void CheckImageSize(int width, int height) {
         throw GIFException(Notice(NoticeId::ImageTooLarge));
 }
 
-MemoryStream MemoryStream::FromFile(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw NoticeError(Notice(NoticeId::StreamCannotOpen, {fileName, file.errorString()}));
-    // One read straight into the stream's memory. Not a mapping of the file: another program
-    // cutting the file short while it is decoded would end this one.
-    std::vector<uint8_t> bytes(static_cast<size_t>(std::max<qint64>(file.size(), 0)));
-    const qint64 got = bytes.empty() ? 0 : file.read(reinterpret_cast<char*>(bytes.data()), qint64(bytes.size()));
-    if (got < 0 || file.error() != QFileDevice::NoError)
-        throw NoticeError(Notice(NoticeId::StreamCannotRead, {fileName, file.errorString()}));
-    // A file that shrank meanwhile is read as far as it goes.
-    bytes.resize(static_cast<size_t>(got));
-    return MemoryStream(std::move(bytes));
+FileStream::FileStream(const QString& fileName) : file_(fileName) {
+    // Unbuffered: the window is the only copy.
+    if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw NoticeError(Notice(NoticeId::StreamCannotOpen, {fileName, file_.errorString()}));
+    size_ = std::max<qint64>(file_.size(), 0);
+    window_.resize(static_cast<size_t>(std::min<int64_t>(size_, int64_t{kWindowBytes})));
+}
+
+bool FileStream::Fill() {
+    windowStart_ = position_;
+    windowLength_ = 0;
+    if (window_.empty() || !file_.seek(position_)) return false;
+    const qint64 got = file_.read(reinterpret_cast<char*>(window_.data()), qint64(window_.size()));
+    if (got < 0) throw NoticeError(Notice(NoticeId::StreamCannotRead, {file_.fileName(), file_.errorString()}));
+    windowLength_ = static_cast<size_t>(got);
+    return got > 0;
+}
+
+size_t FileStream::Read(void* buffer, size_t count) {
+    auto* out = static_cast<uint8_t*>(buffer);
+    size_t got = 0;
+    while (got < count && position_ < size_) {
+        const bool inWindow = position_ >= windowStart_ && position_ < windowStart_ + int64_t(windowLength_);
+        if (!inWindow && !Fill()) break;
+        const size_t offset = static_cast<size_t>(position_ - windowStart_);
+        const size_t n = std::min({count - got, windowLength_ - offset, static_cast<size_t>(size_ - position_)});
+        std::copy_n(window_.begin() + static_cast<ptrdiff_t>(offset), n, out + got);
+        got += n;
+        position_ += static_cast<int64_t>(n);
+    }
+    if (got < count) endReached_ = true;
+    return got;
+}
+
+void FileStream::Write(const void*, size_t) { throw std::logic_error("Stream is read-only"); }
+
+void FileStream::Seek(int64_t position) {
+    position_ = std::clamp<int64_t>(position, 0, size_);
+    endReached_ = false;
 }
 
 size_t SpanStream::Read(void* buffer, size_t count) {

@@ -4,14 +4,17 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QStringList>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <bitset>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <set>
 #include <span>
 #include <stdexcept>
@@ -84,6 +87,14 @@ public:
     }
     FrameSet& Frames() { return set_; }
 
+    // Forgets the frames numbered `number` and later, which must repeat the picture before them.
+    void DropFrom(int32_t number) {
+        while (!set_.Numbers.empty() && set_.Numbers.back() >= number) {
+            set_.Numbers.pop_back();
+            set_.PictureOf.pop_back();
+        }
+    }
+
 private:
     bool SameAsLast(const gfx::Bitmap& picture) const {
         return !set_.Pictures.empty() && *set_.Pictures.back() == picture;
@@ -105,29 +116,62 @@ private:
 // pictures are kept at the size every reader samples them to, the frame size, on the screen
 // points that sampling reads; a screen smaller than that in a direction keeps its own size
 // there. What the display, the previews and the encoder make of them is unchanged.
+//
+// Each frame is composed as soon as it is read, and its pixels let go: a file costs one frame's
+// pixels rather than all its frames'. What fails is what fails when the whole file is read
+// first: the reading's faults, then the image's, then, in frame order, a frame that cannot be
+// composed or a picture that does not fit. Anything but an exception of the library's (a
+// decoding that is stopped) ends the reading at once.
 void PaintGifFrames(FrameSink& sink, const QString& path, int frameSize) {
     TGIFImage image;
+    std::optional<TGIFComposer> composer;
+    int read = 0;        // the frames composed, or passed over, so far
+    int lastShown = -1;  // the last frame with pixels
+    int failedAt = -1;   // the first frame that could not be composed, and why
+    std::exception_ptr failure;
+    const auto composeRead = [&] {
+        for (; read < image.Images.Count(); ++read) {
+            TGIFSubImage& frame = image.Images.Items(read);
+            const bool empty = frame.IsEmpty();
+            if (!empty) lastShown = read;
+            if (failedAt < 0) {
+                try {
+                    if (!composer)
+                        composer.emplace(image, std::min(image.GetWidth(), frameSize),
+                                         std::min(image.GetHeight(), frameSize));
+                    // A frame without any colour table has no colours to show: the composer
+                    // would leave it undrawn, which on the sign is a black frame. The file is
+                    // unreadable instead, and the GIF unit says why.
+                    if (!empty) frame.ObtainPalette();
+                    // A frame that changes nothing repeats the picture.
+                    if (composer->PaintFrame(read) || read == 0)
+                        sink.Add(read, composer->Picture());
+                    else
+                        sink.Repeat(read);
+                } catch (const std::exception&) {
+                    failedAt = read;
+                    failure = std::current_exception();
+                }
+            }
+            frame.ReleaseData();
+        }
+    };
+    // The reader tells its progress after each frame it has read.
+    image.OnProgress = [&](GIFPersistent* sender, TProgressStage stage, int, bool, const gfx::Rect&,
+                           const std::string&) {
+        if (sender == &image.Images && stage == TProgressStage::psRunning) composeRead();
+    };
     image.LoadFromFile(path);
+    composeRead();
+
     const int width = image.GetWidth(), height = image.GetHeight();
     // An image-less block at the end (a trailing comment, say) shows nothing new.
-    int frames = image.Images.Count();
-    while (frames > 0 && image.Images.Items(frames - 1).IsEmpty()) --frames;
+    const int frames = lastShown + 1;
     if (frames == 0) throw GifFailure(path, Notice(NoticeId::NoPictureInIt));
     if (width <= 0 || height <= 0) throw GifFailure(path, Notice(NoticeId::ImageHasNoPixels));
     CheckImageSize(width, height);
-
-    TGIFComposer composer(image, std::min(width, frameSize), std::min(height, frameSize));
-    for (int i = 0; i < frames; ++i) {
-        // A frame without any colour table has no colours to show: the composer would leave it
-        // undrawn, which on the sign is a black frame. The file is unreadable instead, and the
-        // GIF unit says why.
-        if (TGIFSubImage& frame = image.Images.Items(i); !frame.IsEmpty()) frame.ObtainPalette();
-        // A frame that changes nothing repeats the picture.
-        if (composer.PaintFrame(i) || i == 0)
-            sink.Add(i, composer.Picture());
-        else
-            sink.Repeat(i);
-    }
+    sink.DropFrom(frames);
+    if (failure && failedAt < frames) std::rethrow_exception(failure);
 }
 
 // Unguarded, only the unit's own refusals become MediaError.
@@ -185,6 +229,7 @@ struct Job {
     QString source;
     int maxVideoFrames = 0;      // a video of more frames is refused
     qint64 bytes = 0;            // the file's size, what its decoding costs roughly
+    size_t need = 0;             // what its decoding holds at once besides its frames, estimated
     Notice failure;              // why it cannot be decoded, found while planning or decoding
     bool fromOtherSlot = false;  // a slot outside the batch holds its frames already
     int sameAs = -1;             // an earlier job of the batch decodes the same source
@@ -278,20 +323,33 @@ Notice Install(Tgifinfo& cache, Job& job, int frameSize, bool guarded) {
     return failure;
 }
 
-// The workers of one batch: each takes the next job in play-list order and decodes it into the
-// job's own frames; the GUI thread installs them in that order as they are done. While a
-// worker's pictures would take the cache past its budget with those decoded before, it waits
-// until every job before its own is installed, and then finds out, as a decoding alone would,
-// whether they fit: so what is kept never runs far past the budget, and the outcome is the
-// same whatever the timing.
+// A thread's first allocation gives it a heap of its own, which keeps what the thread freed for
+// the thread's own later use: each worker would hold on to the memory of the files it decoded,
+// and an open would cost a copy of it per worker. From the first pool on, no thread gets a new
+// heap: the workers share those there are, and a file reuses what another freed.
+void ShareHeaps() {
+    static std::once_flag once;
+    std::call_once(once, [] { mallopt(M_ARENA_MAX, 1); });
+}
+
+// The workers of one batch: each takes the first job, the largest files first, that no one has
+// taken and whose file fits in the pool's budget beside the files being decoded and the
+// pictures waiting to be installed (or any job while no file is being decoded), and decodes it
+// into the job's own frames; the GUI thread installs them in play-list order as they are done.
+// While a worker's pictures would take the cache past its budget with those decoded before, it
+// waits until every job before its own is installed, and then finds out, as a decoding alone
+// would, whether they fit: so what is kept never runs far past the budget, and the outcome is
+// the same whatever the timing.
 class Batch {
 public:
-    Batch(std::vector<Job>& jobs, const Tgifinfo& cache, int frameSize)
+    Batch(std::vector<Job>& jobs, const Tgifinfo& cache, int frameSize, size_t decodingBudget)
         : jobs_(jobs),
           done_(jobs.size(), false),
           frameSize_(frameSize),
           budget_(cache.BudgetBytes()),
+          decodingBudget_(decodingBudget),
           taken_(jobs.size(), 0),
+          reserved_(jobs.size(), 0),
           installed_(cache.UsedBytes()) {
         claimed_.resize(jobs_.size());
         for (size_t j = 0; j < jobs_.size(); ++j) {
@@ -308,17 +366,24 @@ public:
     Batch& operator=(const Batch&) = delete;
 
     void Start(int threads) {
+        if (threads > 0) ShareHeaps();
         for (int t = 0; t < threads; ++t) workers_.emplace_back([this] { Work(); });
     }
 
     // Waits until job j is decoded; a job no worker decodes is ready at once. A job no worker
     // has taken yet is left to the caller's thread (Install decodes it): with the largest files
-    // taken first, the workers may all be waiting for room behind it.
+    // taken first, the workers may all be waiting for room behind it. Its file takes its part
+    // of the budget first, before any other file is taken.
     void WaitFor(size_t j) {
         std::unique_lock lock(mutex_);
         if (!claimed_[j]) {
             claimed_[j] = true;
             jobs_[j].onWorker = false;
+            nextWaits_ = true;
+            changed_.wait(lock, [&] { return Fits(j); });
+            nextWaits_ = false;
+            Reserve(j);
+            changed_.notify_all();
             return;
         }
         changed_.wait(lock, [&] { return done_[j] || !jobs_[j].onWorker; });
@@ -329,6 +394,7 @@ public:
         {
             const std::lock_guard lock(mutex_);
             held_ -= jobs_[j].onWorker ? taken_[j] : 0;
+            Release(j);
             installed_ = used;
             head_ = j + 1;
         }
@@ -350,7 +416,12 @@ private:
                     break;
                 }
                 if (batch_.installed_ + batch_.held_ + bytes <= batch_.budget_) break;
+                // While this file waits for room, the one to be installed next must not wait for
+                // its part of the decoding budget.
+                batch_.stalled_ += batch_.reserved_[job_];
+                batch_.changed_.notify_all();
                 batch_.changed_.wait(lock);
+                batch_.stalled_ -= batch_.reserved_[job_];
             }
             batch_.taken_[job_] += bytes;
             batch_.held_ += bytes;
@@ -362,15 +433,52 @@ private:
     };
     struct Stopped {};
 
+    // Whether job j's file may be decoded now: it fits in the budget beside the files being
+    // decoded and the pictures waiting to be installed, or no other file is being decoded. The
+    // next job to be installed counts neither the pictures, which wait for it, nor the files
+    // whose pictures wait for room in the cache.
+    bool Fits(size_t j) const {
+        const bool next = j == head_;
+        const size_t files = decoding_ - (next ? stalled_ : 0);
+        const size_t taken = files + (next ? 0 : held_);
+        return files == 0 || jobs_[j].need <= decodingBudget_ - std::min(taken, decodingBudget_);
+    }
+    void Reserve(size_t j) {
+        reserved_[j] = jobs_[j].need;
+        decoding_ += reserved_[j];
+    }
+    void Release(size_t j) {
+        decoding_ -= reserved_[j];
+        reserved_[j] = 0;
+    }
+
+    // The first job in the queue's order that no one has taken and that fits; none while the
+    // caller's thread waits for room for the next job to install.
+    std::optional<size_t> NextThatFits() {
+        while (next_ < queue_.size() && claimed_[queue_[next_]]) ++next_;
+        if (nextWaits_) return std::nullopt;
+        for (size_t q = next_; q < queue_.size(); ++q)
+            if (!claimed_[queue_[q]] && Fits(queue_[q])) return queue_[q];
+        return std::nullopt;
+    }
+
     void Work() {
         for (;;) {
             size_t j = 0;
             {
-                const std::lock_guard lock(mutex_);
-                while (next_ < queue_.size() && claimed_[queue_[next_]]) ++next_;
-                if (next_ >= queue_.size()) return;
-                j = queue_[next_++];
+                std::unique_lock lock(mutex_);
+                for (;;) {
+                    if (stopping_) return;
+                    const std::optional<size_t> fit = NextThatFits();
+                    if (next_ >= queue_.size()) return;
+                    if (fit) {
+                        j = *fit;
+                        break;
+                    }
+                    changed_.wait(lock);
+                }
                 claimed_[j] = true;
+                Reserve(j);
             }
             Job& job = jobs_[j];
             WorkerRoom room(*this, j);
@@ -385,7 +493,8 @@ private:
             }
             {
                 const std::lock_guard lock(mutex_);
-                // A failed job keeps nothing.
+                // The file and its pictures as read are gone; a failed job keeps nothing.
+                Release(j);
                 if (!job.failure.IsEmpty()) {
                     held_ -= taken_[j];
                     taken_[j] = 0;
@@ -413,23 +522,51 @@ private:
     std::vector<bool> done_;
     const int frameSize_;
     const size_t budget_;
-    size_t next_ = 0;            // the next place in the queue
+    const size_t decodingBudget_;
+    size_t next_ = 0;            // the first place in the queue not known to be taken
     std::vector<bool> claimed_;  // taken by a worker, or by the caller's thread
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::vector<size_t> taken_;  // the bytes each job's pictures took
-    size_t installed_;           // what the cache holds
-    size_t held_ = 0;            // what decoded pictures not yet installed hold
-    size_t head_ = 0;            // the first job not yet installed
+    std::vector<size_t> taken_;     // the bytes each job's pictures took
+    std::vector<size_t> reserved_;  // the part of the decoding budget each job's file holds
+    size_t installed_;              // what the cache holds
+    size_t held_ = 0;               // what decoded pictures not yet installed hold
+    size_t decoding_ = 0;           // what the files being decoded hold, as estimated
+    size_t stalled_ = 0;            // the part of that whose files wait for room in the cache
+    size_t head_ = 0;               // the first job not yet installed
+    bool nextWaits_ = false;        // the caller's thread waits for room to decode job head_
     bool stopping_ = false;
     std::vector<std::thread> workers_;
 };
 
-// Marks which jobs the workers decode and gives how many workers to start. The frames of a
-// source are decoded once: for its first slot, or taken from a slot outside the batch that
-// already holds them. A slot of the batch is emptied when its job comes, so the slots of the
-// jobs before that one no longer count.
-int PlanWork(const Tgifinfo& cache, std::vector<Job>& jobs) {
+// What decoding the job's file holds at once besides its frames, from the file's header: a GIF
+// is read through a window, one frame of at most its screen's pixels at a time, composed on a
+// picture at the frame size with a copy of what the frame covers; a still picture is read whole
+// into one picture of its size.
+size_t TransientBytes(const Job& job, int frameSize) {
+    switch (job.kind) {
+        case AnimationKind::Gif: {
+            const GIFScreen screen = ReadGIFScreen(job.path);
+            return std::min(size_t(job.bytes), FileStream::kWindowBytes) +
+                   size_t(screen.Width) * size_t(screen.Height) + size_t{8} * size_t(frameSize) * size_t(frameSize);
+        }
+        case AnimationKind::Bitmap:
+        case AnimationKind::Jpeg: {
+            const QSize size = QImageReader(job.path).size();
+            return size_t(job.bytes) + (size.isValid() ? size_t{4} * size_t(size.width()) * size_t(size.height()) : 0);
+        }
+        case AnimationKind::Video:
+        case AnimationKind::None:
+            break;
+    }
+    return 0;
+}
+
+// Marks which jobs the workers decode, and what each will hold while decoded; gives how many
+// workers to start. The frames of a source are decoded once: for its first slot, or taken from
+// a slot outside the batch that already holds them. A slot of the batch is emptied when its job
+// comes, so the slots of the jobs before that one no longer count.
+int PlanWork(const Tgifinfo& cache, std::vector<Job>& jobs, const DecodingPool& pool, int frameSize) {
     std::set<int> emptied;
     for (size_t j = 0; j < jobs.size(); ++j) {
         Job& job = jobs[j];
@@ -444,11 +581,13 @@ int PlanWork(const Tgifinfo& cache, std::vector<Job>& jobs) {
         }
         emptied.insert(job.slot);
     }
-    // One processor stays with the caller's thread, which fills the window meanwhile, adds the
-    // frames and decodes what no worker has taken: with it the pool is the size of the machine.
     const int workers = int(std::count_if(jobs.begin(), jobs.end(), [](const Job& j) { return j.onWorker; }));
-    const int threads = std::min(workers, QThread::idealThreadCount() - 1);
-    if (threads > 0 && workers > 1) return threads;
+    const int threads = std::min(workers, pool.Workers);
+    if (threads > 0 && workers > 1) {
+        for (Job& job : jobs)
+            if (job.onWorker) job.need = TransientBytes(job, frameSize);
+        return threads;
+    }
     for (Job& job : jobs) job.onWorker = false;
     return 0;
 }
@@ -467,12 +606,13 @@ std::vector<Notice> InstallAll(Tgifinfo& cache, std::vector<Job>& jobs, Batch& b
     return failures;
 }
 
-// Decodes the jobs into their slots, in order, the files decoded side by side; gives each
-// failure in order.
-std::vector<Notice> RunJobs(Tgifinfo& cache, std::vector<Job>& jobs, int frameSize, bool guarded = true) {
+// Decodes the jobs into their slots, in order, the files decoded side by side on the pool;
+// gives each failure in order.
+std::vector<Notice> RunJobs(Tgifinfo& cache, std::vector<Job>& jobs, const DecodingPool& pool, int frameSize,
+                            bool guarded) {
     if (jobs.empty()) return {};
-    const int threads = PlanWork(cache, jobs);
-    Batch batch(jobs, cache, frameSize);
+    const int threads = PlanWork(cache, jobs, pool, frameSize);
+    Batch batch(jobs, cache, frameSize, pool.BudgetBytes);
     batch.Start(threads);
     return InstallAll(cache, jobs, batch, frameSize, guarded);
 }
@@ -524,7 +664,8 @@ void DecodeOne(Tgifinfo& cache, int slot, const QString& folder, const QString& 
     jobs[0].name = name;
     jobs[0].maxVideoFrames = maxVideoFrames;
     Plan(jobs[0], folder, frameSize);
-    const std::vector<Notice> failures = RunJobs(cache, jobs, frameSize, guarded);
+    // One file is decoded on the caller's thread.
+    const std::vector<Notice> failures = RunJobs(cache, jobs, DecodingPool{}, frameSize, guarded);
     if (!failures.empty()) throw MediaError(failures.front());
 }
 
@@ -554,7 +695,7 @@ struct PlayListDecoding::State {
     std::unique_ptr<Batch> batch;
 };
 
-PlayListDecoding::PlayListDecoding(const AnimationSources& sources) {
+PlayListDecoding::PlayListDecoding(const AnimationSources& sources, const DecodingPool& pool) {
     state_ = std::make_unique<State>(State{sources.FrameCache, sources.FrameSize, {}, nullptr});
     std::bitset<kMaxAnimations> planned;
     const int count = sources.Project.PlayItems();
@@ -569,8 +710,8 @@ PlayListDecoding::PlayListDecoding(const AnimationSources& sources) {
         Plan(job, sources.AnimationsFolder, sources.FrameSize);
     }
     if (state_->jobs.empty()) return;
-    const int threads = PlanWork(state_->cache, state_->jobs);
-    state_->batch = std::make_unique<Batch>(state_->jobs, state_->cache, state_->frameSize);
+    const int threads = PlanWork(state_->cache, state_->jobs, pool, state_->frameSize);
+    state_->batch = std::make_unique<Batch>(state_->jobs, state_->cache, state_->frameSize, pool.BudgetBytes);
     state_->batch->Start(threads);
 }
 
@@ -588,7 +729,20 @@ void PlayListDecoding::Finish() {
     if (!failures.empty()) throw MediaError(Notice::Lines(std::move(failures)));
 }
 
-void LoadPlayListAnimations(const AnimationSources& sources) { PlayListDecoding(sources).Finish(); }
+void LoadPlayListAnimations(const AnimationSources& sources, const DecodingPool& pool) {
+    PlayListDecoding(sources, pool).Finish();
+}
+
+DecodingPool DecodingPool::ForThisMachine() {
+    DecodingPool pool;
+    // One processor stays with the caller's thread, which fills the window meanwhile, adds the
+    // frames and decodes what no worker has taken: with it the pool is the size of the machine.
+    pool.Workers = std::max(0, QThread::idealThreadCount() - 1);
+    bool set = false;
+    const int forced = qEnvironmentVariableIntValue("GLIMORA_DECODE_THREADS", &set);
+    if (set && forced >= 0 && forced <= 256) pool.Workers = forced;
+    return pool;
+}
 
 void LoadArrowAnimation(const AnimationSources& sources, int i) {
     const bool right = i == kRightArrowSlot;

@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -63,13 +64,30 @@ struct AnimationSources {
 // Animation record n into slot n; nothing for n outside 0..99. Throws as DecodeAnimationFile.
 void LoadAnimation(const AnimationSources& sources, int n);
 
+// How many of a play list's files are decoded at once, and what they may hold meanwhile.
+struct DecodingPool {
+    // Room for a frame of a 4K screen beside several smaller files.
+    static constexpr size_t kDefaultBudgetBytes = size_t{16} << 20;
+
+    // The threads beside the caller's; with none, the caller's thread decodes every file.
+    int Workers = 0;
+    // What may be held at once by the files being decoded (what reading each holds, estimated
+    // from its header before it is taken) and by the frames decoded but not yet added to the
+    // cache. A file that does not fit is decoded while no other is.
+    size_t BudgetBytes = kDefaultBudgetBytes;
+
+    // One worker per processor but one, the caller's; or as many as GLIMORA_DECODE_THREADS says
+    // (0 to 256), to see a machine of another size.
+    static DecodingPool ForThisMachine();
+};
+
 // Every play-list entry whose code is an animation record (0..99), in play-list order, into the
 // slot of its code: the same frames, and the same failures, as decoding them one after another.
-// The files are decoded side by side, as many at once as the process has processors; videos are
+// The files are decoded side by side on the pool's workers, within its budget; videos are
 // decoded on the caller's thread. A file that fails, or does not fit in the cache, leaves its
 // slot empty and the others are still decoded; then one MediaError reports every failure, one
 // line per file, in play-list order.
-void LoadPlayListAnimations(const AnimationSources& sources);
+void LoadPlayListAnimations(const AnimationSources& sources, const DecodingPool& pool = DecodingPool::ForThisMachine());
 
 // LoadPlayListAnimations in two steps, so that the caller's thread can do other work while the
 // files are decoded: the constructor finds the play list's files and starts decoding them on
@@ -77,7 +95,8 @@ void LoadPlayListAnimations(const AnimationSources& sources);
 // between; the records may be. Destroyed without Finish, it stops the decoding and adds nothing.
 class PlayListDecoding {
 public:
-    explicit PlayListDecoding(const AnimationSources& sources);
+    explicit PlayListDecoding(const AnimationSources& sources,
+                              const DecodingPool& pool = DecodingPool::ForThisMachine());
     ~PlayListDecoding();
     PlayListDecoding(const PlayListDecoding&) = delete;
     PlayListDecoding& operator=(const PlayListDecoding&) = delete;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "gif/GIFImage.h"
 #include "gif/gifTestSupport.h"
 #include "gif/gifWriteSupport.h"
@@ -233,6 +236,40 @@ TEST(GifImage, RegisteredAsAPictureFormat) {
 TEST(GifImage, FileLoadingReportsAMissingFile) {
     TGIFImage image;
     EXPECT_THROW(image.LoadFromFile(QStringLiteral("/nonexistent/folder/file.gif")), std::runtime_error);
+}
+
+TEST(GifImage, TheScreenOfAFileIsReadFromItsHeaderAlone) {
+    const Bytes full = test::GifBuilder()
+                           .Header(640, 480, std::vector<uint32_t>(256, 0x102030))
+                           .Frame({.width = 2, .height = 1, .pixels = {1, 2}, .lzw = {.minCodeSize = 2}})
+                           .Trailer()
+                           .Build();
+    Bytes offset{'x', 'x', 'x', 'x'};
+    offset.insert(offset.end(), full.begin(), full.end());
+    const struct {
+        const char* name;
+        Bytes bytes;
+        int width, height;
+    } cases[] = {
+        {"a whole file with the largest colour table", full, 640, 480},
+        {"its header and colour table alone", Bytes(full.begin(), full.begin() + 13 + 768), 640, 480},
+        {"its signature four bytes in", offset, 640, 480},
+        {"a colour table cut short", Bytes(full.begin(), full.begin() + 100), 0, 0},
+        {"no signature", Bytes(800, 'G'), 0, 0},
+        {"nothing", Bytes{}, 0, 0},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("screen.gif"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(reinterpret_cast<const char*>(c.bytes.data()), qint64(c.bytes.size()));
+        file.close();
+        const GIFScreen screen = ReadGIFScreen(path);
+        EXPECT_EQ(screen.Width, c.width) << c.name;
+        EXPECT_EQ(screen.Height, c.height) << c.name;
+    }
+    EXPECT_EQ(ReadGIFScreen(dir.filePath(QStringLiteral("missing.gif"))).Width, 0);
 }
 
 }  // namespace

@@ -1,13 +1,108 @@
-// The byte routines, the row writer and the masked copy.
+// The byte routines, the file stream, the row writer and the masked copy.
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+#include <random>
+
 #include "gif/GIFImage.h"
+#include "gif/gifTestSupport.h"
 
 namespace glimora {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+QString WriteFile(const QTemporaryDir& dir, const Bytes& bytes) {
+    const QString path = dir.filePath(QStringLiteral("file.gif"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    EXPECT_EQ(file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())), qint64(bytes.size()));
+    return path;
+}
+
+Bytes Noise(size_t size, unsigned seed) {
+    std::mt19937 rng(seed);
+    Bytes bytes(size);
+    for (uint8_t& b : bytes) b = static_cast<uint8_t>(rng());
+    return bytes;
+}
+
+TEST(GifStream, AFileReadsAsItsBytesDoWhateverTheWindow) {
+    QTemporaryDir dir;
+    const size_t window = FileStream::kWindowBytes;
+    const Bytes bytes = Noise(2 * window + 1000, 7);
+    FileStream file(WriteFile(dir, bytes));
+    SpanStream memory(bytes);
+    EXPECT_EQ(file.Size(), memory.Size());
+    // Reads within a window, across its edges, over a whole window, back by one over an edge,
+    // and past the end; seeks before the start and past the end are clamped.
+    const struct {
+        int64_t seek;  // -1: read on from where the last read ended
+        size_t count;
+    } steps[] = {{0, 10},
+                 {-1, 100},
+                 {int64_t(window) - 3, 6},
+                 {int64_t(window) - 1, 1},
+                 {int64_t(window), 1},
+                 {int64_t(window) - 1, 2},
+                 {5, window + 20},
+                 {-1, 1},
+                 {int64_t(2 * window) + 990, 50},
+                 {-1, 1},
+                 {-20, 3},
+                 {int64_t(bytes.size()) + 5, 1},
+                 {int64_t(window) + 7, 3}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE("seek " + std::to_string(step.seek) + ", read " + std::to_string(step.count));
+        if (step.seek != -1) {
+            file.Seek(step.seek);
+            memory.Seek(step.seek);
+        }
+        Bytes fromFile(step.count, 0xEE), fromMemory(step.count, 0xEE);
+        EXPECT_EQ(file.Read(fromFile.data(), step.count), memory.Read(fromMemory.data(), step.count));
+        EXPECT_EQ(fromFile, fromMemory);
+        EXPECT_EQ(file.Position(), memory.Position());
+        EXPECT_EQ(file.EndReached(), memory.EndReached());
+    }
+    EXPECT_THROW(file.Write(bytes.data(), 1), std::logic_error);
+}
+
+TEST(GifStream, AGifOfManyWindowsLoadsFromItsFileAsFromItsBytes) {
+    // Frames of noise, one interlaced, with comments between them: blocks, sub-blocks and the
+    // reader's steps back fall on the window's edges.
+    test::GifBuilder builder;
+    builder.Header(300, 200, std::vector<uint32_t>(256, 0x123456));
+    for (int k = 0; k < 5; ++k) {
+        builder.Comment(std::string(size_t(200 + k), 'c'));
+        builder.Frame({.left = k,
+                       .top = 2 * k,
+                       .width = 300 - k,
+                       .height = 200 - 2 * k,
+                       .interlaced = k == 3,
+                       .pixels = Noise(size_t(300 - k) * size_t(200 - 2 * k), unsigned(k)),
+                       .gce = true,
+                       .disposal = k % 4});
+    }
+    const Bytes bytes = builder.Trailer().Build();
+    ASSERT_GT(bytes.size(), 3 * FileStream::kWindowBytes);
+    QTemporaryDir dir;
+    TGIFImage fromFile, fromBytes;
+    fromFile.LoadFromFile(WriteFile(dir, bytes));
+    test::LoadGif(fromBytes, bytes);
+    ASSERT_EQ(fromFile.Images.Count(), 5);
+    ASSERT_EQ(fromBytes.Images.Count(), 5);
+    for (int k = 0; k < 5; ++k) {
+        SCOPED_TRACE(k);
+        const TGIFSubImage &a = fromFile.Images.Items(k), &b = fromBytes.Images.Items(k);
+        EXPECT_EQ(a.BoundsRect(), b.BoundsRect());
+        EXPECT_EQ(a.Interlaced(), b.Interlaced());
+        EXPECT_EQ(a.Data, b.Data);
+        ASSERT_NE(a.GraphicControlExtension, nullptr);
+        EXPECT_EQ(a.GraphicControlExtension->Disposal(), k % 4);
+    }
+}
 
 TEST(GifStream, WriteTextBlocksCutsIntoSubBlocks) {
     MemoryStream stream;

@@ -5,36 +5,26 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "editions/edition48.h"
 #include "imaging/animationDecoder.h"
 #include "imaging/animationTestFiles.h"
+#include "imaging/cacheContents.h"
 #include "imaging/listUnit.h"
 #include "platform/media/mediaError.h"
 #include "project/playProjectModel.h"
+#include "support/gifWriter.h"
+#include "support/tinyGif.h"
 
 namespace glimora {
 namespace {
 
-// What a cache holds in the held of animation records, frame by frame.
-struct SlotFrames {
-    std::vector<int32_t> numbers;
-    std::vector<gfx::Bitmap> pictures;
-    friend bool operator==(const SlotFrames&, const SlotFrames&) = default;
-};
-
-std::vector<SlotFrames> Contents(Tgifinfo& cache) {
-    std::vector<SlotFrames> held(static_cast<size_t>(kMaxAnimations));
-    for (int slot = 0; slot < kMaxAnimations; ++slot)
-        for (int i = 0; i < cache.FrameCount(slot); ++i) {
-            cache.SelectFrame(slot, i);
-            held[size_t(slot)].numbers.push_back(cache.Current().Number);
-            held[size_t(slot)].pictures.push_back(cache.Current().Bitmap);
-        }
-    return held;
-}
+using test::Contents;
+using test::SlotFrames;
 
 class PlayListDecoding : public ::testing::Test {
 protected:
@@ -56,9 +46,9 @@ protected:
     }
 
     // The whole play list at once, into `cache`; gives the failure lines.
-    QStringList AllAtOnce(Tgifinfo& cache) {
+    QStringList AllAtOnce(Tgifinfo& cache, const DecodingPool& pool = DecodingPool::ForThisMachine()) {
         try {
-            LoadPlayListAnimations({dir.path(), project, CodePage::Western, cache, 48, kUpload48.MaxFrames});
+            LoadPlayListAnimations({dir.path(), project, CodePage::Western, cache, 48, kUpload48.MaxFrames}, pool);
         } catch (const MediaError& error) {
             return error.Text().split('\n');
         }
@@ -145,19 +135,80 @@ TEST_F(PlayListDecoding, WhereTheBudgetRunsOutDoesNotDependOnTheTiming) {
         Name(i, qPrintable(name));
         Play({i});
     }
-    for (size_t budget : {size_t(0), size_t(200'000), size_t(400'000), size_t(1) << 30}) {
-        SCOPED_TRACE("budget " + std::to_string(budget));
-        Tgifinfo together, alone;
-        together.SetBudgetBytes(budget);
-        alone.SetBudgetBytes(budget);
-        const QStringList failures = AllAtOnce(together);
-        EXPECT_EQ(failures, OneByOne(alone));
-        EXPECT_TRUE(Contents(together) == Contents(alone));
-        EXPECT_EQ(together.UsedBytes(), alone.UsedBytes());
-        EXPECT_LE(together.UsedBytes(), budget);
-        for (const QString& failure : failures)
-            EXPECT_TRUE(failure.contains("does not fit in the frame cache")) << failure.toStdString();
+    // The machine's pool, and many workers that may decode one file at a time, or a few: files
+    // whose pictures wait for room in the cache hold their part of that budget meanwhile.
+    const DecodingPool pools[] = {
+        DecodingPool::ForThisMachine(), {.Workers = 12, .BudgetBytes = 1}, {.Workers = 12, .BudgetBytes = 60'000}};
+    for (size_t budget : {size_t(0), size_t(200'000), size_t(400'000), size_t(1) << 30})
+        for (const DecodingPool& pool : pools) {
+            SCOPED_TRACE("budget " + std::to_string(budget) + ", " + std::to_string(pool.Workers) + " workers within " +
+                         std::to_string(pool.BudgetBytes));
+            Tgifinfo together, alone;
+            together.SetBudgetBytes(budget);
+            alone.SetBudgetBytes(budget);
+            const QStringList failures = AllAtOnce(together, pool);
+            EXPECT_EQ(failures, OneByOne(alone));
+            EXPECT_TRUE(Contents(together) == Contents(alone));
+            EXPECT_EQ(together.UsedBytes(), alone.UsedBytes());
+            EXPECT_LE(together.UsedBytes(), budget);
+            for (const QString& failure : failures)
+                EXPECT_TRUE(failure.contains("does not fit in the frame cache")) << failure.toStdString();
+        }
+}
+
+TEST_F(PlayListDecoding, AFileThatCannotBeReadSaysSoThoughItsFramesWouldNotFit) {
+    // Six dots on a sign-sized screen: six pictures. With no room in the cache each file fails,
+    // and for the first reason a whole read of it would find: the file's own before the room.
+    test::TinyGif dots(48, 48);
+    for (int k = 0; k < 6; ++k) dots.Frame(k, 2 * k, 1, 1);
+    const std::vector<uint8_t> colourless = test::ColourlessGif();
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    } cases[] = {
+        {"dots.gif", dots.Bytes(), "does not fit in the frame cache"},
+        {"dots-then-huge.gif", test::TinyGif(dots).Frame(0, 0, 20000, 1).Bytes(), "Image too large"},
+        {"colourless.gif", QByteArray(reinterpret_cast<const char*>(colourless.data()), qsizetype(colourless.size())),
+         "No global or local color table defined"},
+    };
+    for (int i = 0; i < 3; ++i) {
+        Write(cases[i].name, cases[i].bytes);
+        Name(i, cases[i].name);
+        Play({i});
     }
+    Tgifinfo together, alone;
+    together.SetBudgetBytes(0);
+    alone.SetBudgetBytes(0);
+    const QStringList failures = AllAtOnce(together);
+    EXPECT_EQ(failures, OneByOne(alone));
+    ASSERT_EQ(failures.size(), 3) << failures.join('\n').toStdString();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(failures[i].contains(cases[i].name)) << failures[i].toStdString();
+        EXPECT_TRUE(failures[i].contains(cases[i].reason)) << failures[i].toStdString();
+    }
+}
+
+TEST(DecodingPoolSize, TheEnvironmentCanForceIt) {
+    const QByteArray saved = qgetenv("GLIMORA_DECODE_THREADS");
+    const int machine = std::max(0, QThread::idealThreadCount() - 1);
+    const struct {
+        const char* value;  // null: not set
+        int workers;
+    } cases[] = {{nullptr, machine}, {"31", 31},      {"0", 0},          {"256", 256},
+                 {"257", machine},   {"-1", machine}, {"many", machine}, {"", machine}};
+    for (const auto& c : cases) {
+        if (c.value == nullptr)
+            qunsetenv("GLIMORA_DECODE_THREADS");
+        else
+            qputenv("GLIMORA_DECODE_THREADS", c.value);
+        EXPECT_EQ(DecodingPool::ForThisMachine().Workers, c.workers) << (c.value ? c.value : "not set");
+        EXPECT_EQ(DecodingPool::ForThisMachine().BudgetBytes, DecodingPool::kDefaultBudgetBytes);
+    }
+    if (saved.isNull())
+        qunsetenv("GLIMORA_DECODE_THREADS");
+    else
+        qputenv("GLIMORA_DECODE_THREADS", saved);
 }
 
 }  // namespace
