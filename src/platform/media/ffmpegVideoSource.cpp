@@ -350,9 +350,8 @@ private:
 
     // The pictures decoded and the bytes read against what the frames asked for justify.
     void CheckCost() const {
-        const int64_t pictures = grantedPictures_;
         const int64_t pixels = std::min(decodedPixels_ > 0 ? decodedPixels_ : headerPixels_, int64_t{kMaxVideoPixels});
-        if (pictures_ > pictures || read_ > pictures * kReadBytesPerPixel * pixels + kReadAllowance)
+        if (pictures_ > grantedPictures_ || read_ > grantedPictures_ * kReadBytesPerPixel * pixels + kReadAllowance)
             throw Failure(NoticeId::CannotReadVideo, Notice(NoticeId::VideoOverBudget));
     }
 
