@@ -142,6 +142,8 @@ void AnimationPanel::ShowTexts(const QStringList& headings, const QString& add, 
 
 void AnimationPanel::WaitForSignOperation(bool running) { widgets_.Add->setEnabled(!running); }
 
+void AnimationPanel::WaitForDecoding(bool decoding) { widgets_.Delete->setEnabled(!decoding); }
+
 void AnimationPanel::Refresh() {
     QTableWidget* grid = widgets_.Grid;
     ProjectModel& project = project_;
@@ -283,6 +285,7 @@ void AnimationPanel::Add() {
 }
 
 void AnimationPanel::Delete() {
+    if (host_.Decoding()) return;
     const int r = CurrentRow(widgets_.Grid);
     switch (project_.RemoveAnimation(r - 1)) {
         case ProjectModel::AnimationRemoval::NoSuchRecord:
@@ -322,12 +325,11 @@ void AnimationPanel::SelectClicked(Tmycheckbox* box, int line) {
         SetCurrentRow(grid, k + 1);
         // Decoding comes last: a file that fails leaves its slot empty, and the entry, the
         // selection and the flag stand all the same.
-        try {
-            if (Tgifinfo* cache = host_.FrameCache())
-                LoadAnimation(DecoderSources(host_, project_, edition_, *cache), k);
-        } catch (const std::exception& error) {
-            ReportError(host_, error);
-        }
+        if (Tgifinfo* cache = host_.FrameCache())
+            host_.DecodeAnimations({AnimationFile(DecoderSources(host_, project_, edition_, *cache), k)},
+                                   [this](const std::vector<Notice>& failures) {
+                                       if (!failures.empty()) host_.ShowMessage(Prompts::Kind::Error, failures.front());
+                                   });
         return;
     }
 
@@ -365,21 +367,21 @@ void AnimationPanel::GrayClicked(Tmycheckbox* box, int line) {
 
 void AnimationPanel::Previewed() {
     Tgifinfo* cache = host_.FrameCache();
-    if (cache == nullptr) return;
-    std::optional<int32_t> preview;
-    try {
-        preview = DecodePreviewAnimation(DecoderSources(host_, project_, edition_, *cache), CurrentRow(widgets_.Grid));
-    } catch (const std::exception& error) {
-        // Nothing was decoded, so there is nothing to play.
-        preview_.Stop();
-        ReportError(host_, error);
-        return;
-    }
-    if (!preview) return;
-    if (*preview > 0)
-        preview_.Play(*preview);
-    else
-        preview_.Stop();
+    const int row = CurrentRow(widgets_.Grid);
+    if (cache == nullptr || row < 1 || row > project_.Animations()) return;
+    const SlotFile file{kPreviewSlot, AnimationFile(DecoderSources(host_, project_, edition_, *cache), row - 1).Name};
+    const bool playable = AnimationKindOf(file.Name) != AnimationKind::None;
+    host_.DecodeAnimations({file}, [this, row, playable](const std::vector<Notice>& failures) {
+        if (!failures.empty()) {
+            // Nothing was decoded, so there is nothing to play.
+            preview_.Stop();
+            host_.ShowMessage(Prompts::Kind::Error, failures.front());
+        } else if (playable) {
+            preview_.Play(row);
+        } else {
+            preview_.Stop();
+        }
+    });
 }
 
 }  // namespace glimora

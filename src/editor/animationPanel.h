@@ -55,6 +55,8 @@ public:
     // Add waits while an operation on the signs runs: `running` true disables it, false gives
     // it back.
     void WaitForSignOperation(bool running);
+    // Delete waits while animation files are decoded: the slots it would move are being filled.
+    void WaitForDecoding(bool decoding);
 
     // Fills the grid and the boxes from the records.
     void Refresh();

@@ -358,15 +358,10 @@ void ClockPanel::ArrowBoxClicked(Tmycheckbox* box, Tmycheckbox* other, int32_t d
     if (cache == nullptr) return;
     // Both files are tried; what failed is reported once.
     const AnimationSources sources = DecoderSources(host_, project_, edition_, *cache);
-    std::vector<Notice> failures;
-    for (int slot : {int(kRightArrowSlot), int(kLeftArrowSlot)}) {
-        try {
-            LoadArrowAnimation(sources, slot);
-        } catch (const std::exception& error) {
-            failures.push_back(NoticeOf(error));
-        }
-    }
-    if (!failures.empty()) host_.ShowMessage(Prompts::Kind::Error, Notice::Lines(std::move(failures)));
+    host_.DecodeAnimations({ArrowFile(sources, kRightArrowSlot), ArrowFile(sources, kLeftArrowSlot)},
+                           [this](const std::vector<Notice>& failures) {
+                               if (!failures.empty()) host_.ShowMessage(Prompts::Kind::Error, Notice::Lines(failures));
+                           });
 }
 
 void ClockPanel::PreviewArrowFile(std::string_view fileName, int32_t arrowSlot) {
@@ -379,11 +374,16 @@ void ClockPanel::PreviewArrowFile(std::string_view fileName, int32_t arrowSlot) 
             const QImage picture = kind == AnimationKind::Bitmap ? ReadBmpFile(path) : ReadJpegFile(path);
             preview_.ShowStill(gfx::Bitmap::fromImage(picture));
         } else if (kind == AnimationKind::Gif && cache != nullptr) {
-            DecodeAnimationFile(*cache, kPreviewSlot, host_.AnimationsFolder(), name, edition_.Cross.Size,
-                                edition_.Upload.MaxFrames);
-            // The preview plays one past the slot the file belongs to, so the clock plays the
-            // arrows at the parking record's speed.
-            preview_.Play(arrowSlot + 1);
+            host_.DecodeAnimations({{kPreviewSlot, name}}, [this, arrowSlot](const std::vector<Notice>& failures) {
+                if (!failures.empty()) {
+                    preview_.Stop();
+                    host_.ShowMessage(Prompts::Kind::Error, failures.front());
+                    return;
+                }
+                // The preview plays one past the slot the file belongs to, so the clock plays the
+                // arrows at the parking record's speed.
+                preview_.Play(arrowSlot + 1);
+            });
         } else {
             preview_.Stop();
         }

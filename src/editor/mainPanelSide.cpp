@@ -51,6 +51,10 @@ struct TmainForm::PanelSide final : PanelHost, FormPictures {
         window.RefreshPlayListPanel();
     }
     void ShowMessage(Prompts::Kind kind, const Notice& message) override { window.ShowMessage(kind, message); }
+    void DecodeAnimations(std::vector<SlotFile> files, DecodingDone done) override {
+        window.DecodeAnimations(std::move(files), std::move(done));
+    }
+    bool Decoding() const override { return window.Decoding(); }
 
     // ---- FormPictures
     const gfx::Bitmap& Black() const override { return window.ui->Image8->Picture(); }
@@ -173,18 +177,6 @@ void TmainForm::MakePanels() {
                               .ToOutside = ui->mycheckbox10,
                               .ArrowLabels = {ui->Label7, ui->Label8, ui->Label9, ui->Label10, ui->Label11}},
                              project, edition_, *host_, *pictures_, *bigPreview_);
-}
-
-void TmainForm::LoadAnimation(int n) {
-    WakeClock();
-    if (frameCache_)
-        glimora::LoadAnimation(panels::DecoderSources(*host_, document_->Project(), edition_, *frameCache_), n);
-}
-
-void TmainForm::LoadArrowAnimation(int i) {
-    WakeClock();
-    if (frameCache_)
-        glimora::LoadArrowAnimation(panels::DecoderSources(*host_, document_->Project(), edition_, *frameCache_), i);
 }
 
 void TmainForm::RefreshPlayListPanel() {

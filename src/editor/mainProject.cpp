@@ -9,7 +9,6 @@
 #include <array>
 #include <exception>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "controls/Tranbtn.h"
@@ -208,9 +207,6 @@ bool TmainForm::OpenProjectFile(const QString& path) {
     // The project now is its file.
     document_->SetModified(false);
 
-    // The play list's files are decoded meanwhile on worker threads.
-    std::optional<PlayListDecoding> decoding;
-    if (frameCache_ != nullptr) decoding.emplace(panels::DecoderSources(*host_, project, edition_, *frameCache_));
     RefreshProjectViews();
 
     // The arrow names are fixed before the arrows are decoded, so that an older file's names
@@ -226,29 +222,23 @@ bool TmainForm::OpenProjectFile(const QString& path) {
         CurrentPrompts().Message(
             this, Prompts::Kind::Warning, Text(PromptText::ProgramName),
             Notice(NoticeId::MissingProject, {QDir::toNativeSeparators(path)}).Text(LanguageIndex));
-    if (decoding) LoadProjectAnimations(*decoding);
+    LoadProjectAnimations();
     return true;
 }
 
-void TmainForm::LoadProjectAnimations(PlayListDecoding& decoding) {
+void TmainForm::LoadProjectAnimations() {
+    if (frameCache_ == nullptr) return;
     ProjectModel& project = document_->Project();
-    std::vector<Notice> failures;
-    const auto attempt = [&failures](auto&& decode) {
-        try {
-            decode();
-        } catch (const std::exception& e) {
-            failures.push_back(NoticeOf(e));
-        }
-    };
-    attempt([&] { decoding.Finish(); });
+    const AnimationSources sources = panels::DecoderSources(*host_, project, edition_, *frameCache_);
+    std::vector<SlotFile> files = PlayListFiles(sources);
     if (edition_.Window.ParkingArrows && project.Parking().Record.Select != 0) {
-        attempt([this] { LoadArrowAnimation(kRightArrowSlot); });
-        attempt([this] { LoadArrowAnimation(kLeftArrowSlot); });
+        files.push_back(ArrowFile(sources, kRightArrowSlot));
+        files.push_back(ArrowFile(sources, kLeftArrowSlot));
     }
     // The project is open all the same; the failed slots stay empty and show black.
-    if (!failures.empty())
-        CurrentPrompts().Message(this, Prompts::Kind::Error, Text(PromptText::ProgramName),
-                                 Notice::Lines(std::move(failures)).Text(LanguageIndex));
+    DecodeAnimations(std::move(files), [this](const std::vector<Notice>& failures) {
+        if (!failures.empty()) ShowMessage(Prompts::Kind::Error, Notice::Lines(failures));
+    });
 }
 
 // ---- Save

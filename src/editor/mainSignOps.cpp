@@ -70,11 +70,7 @@ struct TmainForm::SignOperations final : SignLinkHost, UploadHost {
     CodePage TextCodePage() override { return CodePageOfLanguage(window.LanguageIndex); }
     int PlayListTop() override { return window.playList_->Top(); }
     void ShowProgress(int position, int maximum, bool visible) override {
-        QProgressBar* bar = window.ui->ProgressBar1;
-        // A maximum of 0 would turn the bar into a busy indicator.
-        bar->setMaximum(std::max(1, maximum));
-        bar->setValue(std::clamp(position, 0, bar->maximum()));
-        bar->setVisible(visible);
+        window.ShowProgress(position, maximum, visible);
     }
     void EnableSendControls(bool enabled) override {
         // The upload gives them back once the sending is over, before its finished message; the
@@ -120,12 +116,53 @@ bool TmainForm::RunsDuringSignOperation(const QAction& action) {
     return kRunning.contains(action.objectName());
 }
 
-void TmainForm::WaitForSignOperation(bool running) {
+bool TmainForm::WaitsForDecoding(const QAction& action) {
+    // The open and the upload need every frame in the cache; a save waits with them, so that what
+    // the user has is one whole project at a time.
+    static const QStringList kWaiting = {QStringLiteral("NewPlayPorject1"),
+                                         QStringLiteral("OpenPlayPorject1"),
+                                         QStringLiteral("SavePlayPorject1"),
+                                         QStringLiteral("SavePlayPorjectAs1"),
+                                         QStringLiteral("Send1"),
+                                         QStringLiteral("SyncTime1"),
+                                         QStringLiteral("filename0"),
+                                         QStringLiteral("filename1"),
+                                         QStringLiteral("filename2"),
+                                         QStringLiteral("filename3"),
+                                         QStringLiteral("filename4"),
+                                         QStringLiteral("filename5"),
+                                         QStringLiteral("filename6"),
+                                         QStringLiteral("filename7"),
+                                         QStringLiteral("filename8"),
+                                         QStringLiteral("filename9")};
+    return kWaiting.contains(action.objectName());
+}
+
+bool TmainForm::Waits(const QAction& action) {
+    return ((signOperation_ || SignsBusy()) && !RunsDuringSignOperation(action)) ||
+           (Decoding() && WaitsForDecoding(action));
+}
+
+void TmainForm::ShowWaitingCommands() {
     for (QAction* action : findChildren<QAction*>()) {
         // A menu's own action stays: the menu opens and shows which of its items wait.
-        if (action->menu() != nullptr || action->isSeparator() || RunsDuringSignOperation(*action)) continue;
-        action->setEnabled(!running);
+        if (action->menu() != nullptr || action->isSeparator()) continue;
+        action->setEnabled(!Waits(*action));
     }
+    animations_->WaitForDecoding(Decoding());
+}
+
+void TmainForm::ShowProgress(int position, int maximum, bool visible) {
+    QProgressBar* bar = ui->ProgressBar1;
+    // A maximum of 0 would turn the bar into a busy indicator.
+    bar->setMaximum(std::max(1, maximum));
+    bar->setValue(std::clamp(position, 0, bar->maximum()));
+    bar->setVisible(visible);
+}
+
+void TmainForm::WaitForSignOperation(bool running) {
+    signOperation_ = running;
+    ShowWaitingCommands();
     animations_->WaitForSignOperation(running);
     for (ScheduleDialog* dialog : ScheduleDialogs()) dialog->WaitForSignOperation(running);
     // The clock draws nothing during an upload, and everything again after it.
@@ -134,7 +171,7 @@ void TmainForm::WaitForSignOperation(bool running) {
 
 void TmainForm::BindCommand(QAction& action, std::function<void()> handler) {
     connect(&action, &QAction::triggered, this, [this, &action, handler = std::move(handler)] {
-        if (SignsBusy() && !RunsDuringSignOperation(action)) return;
+        if (Waits(action)) return;
         handler();
     });
 }
@@ -240,8 +277,8 @@ void TmainForm::Send1Click() {
 
 void TmainForm::EnableSendControls() {
     // The tool buttons follow their actions.
-    ui->Send1->setEnabled(true);
-    ui->SyncTime1->setEnabled(true);
+    ui->Send1->setEnabled(!Decoding());
+    ui->SyncTime1->setEnabled(!Decoding());
     for (ScheduleDialog* dialog : ScheduleDialogs()) dialog->WaitForSignOperation(false);
 }
 

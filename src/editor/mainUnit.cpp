@@ -140,6 +140,7 @@ TmainForm::TmainForm(const EditionTraits& edition, QWidget* parent)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(kTickInterval);
     MakePanels();
+    MakeDecodings();
     // The form's displays learn the edition's cross before anything draws on them.
     for (TdispCrossimage* display : findChildren<TdispCrossimage*>())
         display->Configure(edition_.Cross, edition_.Display);
@@ -153,6 +154,8 @@ TmainForm::TmainForm(const EditionTraits& edition, QWidget* parent)
 }
 
 TmainForm::~TmainForm() {
+    // The decoding threads stop before anything they were given goes.
+    StopDecoding();
     // Without a window the program's messages, and Qt's, are in English again.
     SetNoticeLanguage(0);
     UseQtTranslations(0);
@@ -540,6 +543,7 @@ void TmainForm::FormClose() {
     CloseModelessWindows();
     StopClock();
     WriteSettings();
+    StopDecoding();
     frameCache_.reset();
 }
 

@@ -15,6 +15,7 @@
 
 #include "editor/editionTraits.h"
 #include "editor/panelHost.h"
+#include "imaging/animationDecoder.h"
 #include "imaging/crossDisplay.h"
 #include "imaging/frameEncoder.h"
 #include "imaging/listUnit.h"
@@ -47,7 +48,6 @@ class AnimationPanel;
 class BigPreview;
 class ClockPanel;
 class CrossBackgrounds;
-class PlayListDecoding;
 class PlayListPanel;
 class ProjectDocument;
 class ProjectModel;
@@ -122,6 +122,9 @@ public:
     void SetTickSource(std::function<int64_t()> source) { tickSource_ = std::move(source); }
     // The local time that the time and date displays of this window and the preview show.
     void SetDisplayClock(const CrossDisplay::Clock& clock);
+    // True while animation files are decoded into the frame cache, or wait to be: the commands
+    // that replace, save or send the project wait meanwhile.
+    bool Decoding() const;
     // The desktop session is ending: the close question, where the session allows it; Cancel
     // (or a refused close) asks the session to go on, and the clock keeps running; otherwise
     // the clock stops.
@@ -251,10 +254,9 @@ private:
     // Save as: asks for a name and saves there; the project takes the name only once it is in
     // that file. False when the dialog was cancelled or the save failed.
     bool SaveProjectAs();
-    // Adds the play list's animations, decoding since `decoding` began, and, with the parking
-    // item on, decodes the arrows; a file that fails leaves its slot empty and is reported once
-    // all were tried.
-    void LoadProjectAnimations(PlayListDecoding& decoding);
+    // Decodes the play list's animations and, with the parking item on, the arrows; a file that
+    // fails leaves its slot empty and is reported once all were tried.
+    void LoadProjectAnimations();
 
     // ---- Sign operations (mainSignOps.cpp)
     // One operation on the signs at a time: while one runs (the link's state says so), another
@@ -276,6 +278,15 @@ private:
     void EnableSendControls();
     // True for the actions that run during an operation on the signs.
     static bool RunsDuringSignOperation(const QAction& action);
+    // True for the actions that wait while animation files are decoded: those that replace, save
+    // or send the project.
+    static bool WaitsForDecoding(const QAction& action);
+    // True when `action` must wait now, for an operation on the signs or for a decoding.
+    bool Waits(const QAction& action);
+    // Each action of the window enabled unless it waits now.
+    void ShowWaitingCommands();
+    // The progress bar after the tool buttons: at `position` of `maximum`, shown or hidden.
+    void ShowProgress(int position, int maximum, bool visible);
     // Binds a command of the window to its handler under that rule: a command that waits does
     // nothing while an operation runs, however it is triggered.
     void BindCommand(QAction& action, std::function<void()> handler);
@@ -297,6 +308,24 @@ private:
     SignOperations& SignOps();
     // Messages that came while an operation on the signs ran.
     std::vector<std::pair<Prompts::Kind, Notice>> heldMessages_;
+    // An operation on the signs runs: from its start until every command is given back.
+    bool signOperation_ = false;
+
+    // ---- Decoding (mainDecoding.cpp): animation files are decoded off the window's thread, one
+    // request after another; their frames go into the cache as they come.
+    using DecodingDone = PanelHost::DecodingDone;
+    // Decodes the files into their slots; `done` runs on this thread once all are in, with each
+    // failure in the files' order. Nothing happens without a frame cache, and `done` never runs
+    // when the window closes first.
+    void DecodeAnimations(std::vector<SlotFile> files, DecodingDone done);
+    void StartNextDecoding();
+    // Adds what was decoded, shows the progress, and ends the request once all its files are in.
+    void ContinueDecoding();
+    // Drops every request, the one being decoded included, whose threads stop.
+    void StopDecoding();
+    void MakeDecodings();
+    struct Decodings;
+    std::shared_ptr<Decodings> decodings_;
 
     // ---- The panels' side of the window (mainPanelSide.cpp): the host the panels ask and tell,
     // and the form's pictures they draw with.
@@ -306,11 +335,6 @@ private:
     const FormPictures* pictures_ = nullptr;
     // The form's black picture, as the displays the clock draws share it.
     std::shared_ptr<const gfx::Bitmap> sharedBlack_;
-    // Animation record n into frame-cache slot n; the parking right-arrow file (i = 100) or the
-    // left-arrow file (any other i) into slot i. A file that cannot be decoded leaves its slot
-    // empty and throws MediaError.
-    void LoadAnimation(int n);
-    void LoadArrowAnimation(int i);
     // The play list changed: its panel shows it again, and after an entry was added or removed,
     // from the last entries on.
     void RefreshPlayListPanel();

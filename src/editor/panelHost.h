@@ -6,8 +6,11 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "editor/editionTexts.h"
+#include "imaging/animationDecoder.h"
 #include "platform/codePage.h"
 #include "platform/notice.h"
 #include "platform/ui/prompts.h"
@@ -40,6 +43,9 @@ public:
     virtual Tgifinfo* FrameCache() = 0;
     // The folder of the animation files, its separator included.
     virtual QString AnimationsFolder() const = 0;
+    // True while animation files are decoded into the frame cache, or wait to be: what would
+    // move the cache's slots waits.
+    virtual bool Decoding() const = 0;
 
     // ---- What the panels tell
     // The user edited the project: it differs from its file.
@@ -50,6 +56,12 @@ public:
     // A message box with the program's caption; while an operation on the signs runs it waits
     // for the operation's end.
     virtual void ShowMessage(Prompts::Kind kind, const Notice& message) = 0;
+    // Decodes the animation files into their slots of the frame cache without holding the
+    // window, after any decoding asked before; `done` runs on the window's thread once all are
+    // in, with each failure in the files' order. Without a frame cache nothing is decoded, and
+    // `done` never runs when the window closes first.
+    using DecodingDone = std::function<void(const std::vector<Notice>& failures)>;
+    virtual void DecodeAnimations(std::vector<SlotFile> files, DecodingDone done) = 0;
 };
 
 // The pictures the form holds, drawn at start-up for the edition's cross.

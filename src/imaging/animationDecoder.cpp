@@ -3,15 +3,18 @@
 #include <malloc.h>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QStringList>
 #include <QThread>
+#include <QtEndian>
 #include <algorithm>
 #include <atomic>
 #include <bitset>
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -37,10 +40,16 @@ MediaError GifFailure(const QString& path, const Notice& reason) {
 
 // Where the pictures of one file take their room from: the cache's budget, less what is kept
 // besides them. Take() throws MediaError, naming the file, when the file's pictures do not fit.
+// Step() tells how far the file's decoding has come, and throws when the decoding is to stop.
 class Room {
 public:
     virtual ~Room() = default;
     virtual void Take(size_t bytes) = 0;
+    // `done` frames of `total` (0: not known) are decoded.
+    virtual void Step(int done, int total) {
+        (void)done;
+        (void)total;
+    }
 };
 
 [[noreturn]] void NoRoom(const QString& name, size_t budget) {
@@ -69,6 +78,9 @@ class FrameSink {
 public:
     explicit FrameSink(Room& room) : room_(room) {}
 
+    // The file gives this many frames (0: not known), for telling how far its decoding has come.
+    void Expect(int frames) { expected_ = frames; }
+
     // A frame showing a copy of the picture.
     void Add(int32_t number, const gfx::Bitmap& picture) {
         if (SameAsLast(picture)) return Repeat(number);
@@ -82,6 +94,7 @@ public:
     // A frame showing what the one before shows.
     void Repeat(int32_t number) {
         if (set_.Pictures.empty()) return Add(number, gfx::Bitmap());
+        room_.Step(number + 1, expected_);
         set_.Numbers.push_back(number);
         set_.PictureOf.push_back(static_cast<uint32_t>(set_.Pictures.size() - 1));
     }
@@ -100,6 +113,7 @@ private:
         return !set_.Pictures.empty() && *set_.Pictures.back() == picture;
     }
     void Keep(int32_t number, std::unique_ptr<gfx::Bitmap> picture) {
+        room_.Step(number + 1, expected_);
         const size_t bytes = Tgifinfo::PictureBytes(*picture);
         room_.Take(bytes);
         set_.Bytes += bytes;
@@ -110,6 +124,7 @@ private:
 
     Room& room_;
     FrameSet set_;
+    int expected_ = 0;
 };
 
 // Every frame composed on the ones before it, as the file shows it after that frame. The
@@ -196,6 +211,7 @@ void DecodeGif(FrameSink& sink, const QString& path, int frameSize, bool guarded
 void DecodeVideo(FrameSink& sink, const QString& path, int frameSize, int maxFrames) {
     const std::unique_ptr<VideoSource> video = OpenVideoSource(path, frameSize, maxFrames);
     const int count = VideoFrameCount(video->DurationMs());
+    sink.Expect(count);
     qint64 last = 0;
     for (int c = 0; c < count; ++c) {
         const QImage picture = video->PictureAt(VideoFrameTimeMs(c));
@@ -332,17 +348,31 @@ void ShareHeaps() {
     std::call_once(once, [] { mallopt(M_ARENA_MAX, 1); });
 }
 
+// True when a slot other than the job's holds the frames of the job's source.
+bool SharedElsewhere(const Tgifinfo& cache, const Job& job) {
+    for (int slot = 0; slot < kUnusedSlot; ++slot)
+        if (slot != job.slot && cache.HasSource(slot, job.source)) return true;
+    return false;
+}
+
 // The workers of one batch: each takes the first job, the largest files first, that no one has
 // taken and whose file fits in the pool's budget beside the files being decoded and the
 // pictures waiting to be installed (or any job while no file is being decoded), and decodes it
-// into the job's own frames; the GUI thread installs them in play-list order as they are done.
-// While a worker's pictures would take the cache past its budget with those decoded before, it
-// waits until every job before its own is installed, and then finds out, as a decoding alone
-// would, whether they fit: so what is kept never runs far past the budget, and the outcome is
-// the same whatever the timing.
+// into the job's own frames; the installing thread installs them in play-list order as they are
+// done. While a worker's pictures would take the cache past its budget with those decoded
+// before, it waits until every job before its own is installed, and then finds out, as a
+// decoding alone would, whether they fit: so what is kept never runs far past the budget, and
+// the outcome is the same whatever the timing.
+//
+// The job to be installed next may find every worker waiting for room behind it. The installing
+// thread then decodes it itself; or, when it must not decode (it is the window's), a thread of
+// the batch's own that takes only that job.
 class Batch {
 public:
-    Batch(std::vector<Job>& jobs, const Tgifinfo& cache, int frameSize, size_t decodingBudget)
+    // `notify`, when given, is called on a decoding thread whenever a job is done, or has come
+    // some way, for the installing thread to look.
+    Batch(std::vector<Job>& jobs, const Tgifinfo& cache, int frameSize, size_t decodingBudget,
+          std::function<void()> notify = {})
         : jobs_(jobs),
           done_(jobs.size(), false),
           frameSize_(frameSize),
@@ -350,7 +380,9 @@ public:
           decodingBudget_(decodingBudget),
           taken_(jobs.size(), 0),
           reserved_(jobs.size(), 0),
-          installed_(cache.UsedBytes()) {
+          progress_(std::make_unique<std::atomic<int>[]>(jobs.size())),
+          installed_(cache.UsedBytes()),
+          notify_(std::move(notify)) {
         claimed_.resize(jobs_.size());
         for (size_t j = 0; j < jobs_.size(); ++j) {
             claimed_[j] = !jobs_[j].onWorker;
@@ -365,9 +397,12 @@ public:
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;
 
-    void Start(int threads) {
-        if (threads > 0) ShareHeaps();
+    // Starts `threads` workers, and with `headThread` the thread that decodes the next job to
+    // install when no worker has taken it.
+    void Start(int threads, bool headThread) {
+        if (threads > 0 || headThread) ShareHeaps();
         for (int t = 0; t < threads; ++t) workers_.emplace_back([this] { Work(); });
+        if (headThread) workers_.emplace_back([this] { HeadWork(); });
     }
 
     // Waits until job j is decoded; a job no worker decodes is ready at once. A job no worker
@@ -377,16 +412,31 @@ public:
     void WaitFor(size_t j) {
         std::unique_lock lock(mutex_);
         if (!claimed_[j]) {
-            claimed_[j] = true;
             jobs_[j].onWorker = false;
-            nextWaits_ = true;
-            changed_.wait(lock, [&] { return Fits(j); });
-            nextWaits_ = false;
-            Reserve(j);
-            changed_.notify_all();
+            TakeNext(lock, j);
             return;
         }
         changed_.wait(lock, [&] { return done_[j] || !jobs_[j].onWorker; });
+    }
+
+    // True when job j is decoded, or no one decodes it.
+    bool Ready(size_t j) {
+        const std::lock_guard lock(mutex_);
+        return done_[j] || !jobs_[j].onWorker;
+    }
+
+    // Job j, next to be installed, must be decoded after all (its frames were to come from
+    // another slot that no longer holds them); its file holds `need` meanwhile. The batch's own
+    // thread takes it.
+    void DecodeNext(size_t j, size_t need) {
+        {
+            const std::lock_guard lock(mutex_);
+            jobs_[j].need = need;
+            jobs_[j].onWorker = true;
+            claimed_[j] = false;
+            done_[j] = false;
+        }
+        changed_.notify_all();
     }
 
     // Job j was installed (or failed): the cache now holds `used` bytes, and job j + 1 leads.
@@ -399,6 +449,19 @@ public:
             head_ = j + 1;
         }
         changed_.notify_all();
+        roomChanged_.notify_all();
+    }
+
+    // How far the batch has come, 0..1000, the first `installed` jobs being in: each file counts
+    // by its size.
+    int Permille(size_t installed) const {
+        double all = 0, done = 0;
+        for (size_t j = 0; j < jobs_.size(); ++j) {
+            const double weight = double(std::max<qint64>(jobs_[j].bytes, 1));
+            all += weight;
+            done += weight * (j < installed ? 1.0 : progress_[j].load() / 1000.0);
+        }
+        return all > 0 ? int(std::min(1000.0, 1000.0 * done / all)) : 1000;
     }
 
 private:
@@ -408,23 +471,51 @@ private:
         WorkerRoom(Batch& batch, size_t job) : batch_(batch), job_(job) {}
         void Take(size_t bytes) override {
             std::unique_lock lock(batch_.mutex_);
+            bool stalled = false;
+            // While this file waits for room, the one to be installed next must not wait for its
+            // part of the decoding budget; those who wait for that are told once.
+            const auto stall = [&](bool on) {
+                if (on == stalled) return;
+                stalled = on;
+                if (on) {
+                    batch_.stalled_ += batch_.reserved_[job_];
+                    batch_.changed_.notify_all();
+                } else {
+                    batch_.stalled_ -= batch_.reserved_[job_];
+                }
+            };
             for (;;) {
-                if (batch_.stopping_) throw Stopped();
+                if (batch_.stopping_) {
+                    stall(false);
+                    throw Stopped();
+                }
                 if (batch_.head_ == job_) {
+                    stall(false);
                     const size_t left = batch_.budget_ - std::min(batch_.installed_, batch_.budget_);
                     if (batch_.taken_[job_] + bytes > left) NoRoom(batch_.jobs_[job_].name, batch_.budget_);
                     break;
                 }
-                if (batch_.installed_ + batch_.held_ + bytes <= batch_.budget_) break;
-                // While this file waits for room, the one to be installed next must not wait for
-                // its part of the decoding budget.
-                batch_.stalled_ += batch_.reserved_[job_];
-                batch_.changed_.notify_all();
-                batch_.changed_.wait(lock);
-                batch_.stalled_ -= batch_.reserved_[job_];
+                if (batch_.installed_ + batch_.held_ + bytes <= batch_.budget_) {
+                    stall(false);
+                    break;
+                }
+                stall(true);
+                // Only an install, a failed job's pictures let go, or the end brings room.
+                batch_.roomChanged_.wait(lock);
             }
             batch_.taken_[job_] += bytes;
             batch_.held_ += bytes;
+        }
+        void Step(int done, int total) override {
+            if (batch_.stopping_) throw Stopped();
+            if (total <= 0) return;
+            const int permille = int(std::min<int64_t>(999, int64_t{done} * 1000 / total));
+            std::atomic<int>& progress = batch_.progress_[job_];
+            // Told in steps of a hundredth.
+            if (permille / 10 > progress.load() / 10) {
+                progress = permille;
+                batch_.Notify();
+            }
         }
 
     private:
@@ -432,6 +523,10 @@ private:
         size_t job_;
     };
     struct Stopped {};
+
+    void Notify() {
+        if (notify_) notify_();
+    }
 
     // Whether job j's file may be decoded now: it fits in the budget beside the files being
     // decoded and the pictures waiting to be installed, or no other file is being decoded. The
@@ -452,14 +547,60 @@ private:
         reserved_[j] = 0;
     }
 
+    // Takes job j, the next to be installed, once its file fits; meanwhile no worker takes
+    // another file. False when the batch stops first.
+    bool TakeNext(std::unique_lock<std::mutex>& lock, size_t j) {
+        claimed_[j] = true;
+        nextWaits_ = true;
+        changed_.wait(lock, [&] { return stopping_ || Fits(j); });
+        nextWaits_ = false;
+        if (stopping_) return false;
+        Reserve(j);
+        changed_.notify_all();
+        return true;
+    }
+
     // The first job in the queue's order that no one has taken and that fits; none while the
-    // caller's thread waits for room for the next job to install.
+    // next job to install waits for its file to fit.
     std::optional<size_t> NextThatFits() {
         while (next_ < queue_.size() && claimed_[queue_[next_]]) ++next_;
         if (nextWaits_) return std::nullopt;
         for (size_t q = next_; q < queue_.size(); ++q)
             if (!claimed_[queue_[q]] && Fits(queue_[q])) return queue_[q];
         return std::nullopt;
+    }
+
+    // Decodes job j, taken and reserved, into its frames.
+    void Run(size_t j) {
+        Job& job = jobs_[j];
+        WorkerRoom room(*this, j);
+        bool stopped = false;
+        try {
+            Decode(job, room, frameSize_);
+        } catch (const MediaError& error) {
+            job.failure = error.Message();
+        } catch (const Stopped&) {
+            stopped = true;
+        } catch (...) {
+            job.failure = Notice(NoticeId::AnimationCannotDecode, {job.name});
+        }
+        bool freed = false;
+        {
+            const std::lock_guard lock(mutex_);
+            // The file and its pictures as read are gone; a failed job keeps nothing.
+            Release(j);
+            if (!job.failure.IsEmpty() || stopped) {
+                freed = taken_[j] > 0;
+                held_ -= taken_[j];
+                taken_[j] = 0;
+                job.frames = {};
+            }
+            done_[j] = true;
+            progress_[j] = 1000;
+        }
+        changed_.notify_all();
+        if (freed) roomChanged_.notify_all();
+        if (!stopped) Notify();
     }
 
     void Work() {
@@ -480,29 +621,23 @@ private:
                 claimed_[j] = true;
                 Reserve(j);
             }
-            Job& job = jobs_[j];
-            WorkerRoom room(*this, j);
-            try {
-                Decode(job, room, frameSize_);
-            } catch (const MediaError& error) {
-                job.failure = error.Message();
-            } catch (const Stopped&) {
-                return;
-            } catch (...) {
-                job.failure = Notice(NoticeId::AnimationCannotDecode, {job.name});
-            }
+            Run(j);
+        }
+    }
+
+    // The batch's own thread in place of an installing thread that decodes nothing: whenever the
+    // next job to install is one no worker has taken, it takes it.
+    void HeadWork() {
+        for (;;) {
+            size_t j = 0;
             {
-                const std::lock_guard lock(mutex_);
-                // The file and its pictures as read are gone; a failed job keeps nothing.
-                Release(j);
-                if (!job.failure.IsEmpty()) {
-                    held_ -= taken_[j];
-                    taken_[j] = 0;
-                    job.frames = {};
-                }
-                done_[j] = true;
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return stopping_ || head_ >= jobs_.size() || !claimed_[head_]; });
+                if (stopping_ || head_ >= jobs_.size()) return;
+                j = head_;
+                if (!TakeNext(lock, j)) return;
             }
-            changed_.notify_all();
+            Run(j);
         }
     }
 
@@ -513,6 +648,7 @@ private:
             next_ = queue_.size();
         }
         changed_.notify_all();
+        roomChanged_.notify_all();
         for (std::thread& worker : workers_) worker.join();
         workers_.clear();
     }
@@ -526,23 +662,52 @@ private:
     size_t next_ = 0;            // the first place in the queue not known to be taken
     std::vector<bool> claimed_;  // taken by a worker, or by the caller's thread
     std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<size_t> taken_;     // the bytes each job's pictures took
-    std::vector<size_t> reserved_;  // the part of the decoding budget each job's file holds
-    size_t installed_;              // what the cache holds
-    size_t held_ = 0;               // what decoded pictures not yet installed hold
-    size_t decoding_ = 0;           // what the files being decoded hold, as estimated
-    size_t stalled_ = 0;            // the part of that whose files wait for room in the cache
-    size_t head_ = 0;               // the first job not yet installed
-    bool nextWaits_ = false;        // the caller's thread waits for room to decode job head_
-    bool stopping_ = false;
+    std::condition_variable changed_;               // a job was taken, done or installed, or a file stalled
+    std::condition_variable roomChanged_;           // room in the cache may have come
+    std::vector<size_t> taken_;                     // the bytes each job's pictures took
+    std::vector<size_t> reserved_;                  // the part of the decoding budget each job's file holds
+    std::unique_ptr<std::atomic<int>[]> progress_;  // each job's, 0..1000
+    size_t installed_;                              // what the cache holds
+    size_t held_ = 0;                               // what decoded pictures not yet installed hold
+    size_t decoding_ = 0;                           // what the files being decoded hold, as estimated
+    size_t stalled_ = 0;                            // the part of that whose files wait for room in the cache
+    size_t head_ = 0;                               // the first job not yet installed
+    bool nextWaits_ = false;                        // the job to install next waits for its file to fit
+    std::atomic<bool> stopping_ = false;
+    std::function<void()> notify_;
     std::vector<std::thread> workers_;
 };
+
+// The picture size an AVI's main header gives (0 × 0 when it gives none), read without
+// decoding anything: enough to tell what decoding its pictures will hold.
+QSize AviPictureSize(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    // "RIFF" size "AVI " "LIST" size "hdrl" "avih" size, then the main header, whose width and
+    // height stand at 32 and 36.
+    const QByteArray head = file.read(12 + 12 + 8 + 40);
+    if (head.size() < 12 + 12 + 8 + 40 || !head.startsWith("RIFF") || head.mid(8, 4) != "AVI " ||
+        head.mid(12, 4) != "LIST" || head.mid(20, 4) != "hdrl" || head.mid(24, 4) != "avih")
+        return {};
+    const auto word = [&](int at) {
+        return qFromLittleEndian<quint32>(reinterpret_cast<const uchar*>(head.constData()) + at);
+    };
+    const quint32 width = word(32 + 32), height = word(32 + 36);
+    if (width == 0 || height == 0 || width > quint32(kMaxVideoSide) || height > quint32(kMaxVideoSide)) return {};
+    return QSize(int(width), int(height));
+}
+
+// What a video's decoder holds at once: the pictures it keeps for reference and reordering, and
+// those its threads decode, each of at most 4:2:2 (2 bytes a pixel) at the header's size.
+size_t VideoDecodingBytes(int width, int height) {
+    constexpr size_t kPicturesKept = 8;
+    return kPicturesKept * size_t{2} * size_t(std::max(width, 0)) * size_t(std::max(height, 0));
+}
 
 // What decoding the job's file holds at once besides its frames, from the file's header: a GIF
 // is read through a window, one frame of at most its screen's pixels at a time, composed on a
 // picture at the frame size with a copy of what the frame covers; a still picture is read whole
-// into one picture of its size.
+// into one picture of its size; a video holds the pictures its decoder keeps.
 size_t TransientBytes(const Job& job, int frameSize) {
     switch (job.kind) {
         case AnimationKind::Gif: {
@@ -555,7 +720,10 @@ size_t TransientBytes(const Job& job, int frameSize) {
             const QSize size = QImageReader(job.path).size();
             return size_t(job.bytes) + (size.isValid() ? size_t{4} * size_t(size.width()) * size_t(size.height()) : 0);
         }
-        case AnimationKind::Video:
+        case AnimationKind::Video: {
+            const QSize size = AviPictureSize(job.path);
+            return VideoDecodingBytes(size.width(), size.height());
+        }
         case AnimationKind::None:
             break;
     }
@@ -565,8 +733,9 @@ size_t TransientBytes(const Job& job, int frameSize) {
 // Marks which jobs the workers decode, and what each will hold while decoded; gives how many
 // workers to start. The frames of a source are decoded once: for its first slot, or taken from
 // a slot outside the batch that already holds them. A slot of the batch is emptied when its job
-// comes, so the slots of the jobs before that one no longer count.
-int PlanWork(const Tgifinfo& cache, std::vector<Job>& jobs, const DecodingPool& pool, int frameSize) {
+// comes, so the slots of the jobs before that one no longer count. With `alone`, the caller's
+// thread decodes nothing: every file is left to the batch.
+int PlanWork(const Tgifinfo& cache, std::vector<Job>& jobs, const DecodingPool& pool, int frameSize, bool alone) {
     std::set<int> emptied;
     for (size_t j = 0; j < jobs.size(); ++j) {
         Job& job = jobs[j];
@@ -577,13 +746,13 @@ int PlanWork(const Tgifinfo& cache, std::vector<Job>& jobs, const DecodingPool& 
                 for (int slot = 0; slot < kUnusedSlot && !job.fromOtherSlot; ++slot)
                     job.fromOtherSlot =
                         slot != job.slot && !emptied.contains(slot) && cache.HasSource(slot, job.source);
-            job.onWorker = job.sameAs < 0 && !job.fromOtherSlot && job.kind != AnimationKind::Video;
+            job.onWorker = job.sameAs < 0 && !job.fromOtherSlot;
         }
         emptied.insert(job.slot);
     }
     const int workers = int(std::count_if(jobs.begin(), jobs.end(), [](const Job& j) { return j.onWorker; }));
     const int threads = std::min(workers, pool.Workers);
-    if (threads > 0 && workers > 1) {
+    if (alone || (threads > 0 && workers > 1)) {
         for (Job& job : jobs)
             if (job.onWorker) job.need = TransientBytes(job, frameSize);
         return threads;
@@ -611,9 +780,9 @@ std::vector<Notice> InstallAll(Tgifinfo& cache, std::vector<Job>& jobs, Batch& b
 std::vector<Notice> RunJobs(Tgifinfo& cache, std::vector<Job>& jobs, const DecodingPool& pool, int frameSize,
                             bool guarded) {
     if (jobs.empty()) return {};
-    const int threads = PlanWork(cache, jobs, pool, frameSize);
+    const int threads = PlanWork(cache, jobs, pool, frameSize, false);
     Batch batch(jobs, cache, frameSize, pool.BudgetBytes);
-    batch.Start(threads);
+    batch.Start(threads, false);
     return InstallAll(cache, jobs, batch, frameSize, guarded);
 }
 
@@ -688,50 +857,121 @@ void LoadAnimation(const AnimationSources& sources, int n) {
                         sources.MaxVideoFrames);
 }
 
-struct PlayListDecoding::State {
-    Tgifinfo& cache;
-    int frameSize;
-    std::vector<Job> jobs;
-    std::unique_ptr<Batch> batch;
-};
+namespace {
 
-PlayListDecoding::PlayListDecoding(const AnimationSources& sources, const DecodingPool& pool) {
-    state_ = std::make_unique<State>(State{sources.FrameCache, sources.FrameSize, {}, nullptr});
+// The jobs of the files, each found and named before any decoding starts.
+std::vector<Job> PlanFiles(const AnimationSources& sources, const std::vector<SlotFile>& files) {
+    std::vector<Job> jobs;
+    jobs.reserve(files.size());
+    for (const SlotFile& file : files) {
+        Job& job = jobs.emplace_back();
+        job.slot = file.Slot;
+        job.name = file.Name;
+        job.maxVideoFrames = sources.MaxVideoFrames;
+        Plan(job, sources.AnimationsFolder, sources.FrameSize);
+    }
+    return jobs;
+}
+
+// What the workers' heaps held for the pictures decoded whole goes back, and the work bitmap is
+// at the frame size again.
+void AfterDecoding(Tgifinfo& cache, int frameSize) {
+    malloc_trim(0);
+    cache.WorkBitmap = gfx::Bitmap(frameSize, frameSize);
+}
+
+}  // namespace
+
+std::vector<SlotFile> PlayListFiles(const AnimationSources& sources) {
+    std::vector<SlotFile> files;
     std::bitset<kMaxAnimations> planned;
     const int count = sources.Project.PlayItems();
     for (int i = 0; i < count; ++i) {
         const int code = sources.Project.PlayCode(i);
         if (code < 0 || code >= kMaxAnimations || planned.test(static_cast<size_t>(code))) continue;
         planned.set(static_cast<size_t>(code));
-        Job& job = state_->jobs.emplace_back();
-        job.slot = code;
-        job.name = RecordName(sources.Project.Animation(code).FileName, sources.NamePage);
-        job.maxVideoFrames = sources.MaxVideoFrames;
-        Plan(job, sources.AnimationsFolder, sources.FrameSize);
+        files.push_back({code, RecordName(sources.Project.Animation(code).FileName, sources.NamePage)});
     }
-    if (state_->jobs.empty()) return;
-    const int threads = PlanWork(state_->cache, state_->jobs, pool, state_->frameSize);
-    state_->batch = std::make_unique<Batch>(state_->jobs, state_->cache, state_->frameSize, pool.BudgetBytes);
-    state_->batch->Start(threads);
+    return files;
 }
 
-// The workers stop with the batch: those waiting for room at once, the others after their file.
-PlayListDecoding::~PlayListDecoding() = default;
+SlotFile AnimationFile(const AnimationSources& sources, int n) {
+    return {n, RecordName(sources.Project.Animation(n).FileName, sources.NamePage)};
+}
 
-void PlayListDecoding::Finish() {
-    if (state_ == nullptr || state_->batch == nullptr) return;
-    const std::unique_ptr<State> state = std::move(state_);
-    std::vector<Notice> failures = InstallAll(state->cache, state->jobs, *state->batch, state->frameSize, true);
-    state->batch.reset();
-    // What the workers' heaps held for the pictures decoded whole goes back.
-    malloc_trim(0);
-    state->cache.WorkBitmap = gfx::Bitmap(state->frameSize, state->frameSize);
-    if (!failures.empty()) throw MediaError(Notice::Lines(std::move(failures)));
+SlotFile ArrowFile(const AnimationSources& sources, int i) {
+    const bool right = i == kRightArrowSlot;
+    const ParkingFields parking = sources.Project.Parking();
+    return {right ? kRightArrowSlot : kLeftArrowSlot,
+            RecordName(right ? parking.Record.FileName : parking.LeftArrowName, sources.NamePage)};
 }
 
 void LoadPlayListAnimations(const AnimationSources& sources, const DecodingPool& pool) {
-    PlayListDecoding(sources, pool).Finish();
+    std::vector<Job> jobs = PlanFiles(sources, PlayListFiles(sources));
+    if (jobs.empty()) return;
+    std::vector<Notice> failures;
+    {
+        const int threads = PlanWork(sources.FrameCache, jobs, pool, sources.FrameSize, false);
+        Batch batch(jobs, sources.FrameCache, sources.FrameSize, pool.BudgetBytes);
+        batch.Start(threads, false);
+        failures = InstallAll(sources.FrameCache, jobs, batch, sources.FrameSize, true);
+    }
+    AfterDecoding(sources.FrameCache, sources.FrameSize);
+    if (!failures.empty()) throw MediaError(Notice::Lines(std::move(failures)));
 }
+
+struct BackgroundDecoding::State {
+    Tgifinfo& cache;
+    int frameSize;
+    std::vector<Job> jobs;
+    std::unique_ptr<Batch> batch;
+    size_t installed = 0;  // the jobs installed so far
+    std::vector<Notice> failures;
+};
+
+BackgroundDecoding::BackgroundDecoding(const AnimationSources& sources, const std::vector<SlotFile>& files,
+                                       const DecodingPool& pool, std::function<void()> progress)
+    : state_(
+          std::make_unique<State>(State{sources.FrameCache, sources.FrameSize, PlanFiles(sources, files), {}, 0, {}})) {
+    State& state = *state_;
+    const int threads = PlanWork(state.cache, state.jobs, pool, state.frameSize, true);
+    state.batch =
+        std::make_unique<Batch>(state.jobs, state.cache, state.frameSize, pool.BudgetBytes, std::move(progress));
+    state.batch->Start(threads, true);
+}
+
+// The workers stop with the batch: those waiting for room at once, the others at their next
+// frame.
+BackgroundDecoding::~BackgroundDecoding() = default;
+
+bool BackgroundDecoding::Install() {
+    State& state = *state_;
+    if (state.batch == nullptr) return true;
+    for (; state.installed < state.jobs.size(); ++state.installed) {
+        const size_t j = state.installed;
+        Job& job = state.jobs[j];
+        if (!state.batch->Ready(j)) return false;
+        // Frames to come from another slot that no longer holds them are decoded after all, on
+        // the batch's thread: this thread decodes nothing.
+        if (job.kind != AnimationKind::None && job.failure.IsEmpty() && !job.onWorker &&
+            !SharedElsewhere(state.cache, job)) {
+            state.batch->DecodeNext(j, TransientBytes(job, state.frameSize));
+            return false;
+        }
+        Notice failure = glimora::Install(state.cache, job, state.frameSize, true);
+        if (!failure.IsEmpty()) state.failures.push_back(std::move(failure));
+        state.batch->Installed(j, state.cache.UsedBytes());
+    }
+    state.batch.reset();
+    AfterDecoding(state.cache, state.frameSize);
+    return true;
+}
+
+int BackgroundDecoding::Permille() const {
+    return state_->batch != nullptr ? state_->batch->Permille(state_->installed) : 1000;
+}
+
+const std::vector<Notice>& BackgroundDecoding::Failures() const { return state_->failures; }
 
 DecodingPool DecodingPool::ForThisMachine() {
     DecodingPool pool;
@@ -745,11 +985,9 @@ DecodingPool DecodingPool::ForThisMachine() {
 }
 
 void LoadArrowAnimation(const AnimationSources& sources, int i) {
-    const bool right = i == kRightArrowSlot;
-    const ParkingFields parking = sources.Project.Parking();
-    const FixedString<250>& name = right ? parking.Record.FileName : parking.LeftArrowName;
-    DecodeAnimationFile(sources.FrameCache, right ? kRightArrowSlot : kLeftArrowSlot, sources.AnimationsFolder,
-                        RecordName(name, sources.NamePage), sources.FrameSize, sources.MaxVideoFrames);
+    const SlotFile file = ArrowFile(sources, i);
+    DecodeAnimationFile(sources.FrameCache, file.Slot, sources.AnimationsFolder, file.Name, sources.FrameSize,
+                        sources.MaxVideoFrames);
 }
 
 std::optional<int32_t> DecodePreviewAnimation(const AnimationSources& sources, int row) {

@@ -10,12 +10,15 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "imaging/listUnit.h"
 #include "platform/codePage.h"
 #include "platform/gfx/bitmap.h"
+#include "platform/notice.h"
 #include "project/projectModel.h"
 
 namespace glimora {
@@ -83,26 +86,51 @@ struct DecodingPool {
 
 // Every play-list entry whose code is an animation record (0..99), in play-list order, into the
 // slot of its code: the same frames, and the same failures, as decoding them one after another.
-// The files are decoded side by side on the pool's workers, within its budget; videos are
-// decoded on the caller's thread. A file that fails, or does not fit in the cache, leaves its
-// slot empty and the others are still decoded; then one MediaError reports every failure, one
-// line per file, in play-list order.
+// The files are decoded side by side on the pool's workers, within its budget. A file that
+// fails, or does not fit in the cache, leaves its slot empty and the others are still decoded;
+// then one MediaError reports every failure, one line per file, in play-list order.
 void LoadPlayListAnimations(const AnimationSources& sources, const DecodingPool& pool = DecodingPool::ForThisMachine());
 
-// LoadPlayListAnimations in two steps, so that the caller's thread can do other work while the
-// files are decoded: the constructor finds the play list's files and starts decoding them on
-// worker threads, Finish adds their frames to the cache. The cache must not be changed in
-// between; the records may be. Destroyed without Finish, it stops the decoding and adds nothing.
-class PlayListDecoding {
+// One animation file to decode into one slot of the cache, named as its record names it.
+struct SlotFile {
+    int Slot = 0;
+    QString Name;
+};
+
+// The play list's files: every entry whose code is an animation record (0..99), in play-list
+// order, each code once, into the slot of its code.
+std::vector<SlotFile> PlayListFiles(const AnimationSources& sources);
+// Animation record n's file, into slot n (n in 0..99).
+SlotFile AnimationFile(const AnimationSources& sources, int n);
+// i = 100: the parking record's right-arrow file into slot 100; any other i: the left-arrow file
+// into slot 101.
+SlotFile ArrowFile(const AnimationSources& sources, int i);
+
+// Animation files decoded into their slots while the caller's thread goes on: every file is
+// decoded on threads of the decoding's own (one at least, whatever the pool's size), and the
+// caller's thread only adds the frames to the cache, in the files' order, as they come. The
+// frames, the failures and their order are those of decoding the files one after another
+// (DecodeAnimationFile); a slot named twice takes what the last file gives. Meanwhile the cache
+// must not be changed but by Install, nor the slots read as complete; the records may change.
+class BackgroundDecoding {
 public:
-    explicit PlayListDecoding(const AnimationSources& sources,
-                              const DecodingPool& pool = DecodingPool::ForThisMachine());
-    ~PlayListDecoding();
-    PlayListDecoding(const PlayListDecoding&) = delete;
-    PlayListDecoding& operator=(const PlayListDecoding&) = delete;
-    // Waits for the files and adds their frames; throws as LoadPlayListAnimations. Once only:
-    // later calls do nothing.
-    void Finish();
+    // Starts decoding. `progress` is called on a decoding thread whenever a file is done or has
+    // come some way further: it should only ask the caller's thread to call Install.
+    BackgroundDecoding(const AnimationSources& sources, const std::vector<SlotFile>& files,
+                       const DecodingPool& pool = DecodingPool::ForThisMachine(), std::function<void()> progress = {});
+    // Stops the decoding soon (at the next frame of the files being decoded) and adds nothing
+    // more.
+    ~BackgroundDecoding();
+    BackgroundDecoding(const BackgroundDecoding&) = delete;
+    BackgroundDecoding& operator=(const BackgroundDecoding&) = delete;
+
+    // Adds the frames of the files decoded so far, in the files' order, without waiting for any
+    // decoding; true once every file is in (the work bitmap is then at the frame size again).
+    bool Install();
+    // How far the decoding has come, 0..1000: the files by their sizes.
+    int Permille() const;
+    // Each failure so far, one per file, in the files' order: why its slot is empty.
+    const std::vector<Notice>& Failures() const;
 
 private:
     struct State;

@@ -248,13 +248,15 @@ TEST_F(ColourWindow, VideosAreHeldToTheUploadLimitOfTheColourSigns) {
     });
     prompts.fileLists = {{path}};
     Trigger("OpenPlayPorject1");
+    WaitForDecoding();
     EXPECT_EQ(Main().FrameCache()->FrameCount(0), 3001);
     EXPECT_EQ(Main().FrameCache()->FrameCount(1), 0);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text,
               QString::fromUtf16(u"No se puede abrir el vídeo «") + AnimationFile("long.avi") +
                   QString::fromUtf16(u"»: Vídeo demasiado largo (8000,1 s son 80001 fotogramas; un envío contiene como "
-                                     u"máximo 80000)"));
+                                     u"máximo 80000)"))
+        << prompts.messages[0].text.toStdString();
 }
 
 // The Language menu: the built-in texts, the charsets of the window and the preview, the marks,

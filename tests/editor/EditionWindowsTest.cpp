@@ -146,6 +146,7 @@ TEST_P(FramelessAnimations, SendNamesThemAndSendsNothingUntilTheyAreUnticked) {
     Click(Main().Tagged<Tmycheckbox>(1));
     Click(Main().Tagged<Tmycheckbox>(2));
     ASSERT_EQ(Model().PlayItems(), 2);
+    WaitForDecoding();
     prompts.fileNames = {InProgramFolder("two.plst")};
     Trigger("SavePlayPorjectAs1");
     ASSERT_TRUE(prompts.messages.empty());
@@ -175,6 +176,7 @@ TEST_P(FramelessAnimations, SendNamesThemAndSendsNothingUntilTheyAreUnticked) {
         prompts.answers = {Prompts::Answer::No};
         prompts.fileLists = {{InProgramFolder("two.plst")}};
         Trigger("OpenPlayPorject1");
+        WaitForDecoding();
         ASSERT_EQ(prompts.messages.size(), 1u) << "the open reports the file";
         const QString reported = prompts.messages[0].text;
         EXPECT_TRUE(reported.contains("spoilt.gif") && reported.contains(c.reason)) << reported.toStdString();
@@ -245,6 +247,7 @@ TEST_P(FramelessAnimations, SendGivesEachFileTheReasonItsLoadGave) {
     prompts.answers = {Prompts::Answer::No};
     prompts.fileLists = {{InProgramFolder("p.plst")}};
     Trigger("OpenPlayPorject1");
+    WaitForDecoding();
     ASSERT_EQ(Model().PlayItems(), 5);
     ASSERT_EQ(prompts.messages.size(), 1u) << "the open reports the files it could not decode";
     const QStringList loaded = prompts.messages[0].text.split(QLatin1Char('\n'));
@@ -761,6 +764,7 @@ TEST_P(Clicks, TheBigPreviewsHintGoesWithItOnNewAndOpen) {
     for (const char* command : {"ToolButton1", "ToolButton2"}) {
         SCOPED_TRACE(command);
         DoubleClickCell(grid, 1, 1);
+        WaitForDecoding();
         ASSERT_EQ(Main().AnimationPreview().Animation(), 1);
         ASSERT_TRUE(hint->isVisible());
         prompts.answers = {Prompts::Answer::No};

@@ -120,6 +120,7 @@ protected:
         prompts.fileLists.push_back({path});
         Find<QAction>("OpenPlayPorject1")->trigger();
         ASSERT_EQ(Document().FileName(), path);
+        WaitForDecoding();
     }
 
     // Two animations, the parking arrows, the hour, the date, the temperature and two texts,
@@ -148,6 +149,7 @@ protected:
         Choose(Find<QComboBox>("ComboBox14"), 2);
         Click(w.Tagged<Tmycheckbox>(42));
         Click(Find<Tmycheckbox>("mycheckbox19"));
+        WaitForDecoding();
         ASSERT_TRUE(Document().IsModified());
     }
 };

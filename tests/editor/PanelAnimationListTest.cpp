@@ -105,6 +105,7 @@ protected:
         prompts.fileLists.push_back(files);
         Click(Find<QWidget>("Addbmp"));
         for (int t : {2, 4, 5}) Click(SelectBox(Main(), t));
+        WaitForDecoding();
         ASSERT_EQ(SavedCodes(), (std::vector<int32_t>{1, 3, 4}));
         Document().SetModified(false);
     }
@@ -271,6 +272,7 @@ TEST_P(AnimationListPanel, DoubleClickPlaysTheRecordInTheBigPreviewAndAnUnknownK
     auto* grid = Find<QTableWidget>("StringGrid1");
 
     DoubleClickCell(grid, 1, 1);
+    WaitForDecoding();
     EXPECT_EQ(w.AnimationPreview().Animation(), 1);
     EXPECT_EQ(w.FrameCache()->FrameCount(kPreviewSlot), 3);
     EXPECT_TRUE(Find<QLabel>("Label27")->isVisible());
@@ -279,14 +281,17 @@ TEST_P(AnimationListPanel, DoubleClickPlaysTheRecordInTheBigPreviewAndAnUnknownK
     EXPECT_EQ(Timer1()->interval(), 25);
 
     DoubleClickCell(grid, 1, 2);
+    WaitForDecoding();
     EXPECT_EQ(w.AnimationPreview().Animation(), 0);
     EXPECT_EQ(w.FrameCache()->FrameCount(kPreviewSlot), 0);
     EXPECT_FALSE(Find<QLabel>("Label27")->isVisible());
 
     // Below the records nothing happens at all: what plays goes on.
     DoubleClickCell(grid, 1, 1);
+    WaitForDecoding();
     ASSERT_EQ(w.AnimationPreview().Animation(), 1);
     DoubleClickCell(grid, 1, 5);
+    WaitForDecoding();
     EXPECT_EQ(w.AnimationPreview().Animation(), 1);
     EXPECT_EQ(w.FrameCache()->FrameCount(kPreviewSlot), 3);
     EXPECT_TRUE(prompts.messages.empty());

@@ -139,6 +139,7 @@ TEST_P(ParkingPanel, ADirectionBoxAddsTheArrowsOnceAndTheOtherBoxSwitchesDirecti
     TmainForm& w = Main();
     FillPlayList(1, kHourCode);
     Click(toPlate);
+    WaitForDecoding();
     EXPECT_EQ(SavedCodes(), (std::vector<int32_t>{kHourCode, kParkingCode}));
     EXPECT_EQ(w.FrameCache()->FrameCount(kRightArrowSlot), 2);
     EXPECT_EQ(w.FrameCache()->FrameCount(kLeftArrowSlot), 3);
@@ -205,6 +206,7 @@ TEST_P(ParkingPanel, ParkingEditorsLoadAndStoreLoopsAndSpeed) {
 TEST_P(ParkingPanel, DoubleClickingAnArrowFileNamePlaysItInTheBigPreview) {
     TmainForm& w = Main();
     QTest::mouseDClick(Find<QWidget>("Edit3"), Qt::LeftButton);
+    WaitForDecoding();
     EXPECT_EQ(w.FrameCache()->FrameCount(kPreviewSlot), 3);
     // One past the slot, so the clock plays it at the parking speed.
     EXPECT_EQ(w.AnimationPreview().Animation(), kLeftArrowSlot + 1);
@@ -214,12 +216,14 @@ TEST_P(ParkingPanel, DoubleClickingAnArrowFileNamePlaysItInTheBigPreview) {
     WritePicture("still.bmp", qRgb(0, 255, 0), "BMP");
     Model().Parking().Record.FileName.assign("still.bmp");
     QTest::mouseDClick(Find<QWidget>("Edit2"), Qt::LeftButton);
+    WaitForDecoding();
     EXPECT_EQ(w.AnimationPreview().Animation(), 0);
     EXPECT_EQ(Find<TdispCrossimage>("dispCrossimage11")->BitMap.pixel(5, 5), gfx::clLime);
     EXPECT_TRUE(prompts.messages.empty());
 
     Model().Parking().Record.FileName.assign("gone.gif");
     QTest::mouseDClick(Find<QWidget>("Edit2"), Qt::LeftButton);
+    WaitForDecoding();
     EXPECT_EQ(w.AnimationPreview().Animation(), 0);
     EXPECT_FALSE(Find<QLabel>("Label27")->isVisible());
     ASSERT_EQ(prompts.messages.size(), 1u);

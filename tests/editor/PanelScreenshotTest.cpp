@@ -64,6 +64,7 @@ TEST_F(PanelScreenshot, EveryKindOfItemShowsItsPictureAndCaption) {
     Click(w.Tagged<Tmycheckbox>(42));
     ClickCell(texts, 3, 2);  // the size box on line 2
     ASSERT_EQ(Project().PlayList.Count, 8);
+    WaitForDecoding();
 
     for (int tick = 0; tick < 9; ++tick) Timer1Timer();
     Timer1()->stop();

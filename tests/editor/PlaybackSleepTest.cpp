@@ -213,6 +213,7 @@ TEST_F(PlaybackSleep, EachKindOfWakeShowsTheRightPictureAtTheNextTick) {
         SCOPED_TRACE("the big preview");
         asleep({0});
         DoubleClickCell(Find<QTableWidget>("StringGrid1"), 1, 2);
+        WaitForDecoding();
         ASSERT_EQ(Main().AnimationPreview().Animation(), 2);
         NextTick();
         EXPECT_TRUE(Find<TdispCrossimage>("dispCrossimage11")->BitMap == Frame(kPreviewSlot, 0));

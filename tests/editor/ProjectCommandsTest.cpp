@@ -507,6 +507,7 @@ TEST_F(ProjectCommands, BrokenAnimationIsReportedAndTheRestStillOpens) {
     WriteRecentFile({P("p.plst")});
 
     StartAndTick();
+    WaitForDecoding();
     EXPECT_EQ(Document().FileName(), InProgramFolder("p.plst"));
     EXPECT_EQ(Project().PlayList.Count, 3);
     EXPECT_EQ(Main().FrameCache()->FrameCount(0), 1);

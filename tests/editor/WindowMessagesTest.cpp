@@ -47,7 +47,9 @@ protected:
         StartWindow();
         Find<QAction>(language)->trigger();
     }
+    // The one message shown once the window has done what it was asked.
     QString Shown() {
+        WaitForDecoding();
         EXPECT_EQ(prompts.messages.size(), 1u);
         return prompts.messages.empty() ? QString() : prompts.messages.back().text;
     }

@@ -18,6 +18,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QSignalBlocker>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -74,6 +76,17 @@ protected:
         sign->AddSilence(fakesign::Silence{});
         qputenv("GLIMORA_SERIAL_PORTS", QByteArray::fromStdString(sign->SlavePath()));
         return sign;
+    }
+    // Runs the event loop until the window has decoded every animation file it was asked to,
+    // as the user waits for it; fails after a minute. The clock, which the tests drive, does not
+    // tick meanwhile, though the decoding may wake it.
+    void WaitForDecoding() {
+        const QSignalBlocker driven(Timer1());
+        QElapsedTimer waited;
+        waited.start();
+        while (Main().Decoding() && waited.elapsed() < 60'000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        ASSERT_FALSE(Main().Decoding()) << "still decoding after a minute";
     }
     // True once the window's clock has ticked (its first tick handled).
     bool Ticked() const { return ticks != nullptr && !ticks->isEmpty(); }

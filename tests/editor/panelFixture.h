@@ -153,6 +153,7 @@ protected:
         prompts.fileLists.push_back({AnimationFile(QStringLiteral("played.gif"))});
         Click(Find<QWidget>("Addbmp"));
         DoubleClickCell(Find<QTableWidget>("StringGrid1"), 1, 1);
+        WaitForDecoding();
         ASSERT_TRUE(Find<QWidget>("Label27")->isVisible());
     }
 

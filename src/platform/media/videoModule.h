@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <mutex>
 
 #include "platform/notice.h"
 
@@ -43,6 +44,7 @@ public:
 
 private:
     QStringList candidates_;
+    std::mutex loading_;  // held while the module is looked for
     bool tried_ = false;
     std::unique_ptr<QLibrary> library_;
     OpenVideoSourceFunction open_ = nullptr;

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLibrary>
 
+#include <mutex>
 #include <vector>
 
 #include "platform/media/mediaError.h"
@@ -17,6 +18,8 @@ VideoModule::VideoModule(QStringList candidates) : candidates_(std::move(candida
 VideoModule::~VideoModule() = default;
 
 std::unique_ptr<VideoSource> VideoModule::Open(const QString& path, int pictureSize, int maxFrames) {
+    // Videos are opened on several decoding threads at once; the module is loaded by the first.
+    std::unique_lock loading(loading_);
     if (!tried_) {
         tried_ = true;
         std::vector<Notice> reasons;
@@ -39,6 +42,7 @@ std::unique_ptr<VideoSource> VideoModule::Open(const QString& path, int pictureS
             problem_ =
                 reasons.empty() ? Notice(NoticeId::VideoNoModule) : Notice(NoticeId::Reasons, std::move(reasons));
     }
+    loading.unlock();
     if (open_ == nullptr)
         throw MediaError(Notice(NoticeId::VideoSupportMissing, {QDir::toNativeSeparators(path), problem_}));
     Notice error;
