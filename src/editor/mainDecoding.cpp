@@ -2,8 +2,7 @@
 // added to the cache as they come, the progress bar meanwhile, and the commands that wait for
 // the decoding to end.
 
-#include <QProgressBar>
-#include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <utility>
@@ -16,13 +15,6 @@
 
 namespace glimora {
 
-namespace {
-
-// A decoding shorter than this leaves the progress bar hidden: it would only flash.
-constexpr int kProgressDelayMs = 250;
-
-}  // namespace
-
 // The requests waiting, and the one being decoded.
 struct TmainForm::Decodings {
     struct Request {
@@ -34,8 +26,8 @@ struct TmainForm::Decodings {
     DecodingDone currentDone;
     // The decoding threads asked the window to look, and it has not looked yet.
     std::shared_ptr<std::atomic<bool>> asked = std::make_shared<std::atomic<bool>>(false);
-    QTimer* showProgress = nullptr;
     bool progressShown = false;
+    bool showAtOnce = false;  // the progress of the current request shows before it tells any
 };
 
 bool TmainForm::Decoding() const {
@@ -46,10 +38,7 @@ void TmainForm::DecodeAnimations(std::vector<SlotFile> files, DecodingDone done)
     if (frameCache_ == nullptr || decodings_ == nullptr) return;
     const bool wasDecoding = Decoding();
     decodings_->waiting.push_back({std::move(files), std::move(done)});
-    if (!wasDecoding) {
-        ShowWaitingCommands();
-        decodings_->showProgress->start(kProgressDelayMs);
-    }
+    if (!wasDecoding) ShowWaitingCommands();
     if (decodings_->current == nullptr) StartNextDecoding();
 }
 
@@ -59,35 +48,44 @@ void TmainForm::StartNextDecoding() {
     Decodings::Request request = std::move(d.waiting.front());
     d.waiting.pop_front();
     d.currentDone = std::move(request.done);
+    // An open, or a video, is long enough to show its progress from the start; a single picture
+    // decodes in a blink, and shows it only if it tells of its progress before it ends.
+    d.showAtOnce = request.files.size() > 1 ||
+                   std::any_of(request.files.begin(), request.files.end(),
+                               [](const SlotFile& file) { return AnimationKindOf(file.Name) == AnimationKind::Video; });
     // Called on a decoding thread: one look is asked at a time, and the window looks on its own
     // thread.
     const std::shared_ptr<std::atomic<bool>> asked = d.asked;
     auto progress = [this, asked] {
         if (asked->exchange(true)) return;
-        QMetaObject::invokeMethod(this, &TmainForm::ContinueDecoding, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { ContinueDecoding(true); }, Qt::QueuedConnection);
     };
     d.current = std::make_unique<BackgroundDecoding>(
         panels::DecoderSources(*host_, document_->Project(), edition_, *frameCache_), request.files,
         DecodingPool::ForThisMachine(), std::move(progress));
     // What is decoded already, or needs no decoding, goes in at once.
-    ContinueDecoding();
+    ContinueDecoding(false);
 }
 
-void TmainForm::ContinueDecoding() {
+void TmainForm::ContinueDecoding(bool asked) {
     if (decodings_ == nullptr) return;
     Decodings& d = *decodings_;
-    d.asked->store(false);
+    if (asked) d.asked->store(false);
     if (d.current == nullptr) return;
     const bool done = d.current->Install();
     // The thumbnails and previews show what came.
     WakeClock();
-    if (d.progressShown && !signOperation_) ShowProgress(d.current->Permille(), 1000, true);
+    // An upload's bar is its own.
+    if (!done && (asked || d.showAtOnce) && !signOperation_) {
+        d.progressShown = true;
+        ShowProgress(d.current->Permille(), 1000, true);
+    }
     if (!done) return;
     const std::vector<Notice> failures = d.current->Failures();
     d.current.reset();
     DecodingDone finished = std::exchange(d.currentDone, {});
     if (d.waiting.empty()) {
-        d.showProgress->stop();
         if (d.progressShown && !signOperation_) ShowProgress(0, 1, false);
         d.progressShown = false;
         ShowWaitingCommands();
@@ -101,18 +99,8 @@ void TmainForm::StopDecoding() {
     decodings_->waiting.clear();
     decodings_->current.reset();
     decodings_->currentDone = {};
-    decodings_->showProgress->stop();
 }
 
-void TmainForm::MakeDecodings() {
-    decodings_ = std::make_shared<Decodings>();
-    decodings_->showProgress = new QTimer(this);
-    decodings_->showProgress->setSingleShot(true);
-    connect(decodings_->showProgress, &QTimer::timeout, this, [this] {
-        if (!Decoding() || signOperation_) return;
-        decodings_->progressShown = true;
-        ShowProgress(decodings_->current != nullptr ? decodings_->current->Permille() : 0, 1000, true);
-    });
-}
+void TmainForm::MakeDecodings() { decodings_ = std::make_shared<Decodings>(); }
 
 }  // namespace glimora

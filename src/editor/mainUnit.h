@@ -319,8 +319,9 @@ private:
     // when the window closes first.
     void DecodeAnimations(std::vector<SlotFile> files, DecodingDone done);
     void StartNextDecoding();
-    // Adds what was decoded, shows the progress, and ends the request once all its files are in.
-    void ContinueDecoding();
+    // Adds what was decoded, and ends the request once all its files are in; `asked` when the
+    // decoding threads asked for it, which shows the progress of a decoding not yet over.
+    void ContinueDecoding(bool asked);
     // Drops every request, the one being decoded included, whose threads stop.
     void StopDecoding();
     void MakeDecodings();

@@ -5,7 +5,7 @@
 // text as far as the sign gets it, New leaves the crosses' boxes showing the project, an open
 // schedule dialog's edits reach the project before it is replaced, and the clicks on the
 // play-list rows and the text cells land where the user aimed, and the fonts are those the
-// forms give, in pixels.
+// forms give, in pixels. An open decodes its files while the window runs.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <chrono>
@@ -49,8 +51,11 @@
 #include "editor/playListPanel.h"
 #include "fakesign/fakeSign.h"
 #include "fullWords.h"
+#include "imaging/animationDecoder.h"
+#include "imaging/cacheContents.h"
 #include "link/signLink.h"
 #include "panelFixture.h"
+#include "platform/media/mediaError.h"
 #include "support/aviWriter.h"
 #include "support/fakeSerialPty.h"
 #include "support/fileHelpers.h"
@@ -287,6 +292,122 @@ TEST_P(FramelessAnimations, SendGivesEachFileTheReasonItsLoadGave) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, FramelessAnimations, testing::Values(kRedGreen48, kColour48), NameOf);
+
+// ---- Decoding while the window runs
+
+class Decoding : public EditionWindow {
+protected:
+    // A video of `seconds` at 10 pictures a second, each of its own colour, and the project
+    // `path` whose play list holds it after the other files named.
+    void WriteVideoProject(const QString& path, int seconds, const std::vector<const char*>& others) {
+        const AviSpec clip{kAviMpeg4BFrames, 10, 10 * seconds, 320, 240, [](int i) {
+                               QImage picture(320, 240, QImage::Format_RGB32);
+                               picture.fill(QColor::fromHsv(i * 7 % 360, 255, 255 - i % 200));
+                               return picture;
+                           }};
+        ASSERT_EQ(WriteAvi(AnimationFile("clip.avi"), clip), AviResult::Written);
+        WriteProject(path, [&](ProjectModel& p) {
+            std::vector<const char*> names = others;
+            names.push_back("clip.avi");
+            for (int i = 0; i < int(names.size()); ++i) {
+                p.StartAnimation(i, names[size_t(i)]);
+                p.Animation(i).Select = 1;
+                p.AppendPlayItem(i);
+            }
+            p.AnimationCount() = int(names.size());
+        });
+    }
+    // The commands that replace, save or send the project, as the menu and tool bar offer them.
+    std::vector<bool> WaitingCommands() {
+        std::vector<bool> enabled;
+        for (const char* action : {"NewPlayPorject1", "OpenPlayPorject1", "filename0", "SavePlayPorject1",
+                                   "SavePlayPorjectAs1", "Send1", "SyncTime1"})
+            enabled.push_back(Find<QAction>(action)->isEnabled());
+        for (const char* button : {"ToolButton1", "ToolButton2", "ToolButton3", "ToolButton4", "ToolButton6"})
+            enabled.push_back(Find<QToolButton>(button)->isEnabled());
+        return enabled;
+    }
+};
+
+// An open returns to the window at once: the event loop runs, the progress bar shows how far the
+// decoding has come, the commands that replace, save or send the project wait, and what the
+// user has at the end, frames and message, is what decoding the play list on the spot gives.
+TEST_P(Decoding, AnOpenLeavesTheWindowRunningAndEndsAsADecodingOnTheSpot) {
+    StartWithSign();
+    WriteGif("two.gif", 2);
+    WriteGif("five.gif", 5, 96);
+    WriteFileBytes(AnimationFile("broken.gif"), "not a picture");
+    const QString path = InProgramFolder("video.plst");
+    WriteVideoProject(path, 10, {"two.gif", "broken.gif", "gone.gif", "five.gif"});
+
+    prompts.messages.clear();
+    prompts.answers = {Prompts::Answer::No};
+    prompts.fileLists = {{path}};
+    Trigger("OpenPlayPorject1");
+    ASSERT_EQ(Document().FileName(), path);
+    ASSERT_TRUE(Main().Decoding());
+    EXPECT_TRUE(Find<QProgressBar>("ProgressBar1")->isVisible());
+    EXPECT_EQ(WaitingCommands(), std::vector<bool>(12, false));
+    EXPECT_TRUE(Find<QAction>("Exit1")->isEnabled());
+    EXPECT_TRUE(Find<QAction>("French1")->isEnabled());
+    // Save as waits: no dialog, no file.
+    const QString copy = InProgramFolder("copy.plst");
+    prompts.fileNames = {copy};
+    Trigger("SavePlayPorjectAs1");
+    EXPECT_FALSE(QFile::exists(copy));
+    EXPECT_EQ(prompts.fileNames.size(), 1u);
+
+    // The window's own events run while the files are decoded.
+    bool ranWhileDecoding = false;
+    QTimer::singleShot(0, &Main(), [&] { ranWhileDecoding = Main().Decoding(); });
+    QElapsedTimer waited;
+    waited.start();
+    while (Main().Decoding() && waited.elapsed() < 60'000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    ASSERT_FALSE(Main().Decoding());
+    EXPECT_TRUE(ranWhileDecoding);
+    EXPECT_FALSE(Find<QProgressBar>("ProgressBar1")->isVisible());
+    EXPECT_EQ(WaitingCommands(), std::vector<bool>(12, true));
+
+    // The same play list decoded on the spot.
+    Tgifinfo spot;
+    QString spotFailures;
+    try {
+        LoadPlayListAnimations({InProgramFolder("Animations"), Model(), CodePage::Western, spot, Edition().Cross.Size,
+                                Edition().Upload.MaxFrames});
+    } catch (const MediaError& error) {
+        spotFailures = error.Text();
+    }
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].kind, Prompts::Kind::Error);
+    EXPECT_EQ(prompts.messages[0].text, spotFailures);
+    EXPECT_EQ(spotFailures.count('\n'), 1) << spotFailures.toStdString();
+    Tgifinfo& cache = *Main().FrameCache();
+    EXPECT_EQ(cache.FrameCount(4), 100);
+    EXPECT_TRUE(Contents(cache) == Contents(spot));
+
+    // The project is the user's again.
+    Trigger("SavePlayPorjectAs1");
+    EXPECT_TRUE(QFile::exists(copy));
+}
+
+// Closing the window while it decodes ends the decoding and closes, with nothing left running.
+TEST_P(Decoding, ClosingTheWindowWhileItDecodesEndsItAndCloses) {
+    StartWithSign();
+    const QString path = InProgramFolder("long.plst");
+    WriteVideoProject(path, 30, {});
+    prompts.answers = {Prompts::Answer::No};
+    prompts.fileLists = {{path}};
+    Trigger("OpenPlayPorject1");
+    ASSERT_TRUE(Main().Decoding());
+    prompts.answers = {Prompts::Answer::No};
+    Trigger("Exit1");
+    EXPECT_FALSE(Main().isVisible());
+    EXPECT_FALSE(Main().Decoding());
+    EXPECT_EQ(Main().FrameCache(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, Decoding, testing::Values(kRedGreen48, kGreen96, kColour48), NameOf);
 
 // ---- Sends that send nothing
 

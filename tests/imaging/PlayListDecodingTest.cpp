@@ -3,11 +3,14 @@
 // order, also when the cache's budget runs out part of the way.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "editions/edition48.h"
@@ -17,6 +20,8 @@
 #include "imaging/listUnit.h"
 #include "platform/media/mediaError.h"
 #include "project/playProjectModel.h"
+#include "support/aviWriter.h"
+#include "support/fileHelpers.h"
 #include "support/gifWriter.h"
 #include "support/tinyGif.h"
 
@@ -53,6 +58,28 @@ protected:
             return error.Text().split('\n');
         }
         return {};
+    }
+    // The whole play list in the background, as the window decodes it: the frames added as they
+    // come, on this thread; gives the failure lines.
+    QStringList InBackground(Tgifinfo& cache, const DecodingPool& pool = DecodingPool::ForThisMachine()) {
+        const AnimationSources sources{dir.path(), project, CodePage::Western, cache, 48, kUpload48.MaxFrames};
+        std::mutex mutex;
+        std::condition_variable told;
+        bool asked = false;
+        BackgroundDecoding decoding(sources, PlayListFiles(sources), pool, [&] {
+            const std::lock_guard lock(mutex);
+            asked = true;
+            told.notify_one();
+        });
+        while (!decoding.Install()) {
+            std::unique_lock lock(mutex);
+            told.wait(lock, [&] { return asked; });
+            asked = false;
+        }
+        EXPECT_EQ(decoding.Permille(), 1000);
+        QStringList failures;
+        for (const Notice& failure : decoding.Failures()) failures << failure.Text();
+        return failures;
     }
     // Each play-list entry's file on its own, in play-list order; gives the failure lines.
     QStringList OneByOne(Tgifinfo& cache) {
@@ -94,8 +121,16 @@ protected:
         Name(14, "A.GIF");  // the same file as record 0, found ignoring case
         Name(15, "../a.gif");
         Name(16, "b.gif");  // the same name as record 1
+        // A video, decoded beside the pictures.
+        const test::AviSpec clip{test::kAviMpeg4BFrames, 10, 25, 64, 48, [](int i) {
+                                     QImage picture(64, 48, QImage::Format_RGB32);
+                                     picture.fill(QColor::fromHsv(i * 14 % 360, 255, 255));
+                                     return picture;
+                                 }};
+        ASSERT_EQ(test::WriteAvi(dir.filePath("clip.avi"), clip), test::AviResult::Written);
+        Name(17, "clip.avi");
         // Codes past the records, repeated codes and the clock and text items are passed over.
-        Play({3, 11, 0, 101, 14, 9, 1, 10, 16, 2, 12, 8, 4, 104, 5, 15, 6, 13, 7, 3, 0});
+        Play({3, 11, 0, 101, 14, 9, 1, 17, 10, 16, 2, 12, 8, 4, 104, 5, 15, 6, 13, 7, 3, 0});
     }
 
     QTemporaryDir dir;
@@ -104,9 +139,12 @@ protected:
 
 TEST_F(PlayListDecoding, AllAtOnceGivesWhatOneByOneGives) {
     MixedProject();
-    Tgifinfo together, alone;
+    Tgifinfo together, alone, background;
     const QStringList failures = AllAtOnce(together);
     EXPECT_EQ(failures, OneByOne(alone));
+    EXPECT_EQ(InBackground(background), failures);
+    EXPECT_TRUE(Contents(background) == Contents(alone));
+    EXPECT_EQ(background.UsedBytes(), alone.UsedBytes());
     // Each failing file once, by its name, in play-list order.
     ASSERT_EQ(failures.size(), 4) << failures.join('\n').toStdString();
     EXPECT_TRUE(failures[0].contains("broken.gif")) << failures[0].toStdString();
@@ -120,6 +158,7 @@ TEST_F(PlayListDecoding, AllAtOnceGivesWhatOneByOneGives) {
     EXPECT_EQ(together.FrameCount(0), 4);
     EXPECT_EQ(together.FrameCount(7), 11);
     EXPECT_EQ(together.FrameCount(14), 4);
+    EXPECT_EQ(together.FrameCount(17), 25);
     for (int slot : {10, 11, 12, 13, 15}) EXPECT_EQ(together.FrameCount(slot), 0) << slot;
     // Slots of one file share its pictures, so they cost the budget once.
     EXPECT_EQ(together.UsedBytes(), alone.UsedBytes());
@@ -150,6 +189,14 @@ TEST_F(PlayListDecoding, WhereTheBudgetRunsOutDoesNotDependOnTheTiming) {
             EXPECT_EQ(failures, OneByOne(alone));
             EXPECT_TRUE(Contents(together) == Contents(alone));
             EXPECT_EQ(together.UsedBytes(), alone.UsedBytes());
+            // In the background, and with no worker at all: the decoding's own thread decodes.
+            for (const DecodingPool& own : {pool, DecodingPool{.Workers = 0, .BudgetBytes = pool.BudgetBytes}}) {
+                Tgifinfo background;
+                background.SetBudgetBytes(budget);
+                EXPECT_EQ(InBackground(background, own).join('\n').toStdString(), failures.join('\n').toStdString());
+                EXPECT_TRUE(Contents(background) == Contents(alone));
+                EXPECT_EQ(background.UsedBytes(), alone.UsedBytes());
+            }
             EXPECT_LE(together.UsedBytes(), budget);
             for (const QString& failure : failures)
                 EXPECT_TRUE(failure.contains("does not fit in the frame cache")) << failure.toStdString();
@@ -187,6 +234,49 @@ TEST_F(PlayListDecoding, AFileThatCannotBeReadSaysSoThoughItsFramesWouldNotFit) 
         EXPECT_TRUE(failures[i].contains(cases[i].name)) << failures[i].toStdString();
         EXPECT_TRUE(failures[i].contains(cases[i].reason)) << failures[i].toStdString();
     }
+}
+
+// Workers whose pictures wait for room in the cache sleep until an install brings some: waiting,
+// they do not wake one another. The first file takes a while and needs no room (its frames all
+// show one picture); the others' pictures wait for it to be installed, on many workers.
+TEST_F(PlayListDecoding, WorkersWaitingForRoomSleep) {
+    test::GifAnimation slow;
+    slow.width = 1024;
+    slow.height = 768;
+    slow.globalColors = test::DistinctColours(4);
+    for (int f = 0; f < 24; ++f) {
+        test::GifFrame frame;
+        frame.width = slow.width;
+        frame.height = slow.height;
+        frame.pixels.resize(size_t(frame.width) * size_t(frame.height));
+        // Noise, which takes LZW its longest to decode; every frame the same.
+        uint32_t state = 1;
+        for (uint8_t& pixel : frame.pixels) pixel = uint8_t((state = state * 1103515245u + 12345u) >> 30);
+        slow.frames.push_back(std::move(frame));
+    }
+    Write("slow.gif", test::GifBytes(slow));
+    Name(0, "slow.gif");
+    Play({0});
+    for (int i = 1; i <= 12; ++i) {
+        const QString name = QStringLiteral("anim%1.gif").arg(i);
+        test::GifAnimation animation = test::MixedAnimation(unsigned(i), 6);
+        animation.width = animation.height = 48;
+        Write(name, test::GifBytes(animation));
+        Name(i, qPrintable(name));
+        Play({i});
+    }
+    Tgifinfo cache;
+    // Room for the slow file's one picture and little more.
+    cache.SetBudgetBytes(30'000);
+    rusage before{}, after{};
+    ASSERT_EQ(getrusage(RUSAGE_SELF, &before), 0);
+    AllAtOnce(cache, {.Workers = 12, .BudgetBytes = DecodingPool::kDefaultBudgetBytes});
+    ASSERT_EQ(getrusage(RUSAGE_SELF, &after), 0);
+    const long switches = (after.ru_nvcsw - before.ru_nvcsw) + (after.ru_nivcsw - before.ru_nivcsw);
+    // A wake for each install and worker, and the threads' own coming and going: some hundreds.
+    // Waiters that wake one another switch tens of thousands of times.
+    EXPECT_LT(switches, 3000);
+    EXPECT_EQ(cache.FrameCount(0), 24);
 }
 
 TEST(DecodingPoolSize, TheEnvironmentCanForceIt) {
