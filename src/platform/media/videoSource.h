@@ -51,6 +51,34 @@ inline constexpr int kVideoPicturesPerFrame = 24;
 // long", naming the length and maxFrames; refused from the header, before its pictures are decoded).
 std::unique_ptr<VideoSource> OpenVideoSource(const QString& path, int pictureSize, int maxFrames);
 
+// What decoding a video holds at once besides the frames it gives, estimated before it starts
+// so that a decoding fits beside others in a memory budget. Pictures are counted at 4 bytes a
+// pixel (a 4:2:0 picture takes 1.5, an uncompressed RGB one 3 or 4), each with a border of 32
+// pixels: the decoder's reference pictures (kVideoHeldPictures, with the two this source keeps
+// and the packets of uncompressed pictures on their way), and two in flight for each decoding
+// thread; and the decoder's tables, its threads' stacks and the demuxer's buffers
+// (kVideoDecodingBaseBytes).
+inline constexpr int kVideoHeldPictures = 8;
+inline constexpr size_t kVideoDecodingBaseBytes = size_t{24} << 20;
+constexpr size_t VideoPictureBytes(int width, int height) {
+    return size_t{4} * (size_t(width > 0 ? width : 0) + 64) * (size_t(height > 0 ? height : 0) + 64);
+}
+constexpr size_t VideoDecodingBytes(int width, int height, int threads) {
+    const size_t pictures = size_t(kVideoHeldPictures) + 2 * size_t(threads > 1 ? threads : 1);
+    return kVideoDecodingBaseBytes + pictures * VideoPictureBytes(width, height);
+}
+
+// FFmpeg's threads for a video of width x height pictures on `cores` cores: one for each core,
+// at most 16, and fewer when what they hold (VideoDecodingBytes) would pass kVideoDecodingBudget,
+// down to one.
+inline constexpr size_t kVideoDecodingBudget = size_t{256} << 20;
+inline constexpr int kMaxVideoThreads = 16;
+constexpr int VideoDecodingThreads(int width, int height, int cores) {
+    int threads = cores < 1 ? 1 : cores > kMaxVideoThreads ? kMaxVideoThreads : cores;
+    while (threads > 1 && VideoDecodingBytes(width, height, threads) > kVideoDecodingBudget) --threads;
+    return threads;
+}
+
 // A video is cached as one frame per whole 100 ms step of its length, frame c showing the
 // picture at c x 100 ms; a video shorter than one step still gives its first picture.
 inline constexpr int kVideoFrameStepMs = 100;
