@@ -51,20 +51,21 @@ inline constexpr int kVideoPicturesPerFrame = 24;
 // long", naming the length and maxFrames; refused from the header, before its pictures are decoded).
 std::unique_ptr<VideoSource> OpenVideoSource(const QString& path, int pictureSize, int maxFrames);
 
-// What decoding a video holds at once besides the frames it gives, estimated before it starts
-// so that a decoding fits beside others in a memory budget. Pictures are counted at 4 bytes a
-// pixel (a 4:2:0 picture takes 1.5, an uncompressed RGB one 3 or 4), each with a border of 32
-// pixels: the decoder's reference pictures (kVideoHeldPictures, with the two this source keeps
-// and the packets of uncompressed pictures on their way), and two in flight for each decoding
-// thread; and the decoder's tables, its threads' stacks and the demuxer's buffers
-// (kVideoDecodingBaseBytes).
-inline constexpr int kVideoHeldPictures = 8;
-inline constexpr size_t kVideoDecodingBaseBytes = size_t{24} << 20;
+// What decoding a video holds at once besides the frames it gives, estimated before it starts so
+// that a decoding fits beside others in a memory budget: pictures counted at 4 bytes a pixel (a
+// 4:2:0 picture takes 1.5, an uncompressed RGB one 3 or 4) with a border of 32 pixels, three for
+// the decoder's references, the picture this source keeps and the packets on their way, and one
+// more for each decoding thread; and kVideoDecodingBaseBytes for FFmpeg's tables, the demuxer's
+// buffers and the threads' stacks in use. Measured peaks, without the frames: 14 MB for
+// 1280 x 720 H.264 on one thread (estimated 25), 31 MB on four (37) and 49 MB on eight (54); 7 MB
+// for uncompressed 640 x 480 (14); 106 MB for 4096 x 2160 JPEG 2000 on one thread (156).
+inline constexpr int kVideoHeldPictures = 3;
+inline constexpr size_t kVideoDecodingBaseBytes = size_t{8} << 20;
 constexpr size_t VideoPictureBytes(int width, int height) {
     return size_t{4} * (size_t(width > 0 ? width : 0) + 64) * (size_t(height > 0 ? height : 0) + 64);
 }
 constexpr size_t VideoDecodingBytes(int width, int height, int threads) {
-    const size_t pictures = size_t(kVideoHeldPictures) + 2 * size_t(threads > 1 ? threads : 1);
+    const size_t pictures = size_t(kVideoHeldPictures) + size_t(threads > 1 ? threads : 1);
     return kVideoDecodingBaseBytes + pictures * VideoPictureBytes(width, height);
 }
 
