@@ -69,13 +69,14 @@ constexpr size_t VideoDecodingBytes(int width, int height, int threads) {
     return kVideoDecodingBaseBytes + pictures * VideoPictureBytes(width, height);
 }
 
-// FFmpeg's threads for a video of width x height pictures on `cores` cores: one for each core,
-// at most 16, and fewer when what they hold (VideoDecodingBytes) would pass kVideoDecodingBudget,
-// down to one.
+// FFmpeg's threads for a video of width x height pictures on `cores` cores: as many as FFmpeg
+// takes by itself (one more than the cores, so that the thread that reads the file and samples
+// the pictures leaves no core idle; one on one core; at most 16), and fewer when what they hold
+// (VideoDecodingBytes) would pass kVideoDecodingBudget, down to one.
 inline constexpr size_t kVideoDecodingBudget = size_t{256} << 20;
 inline constexpr int kMaxVideoThreads = 16;
 constexpr int VideoDecodingThreads(int width, int height, int cores) {
-    int threads = cores < 1 ? 1 : cores > kMaxVideoThreads ? kMaxVideoThreads : cores;
+    int threads = cores <= 1 ? 1 : cores >= kMaxVideoThreads ? kMaxVideoThreads : cores + 1;
     while (threads > 1 && VideoDecodingBytes(width, height, threads) > kVideoDecodingBudget) --threads;
     return threads;
 }
