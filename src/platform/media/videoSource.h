@@ -56,9 +56,10 @@ std::unique_ptr<VideoSource> OpenVideoSource(const QString& path, int pictureSiz
 // 4:2:0 picture takes 1.5, an uncompressed RGB one 3 or 4) with a border of 32 pixels, three for
 // the decoder's references, the picture this source keeps and the packets on their way, and one
 // more for each decoding thread; and kVideoDecodingBaseBytes for FFmpeg's tables, the demuxer's
-// buffers and the threads' stacks in use. Measured peaks, without the frames: 14 MB for
-// 1280 x 720 H.264 on one thread (estimated 25), 31 MB on four (37) and 49 MB on eight (54); 7 MB
-// for uncompressed 640 x 480 (14); 106 MB for 4096 x 2160 JPEG 2000 on one thread (156).
+// buffers and the threads' stacks in use. Measured peaks, less the frames and FFmpeg's code:
+// 16 MB for 1280 x 720 H.264 on one thread (estimated 25), 32 MB on five (42), 52 MB on nine
+// (59); 2 MB for uncompressed 640 x 480 (15 on one thread); 108 MB for 4096 x 2160 JPEG 2000 on
+// three (230).
 inline constexpr int kVideoHeldPictures = 3;
 inline constexpr size_t kVideoDecodingBaseBytes = size_t{8} << 20;
 constexpr size_t VideoPictureBytes(int width, int height) {
