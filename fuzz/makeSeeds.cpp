@@ -96,8 +96,8 @@ void SeedGifs() {
 
 void SeedVideos() {
     // DV is left out: it takes only pictures of 720 x 576, far too slow a seed.
-    const test::AviEncoding encodings[] = {test::kAviRaw, test::kAviMjpeg, test::kAviMpeg4, test::kAviMpeg4BFrames,
-                                           test::kAviFfv1};
+    const test::AviEncoding encodings[] = {test::kAviRaw,          test::kAviMjpeg, test::kAviMpeg4,
+                                           test::kAviMpeg4BFrames, test::kAviFfv1,  test::kAviH264BFrames};
     int n = 0;
     for (const test::AviEncoding& encoding : encodings) {
         const QString path = QDir(out).filePath("video.tmp");
@@ -115,6 +115,16 @@ void SeedVideos() {
         // The edition byte: 48, 96, colour 48.
         Put("video", QStringLiteral("%1-%2").arg(n++).arg(QLatin1String(encoding.codec)),
             QByteArray(1, char(n % fuzz::kEditions)) + bytes);
+        // The same cut short, as by a camera whose battery died: no counts in the headers and no
+        // index, so that its length comes from its pictures.
+        QByteArray cut = bytes;
+        const qsizetype header = cut.indexOf("avih"), stream = cut.indexOf("strh"), index = cut.lastIndexOf("idx1");
+        if (header < 0 || stream < 0 || index < 0) continue;
+        for (const qsizetype at : {header + 8 + 16, stream + 8 + 32})
+            for (int b = 0; b < 4; ++b) cut[at + b] = 0;
+        cut.truncate(index);
+        Put("video", QStringLiteral("%1-%2-cut").arg(n++).arg(QLatin1String(encoding.codec)),
+            QByteArray(1, char(n % fuzz::kEditions)) + cut);
     }
 }
 

@@ -2,7 +2,10 @@
 // among them a 1024 × 768 GIF and a 60-second AVI. The files are made at start-up in a temporary
 // folder. Reports the time, the frame cache's size and the process's peak memory while decoding.
 // Then 640 × 480 videos (MPEG-4 of 100 s, MJPEG of 60 s) decoded for the sign, beside the same
-// files decoded whole by libavcodec on one thread.
+// files decoded whole by libavcodec on one thread; a phone's clip (H.264 1280 × 720 with B
+// frames, 10 s) beside libavcodec with its own threads as well; and an uncompressed 640 × 480
+// clip of 30 s at 10 pictures a second beside a plain demux and decode of it, with the rise of
+// the peak memory of each.
 // Then the large project of 92 GIFs and 8 stills (bench/support), opened as the window opens it
 // by pools of 1, 3, 7 and 31 workers, beside its GIFs decoded and composed one after another by
 // giflib and a plain compositor.
@@ -231,15 +234,20 @@ private:
     Clips() {
         Write("mpeg4.avi", test::kAviMpeg4LongGop, 25, 100);
         Write("mjpeg.avi", test::kAviMjpeg, 30, 60);
+        Write("phone.avi", test::kAviH264BFrames, 30, 10, 1280, 720);
+        Write("raw.avi", test::kAviRaw, 10, 30);
     }
-    void Write(const char* name, const test::AviEncoding& encoding, int fps, int seconds) {
+    void Write(const char* name, const test::AviEncoding& encoding, int fps, int seconds, int width = 640,
+               int height = 480) {
         std::string error;
-        const test::AviSpec spec{encoding, fps, fps * seconds, 640, 480, [fps](int i) {
-                                     QImage picture(640, 480, QImage::Format_RGB32);
+        const test::AviSpec spec{encoding, fps, fps * seconds, width, height, [fps, width, height](int i) {
+                                     QImage picture(width, height, QImage::Format_RGB32);
                                      picture.fill(qRgb(40 + i / fps % 100, 60, 120 + i / fps % 80));
                                      QPainter painter(&picture);
-                                     painter.fillRect((i * 4) % 640, 100, 120, 90, qRgb(255, 220, 0));
-                                     painter.fillRect(500 - (i * 3) % 500, 300, 80, 140, qRgb(0, 200, 80));
+                                     painter.fillRect((i * 4) % width, height / 5, width / 5, height / 5,
+                                                      qRgb(255, 220, 0));
+                                     painter.fillRect(width * 4 / 5 - (i * 3) % (width * 4 / 5), height * 5 / 8,
+                                                      width / 8, height / 3, qRgb(0, 200, 80));
                                      return picture;
                                  }};
         if (test::WriteAvi(QDir(dir_.path()).filePath(name), spec, &error) != test::AviResult::Written)
@@ -250,18 +258,30 @@ private:
 
 // The clip decoded into the frame cache as the 48 x 48 red/green editor decodes it.
 void DecodeVideoForTheSign(benchmark::State& state, const char* name) {
-    Tgifinfo cache;
     const QString folder = Clips::Get().Folder();
-    for (auto _ : state) DecodeAnimationFile(cache, 0, folder, name, 48, kUpload48.MaxFrames);
-    state.counters["frames"] = cache.FrameCount(0);
+    malloc_trim(0);
+    ResetPeakMemory();
+    const size_t before = PeakMemory();
+    int frames = 0;
+    for (auto _ : state) {
+        Tgifinfo cache;
+        DecodeAnimationFile(cache, 0, folder, name, 48, kUpload48.MaxFrames);
+        frames = cache.FrameCount(0);
+    }
+    state.counters["frames"] = frames;
+    state.counters["peakRiseMB"] = double(PeakMemory() - before) / 1e6;
     state.counters["load"] = bench::LoadAverage();
 }
 
-// The peer: every picture of the clip decoded by libavcodec on one thread and thrown away, the
-// file opened and its streams probed first, as `ffmpeg -threads 1 -i FILE -f null -` does.
-void DecodeVideoWithFfmpeg(benchmark::State& state, const char* name) {
+// The peer: every picture of the clip decoded by libavcodec and thrown away, the file opened and
+// its streams probed first, as `ffmpeg -threads N -i FILE -f null -` does: on one thread, or
+// with libavcodec's own count of threads (0).
+void DecodeVideoWithFfmpeg(benchmark::State& state, const char* name, int threads) {
     const QByteArray path = QFile::encodeName(QDir(Clips::Get().Folder()).filePath(name));
     int pictures = 0;
+    malloc_trim(0);
+    ResetPeakMemory();
+    const size_t before = PeakMemory();
     for (auto _ : state) {
         pictures = 0;
         AVFormatContext* format = nullptr;
@@ -274,7 +294,7 @@ void DecodeVideoWithFfmpeg(benchmark::State& state, const char* name) {
         const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
         AVCodecContext* codec = avcodec_alloc_context3(decoder);
         avcodec_parameters_to_context(codec, format->streams[stream]->codecpar);
-        codec->thread_count = 1;
+        codec->thread_count = threads;
         avcodec_open2(codec, decoder, nullptr);
         AVPacket* packet = av_packet_alloc();
         AVFrame* frame = av_frame_alloc();
@@ -297,6 +317,7 @@ void DecodeVideoWithFfmpeg(benchmark::State& state, const char* name) {
         avformat_close_input(&format);
     }
     state.counters["pictures"] = pictures;
+    state.counters["peakRiseMB"] = double(PeakMemory() - before) / 1e6;
     state.counters["load"] = bench::LoadAverage();
 }
 
@@ -304,7 +325,7 @@ BENCHMARK_CAPTURE(DecodeVideoForTheSign, Mpeg4_640x480_25fps_100s, "mpeg4.avi")
     ->Repetitions(5)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(DecodeVideoWithFfmpeg, Mpeg4_640x480_25fps_100s, "mpeg4.avi")
+BENCHMARK_CAPTURE(DecodeVideoWithFfmpeg, Mpeg4_640x480_25fps_100s, "mpeg4.avi", 1)
     ->Repetitions(5)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
@@ -312,7 +333,27 @@ BENCHMARK_CAPTURE(DecodeVideoForTheSign, Mjpeg_640x480_30fps_60s, "mjpeg.avi")
     ->Repetitions(5)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(DecodeVideoWithFfmpeg, Mjpeg_640x480_30fps_60s, "mjpeg.avi")
+BENCHMARK_CAPTURE(DecodeVideoWithFfmpeg, Mjpeg_640x480_30fps_60s, "mjpeg.avi", 1)
+    ->Repetitions(5)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DecodeVideoForTheSign, H264BFrames_1280x720_30fps_10s, "phone.avi")
+    ->Repetitions(5)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DecodeVideoWithFfmpeg, H264BFrames_1280x720_30fps_10s_Threads, "phone.avi", 0)
+    ->Repetitions(5)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DecodeVideoWithFfmpeg, H264BFrames_1280x720_30fps_10s, "phone.avi", 1)
+    ->Repetitions(5)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DecodeVideoForTheSign, Raw_640x480_10fps_30s, "raw.avi")
+    ->Repetitions(5)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DecodeVideoWithFfmpeg, Raw_640x480_10fps_30s, "raw.avi", 1)
     ->Repetitions(5)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

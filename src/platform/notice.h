@@ -68,6 +68,7 @@ enum class NoticeId : int {
     VideoNotAvi,             // not an AVI video (its content is %1)
     VideoNotAviAtAll,        // not an AVI video
     VideoOverBudget,         // it holds far more to decode than its length justifies
+    VideoNoLength,           // its length cannot be found: it holds no picture
     VideoCannotConvert,      // cannot convert the picture
     VideoSupportMissing,     // Cannot open video "%1": video support cannot be loaded (%2)
     VideoModuleNotFound,     // %1: not found

@@ -28,8 +28,8 @@ using Encoding = test::AviEncoding;
 const Encoding kRaw = test::kAviRaw;
 const Encoding kMjpeg = test::kAviMjpeg;
 const Encoding kMpeg4 = test::kAviMpeg4;
-// With B frames an AVI shows every picture one frame late (it has no reordering times), so that
-// encoding is only compared with itself.
+// With B frames only: their timing is checked frame by frame elsewhere, here it is compared with
+// itself.
 const Encoding kMpeg4BFrames = test::kAviMpeg4BFrames;
 
 struct VideoSpec {
@@ -177,7 +177,8 @@ TEST_P(VideoSourceAccessTest, AnyOrderGivesThePicturesOfPlayingThrough) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Codecs, VideoSourceAccessTest, ::testing::Values(kRaw, kMpeg4, kMpeg4BFrames),
+INSTANTIATE_TEST_SUITE_P(Codecs, VideoSourceAccessTest,
+                         ::testing::Values(kRaw, kMpeg4, kMpeg4BFrames, test::kAviH264BFrames),
                          [](const ::testing::TestParamInfo<Encoding>& info) {
                              return std::string(info.param.codec) + (info.param.bFrames > 0 ? "_bframes" : "");
                          });

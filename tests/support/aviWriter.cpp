@@ -6,6 +6,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/log.h>
 #include <libswscale/swscale.h>
 }
 
@@ -16,6 +17,8 @@ AviResult WriteAvi(const QString& path, const AviSpec& spec, std::string* error)
         if (error) *error = text + " (" + path.toStdString() + ")";
         return AviResult::Failed;
     };
+    // Encoders such as libx264 report their statistics on the terminal.
+    if (av_log_get_level() > AV_LOG_ERROR) av_log_set_level(AV_LOG_ERROR);
     const AVCodec* encoder = avcodec_find_encoder_by_name(spec.encoding.codec);
     if (encoder == nullptr) return AviResult::NoEncoder;
     AVFormatContext* format = nullptr;
@@ -78,7 +81,7 @@ AviResult WriteAvi(const QString& path, const AviSpec& spec, std::string* error)
         }
         ok = av_frame_ref(frame, converted) >= 0;
         if (!ok) break;
-        frame->pts = i;
+        frame->pts = spec.time ? spec.time(i) : i;
         ok = avcodec_send_frame(codec, frame) >= 0;
         av_frame_unref(frame);
         drain();

@@ -26,6 +26,8 @@ inline constexpr AviEncoding kAviRaw{"rawvideo", AV_PIX_FMT_BGR24, 1, 0};
 inline constexpr AviEncoding kAviMjpeg{"mjpeg", AV_PIX_FMT_YUVJ420P, 1, 0};
 inline constexpr AviEncoding kAviMpeg4{"mpeg4", AV_PIX_FMT_YUV420P, 12, 0};
 inline constexpr AviEncoding kAviMpeg4BFrames{"mpeg4", AV_PIX_FMT_YUV420P, 12, 2};
+// What a phone or a camera writes: H.264 with three B frames, reordered in pairs.
+inline constexpr AviEncoding kAviH264BFrames{"libx264", AV_PIX_FMT_YUV420P, 250, 3};
 // A predicted codec as cameras and converters write it: a key frame every 300 pictures.
 inline constexpr AviEncoding kAviMpeg4LongGop{"mpeg4", AV_PIX_FMT_YUV420P, 300, 0};
 // Lossless and keyed, of the picture as 4:2:0 YUV; and DV, which takes only its own picture
@@ -43,6 +45,9 @@ struct AviSpec {
     std::function<QImage(int)> picture;
     // The pictures come framesPerSecond / rateDivisor a second.
     int rateDivisor = 1;
+    // When given, the time of picture i in those steps (rising; a gap leaves empty chunks, as a
+    // recorder that drops pictures does); else i.
+    std::function<int64_t(int)> time = {};
 };
 
 enum class AviResult {

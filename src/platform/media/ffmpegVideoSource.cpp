@@ -10,10 +10,14 @@
 #include <QFile>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -22,6 +26,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/cpu.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/log.h>
 #include <libavutil/pixdesc.h>
@@ -145,6 +150,57 @@ int ReadHead(const QString& path, std::vector<uint8_t>& head) {
     return 0;
 }
 
+// Buffers for packets read straight from the file: one pool per size class (a power of two), each
+// buffer mapped apart from the heap and reused once the decoder and the pictures made from it let
+// go of it. (The demuxer takes each packet from the heap, aligned, which asks a little more than
+// the packet: a freed packet's block is too small for the next one of its size, and the small
+// blocks the decoding keeps between two packets are cut out of it, so that for packets of a
+// megabyte, uncompressed pictures, the heap would grow by the file's size, on fresh pages.)
+class PacketBuffers {
+public:
+    PacketBuffers() = default;
+    PacketBuffers(const PacketBuffers&) = delete;
+    PacketBuffers& operator=(const PacketBuffers&) = delete;
+    ~PacketBuffers() {
+        // A pool lives on until its last buffer comes back.
+        for (AVBufferPool*& pool : pools_) av_buffer_pool_uninit(&pool);
+    }
+
+    // A buffer for `size` bytes and FFmpeg's zeroed padding after them; null when none can be had.
+    AVBufferRef* Get(int size) {
+        if (size < 0) return nullptr;
+        const size_t need = static_cast<size_t>(size) + AV_INPUT_BUFFER_PADDING_SIZE;
+        const auto sizeClass = static_cast<size_t>(std::bit_width(std::max(need, size_t{4096}) - 1));
+        if (sizeClass >= pools_.size()) return nullptr;
+        AVBufferPool*& pool = pools_[sizeClass];
+        if (pool == nullptr) pool = av_buffer_pool_init2(size_t{1} << sizeClass, nullptr, Map, nullptr);
+        AVBufferRef* buffer = pool != nullptr ? av_buffer_pool_get(pool) : nullptr;
+        if (buffer != nullptr) std::memset(buffer->data + size, 0, AV_INPUT_BUFFER_PADDING_SIZE);
+        return buffer;
+    }
+
+private:
+    static AVBufferRef* Map(void*, size_t size) {
+        void* data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (data == MAP_FAILED) return nullptr;
+        AVBufferRef* buffer =
+            av_buffer_create(static_cast<uint8_t*>(data), size, Unmap, reinterpret_cast<void*>(size), 0);
+        if (buffer == nullptr) munmap(data, size);
+        return buffer;
+    }
+    static void Unmap(void* size, uint8_t* data) { munmap(data, reinterpret_cast<size_t>(size)); }
+
+    // Classes up to 1 GiB; a packet is at most INT_MAX bytes.
+    std::array<AVBufferPool*, 31> pools_{};
+};
+
+// A picture of an indexed video: its time, where its bytes lie and how many.
+struct IndexedPicture {
+    int64_t time;
+    int64_t start;
+    int size;
+};
+
 class FfmpegVideoSource final : public VideoSource {
 public:
     FfmpegVideoSource(const QString& path, int pictureSize, int maxFrames)
@@ -153,31 +209,47 @@ public:
         if (size_ <= 0 || size_ > kMaxVideoSide)
             throw Failure(NoticeId::CannotOpenVideo, Notice(NoticeId::VideoPictureSize, {QString::number(size_)}));
         packet_.reset(av_packet_alloc());
+        ahead_.reset(av_packet_alloc());
+        chosen_.reset(av_packet_alloc());
         current_.reset(av_frame_alloc());
         next_.reset(av_frame_alloc());
-        if (!packet_ || !current_ || !next_) Fail(NoticeId::CannotOpenVideo, AVERROR(ENOMEM));
+        spare_.reset(av_frame_alloc());
+        if (!packet_ || !ahead_ || !chosen_ || !current_ || !next_ || !spare_)
+            Fail(NoticeId::CannotOpenVideo, AVERROR(ENOMEM));
         CheckContainer();
         OpenInput();
+        FindOrigin();
     }
 
-    ~FfmpegVideoSource() override { av_freep(&row_); }
+    ~FfmpegVideoSource() override {
+        av_freep(&row_);
+        if (file_ >= 0) ::close(file_);
+    }
 
     qint64 DurationMs() const override { return durationMs_; }
 
     QImage PictureAt(qint64 ms) override {
         // A failed reopen in an earlier call leaves nothing to read from.
         if (!format_ || !codec_) throw Failure(NoticeId::CannotReadVideo, Notice(NoticeId::VideoNotOpen));
-        const int64_t target = AddSaturating(startPts_, av_rescale_q_rnd(std::clamp<qint64>(ms, 0, kMaxTimeMs),
-                                                                         kMilliseconds, timeBase_, AV_ROUND_DOWN));
+        const int64_t target = AddSaturating(
+            origin_, av_rescale_q_rnd(std::clamp<qint64>(ms, 0, kMaxTimeMs), kMilliseconds, timeBase_, AV_ROUND_DOWN));
         const int64_t forwardLimit = av_rescale_q(kForwardDecodeMs, kMilliseconds, timeBase_);
-        // The decoder stands at the frame after the current one when it holds it.
-        const int64_t from = haveNext_ ? nextPts_ : haveCurrent_ ? currentPts_ : startPts_;
+        // The decoder stands at the frame (or the packet) after the current one when it holds it.
+        const int64_t from = haveNext_ ? nextPts_ : haveAhead_ ? aheadTime_ : haveCurrent_ ? currentPts_ : origin_;
         // Past the end of the stream nothing is left to decode: the last frame stays.
         const bool forward =
             positioned_ && target >= lastTarget_ && (ended_ || SubtractSaturating(target, from) <= forwardLimit);
         Grant(ms, !forward);
-        if (!forward) Seek(target);
-        DecodeUpTo(target);
+        if (!index_.empty()) {
+            // Any picture of an indexed video is read where it lies: nothing to seek.
+            DecodeIndexedAt(target);
+        } else {
+            if (!forward) Seek(target);
+            if (intraOnly_)
+                DecodeShownUpTo(target);
+            else
+                DecodeUpTo(target);
+        }
         if (haveCurrent_) return Picture(current_.get(), currentSerial_);
         // The time lies before the first frame: show that frame.
         if (haveNext_) return Picture(next_.get(), nextSerial_);
@@ -216,11 +288,12 @@ private:
                                        : Notice(NoticeId::VideoNotAviAtAll));
     }
 
-    // The options every decoder of this file gets, in the stream search too: pictures past the
-    // budget are refused by the decoder before it allocates them, and it decodes on this thread.
-    static void DecoderOptions(AVDictionary** options) {
+    // The options every decoder of this file gets: pictures past the budget are refused by the
+    // decoder before it allocates them. The stream search, which decodes a picture or two, does
+    // so on this thread; the video's decoder with `threads` threads of FFmpeg's.
+    static void DecoderOptions(AVDictionary** options, int threads = 1) {
         av_dict_set_int(options, "max_pixels", kMaxVideoPixels, 0);
-        av_dict_set(options, "threads", "1", 0);
+        av_dict_set_int(options, "threads", threads, 0);
     }
 
     // Opens the file and the decoder of its best video stream; the read position is at the start.
@@ -283,30 +356,49 @@ private:
         // The search may have learned the size from the pictures themselves.
         if (const Notice problem = VideoSizeProblem(parameters->width, parameters->height); !problem.IsEmpty())
             throw Failure(openFailed, problem);
+        headerPixels_ = int64_t{parameters->width} * parameters->height;
+        timeBase_ = stream->time_base;
+        if (timeBase_.num <= 0 || timeBase_.den <= 0) timeBase_ = AVRational{1, AV_TIME_BASE};
+
+        // An interrupted recording leaves the header's counts at 0: its pictures tell its length.
+        // They are read to the end once, and the file is opened again to decode from its start.
+        if (stream->duration == AV_NOPTS_VALUE || stream->duration <= 0) {
+            if (scannedMs_ < 0) {
+                scannedMs_ = ScanLengthMs();
+                format_.reset();
+                OpenInput();
+                return;
+            }
+        }
 
         codec_.reset(avcodec_alloc_context3(decoder));
         if (!codec_) Fail(openFailed, AVERROR(ENOMEM));
         result = avcodec_parameters_to_context(codec_.get(), parameters);
         if (result < 0) Fail(openFailed, result);
         codec_->pkt_timebase = stream->time_base;
+        // Pictures that each stand alone are decoded only when a frame shows them, one at a
+        // time: threads within a picture, none across pictures, which would hold pictures back.
+        const AVCodecDescriptor* descriptor = avcodec_descriptor_get(parameters->codec_id);
+        intraOnly_ = descriptor != nullptr && (descriptor->props & AV_CODEC_PROP_INTRA_ONLY) != 0;
+        codec_->thread_type = intraOnly_ ? FF_THREAD_SLICE : FF_THREAD_FRAME | FF_THREAD_SLICE;
         // Every picture is decoded at its full size: the sign shows points of the picture, which a
         // decoder's reduced sizes would average over blocks (and, for predicted pictures, drift).
         AVDictionary* codecOptions = nullptr;
-        DecoderOptions(&codecOptions);
+        DecoderOptions(&codecOptions, VideoDecodingThreads(parameters->width, parameters->height, av_cpu_count()));
         result = avcodec_open2(codec_.get(), decoder, &codecOptions);
         av_dict_free(&codecOptions);
         if (result < 0) Fail(openFailed, result);
 
-        timeBase_ = stream->time_base;
-        if (timeBase_.num <= 0 || timeBase_.den <= 0) timeBase_ = AVRational{1, AV_TIME_BASE};
-        startPts_ = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
-        durationMs_ = StreamDurationMs(*stream);
-        if (durationMs_ == 0 && raw->duration != AV_NOPTS_VALUE && raw->duration > 0)
-            durationMs_ = std::clamp<qint64>(av_rescale_q(raw->duration, AV_TIME_BASE_Q, kMilliseconds), 0, kMaxTimeMs);
+        // The stream's length, or its count of chunks when FFmpeg made the length shorter; a header
+        // that counts fewer pictures than its index holds gives way to the index.
+        const qint64 chunksMs = stream->nb_frames > 0 ? TicksMs(stream->nb_frames) : 0;
+        durationMs_ = scannedMs_ >= 0
+                          ? scannedMs_
+                          : std::max({StreamDurationMs(*stream), chunksMs, IndexSpanMs(*raw->streams[stream_])});
         if (const Notice problem = LengthProblem(durationMs_, maxFrames_); !problem.IsEmpty())
             throw Failure(openFailed, problem);
         frames_ = VideoFrameCount(durationMs_);
-        headerPixels_ = int64_t{parameters->width} * parameters->height;
+        if (index_.empty()) PlanIndexedReading(*raw->streams[stream_]);
 
         ResetDecoding();
         // Right after opening, decoding goes forward from the start.
@@ -320,6 +412,94 @@ private:
         const AVRational base =
             stream.time_base.num > 0 && stream.time_base.den > 0 ? stream.time_base : AV_TIME_BASE_Q;
         return std::clamp<qint64>(av_rescale_q(stream.duration, base, kMilliseconds), 0, kMaxTimeMs);
+    }
+
+    // Ticks in milliseconds, saturated.
+    qint64 TicksMs(int64_t ticks) const {
+        return std::clamp<qint64>(av_rescale_q(ticks, timeBase_, kMilliseconds), 0, kMaxTimeMs);
+    }
+
+    // What the stream's index spans, a tick for each of its chunks; 0 without an index.
+    qint64 IndexSpanMs(AVStream& stream) const {
+        const int entries = avformat_index_get_entries_count(&stream);
+        if (entries <= 0) return 0;
+        const AVIndexEntry* first = avformat_index_get_entry(&stream, 0);
+        const AVIndexEntry* last = avformat_index_get_entry(&stream, entries - 1);
+        if (first == nullptr || last == nullptr) return 0;
+        return TicksMs(AddSaturating(SubtractSaturating(last->timestamp, first->timestamp), 1));
+    }
+
+    // The time of a packet in the stream's ticks: AVI stores one per chunk.
+    static int64_t PacketTime(const AVPacket& packet) { return packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts; }
+
+    // The length of a video whose header does not count its pictures: what its packets span, read
+    // to the end without decoding. Reading is bounded as decoding is (kVideoPicturesPerFrame) by
+    // the length found so far, and a length past the frame limit is refused as soon as it is
+    // reached. Throws MediaError when no picture is found.
+    qint64 ScanLengthMs() {
+        AVPacket* packet = packet_.get();
+        const int64_t pixels = std::clamp<int64_t>(headerPixels_, 1, kMaxVideoPixels);
+        int64_t first = AV_NOPTS_VALUE, end = AV_NOPTS_VALUE, pictures = 0, bytes = 0;
+        qint64 spanMs = 0;
+        while (av_read_frame(format_.get(), packet) >= 0) {
+            bytes += std::max(int64_t{packet->size}, kPacketCost);
+            const int64_t time = PacketTime(*packet);
+            if (packet->stream_index == stream_ && packet->size > 0 && time != AV_NOPTS_VALUE) {
+                ++pictures;
+                first = first == AV_NOPTS_VALUE ? time : std::min(first, time);
+                end = end == AV_NOPTS_VALUE ? AddSaturating(time, 1) : std::max(end, AddSaturating(time, 1));
+                spanMs = TicksMs(SubtractSaturating(end, first));
+            }
+            av_packet_unref(packet);
+            if (const Notice problem = LengthProblem(spanMs, maxFrames_); !problem.IsEmpty())
+                throw Failure(NoticeId::CannotOpenVideo, problem);
+            const int64_t allowed = (int64_t{VideoFrameCount(spanMs)} + 1) * kVideoPicturesPerFrame;
+            if (pictures > allowed || bytes > allowed * kReadBytesPerPixel * pixels + kReadAllowance)
+                throw Failure(NoticeId::CannotReadVideo, Notice(NoticeId::VideoOverBudget));
+        }
+        if (first == AV_NOPTS_VALUE) throw Failure(NoticeId::CannotReadVideo, Notice(NoticeId::VideoNoLength));
+        return spanMs;
+    }
+
+    // Times are counted from the first picture: a clip whose stream starts late (the AVI start
+    // field), or whose decoder holds pictures back for reordering, shows its first picture at 0.
+    void FindOrigin() {
+        origin_ = 0;
+        if (!index_.empty()) {
+            origin_ = index_.front().time;
+            return;
+        }
+        if (intraOnly_) {
+            if (ReadPacket(ahead_.get())) {
+                haveAhead_ = true;
+                aheadTime_ = origin_ = PacketTime(*ahead_);
+            }
+            return;
+        }
+        if (!DecodeNext(next_.get())) return;
+        haveNext_ = true;
+        nextSerial_ = ++decodedFrames_;
+        const int64_t time = next_->best_effort_timestamp;
+        origin_ = time != AV_NOPTS_VALUE ? time : 0;
+        nextPts_ = TimeOf(*next_);
+    }
+
+    // A picture's time in the stream's ticks. An AVI stores no presentation times, only a time per
+    // packet in decoding order; an encoder gives those packets the presentation times of its
+    // pictures in order, held back by its reordering delay, and the decoder hands each picture out
+    // with the time of the packet taken in when it gave the picture out, held back by the same
+    // delay: so the time is the picture's own, with or without reordered (B) pictures, at any
+    // rate. The pictures handed out at the end, when no packet is left to take in, follow the one
+    // before by the step before it.
+    int64_t TimeOf(const AVFrame& frame) {
+        int64_t time = frame.best_effort_timestamp;
+        if (time == AV_NOPTS_VALUE)
+            time = haveLastTime_ ? AddSaturating(lastTime_, lastStep_) : origin_;
+        else if (haveLastTime_ && time > lastTime_)
+            lastStep_ = SubtractSaturating(time, lastTime_);
+        lastTime_ = time;
+        haveLastTime_ = true;
+        return time;
     }
 
     // Counts the bytes a read, a seek or a reopening of the file costs, over the source's life;
@@ -357,8 +537,10 @@ private:
 
     void ResetDecoding() {
         av_packet_unref(packet_.get());
-        havePacket_ = false;
+        av_packet_unref(ahead_.get());
+        havePacket_ = haveAhead_ = false;
         haveCurrent_ = haveNext_ = false;
+        haveLastTime_ = false;
         draining_ = ended_ = false;
         positioned_ = false;
     }
@@ -386,7 +568,7 @@ private:
         AVStream* stream = format_->streams[stream_];
         if (stream->codecpar->video_delay <= 0 && codec_->has_b_frames <= 0) return target;
         const AVIndexEntry* key = avformat_index_get_entry_from_timestamp(stream, target, AVSEEK_FLAG_BACKWARD);
-        if (key == nullptr || key->timestamp <= startPts_) return target;
+        if (key == nullptr || key->timestamp <= origin_) return target;
         return key->timestamp - 1;
     }
 
@@ -397,9 +579,7 @@ private:
                 if (!DecodeNext(next_.get())) break;
                 haveNext_ = true;
                 nextSerial_ = ++decodedFrames_;
-                const int64_t pts = next_->best_effort_timestamp;
-                // A frame without a time counts as following the one before it at once.
-                nextPts_ = pts != AV_NOPTS_VALUE ? pts : (haveCurrent_ ? currentPts_ : startPts_);
+                nextPts_ = TimeOf(*next_);
             }
             if (nextPts_ > target) break;
             std::swap(current_, next_);
@@ -434,19 +614,13 @@ private:
 
     void FeedPacket() {
         AVPacket* packet = packet_.get();
-        while (!havePacket_) {
-            if (av_read_frame(format_.get(), packet) < 0) {
+        if (!havePacket_) {
+            if (!ReadPacket(packet)) {
                 avcodec_send_packet(codec_.get(), nullptr);
                 draining_ = true;
                 return;
             }
-            // Every packet read costs at least a little, so that a file of countless empty or
-            // broken packets ends too.
-            SpendReading(std::max(int64_t{packet->size}, kPacketCost));
-            if (packet->stream_index == stream_)
-                havePacket_ = true;
-            else
-                av_packet_unref(packet);
+            havePacket_ = true;
         }
         const int result = avcodec_send_packet(codec_.get(), packet);
         // EAGAIN: the decoder has frames to hand out first; the packet waits for the next call.
@@ -454,6 +628,180 @@ private:
         av_packet_unref(packet);
         havePacket_ = false;
         if (result < 0 && result != AVERROR_INVALIDDATA) Fail(NoticeId::CannotDecodeVideo, result);
+    }
+
+    // The next packet of the video that holds a picture; false at the end of the file or at a read
+    // error. An empty chunk (a picture dropped by the recorder) is passed over: handed to a
+    // decoder it would mean the end of the stream.
+    bool ReadPacket(AVPacket* packet) {
+        while (true) {
+            if (av_read_frame(format_.get(), packet) < 0) return false;
+            // Every packet read costs at least a little, so that a file of countless empty or
+            // broken packets ends too.
+            SpendReading(std::max(int64_t{packet->size}, kPacketCost));
+            if (packet->stream_index == stream_ && packet->size > 0) return true;
+            av_packet_unref(packet);
+        }
+    }
+
+    // Makes current_ the last picture at or before `target` of a video whose pictures each stand
+    // alone: of the packets up to the target only the last is decoded (the first one, when the
+    // target lies before it), and the packet after it waits, undecoded, for a later target. A
+    // packet carrying side data (a palette) is decoded even when not shown, as later pictures
+    // rely on it. A picture that does not decode leaves the one before, or is passed over
+    // before the first.
+    void DecodeShownUpTo(int64_t target) {
+        while (true) {
+            bool chosen = false;
+            int64_t chosenTime = 0;
+            while (true) {
+                if (!haveAhead_) {
+                    if (ended_ || !ReadPacket(ahead_.get())) {
+                        ended_ = true;
+                        break;
+                    }
+                    haveAhead_ = true;
+                    aheadTime_ = PacketTime(*ahead_);
+                }
+                const bool after = aheadTime_ > target;
+                if (after && (haveCurrent_ || chosen)) break;
+                if (chosen && chosen_->side_data_elems > 0) DecodeAlone(chosen_.get(), spare_.get());
+                av_packet_unref(chosen_.get());
+                av_packet_move_ref(chosen_.get(), ahead_.get());
+                haveAhead_ = false;
+                chosen = true;
+                chosenTime = aheadTime_;
+                if (after) break;
+            }
+            if (!chosen) break;
+            const bool decoded = DecodeAlone(chosen_.get(), next_.get());
+            av_packet_unref(chosen_.get());
+            if (decoded) {
+                std::swap(current_, next_);
+                currentPts_ = chosenTime;
+                currentSerial_ = ++decodedFrames_;
+                haveCurrent_ = true;
+                break;
+            }
+            if (haveCurrent_) break;
+        }
+        lastTarget_ = target;
+    }
+
+    // Pictures that stand alone, of a file whose index gives the place of every one over the whole
+    // length, are read straight from the file: only those a frame shows, each into a buffer of
+    // the pool and none through the heap, in any order without seeking. Paletted pictures (whose
+    // palette comes with the demuxer's packets) and DV (which the demuxer splits) are read by the
+    // demuxer, as is a file whose index does not hold up: a chunk past the end of the file, times
+    // that go back, or more chunks than the length may cost.
+    void PlanIndexedReading(AVStream& stream) {
+        const AVCodecParameters* parameters = stream.codecpar;
+        if (!intraOnly_ || parameters->codec_id == AV_CODEC_ID_DVVIDEO ||
+            (parameters->codec_id == AV_CODEC_ID_RAWVIDEO && parameters->bits_per_coded_sample <= 8) ||
+            IndexSpanMs(stream) < durationMs_)
+            return;
+        const int entries = avformat_index_get_entries_count(&stream);
+        const int64_t fileSize = avio_size(format_->pb);
+        if (entries <= 0 || fileSize <= 0 || int64_t{entries} > (int64_t{frames_} + 1) * kVideoPicturesPerFrame) return;
+        std::vector<IndexedPicture> index;
+        index.reserve(static_cast<size_t>(entries));
+        for (int i = 0; i < entries; ++i) {
+            const AVIndexEntry* entry = avformat_index_get_entry(&stream, i);
+            if (entry == nullptr || entry->pos < 0 || entry->size < 0) return;
+            if (entry->size == 0) continue;  // a picture dropped by the recorder
+            const int64_t start = entry->pos + kChunkHeader;
+            if (start > fileSize || entry->size > fileSize - start) return;
+            if (!index.empty() && entry->timestamp <= index.back().time) return;
+            index.push_back({entry->timestamp, start, entry->size});
+        }
+        if (index.empty()) return;
+        const QByteArray name = QFile::encodeName(path_);
+        file_ = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        if (file_ < 0) return;
+        index_ = std::move(index);
+    }
+
+    // Makes current_ the picture at or before `target` (the first one, before it) of an indexed
+    // video. A picture that does not decode leaves the one before; without one, the next
+    // pictures are tried.
+    void DecodeIndexedAt(int64_t target) {
+        auto at = std::upper_bound(index_.begin(), index_.end(), target,
+                                   [](int64_t time, const IndexedPicture& picture) { return time < picture.time; });
+        size_t chosen = at == index_.begin() ? 0 : static_cast<size_t>(at - index_.begin()) - 1;
+        for (; chosen < index_.size(); ++chosen) {
+            if (haveCurrent_ && currentIndex_ == chosen) break;
+            if (ReadIndexed(index_[chosen], chosen_.get()) && DecodeAlone(chosen_.get(), next_.get())) {
+                av_packet_unref(chosen_.get());
+                std::swap(current_, next_);
+                currentPts_ = index_[chosen].time;
+                currentSerial_ = ++decodedFrames_;
+                currentIndex_ = chosen;
+                haveCurrent_ = true;
+                break;
+            }
+            av_packet_unref(chosen_.get());
+            if (haveCurrent_) break;
+        }
+        positioned_ = true;
+        lastTarget_ = target;
+    }
+
+    // Reads an indexed picture's bytes into `packet`; false when the file gives fewer.
+    bool ReadIndexed(const IndexedPicture& picture, AVPacket* packet) {
+        SpendReading(std::max(int64_t{picture.size}, kPacketCost));
+        AVBufferRef* buffer = buffers_.Get(picture.size);
+        if (buffer == nullptr) Fail(NoticeId::CannotDecodeVideo, AVERROR(ENOMEM));
+        size_t got = 0;
+        const auto size = static_cast<size_t>(picture.size);
+        while (got < size) {
+            const ssize_t n = ::pread(file_, buffer->data + got, size - got, picture.start + static_cast<off_t>(got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+        }
+        if (got < size) {
+            av_buffer_unref(&buffer);
+            return false;
+        }
+        av_packet_unref(packet);
+        packet->buf = buffer;
+        packet->data = buffer->data;
+        packet->size = picture.size;
+        packet->pts = packet->dts = picture.time;
+        packet->flags = AV_PKT_FLAG_KEY;
+        packet->stream_index = stream_;
+        return true;
+    }
+
+    // Decodes one packet of a picture that stands alone into `frame`; false when it gives no
+    // picture. A decoder that holds the picture back is drained and started afresh, which costs
+    // nothing when no picture depends on another.
+    bool DecodeAlone(AVPacket* packet, AVFrame* frame) {
+        int result = avcodec_send_packet(codec_.get(), packet);
+        if (result < 0 && result != AVERROR_INVALIDDATA) Fail(NoticeId::CannotDecodeVideo, result);
+        bool got = false;
+        bool drained = false;
+        while (true) {
+            result = avcodec_receive_frame(codec_.get(), spare_.get());
+            if (result == 0) {
+                SpendPicture(*spare_);
+                if (spare_.get() != frame) {
+                    av_frame_unref(frame);
+                    av_frame_move_ref(frame, spare_.get());
+                }
+                got = true;
+                continue;
+            }
+            if (result == AVERROR(EAGAIN) && !got && !drained) {
+                avcodec_send_packet(codec_.get(), nullptr);
+                drained = true;
+                continue;
+            }
+            if (result == AVERROR(EAGAIN) || result == AVERROR_EOF || result == AVERROR_INVALIDDATA) break;
+            Fail(NoticeId::CannotDecodeVideo, result);
+        }
+        if (drained) avcodec_flush_buffers(codec_.get());
+        return got;
     }
 
     // The frame sampled onto size_ x size_ points by the one nearest-neighbour rule; only those
@@ -650,7 +998,11 @@ private:
     CodecPtr codec_;
     int stream_ = -1;
     AVRational timeBase_{1, AV_TIME_BASE};
-    int64_t startPts_ = 0;
+    // Ticks of the first picture, from which times are counted.
+    int64_t origin_ = 0;
+    // The length the pictures span when the header does not count them, once read; -1 before.
+    qint64 scannedMs_ = -1;
+    bool intraOnly_ = false;
     qint64 durationMs_ = 0;
     // What reading the video may cost follows from its frames and its pictures' size.
     int frames_ = 1;
@@ -663,8 +1015,25 @@ private:
     int64_t grantedPictures_ = kVideoPicturesPerFrame;
     int64_t grantedFrame_ = 0;  // the last frame granted on the decoder's way forward
 
+    // The header before a chunk's bytes, where the index points.
+    static constexpr int64_t kChunkHeader = 8;
+    std::vector<IndexedPicture> index_;
+    int file_ = -1;
+    size_t currentIndex_ = 0;
+    PacketBuffers buffers_;
     PacketPtr packet_;
     bool havePacket_ = false;
+    // Pictures that stand alone: the packet read after the current picture's, and the one chosen
+    // to be decoded.
+    PacketPtr ahead_;
+    bool haveAhead_ = false;
+    int64_t aheadTime_ = 0;
+    PacketPtr chosen_;
+    FramePtr spare_;
+    // The time of the last picture handed out, and the step to it from the one before.
+    int64_t lastTime_ = 0;
+    int64_t lastStep_ = 1;
+    bool haveLastTime_ = false;
     bool draining_ = false;
     bool ended_ = false;
 

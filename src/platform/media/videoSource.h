@@ -51,6 +51,37 @@ inline constexpr int kVideoPicturesPerFrame = 24;
 // long", naming the length and maxFrames; refused from the header, before its pictures are decoded).
 std::unique_ptr<VideoSource> OpenVideoSource(const QString& path, int pictureSize, int maxFrames);
 
+// What decoding a video holds at once besides the frames it gives, estimated before it starts so
+// that a decoding fits beside others in a memory budget: pictures counted at 4 bytes a pixel (a
+// 4:2:0 picture takes 1.5, an uncompressed RGB one 3 or 4) with a border of 32 pixels, three for
+// the decoder's references, the picture this source keeps and the packets on their way, and one
+// more for each decoding thread; and kVideoDecodingBaseBytes for FFmpeg's tables, the demuxer's
+// buffers and the threads' stacks in use. Measured peaks, less the frames and FFmpeg's code:
+// 16 MB for 1280 x 720 H.264 on one thread (estimated 25), 32 MB on five (42), 52 MB on nine
+// (59); 2 MB for uncompressed 640 x 480 (15 on one thread); 108 MB for 4096 x 2160 JPEG 2000 on
+// three (230).
+inline constexpr int kVideoHeldPictures = 3;
+inline constexpr size_t kVideoDecodingBaseBytes = size_t{8} << 20;
+constexpr size_t VideoPictureBytes(int width, int height) {
+    return size_t{4} * (size_t(width > 0 ? width : 0) + 64) * (size_t(height > 0 ? height : 0) + 64);
+}
+constexpr size_t VideoDecodingBytes(int width, int height, int threads) {
+    const size_t pictures = size_t(kVideoHeldPictures) + size_t(threads > 1 ? threads : 1);
+    return kVideoDecodingBaseBytes + pictures * VideoPictureBytes(width, height);
+}
+
+// FFmpeg's threads for a video of width x height pictures on `cores` cores: as many as FFmpeg
+// takes by itself (one more than the cores, so that the thread that reads the file and samples
+// the pictures leaves no core idle; one on one core; at most 16), and fewer when what they hold
+// (VideoDecodingBytes) would pass kVideoDecodingBudget, down to one.
+inline constexpr size_t kVideoDecodingBudget = size_t{256} << 20;
+inline constexpr int kMaxVideoThreads = 16;
+constexpr int VideoDecodingThreads(int width, int height, int cores) {
+    int threads = cores <= 1 ? 1 : cores >= kMaxVideoThreads ? kMaxVideoThreads : cores + 1;
+    while (threads > 1 && VideoDecodingBytes(width, height, threads) > kVideoDecodingBudget) --threads;
+    return threads;
+}
+
 // A video is cached as one frame per whole 100 ms step of its length, frame c showing the
 // picture at c x 100 ms; a video shorter than one step still gives its first picture.
 inline constexpr int kVideoFrameStepMs = 100;

@@ -1,0 +1,181 @@
+// Each frame of a video shows the picture on screen at its time, counted from the clip's first
+// picture: with reordered (B) pictures, at uneven rates, for headers that do not count the
+// pictures and for streams that start late, in every edition. Each clip's pictures show their
+// own number, so a frame one picture off shows.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editions/colour/uploadWireRgb.h"
+#include "editions/edition48.h"
+#include "editions/edition96.h"
+#include "imaging/animationDecoder.h"
+#include "imaging/listUnit.h"
+#include "platform/media/mediaError.h"
+#include "support/aviWriter.h"
+#include "support/fileHelpers.h"
+
+namespace glimora {
+namespace {
+
+// Picture i shows i in a 4 x 4 grid of black and white cells, bit b in row b / 4, column b % 4:
+// cells far larger than a point of any sign, in colours no codec confuses.
+QImage Counter(int i) {
+    QImage picture(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            picture.setPixel(x, y, (i >> (y / 16 * 4 + x / 16)) & 1 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    return picture;
+}
+
+// The number a frame shows, read at the middle of each cell.
+int CounterShown(const gfx::Bitmap& frame) {
+    int number = 0;
+    for (int bit = 0; bit < 16; ++bit) {
+        const int x = (2 * (bit % 4) + 1) * frame.width() / 8, y = (2 * (bit / 4) + 1) * frame.height() / 8;
+        if (qGreen(frame.rgbLine(y)[size_t(x)]) > 128) number |= 1 << bit;
+    }
+    return number;
+}
+
+struct Edition {
+    const char* name;
+    int frameSize;
+    int maxFrames;
+};
+constexpr Edition kEditions[] = {{"48", kCross48.Size, kUpload48.MaxFrames},
+                                 {"96", kCross96.Size, kUpload96.MaxFrames},
+                                 {"48c", kCross48.Size, kUploadRgb.MaxFrames}};
+
+// What is changed in the written file: the header's counts of pictures (the main header's
+// dwTotalFrames and the stream's dwLength), the stream's start (dwStart, in its steps), and the
+// index (idx1), dropped as by a recording cut short.
+struct Patch {
+    int counts = -1;  // -1: as written
+    int start = 0;
+    bool dropIndex = false;
+};
+
+QByteArray Patched(QByteArray bytes, const Patch& patch) {
+    const qsizetype header = bytes.indexOf("avih"), stream = bytes.indexOf("strh");
+    EXPECT_GT(header, 0);
+    EXPECT_GT(stream, 0);
+    if (patch.counts >= 0) {
+        test::PutInt32(bytes, header + 8 + 16, patch.counts);
+        test::PutInt32(bytes, stream + 8 + 32, patch.counts);
+    }
+    if (patch.start != 0) test::PutInt32(bytes, stream + 8 + 28, patch.start);
+    if (patch.dropIndex) {
+        const qsizetype index = bytes.lastIndexOf("idx1");
+        EXPECT_GT(index, 0);
+        bytes.truncate(index);
+    }
+    return bytes;
+}
+
+// Every third picture: a clip of 30 pictures a second, frame k at k x 100 ms.
+const std::vector<int> kEveryThird = {0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39, 42, 45, 48, 51, 54, 57};
+// 120 pictures a second.
+const std::vector<int> kEveryTwelfth = {0,   12,  24,  36,  48,  60,  72,  84,  96,  108,
+                                        120, 132, 144, 156, 168, 180, 192, 204, 216, 228};
+// Picture n at n + n div 3 + 2 (n div 7) sixtieths of a second: gaps of 1 to 4 steps.
+int64_t Uneven(int n) { return n + n / 3 + 2 * (n / 7); }
+const std::vector<int> kUneven = {0, 5, 8, 12, 15, 20, 23, 27, 30, 34, 38, 41, 45, 48, 53};
+
+struct Clip {
+    const char* name;
+    test::AviEncoding encoding;
+    int framesPerSecond;
+    int pictures;
+    std::function<int64_t(int)> time;
+    Patch patch;
+    std::vector<int> shown;  // the picture each frame shows
+};
+
+class VideoTiming : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    // Writes and patches the clip; skips the test when this FFmpeg lacks the encoder.
+    void Write(const Clip& clip) {
+        const QString path = dir.filePath(clip.name);
+        std::string error;
+        const test::AviResult result = test::WriteAvi(
+            path, {clip.encoding, clip.framesPerSecond, clip.pictures, 64, 64, Counter, 1, clip.time}, &error);
+        if (result == test::AviResult::NoEncoder) GTEST_SKIP() << "no " << clip.encoding.codec << " encoder here";
+        ASSERT_EQ(result, test::AviResult::Written) << error;
+        test::WriteFileBytes(path, Patched(test::ReadFileBytes(path), clip.patch));
+    }
+
+    // The picture each frame of the clip shows, decoded for the edition.
+    std::vector<int> Shown(const Clip& clip, const Edition& edition) {
+        Tgifinfo cache;
+        DecodeAnimationFile(cache, 0, dir.path(), clip.name, edition.frameSize, edition.maxFrames);
+        std::vector<int> shown;
+        for (int c = 0; c < cache.FrameCount(0); ++c) {
+            cache.SelectFrame(0, c);
+            shown.push_back(CounterShown(cache.Current().Bitmap));
+        }
+        return shown;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(VideoTiming, EachFrameShowsThePictureOnScreenAtItsTime) {
+    using test::kAviH264BFrames, test::kAviMpeg4BFrames, test::kAviMjpeg, test::kAviRaw;
+    const std::vector<Clip> clips = {
+        // Reordered pictures come out of the decoder late: their time is still their own.
+        {"h264-b.avi", kAviH264BFrames, 30, 60, {}, {}, kEveryThird},
+        {"mpeg4-b.avi", kAviMpeg4BFrames, 30, 60, {}, {}, kEveryThird},
+        {"h264-b-uneven.avi", kAviH264BFrames, 60, 60, Uneven, {}, kUneven},
+        {"mpeg4-b-uneven.avi", kAviMpeg4BFrames, 60, 60, Uneven, {}, kUneven},
+        // A recording cut short: no counts and no index; the pictures give the length.
+        {"h264-b-cut.avi", kAviH264BFrames, 30, 60, {}, {0, 0, true}, kEveryThird},
+        {"mjpeg-cut.avi", kAviMjpeg, 120, 240, {}, {0, 0, true}, kEveryTwelfth},
+        // Counts of half the pictures, and an index of all of them.
+        {"h264-b-half.avi", kAviH264BFrames, 30, 60, {}, {30}, kEveryThird},
+        // A stream that starts 5 s late counts from its first picture.
+        {"h264-b-late.avi", kAviH264BFrames, 30, 60, {}, {-1, 150}, kEveryThird},
+        {"raw-late.avi", kAviRaw, 30, 60, {}, {-1, 150}, kEveryThird},
+        // Far more pictures than frames, of which only those shown are decoded.
+        {"mjpeg-dense.avi", kAviMjpeg, 120, 240, {}, {}, kEveryTwelfth},
+    };
+    for (const Clip& clip : clips) {
+        Write(clip);
+        if (HasFatalFailure() || IsSkipped()) return;
+        for (const Edition& edition : kEditions)
+            EXPECT_THAT(Shown(clip, edition), ::testing::ElementsAreArray(clip.shown))
+                << clip.name << " for the " << edition.name << " edition";
+    }
+}
+
+TEST_F(VideoTiming, ClipWhoseLengthCannotBeFoundIsRefusedNamingIt) {
+    const Clip clip{"no-pictures.avi", test::kAviMpeg4, 30, 60, {}, {0}, {}};
+    Write(clip);
+    if (HasFatalFailure() || IsSkipped()) return;
+    // Cut right after the start of the chunks: no picture is left to count.
+    const QString path = dir.filePath(clip.name);
+    const QByteArray bytes = test::ReadFileBytes(path);
+    test::WriteFileBytes(path, bytes.left(bytes.indexOf("movi") + 4));
+    for (const Edition& edition : kEditions) {
+        Tgifinfo cache;
+        try {
+            DecodeAnimationFile(cache, 0, dir.path(), clip.name, edition.frameSize, edition.maxFrames);
+            ADD_FAILURE() << "decoded " << cache.FrameCount(0) << " frames for the " << edition.name << " edition";
+        } catch (const MediaError& error) {
+            EXPECT_EQ(std::string(error.what()), "Cannot read video \"" + path.toStdString() +
+                                                     "\": its length cannot be found: it holds no picture");
+        }
+        EXPECT_EQ(cache.FrameCount(0), 0);
+    }
+}
+
+}  // namespace
+}  // namespace glimora
