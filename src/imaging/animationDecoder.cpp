@@ -474,14 +474,15 @@ private:
             bool stalled = false;
             // While this file waits for room, the one to be installed next must not wait for its
             // part of the decoding budget; those who wait for that are told once.
+            const size_t share = batch_.jobs_[job_].kind == AnimationKind::Video ? 0 : batch_.reserved_[job_];
             const auto stall = [&](bool on) {
                 if (on == stalled) return;
                 stalled = on;
                 if (on) {
-                    batch_.stalled_ += batch_.reserved_[job_];
+                    batch_.stalled_ += share;
                     batch_.changed_.notify_all();
                 } else {
-                    batch_.stalled_ -= batch_.reserved_[job_];
+                    batch_.stalled_ -= share;
                 }
             };
             for (;;) {
@@ -531,19 +532,26 @@ private:
     // Whether job j's file may be decoded now: it fits in the budget beside the files being
     // decoded and the pictures waiting to be installed, or no other file is being decoded. The
     // next job to be installed counts neither the pictures, which wait for it, nor the files
-    // whose pictures wait for room in the cache.
+    // whose pictures wait for room in the cache. A video's decoder holds pictures of its own
+    // size, many times a file's window: videos take their room from a budget of their own,
+    // beside the other files, and fit while no other video is being decoded, or in what the
+    // others leave of it.
     bool Fits(size_t j) const {
+        if (jobs_[j].kind == AnimationKind::Video)
+            return videos_ == 0 || jobs_[j].need <= kVideoDecodingBudget - std::min(videos_, kVideoDecodingBudget);
         const bool next = j == head_;
         const size_t files = decoding_ - (next ? stalled_ : 0);
         const size_t taken = files + (next ? 0 : held_);
         return files == 0 || jobs_[j].need <= decodingBudget_ - std::min(taken, decodingBudget_);
     }
+    // The budget job j's file holds its part of.
+    size_t& Holding(size_t j) { return jobs_[j].kind == AnimationKind::Video ? videos_ : decoding_; }
     void Reserve(size_t j) {
         reserved_[j] = jobs_[j].need;
-        decoding_ += reserved_[j];
+        Holding(j) += reserved_[j];
     }
     void Release(size_t j) {
-        decoding_ -= reserved_[j];
+        Holding(j) -= reserved_[j];
         reserved_[j] = 0;
     }
 
@@ -670,7 +678,8 @@ private:
     size_t installed_;                              // what the cache holds
     size_t held_ = 0;                               // what decoded pictures not yet installed hold
     size_t decoding_ = 0;                           // what the files being decoded hold, as estimated
-    size_t stalled_ = 0;                            // the part of that whose files wait for room in the cache
+    size_t videos_ = 0;                             // what the videos being decoded hold, as estimated
+    size_t stalled_ = 0;                            // the part of decoding_ whose files wait for room in the cache
     size_t head_ = 0;                               // the first job not yet installed
     bool nextWaits_ = false;                        // the job to install next waits for its file to fit
     std::atomic<bool> stopping_ = false;
@@ -697,13 +706,6 @@ QSize AviPictureSize(const QString& path) {
     return QSize(int(width), int(height));
 }
 
-// What a video's decoder holds at once: the pictures it keeps for reference and reordering, and
-// those its threads decode, each of at most 4:2:2 (2 bytes a pixel) at the header's size.
-size_t VideoDecodingBytes(int width, int height) {
-    constexpr size_t kPicturesKept = 8;
-    return kPicturesKept * size_t{2} * size_t(std::max(width, 0)) * size_t(std::max(height, 0));
-}
-
 // What decoding the job's file holds at once besides its frames, from the file's header: a GIF
 // is read through a window, one frame of at most its screen's pixels at a time, composed on a
 // picture at the frame size with a copy of what the frame covers; a still picture is read whole
@@ -722,7 +724,8 @@ size_t TransientBytes(const Job& job, int frameSize) {
         }
         case AnimationKind::Video: {
             const QSize size = AviPictureSize(job.path);
-            return VideoDecodingBytes(size.width(), size.height());
+            return VideoDecodingBytes(size.width(), size.height(),
+                                      VideoDecodingThreads(size.width(), size.height(), QThread::idealThreadCount()));
         }
         case AnimationKind::None:
             break;
