@@ -17,6 +17,7 @@
 #include <malloc.h>
 
 #include "benchMain.h"
+#include "ffmpegPeer.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -43,11 +44,6 @@
 #include "support/aviWriter.h"
 #include "support/gifWriter.h"
 #include "support/tinyGif.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
 
 namespace glimora {
 namespace {
@@ -277,44 +273,17 @@ void DecodeVideoForTheSign(benchmark::State& state, const char* name) {
 // its streams probed first, as `ffmpeg -threads N -i FILE -f null -` does: on one thread, or
 // with libavcodec's own count of threads (0).
 void DecodeVideoWithFfmpeg(benchmark::State& state, const char* name, int threads) {
-    const QByteArray path = QFile::encodeName(QDir(Clips::Get().Folder()).filePath(name));
+    const QString path = QDir(Clips::Get().Folder()).filePath(name);
     int pictures = 0;
     malloc_trim(0);
     ResetPeakMemory();
     const size_t before = PeakMemory();
     for (auto _ : state) {
-        pictures = 0;
-        AVFormatContext* format = nullptr;
-        if (avformat_open_input(&format, path.constData(), nullptr, nullptr) < 0 ||
-            avformat_find_stream_info(format, nullptr) < 0) {
+        pictures = bench::DecodeEveryPicture(path, threads);
+        if (pictures < 0) {
             state.SkipWithError("cannot open the clip");
             return;
         }
-        const AVCodec* decoder = nullptr;
-        const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
-        AVCodecContext* codec = avcodec_alloc_context3(decoder);
-        avcodec_parameters_to_context(codec, format->streams[stream]->codecpar);
-        codec->thread_count = threads;
-        avcodec_open2(codec, decoder, nullptr);
-        AVPacket* packet = av_packet_alloc();
-        AVFrame* frame = av_frame_alloc();
-        auto receive = [&] {
-            while (avcodec_receive_frame(codec, frame) == 0) {
-                ++pictures;
-                av_frame_unref(frame);
-            }
-        };
-        while (av_read_frame(format, packet) >= 0) {
-            if (packet->stream_index == stream) avcodec_send_packet(codec, packet);
-            av_packet_unref(packet);
-            receive();
-        }
-        avcodec_send_packet(codec, nullptr);
-        receive();
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
     }
     state.counters["pictures"] = pictures;
     state.counters["peakRiseMB"] = double(PeakMemory() - before) / 1e6;

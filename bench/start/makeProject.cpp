@@ -1,20 +1,39 @@
-// Writes the large benchmark project into a folder laid out as a program's, for the start-up
-// programs' --folder:  bench_makeproject DIR [--stills]
-// With --stills the play list holds its 8 still pictures alone.
+// Writes a benchmark project into a folder laid out as a program's, for the start-up programs'
+// --folder:
+//   bench_makeproject DIR [--stills]             the large project; with --stills its 8 still
+//                                                pictures alone
+//   bench_makeproject DIR --phone|--raw SECONDS  a project of one clip a user records, made here:
+//                                                a phone's, or an uncompressed one
+//   bench_makeproject DIR --clip FILE            a project of the clip FILE
 
+#include <QDir>
 #include <QGuiApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "largeProject.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s DIR [--stills]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s DIR [--stills | --phone SECONDS | --raw SECONDS | --clip FILE]\n", argv[0]);
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const bool stills = argc > 2 && std::strcmp(argv[2], "--stills") == 0;
-    return glimora::bench::WriteLargeProject(QString::fromLocal8Bit(argv[1]), stills) ? 0 : 1;
+    using namespace glimora::bench;
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    const char* option = argc > 2 ? argv[2] : "";
+    if (argc > 3 && (std::strcmp(option, "--phone") == 0 || std::strcmp(option, "--raw") == 0)) {
+        const bool phone = std::strcmp(option, "--phone") == 0;
+        const QString clip = QDir(folder).filePath(phone ? "Animations/phone.avi" : "Animations/raw.avi");
+        return QDir(folder).mkpath(QStringLiteral("Animations")) &&
+                       WriteClip(clip, phone ? Clip::Phone : Clip::Uncompressed, std::atoi(argv[3])) &&
+                       WriteClipProject(folder, clip)
+                   ? 0
+                   : 1;
+    }
+    if (argc > 3 && std::strcmp(option, "--clip") == 0)
+        return WriteClipProject(folder, QString::fromLocal8Bit(argv[3])) ? 0 : 1;
+    return WriteLargeProject(folder, std::strcmp(option, "--stills") == 0) ? 0 : 1;
 }

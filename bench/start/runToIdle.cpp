@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +41,8 @@ StartOptions ParseStartOptions(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--drawn") == 0)
             options.drawnOnly = true;
+        else if (std::strcmp(argv[i], "--stalls") == 0)
+            options.stalls = true;
         else if (i + 1 < argc && std::strcmp(argv[i], "--folder") == 0)
             options.folder = argv[++i];
         else if (i + 1 < argc && std::strcmp(argv[i], "--idle") == 0)
@@ -68,8 +71,43 @@ private:
     std::function<void()> painted_;
 };
 
-int RunToIdle(const StartOptions& options, QWidget* window, QTimer* watched, const std::function<bool()>& ready) {
-    const auto idlePhase = [&options] {
+// The longest stretch in which the loop did not run: a timer that is always due, and the
+// longest time between two of its timeouts.
+class StallWatch {
+public:
+    StallWatch() {
+        since_.start();
+        beat_.setTimerType(Qt::PreciseTimer);
+        beat_.setInterval(1);
+        QObject::connect(&beat_, &QTimer::timeout, [this] {
+            const qint64 now = since_.nsecsElapsed();
+            if (last_ < 0)
+                loop_ = now;
+            else
+                longest_ = std::max(longest_, now - last_);
+            last_ = now;
+        });
+        beat_.start();
+    }
+    // From the watch's making (at main's start, as near as it gets) to the loop's first run, and
+    // the longest stall since, in milliseconds.
+    void Print(qint64 made) {
+        std::printf("loop_ms=%.1f\nlongest_stall_ms=%.1f\n", double(made + loop_) / 1e6, double(longest_) / 1e6);
+        std::fflush(stdout);
+    }
+
+private:
+    QElapsedTimer since_;
+    QTimer beat_;
+    qint64 last_ = -1, loop_ = 0, longest_ = 0;
+};
+
+int RunToIdle(const StartOptions& options, QWidget* window, QTimer* watched, const std::function<bool()>& ready,
+              long long sinceMain) {
+    std::unique_ptr<StallWatch> stalls = options.stalls ? std::make_unique<StallWatch>() : nullptr;
+    const auto idlePhase = [&options, &stalls, sinceMain] {
+        if (stalls != nullptr) stalls->Print(sinceMain);
+        stalls.reset();
         if (options.idleSeconds <= 0) {
             QCoreApplication::quit();
             return;

@@ -2,12 +2,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <cstdio>
 #include <random>
+#include <string>
 
 #include "project/filedata.h"
 #include "project/playProjectModel.h"
+#include "support/aviWriter.h"
 #include "support/gifWriter.h"
 
 namespace glimora::bench {
@@ -102,18 +105,17 @@ bool WriteLargeProjectAnimations(const QString& animations) {
     return ok;
 }
 
-bool WriteLargeProject(const QString& folder, bool stillsOnly, const QString& recentName) {
-    QDir dir(folder);
-    if (!dir.mkpath(QStringLiteral("Animations")) || !WriteLargeProjectAnimations(dir.filePath("Animations")))
-        return false;
+namespace {
 
+// The project `name` whose play list holds `entries`, and the recent list `recentName` naming it
+// first, in `folder`.
+bool WriteProjectOf(const QString& folder, const QString& name, const std::vector<ProjectEntry>& entries,
+                    const QString& recentName) {
+    const QDir dir(folder);
     PlayProjectModel model;
     model.SetAllDefaults();
     AnimationListRecord& animations = model.Records().AnimationList;
     PlayListRecord& playList = model.Records().PlayList;
-    std::vector<ProjectEntry> entries = LargeProjectEntries();
-    if (stillsOnly)
-        std::erase_if(entries, [](const ProjectEntry& e) { return e.name.endsWith(QLatin1String(".gif")); });
     for (size_t i = 0; i < entries.size(); ++i) {
         animations.Records[i].FileName.assign(entries[i].name.toStdString());
         animations.Records[i].Speed = 2;
@@ -122,7 +124,7 @@ bool WriteLargeProject(const QString& folder, bool stillsOnly, const QString& re
         playList.Items[i].Code = static_cast<int32_t>(i);
     }
     animations.Count = playList.Count = static_cast<int32_t>(entries.size());
-    const QString project = dir.filePath(QStringLiteral("large.plst"));
+    const QString project = dir.filePath(name);
     Notice error;
     if (!model.Save(project, &error)) {
         std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(project), qPrintable(error.Text()));
@@ -137,6 +139,64 @@ bool WriteLargeProject(const QString& folder, bool stillsOnly, const QString& re
         return false;
     }
     return true;
+}
+
+// Moving stripes over a gradient, with a block crossing them: every picture differs, as a
+// recording's do.
+QImage ClipPicture(int width, int height, int i) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            row[x] = qRgb((x + 2 * i) * 255 / width % 256, y * 255 / height, ((x + y + 3 * i) / 16) % 2 ? 220 : 40);
+    }
+    const int side = height / 4, left = (i * 7) % std::max(1, width - side);
+    for (int y = height / 3; y < height / 3 + side; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = left; x < left + side; ++x) row[x] = qRgb(255, 255, 0);
+    }
+    return picture;
+}
+
+}  // namespace
+
+bool WriteLargeProject(const QString& folder, bool stillsOnly, const QString& recentName) {
+    QDir dir(folder);
+    if (!dir.mkpath(QStringLiteral("Animations")) || !WriteLargeProjectAnimations(dir.filePath("Animations")))
+        return false;
+    std::vector<ProjectEntry> entries = LargeProjectEntries();
+    if (stillsOnly)
+        std::erase_if(entries, [](const ProjectEntry& e) { return e.name.endsWith(QLatin1String(".gif")); });
+    return WriteProjectOf(folder, QStringLiteral("large.plst"), entries, recentName);
+}
+
+bool WriteClip(const QString& path, Clip clip, int seconds) {
+    const bool phone = clip == Clip::Phone;
+    const int fps = phone ? 30 : 10, width = phone ? 1280 : 640, height = phone ? 720 : 480;
+    test::AviSpec spec{
+        phone ? test::kAviH264BFrames : test::kAviRaw, fps, fps * seconds, width, height, [width, height](int i) {
+            return ClipPicture(width, height, i);
+        }};
+    spec.sound = phone;
+    std::string error;
+    if (test::WriteAvi(path, spec, &error) == test::AviResult::Written) return true;
+    std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), error.c_str());
+    return false;
+}
+
+bool WriteClipProject(const QString& folder, const QString& clip, const QString& recentName) {
+    QDir dir(folder);
+    if (!dir.mkpath(QStringLiteral("Animations"))) return false;
+    const QString name = QFileInfo(clip).fileName();
+    const QString target = dir.filePath(QStringLiteral("Animations/") + name);
+    if (QFileInfo(clip).absoluteFilePath() != QFileInfo(target).absoluteFilePath()) {
+        QFile::remove(target);
+        if (!QFile::link(QFileInfo(clip).absoluteFilePath(), target) && !QFile::copy(clip, target)) {
+            std::fprintf(stderr, "cannot put %s into %s\n", qPrintable(clip), qPrintable(target));
+            return false;
+        }
+    }
+    return WriteProjectOf(folder, QStringLiteral("clip.plst"), {{name, 0}}, recentName);
 }
 
 }  // namespace glimora::bench

@@ -1,6 +1,7 @@
 #include "support/aviWriter.h"
 
 #include <QFile>
+#include <cmath>
 #include <memory>
 
 extern "C" {
@@ -11,6 +12,76 @@ extern "C" {
 }
 
 namespace glimora::test {
+namespace {
+
+// A 440 Hz tone in stereo AAC at 48 kHz, written beside a video.
+class SoundTrack {
+public:
+    ~SoundTrack() {
+        av_packet_free(&packet_);
+        av_frame_free(&frame_);
+        avcodec_free_context(&codec_);
+    }
+    bool Open(AVFormatContext* format) {
+        format_ = format;
+        const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_AAC);
+        if (encoder == nullptr || (codec_ = avcodec_alloc_context3(encoder)) == nullptr) return false;
+        codec_->sample_fmt = AV_SAMPLE_FMT_FLTP;
+        codec_->sample_rate = 48000;
+        codec_->bit_rate = 128000;
+        av_channel_layout_default(&codec_->ch_layout, 2);
+        codec_->time_base = AVRational{1, codec_->sample_rate};
+        if (format->oformat->flags & AVFMT_GLOBALHEADER) codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        if (avcodec_open2(codec_, encoder, nullptr) < 0) return false;
+        stream_ = avformat_new_stream(format, nullptr);
+        avcodec_parameters_from_context(stream_->codecpar, codec_);
+        stream_->time_base = codec_->time_base;
+        frame_ = av_frame_alloc();
+        packet_ = av_packet_alloc();
+        return stream_ != nullptr && frame_ != nullptr && packet_ != nullptr;
+    }
+    // Writes the sound up to `ms`.
+    bool WriteUntil(int64_t ms) {
+        while (samples_ * 1000 < ms * codec_->sample_rate) {
+            av_frame_unref(frame_);
+            frame_->format = codec_->sample_fmt;
+            frame_->sample_rate = codec_->sample_rate;
+            frame_->nb_samples = codec_->frame_size;
+            if (av_channel_layout_copy(&frame_->ch_layout, &codec_->ch_layout) < 0 ||
+                av_frame_get_buffer(frame_, 0) < 0)
+                return false;
+            for (int c = 0; c < codec_->ch_layout.nb_channels; ++c) {
+                auto* out = reinterpret_cast<float*>(frame_->data[c]);
+                for (int i = 0; i < frame_->nb_samples; ++i)
+                    out[i] = 0.2f * float(std::sin(2 * M_PI * 440 * double(samples_ + i) / codec_->sample_rate));
+            }
+            frame_->pts = samples_;
+            samples_ += frame_->nb_samples;
+            if (avcodec_send_frame(codec_, frame_) < 0 || !Drain()) return false;
+        }
+        return true;
+    }
+    bool Finish() { return avcodec_send_frame(codec_, nullptr) >= 0 && Drain(); }
+
+private:
+    bool Drain() {
+        while (avcodec_receive_packet(codec_, packet_) == 0) {
+            av_packet_rescale_ts(packet_, codec_->time_base, stream_->time_base);
+            packet_->stream_index = stream_->index;
+            if (av_interleaved_write_frame(format_, packet_) < 0) return false;
+        }
+        return true;
+    }
+
+    AVFormatContext* format_ = nullptr;
+    AVCodecContext* codec_ = nullptr;
+    AVStream* stream_ = nullptr;
+    AVFrame* frame_ = nullptr;
+    AVPacket* packet_ = nullptr;
+    int64_t samples_ = 0;
+};
+
+}  // namespace
 
 AviResult WriteAvi(const QString& path, const AviSpec& spec, std::string* error) {
     auto fail = [&](const std::string& text) {
@@ -46,6 +117,8 @@ AviResult WriteAvi(const QString& path, const AviSpec& spec, std::string* error)
     AVStream* stream = avformat_new_stream(format, nullptr);
     avcodec_parameters_from_context(stream->codecpar, codec);
     stream->time_base = codec->time_base;
+    SoundTrack sound;
+    if (spec.sound && !sound.Open(format)) return fail("cannot open the AAC encoder");
     if (avio_open(&format->pb, file.constData(), AVIO_FLAG_WRITE) < 0 || avformat_write_header(format, nullptr) < 0)
         return fail("cannot write the file");
 
@@ -82,12 +155,16 @@ AviResult WriteAvi(const QString& path, const AviSpec& spec, std::string* error)
         ok = av_frame_ref(frame, converted) >= 0;
         if (!ok) break;
         frame->pts = spec.time ? spec.time(i) : i;
+        // The sound up to this picture's time goes first, interleaved as a recorder writes it.
+        if (spec.sound) ok = sound.WriteUntil(av_rescale_q(frame->pts, codec->time_base, AVRational{1, 1000}));
+        if (!ok) break;
         ok = avcodec_send_frame(codec, frame) >= 0;
         av_frame_unref(frame);
         drain();
     }
     if (ok) ok = avcodec_send_frame(codec, nullptr) >= 0;
     drain();
+    if (ok && spec.sound) ok = sound.Finish();
     if (ok) ok = av_write_trailer(format) >= 0;
     av_packet_free(&packet);
     av_frame_free(&converted);

@@ -48,6 +48,9 @@ struct AviSpec {
     // When given, the time of picture i in those steps (rising; a gap leaves empty chunks, as a
     // recorder that drops pictures does); else i.
     std::function<int64_t(int)> time = {};
+    // A sound stream beside the pictures, as a phone records it: a tone in stereo AAC at
+    // 48 kHz, as long as the pictures.
+    bool sound = false;
 };
 
 enum class AviResult {
