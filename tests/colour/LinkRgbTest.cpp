@@ -217,7 +217,7 @@ protected:
         options.Receivers = std::move(receivers);
         sign = std::make_unique<fakesign::FakeSign>(options);
         ASSERT_TRUE(sign->IsValid());
-        link.SetPorts({QString::fromStdString(sign->SlavePath())});
+        host.Plug(link, {QString::fromStdString(sign->SlavePath())});
     }
     std::vector<fakesign::Frame> Settled() {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

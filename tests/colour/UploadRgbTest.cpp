@@ -110,7 +110,7 @@ protected:
         options.Receivers = std::move(receivers);
         sign = std::make_unique<fakesign::FakeSign>(options);
         ASSERT_TRUE(sign->IsValid());
-        link.SetPorts({QString::fromStdString(sign->SlavePath())});
+        host.Plug(link, {QString::fromStdString(sign->SlavePath())});
     }
     void Select(std::initializer_list<int> ids) {
         ClearReceiverTable(project.ReceiverTable);
@@ -400,7 +400,7 @@ TEST_F(UploadRgbTest, LimitsOfTheAreaAndOfTheSixteenBitFields) {
         for (int32_t code : c.codes) Append(code);
         // Without the sign's port the sending stops at once with the port's error: the accepted
         // cases get that far, the refused ones never open it.
-        link.SetPorts(c.refused ? QStringList{QString::fromStdString(sign->SlavePath())} : QStringList{});
+        host.Plug(link, c.refused ? QStringList{QString::fromStdString(sign->SlavePath())} : QStringList{});
         if (c.refused) {
             const UploadResult result = limitedUpload.Send1Click();
             EXPECT_EQ(result, (UploadResult{LinkOutcome::TooBig, 0}));

@@ -13,6 +13,7 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "fakesign/fakeSign.h"
@@ -27,7 +28,7 @@ public:
     ReceiverSet selected;
     std::map<int, QString> results;  // receiver → last result written, "" when cleared
     int resultWrites = 0;
-    int comIndex = 0;
+    QString chosenPort;  // the port the window's user chose; empty: none
 
     // The clock: wall-clock milliseconds times `clockScale`, or, with `steppedClock`, a value
     // that every wait pass moves on by one millisecond.
@@ -59,7 +60,13 @@ public:
         results[id] = text;
         ++resultWrites;
     }
-    int ComIndex() override { return comIndex; }
+    QString ChosenPort() override { return chosenPort; }
+    // Gives `link` the list `ports` and chooses the first of them, as the user does who plugged
+    // in one adapter and chose it.
+    void Plug(SignLink& link, QStringList ports) {
+        chosenPort = ports.value(0);
+        link.SetPorts(std::move(ports));
+    }
     void ProcessEvents() override {
         ++waitPasses;
         if (onWaitPass) onWaitPass();

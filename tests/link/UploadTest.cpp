@@ -214,7 +214,7 @@ protected:
     void Open(fakesign::Options options) {
         sign = std::make_unique<FakeSign>(std::move(options));
         ASSERT_TRUE(sign->IsValid());
-        link.SetPorts({QString::fromStdString(sign->SlavePath())});
+        host.Plug(link, {QString::fromStdString(sign->SlavePath())});
     }
     void OpenFor(std::vector<int> receivers) {
         fakesign::Options options;
@@ -421,7 +421,7 @@ TEST_F(UploadTest, ThreeThousandFramesAreAcceptedOneMoreIsRefused) {
     // Exactly 3000 go on to the sending, which stops at once without a port: the failure is the
     // port's, not an upload that nobody took.
     host.finished.clear();
-    link.SetPorts({});
+    host.Plug(link, {});
     SetPlayList({0, 0});
     EXPECT_THROW(upload.Send1Click(), EComPort);
     EXPECT_EQ(content.Buffer().FrameCount, 3000);
@@ -623,7 +623,7 @@ TEST(UploadSkeleton, StreamsWhatAnEditionsContentGives) {
     host.Select({1});  // the content's receivers count, not the host's
     MadeUpContent content;
     SignLink link{host, kLink48};
-    link.SetPorts({QString::fromStdString(sign.SlavePath())});
+    host.Plug(link, {QString::fromStdString(sign.SlavePath())});
     SignUpload upload{link, host, kUpload48, content};
 
     EXPECT_EQ(upload.Send1Click(), (UploadResult{LinkOutcome::Sent, 1}));
@@ -687,7 +687,7 @@ TEST(UploadSkeleton, EveryEndHidesTheProgress) {
         content.tooBig = c.tooBig;
         content.nobody = c.nobody;
         SignLink link{host, kLink48};
-        link.SetPorts(c.ports);
+        host.Plug(link, c.ports);
         SignUpload upload{link, host, kUpload48, content};
         host.progress.clear();
         host.barAtMessage.clear();
