@@ -39,17 +39,17 @@ protected:
     void Open(Options options) {
         sign = std::make_unique<FakeSign>(std::move(options));
         ASSERT_TRUE(sign->IsValid());
-        host.Plug(link, {QString::fromStdString(sign->SlavePath())});
+        host.Plug(link, *sign);
     }
-    // The frames of the record, settled: the sign's thread may still be recording.
+    // The frames of the record, once the sign took in everything the link wrote.
     std::vector<fakesign::Frame> Settled() {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_TRUE(host.Settle());
         return sign->Frames();
     }
 
     SignTestHost host;
     std::unique_ptr<FakeSign> sign;
-    SignLink link{host, kLink48};
+    SignLink link{host, kLink48, host.LineDevice()};
 };
 
 TEST_F(SignLinkTest, ClockCommandReachesEverySelectedReceiver) {
@@ -261,7 +261,8 @@ TEST_F(SignLinkTest, AcknowledgementsSurviveGarbageAndSplitReads) {
 
 TEST_F(SignLinkTest, LateAnswerWithinTheWaitCounts) {
     Options options = Receivers({1});
-    options.AnswerDelay = std::chrono::milliseconds(60);  // 600 of the host's faster milliseconds
+    // An answer on its way passes at the wall's pace: a quarter of the wait of 1160 ms.
+    options.AnswerDelay = std::chrono::milliseconds(300);
     Open(options);
     host.Select({1});
     EXPECT_EQ(link.SyncTime1Click(), LinkOutcome::Sent);
@@ -391,8 +392,8 @@ TEST(SignLinkWrites, EveryAttemptPutsTheWholeFrameOnTheLine) {
         sign.AddSilence(Silence{-1, 2});
         SignTestHost host;
         host.Select({1});
-        SignLink link(host, c.Profile);
-        host.Plug(link, {QString::fromStdString(sign.SlavePath())});
+        SignLink link(host, c.Profile, host.LineDevice());
+        host.Plug(link, sign);
         {
             SignLink::OperationScope scope(link);
             ASSERT_TRUE(scope.Started());
@@ -405,7 +406,7 @@ TEST(SignLinkWrites, EveryAttemptPutsTheWholeFrameOnTheLine) {
         const Bytes selection{0x01, 0x01};
         expected.push_back(SignFrame{c.Profile.SelectTarget, c.Profile.SelectCommand, selection}.Encode(c.Profile));
         for (const Sent& f : c.Frames) expected.push_back(SignFrame{f.Target, f.Command, f.Payload}.Encode(c.Profile));
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(host.Settle());
         const auto frames = sign.Frames();
         ASSERT_EQ(frames.size(), 3 * expected.size());
         for (size_t i = 0; i < frames.size(); ++i) {
