@@ -461,7 +461,8 @@ using PortRemembered = EditionWindow;
 
 // The user of fresh settings chooses B, the only port, and leaves by File > Exit. Started again
 // with A plugged in, which sorts before B, the window chooses B, and the play list goes to B.
-// Started with B away, nothing is chosen and Send names B; with B back, B is chosen again.
+// Started with B away, nothing is chosen and Send names B, once the window has its commands
+// back and no progress bar stands; with B back, B is chosen again.
 TEST_P(PortRemembered, TheChosenPortIsFoundByItsPathAtStartUp) {
     const QString a = InProgramFolder("ttyUSB0");
     const QString b = InProgramFolder("ttyUSB1");
@@ -512,7 +513,10 @@ TEST_P(PortRemembered, TheChosenPortIsFoundByItsPathAtStartUp) {
     EXPECT_EQ(box->currentIndex(), -1);
     send();
     ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].kind, Prompts::Kind::Error);
     EXPECT_EQ(prompts.messages[0].text, ChosenPortAway(b));
+    EXPECT_FALSE(Find<QProgressBar>("ProgressBar1")->isVisible());
+    EXPECT_TRUE(Find<QAction>("Send1")->isEnabled());
     EXPECT_TRUE(other.Receive(1, 100).isEmpty()) << "nothing went to A";
     ASSERT_TRUE(Main().close());
     EXPECT_EQ(StoredText("VKDcomPath"), b);
