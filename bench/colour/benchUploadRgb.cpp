@@ -65,9 +65,10 @@ long PeakRssKb() {
 
 class BenchHost : public SignLinkHost, public UploadHost {
 public:
+    QString port;
     ReceiverSet SelectedReceivers() override { return {}; }
     void ShowReceiverResult(int, const QString&) override {}
-    int ComIndex() override { return 0; }
+    QString ChosenPort() override { return port; }
 };
 
 // A colour project whose play list is `entries` times the grey animation 0 of kPictures
@@ -179,8 +180,9 @@ void BM_Upload1000FramesAt57600(benchmark::State& state) {
     const auto content =
         MakeUploadRgb({sources.model, sources.cache, sources.encoder, sources.backgrounds}, sources.Traits());
     BenchHost host;
+    host.port = QString::fromStdString(sign.SlavePath());
     SignLink link(host, kLinkRgb);
-    link.SetPorts({QString::fromStdString(sign.SlavePath())});
+    link.SetPorts({host.port});
     SignUpload upload(link, host, kUploadRgb, *content);
 
     for (auto _ : state) {

@@ -52,7 +52,7 @@ public:
         return s;
     }
     void ShowReceiverResult(int, const QString&) override {}
-    int ComIndex() override { return 0; }
+    QString ChosenPort() override { return port; }
 };
 
 // Elapsed time of the whole upload over the time its bytes need on a 9600-baud line (10 bits a

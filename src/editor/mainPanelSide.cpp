@@ -99,8 +99,8 @@ void TmainForm::MakePanels() {
     }
     ProjectModel& project = document_->Project();
     receivers_ = new ReceiverPanel(
-        receivers, project, [this] { document_->SetModified(true); }, [this](int port) { ComIndex = port; },
-        [this] { ListComPorts(); });
+        receivers, project, [this] { document_->SetModified(true); },
+        [this](int index, const QString& path) { ChoosePort(index, path); }, [this] { ListComPorts(); });
 
     // The big preview before the panels that play in it.
     bigPreview_ = new BigPreview(*ui->dispCrossimage11, *ui->Label27, project, *pictures_, [this] { WakeClock(); });

@@ -64,7 +64,7 @@ struct TmainForm::SignOperations final : SignLinkHost, UploadHost {
     // ---- SignLinkHost
     ReceiverSet SelectedReceivers() override { return SelectedInTable(window.document_->Project().Receivers()); }
     void ShowReceiverResult(int id, const QString& text) override { window.receivers_->ShowResult(id, text); }
-    int ComIndex() override { return window.ComIndex; }
+    QString ChosenPort() override { return window.ComPath; }
 
     // ---- UploadHost
     CodePage TextCodePage() override { return CodePageOfLanguage(window.LanguageIndex); }

@@ -53,6 +53,7 @@ namespace {
 
 const QString kSettingsSection = QStringLiteral("Default");
 const QString kComKey = QStringLiteral("VKDcom");
+const QString kComPathKey = QStringLiteral("VKDcomPath");
 const QString kLanguageKey = QStringLiteral("VKDlangu");
 
 constexpr int kTickInterval = 25;    // ms: 40 ticks a second
@@ -401,15 +402,24 @@ bool TmainForm::CheckArrowFiles() {
 void TmainForm::ReadSettings() {
     const SettingsStore store;
     ComIndex = store.ReadInteger(kSettingsSection, kComKey, 0);
+    ComPath = store.ReadString(kSettingsSection, kComPathKey);
     LanguageIndex = store.ReadInteger(kSettingsSection, kLanguageKey, 0);
     // The table holds ten languages but the program offers six; anything else is English.
     if (LanguageIndex < 0 || LanguageIndex >= kUsedLanguages) LanguageIndex = 0;
+    // The list's order follows what is plugged in, so the port is found by its path. Only
+    // settings that hold no path yet go by the index, and from then on by the port it named.
+    const QStringList& ports = Link().Ports();
+    if (!ComPath.isEmpty())
+        ComIndex = int32_t(ports.indexOf(ComPath));
+    else if (ComIndex >= 0 && ComIndex < ports.size())
+        ComPath = ports[ComIndex];
     receivers_->ChoosePort(ComIndex);
 }
 
 void TmainForm::WriteSettings() {
     SettingsStore store;
     store.WriteInteger(kSettingsSection, kComKey, ComIndex);
+    if (!ComPath.isEmpty()) store.WriteString(kSettingsSection, kComPathKey, ComPath);
     store.WriteInteger(kSettingsSection, kLanguageKey, LanguageIndex);
     store.Sync();
 }
@@ -418,15 +428,17 @@ void TmainForm::ListComPorts() {
     // An operation opens its port for every frame, in the list it started with; a probe would
     // find that port held.
     if (SignsBusy()) return;
-    // ComIndex counts in the link's list. A port that was chosen stays chosen wherever it now
-    // stands, and once it is gone none is, rather than whatever came in its place. An index that
-    // named no port is kept, as the start-up keeps the stored one.
-    const QStringList& before = Link().Ports();
-    const QString chosen = ComIndex >= 0 && ComIndex < before.size() ? before[ComIndex] : QString();
     const QStringList& ports = Link().ListPorts();
-    if (!chosen.isEmpty()) ComIndex = int32_t(ports.indexOf(chosen));
+    // The chosen port stays the user's choice wherever it now stands, and while it is away none
+    // is chosen in its place. An index that named no port is kept, as the start-up keeps it.
+    if (!ComPath.isEmpty()) ComIndex = int32_t(ports.indexOf(ComPath));
     receivers_->ShowPorts(ports);
-    receivers_->ChoosePort(ComIndex);
+    receivers_->ChoosePort(ComPath.isEmpty() ? -1 : ComIndex);
+}
+
+void TmainForm::ChoosePort(int index, const QString& path) {
+    ComIndex = index;
+    ComPath = path;
 }
 
 void TmainForm::BuildControlTable() {

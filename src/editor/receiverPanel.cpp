@@ -30,7 +30,7 @@ void PortBox::showPopup() {
 }
 
 ReceiverPanel::ReceiverPanel(const Widgets& widgets, ProjectModel& project, std::function<void()> edited,
-                             std::function<void(int)> portChosen, std::function<void()> opening)
+                             std::function<void(int, const QString&)> portChosen, std::function<void()> opening)
     : QObject(widgets.Grid),
       widgets_(widgets),
       project_(project),
@@ -47,7 +47,8 @@ ReceiverPanel::ReceiverPanel(const Widgets& widgets, ProjectModel& project, std:
     });
     for (int k = 1; k <= kBoxes; ++k)
         connect(widgets_.Boxes[size_t(k - 1)], &Tmycheckbox::OnClick, this, [this, k] { BoxClicked(k); });
-    connect(widgets_.Ports, &QComboBox::activated, this, [this](int index) { portChosen_(index); });
+    connect(widgets_.Ports, &QComboBox::activated, this,
+            [this](int index) { portChosen_(index, widgets_.Ports->itemText(index)); });
     widgets_.Ports->AboutToOpen = std::move(opening);
 }
 

@@ -37,10 +37,10 @@ public:
         PortBox* Ports;
     };
     // `project` outlives the panel. `edited` runs after a box changed a Send flag,
-    // `portChosen` after the user chose a port (its index in the list shown), `opening` when the
-    // user opens the port list, before it shows.
+    // `portChosen` after the user chose a port (its index in the list shown and its path),
+    // `opening` when the user opens the port list, before it shows.
     ReceiverPanel(const Widgets& widgets, ProjectModel& project, std::function<void()> edited,
-                  std::function<void(int)> portChosen, std::function<void()> opening = nullptr);
+                  std::function<void(int, const QString&)> portChosen, std::function<void()> opening = nullptr);
 
     // The boxes show the Send flags of the receivers beside them.
     void ShowSendFlags();
@@ -61,7 +61,7 @@ private:
     Widgets widgets_;
     ProjectModel& project_;
     std::function<void()> edited_;
-    std::function<void(int)> portChosen_;
+    std::function<void(int, const QString&)> portChosen_;
 };
 
 }  // namespace glimora

@@ -129,16 +129,18 @@ void SignLink::SendFrame(uint8_t target, uint8_t command, std::span<const uint8_
 }
 
 void SignLink::OpenForFrame() {
-    const int index = host_.ComIndex();
+    const QString port = host_.ChosenPort();
     // No port to open is a port that cannot be opened, not a line on which nobody answered; with
     // no device to name, the user is told to choose one.
-    if (index < 0 || index >= ports_.size() || ports_[index].isEmpty())
-        throw EComPort::Worded(1, ENODEV, Notice(NoticeId::NoSerialPort));
-    mycomm1_.SetPort(ports_[index]);
+    if (port.isEmpty()) throw EComPort::Worded(1, ENODEV, Notice(NoticeId::NoSerialPort));
+    // A port chosen on another day may be gone, or another device may now stand where it stood:
+    // only the chosen one is opened, and only while the list holds it.
+    if (!ports_.contains(port)) throw EComPort::Worded(1, ENODEV, Notice(NoticeId::ChosenPortMissing, {port}));
+    mycomm1_.SetPort(port);
     // Settings the port refuses raise with the port closed again.
     if (!mycomm1_.OpenWithSettings(QString::fromLatin1(profile_.PortSettings))) {
         const int error = mycomm1_.LastOpenError();
-        throw EComPort(1, error != 0 ? error : ENODEV, ports_[index]);
+        throw EComPort(1, error != 0 ? error : ENODEV, port);
     }
     // Give the line a moment after the open before the first byte.
     SleepPrecisely(std::chrono::milliseconds(2));

@@ -29,8 +29,9 @@ public:
     virtual ReceiverSet SelectedReceivers() = 0;
     // Shows `text` ("SUCCEED", "ERROR", or empty to clear) as receiver id's result.
     virtual void ShowReceiverResult(int id, const QString& text) = 0;
-    // The chosen index in the link's port list; an index outside the list names no port.
-    virtual int ComIndex() = 0;
+    // The path of the chosen port, empty when none is chosen. The link opens it only while its
+    // port list holds it.
+    virtual QString ChosenPort() = 0;
     // Lets the GUI run while the link waits: handles what is pending and returns soon (the
     // default waits for the next events, a millisecond at most, and returns once it handled
     // them). The port's events arrive here.
@@ -92,7 +93,7 @@ public:
     bool OperationRunning() const { return state_ != LinkState::Idle; }
     bool Uploading() const { return state_ == LinkState::Upload; }
 
-    // The ports the link may open, sorted as text; ComIndex counts in this list.
+    // The ports the link may open, sorted as text.
     const QStringList& Ports() const { return ports_; }
     // Lists the system's ports that can be opened now (each probed without touching its line,
     // through the link's own port), sorted as text, as the link's ports.
@@ -117,7 +118,9 @@ public:
     // silent through all attempts are dropped; when nobody answered, the operation's later
     // frames are skipped (when the profile says so). A port that cannot be opened and one that
     // refuses its settings raise EComPort (1, or 7 to 9) naming the device and the reason; no
-    // port chosen raises EComPort 1 saying that none is chosen or found: nothing is written.
+    // port chosen raises EComPort 1 saying that none is chosen or found, and a chosen port the
+    // list does not hold EComPort 1 saying that it is not connected, naming it: nothing is
+    // written.
     void SendFrame(uint8_t target, uint8_t command, std::span<const uint8_t> payload);
     // Returns when every expected receiver acknowledged, timeoutMs passed, or the tick wrapped.
     void WaitForAcks(int timeoutMs);

@@ -217,10 +217,10 @@ protected:
         options.Receivers = std::move(receivers);
         sign = std::make_unique<fakesign::FakeSign>(options);
         ASSERT_TRUE(sign->IsValid());
-        link.SetPorts({QString::fromStdString(sign->SlavePath())});
+        host.Plug(link, *sign);
     }
     std::vector<fakesign::Frame> Settled() {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_TRUE(host.Settle());
         return sign->Frames();
     }
     std::vector<std::pair<int, int>> Writes() {
@@ -231,7 +231,7 @@ protected:
 
     SignTestHost host;
     std::unique_ptr<fakesign::FakeSign> sign;
-    SignLink link{host, kLinkRgb};
+    SignLink link{host, kLinkRgb, host.LineDevice()};
 };
 
 // The sign hears only frames at 57600 baud without a target byte, and the link counts its

@@ -110,7 +110,7 @@ protected:
         options.Receivers = std::move(receivers);
         sign = std::make_unique<fakesign::FakeSign>(options);
         ASSERT_TRUE(sign->IsValid());
-        link.SetPorts({QString::fromStdString(sign->SlavePath())});
+        host.Plug(link, *sign);
     }
     void Select(std::initializer_list<int> ids) {
         ClearReceiverTable(project.ReceiverTable);
@@ -139,7 +139,7 @@ protected:
     }
     // The upload the sign rebuilt, once everything it was sent has come in.
     fakesign::Upload Received() {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_TRUE(host.Settle());
         const auto uploads = sign->Uploads();
         EXPECT_EQ(uploads.size(), 1u);
         return uploads.empty() ? fakesign::Upload{} : uploads.back();
@@ -160,7 +160,7 @@ protected:
     // The content as the edition's hook makes it for the window.
     std::unique_ptr<UploadContent> made = MakeUploadRgb(UploadSources{model, cache, encoder, backgrounds}, traits);
     UploadContentRgb* content = dynamic_cast<UploadContentRgb*>(made.get());
-    SignLink link{host, kLinkRgb};
+    SignLink link{host, kLinkRgb, host.LineDevice()};
     SignUpload upload{link, host, kUploadRgb, *made};
     std::unique_ptr<fakesign::FakeSign> sign;
 };
@@ -400,12 +400,12 @@ TEST_F(UploadRgbTest, LimitsOfTheAreaAndOfTheSixteenBitFields) {
         for (int32_t code : c.codes) Append(code);
         // Without the sign's port the sending stops at once with the port's error: the accepted
         // cases get that far, the refused ones never open it.
-        link.SetPorts(c.refused ? QStringList{QString::fromStdString(sign->SlavePath())} : QStringList{});
+        host.Plug(link, c.refused ? QStringList{QString::fromStdString(sign->SlavePath())} : QStringList{});
         if (c.refused) {
             const UploadResult result = limitedUpload.Send1Click();
             EXPECT_EQ(result, (UploadResult{LinkOutcome::TooBig, 0}));
             EXPECT_EQ(host.finished, (std::vector<UploadResult>{result}));
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ASSERT_TRUE(host.Settle());
             EXPECT_TRUE(sign->Frames().empty());
         } else {
             EXPECT_THROW(limitedUpload.Send1Click(), EComPort);
@@ -469,7 +469,7 @@ TEST_F(UploadRgbTest, NobodyAnswersAndTheRestIsWrittenWithoutWaiting) {
     // one pass each.
     EXPECT_EQ(host.waitPasses, 5 * 2160 + 7);
     // What the sign took of the frames after the selection came once each.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(host.Settle());
     for (const fakesign::Frame& f : sign->Frames())
         if (f.Command != kLinkRgb.SelectCommand) EXPECT_EQ(f.Attempt, 1) << int(f.Command);
     EXPECT_EQ(host.Result(4), "ERROR");

@@ -1,7 +1,8 @@
 // What every edition's window shares, run in the windows of the editions it concerns, each
 // against the fake sign of its edition: Send refuses animations that have no frames and names
 // why each has none, a Send, Time or Set that sends nothing says why and leaves no progress bar,
-// a port plugged in after start-up is found when the port box opens, the preview shows a long
+// a port plugged in after start-up is found when the port box opens, the chosen port is found
+// by its path after it was unplugged and at the next start-up, the preview shows a long
 // text as far as the sign gets it, New leaves the crosses' boxes showing the project, an open
 // schedule dialog's edits reach the project before it is replaced, and the clicks on the
 // play-list rows and the text cells land where the user aimed, and the fonts are those the
@@ -469,14 +470,24 @@ TEST_P(NothingSent, EachEndSaysWhyAndLeavesNoBar) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, NothingSent, testing::Values(kRedGreen48, kGreen96, kColour48), NameOf);
 
-// ---- A port plugged in after start-up
+// ---- A port plugged in after start-up, and the chosen port across unplugging and restarts
 
 using PortPluggedLater = EditionWindow;
 
+// What Send says when the chosen port is away, in English.
+QString ChosenPortAway(const QString& port) {
+    return QStringLiteral(
+               "Nothing was sent: the chosen serial port \"%1\" is not connected. Connect its adapter and "
+               "open the list of ports, where it is chosen again, or choose another port in the list.")
+        .arg(port);
+}
+
 // The window starts before the sign's adapter is plugged in, where the port list will name it.
 // Opening the port box with the mouse reads the list again; the port chosen in it takes Send to
-// the sign. A port plugged in later that sorts before it leaves it chosen, and once it is gone
-// none is; the settings keep the chosen port's index in the list.
+// the sign. A port plugged in later that sorts before it leaves it chosen. Unplugged, it stays
+// the user's choice: nothing else is chosen, Send names it, and once it is back, opening the box
+// chooses it again, until the user chooses another. The settings keep the chosen port's path
+// beside its index in the list.
 TEST_P(PortPluggedLater, OpeningThePortBoxFindsItAndSendReachesTheSign) {
     const QString adapter = InProgramFolder("ttyUSB1");
     const QString another = InProgramFolder("ttyUSB0");
@@ -530,8 +541,9 @@ TEST_P(PortPluggedLater, OpeningThePortBoxFindsItAndSendReachesTheSign) {
     // The Language menu writes the settings at once.
     Trigger("English1");
     EXPECT_EQ(StoredSetting("VKDcom"), 1);
+    EXPECT_EQ(StoredText("VKDcomPath"), adapter);
 
-    // Unplugged: nothing else takes its place.
+    // Unplugged: nothing else takes its place, and Send names it.
     QFile::remove(adapter);
     QTest::keyClick(box, Qt::Key_F4);
     ASSERT_TRUE(box->view()->isVisible());
@@ -541,15 +553,105 @@ TEST_P(PortPluggedLater, OpeningThePortBoxFindsItAndSendReachesTheSign) {
     prompts.messages.clear();
     ClickTool("ToolButton6");
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_TRUE(prompts.messages[0].text.startsWith("Nothing was sent: no serial port"))
-        << prompts.messages[0].text.toStdString();
+    EXPECT_EQ(prompts.messages[0].text, ChosenPortAway(adapter));
     EXPECT_TRUE(other.Receive(1, 100).isEmpty()) << "nothing went to the other port";
+
+    // Plugged in again: the box chooses it when it opens, and Time reaches the sign.
+    ASSERT_TRUE(QFile::link(QString::fromStdString(sign.SlavePath()), adapter));
+    QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_TRUE(box->view()->isVisible());
+    EXPECT_EQ(box->currentIndex(), 1);
+    QTest::keyClick(box->view(), Qt::Key_Escape);
+    sign.ClearFrames();
+    ClickTool("ToolButton6");
+    ASSERT_TRUE(sign.WaitForFrames(2, std::chrono::seconds(2)));
+    EXPECT_EQ(Find<QTableWidget>("StringGrid2")->item(0, 2)->text(), "SUCCEED");
+
+    // The user chooses the other port: it is the one kept.
+    QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_TRUE(box->view()->isVisible());
+    QTest::keyClick(box->view(), Qt::Key_Up);
+    QTest::keyClick(box->view(), Qt::Key_Return);
+    EXPECT_EQ(box->currentIndex(), 0);
     Document().SetModified(false);
     ASSERT_TRUE(Main().close());
-    EXPECT_EQ(StoredSetting("VKDcom"), -1);
+    EXPECT_EQ(StoredSetting("VKDcom"), 0);
+    EXPECT_EQ(StoredText("VKDcomPath"), another);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, PortPluggedLater, testing::Values(kRedGreen48, kGreen96, kColour48), NameOf);
+
+using PortRemembered = EditionWindow;
+
+// The user of fresh settings chooses B, the only port, and leaves by File > Exit. Started again
+// with A plugged in, which sorts before B, the window chooses B, and the play list goes to B.
+// Started with B away, nothing is chosen and Send names B, once the window has its commands
+// back and no progress bar stands; with B back, B is chosen again.
+TEST_P(PortRemembered, TheChosenPortIsFoundByItsPathAtStartUp) {
+    const QString a = InProgramFolder("ttyUSB0");
+    const QString b = InProgramFolder("ttyUSB1");
+    qputenv("GLIMORA_SERIAL_PORTS", QFile::encodeName(b + ":" + a));
+    fakesign::FakeSign sign(fakesign::Options(GetParam().Sign));
+    ASSERT_TRUE(sign.IsValid());
+    const QString signPath = QString::fromStdString(sign.SlavePath());
+    ASSERT_TRUE(QFile::link(signPath, b));
+    const auto start = [this] {
+        forms.reset();
+        StartWindow(Edition());
+        return Find<QComboBox>("ComboBox9");
+    };
+    const auto send = [this] {
+        Click(Find<Tmycheckbox>("mycheckbox19"));
+        prompts.messages.clear();
+        ClickTool("ToolButton4");
+        Document().SetModified(false);
+    };
+
+    QComboBox* box = start();
+    QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_EQ(box->count(), 1);
+    QTest::keyClick(box->view(), Qt::Key_Return);
+    Trigger("Exit1");
+    ASSERT_FALSE(Main().isVisible());
+    EXPECT_EQ(StoredSetting("VKDcom"), 0);
+    EXPECT_EQ(StoredText("VKDcomPath"), b);
+
+    FakeSerialPty other;
+    ASSERT_TRUE(other.IsValid());
+    ASSERT_TRUE(QFile::link(other.Path(), a));
+    box = start();
+    ASSERT_EQ(box->count(), 2);
+    EXPECT_EQ(box->itemText(0), a);
+    EXPECT_EQ(box->currentIndex(), 1);
+    send();
+    ASSERT_TRUE(sign.WaitForFrames(1, std::chrono::seconds(2)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(sign.Uploads().size(), 1u);
+    EXPECT_TRUE(other.Receive(1, 100).isEmpty()) << "nothing went to A";
+    ASSERT_TRUE(Main().close());
+    EXPECT_EQ(StoredSetting("VKDcom"), 1);
+
+    QFile::remove(b);
+    box = start();
+    ASSERT_EQ(box->count(), 1);
+    EXPECT_EQ(box->currentIndex(), -1);
+    send();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].kind, Prompts::Kind::Error);
+    EXPECT_EQ(prompts.messages[0].text, ChosenPortAway(b));
+    EXPECT_FALSE(Find<QProgressBar>("ProgressBar1")->isVisible());
+    EXPECT_TRUE(Find<QAction>("Send1")->isEnabled());
+    EXPECT_TRUE(other.Receive(1, 100).isEmpty()) << "nothing went to A";
+    ASSERT_TRUE(Main().close());
+    EXPECT_EQ(StoredText("VKDcomPath"), b);
+
+    ASSERT_TRUE(QFile::link(signPath, b));
+    box = start();
+    EXPECT_EQ(box->currentIndex(), 1);
+}
+
+// The settings file is every program's: one edition shows that the start-up finds the port.
+INSTANTIATE_TEST_SUITE_P(Windows, PortRemembered, testing::Values(kRedGreen48), NameOf);
 
 // ---- A text longer than the sign's strip
 

@@ -189,17 +189,20 @@ TEST_F(MainWindow, PortListHoldsTheFreePortsInTextOrder) {
     EXPECT_EQ(ports->itemText(1), dev.filePath("COM10"));
     EXPECT_EQ(ports->itemText(2), dev.filePath("COM2"));
     EXPECT_EQ(ports->currentIndex(), 1);
-    // The index read is the one the window keeps.
+    // Settings that hold no path yet go by the index once: the port it named is kept by path.
     ASSERT_TRUE(Main().close());
     EXPECT_EQ(StoredSetting("VKDcom"), 1);
+    EXPECT_EQ(StoredText("VKDcomPath"), dev.filePath("COM10"));
     forms.reset();
 
-    // An index past the list selects nothing and is kept.
+    // An index past the list selects nothing and is kept; no path is made up.
+    QFile::remove(SettingsPath());
     StoreSetting("VKDcom", "7");
     Start();
     EXPECT_EQ(Find<QComboBox>("ComboBox9")->currentIndex(), -1);
     ASSERT_TRUE(Main().close());
     EXPECT_EQ(StoredSetting("VKDcom"), 7);
+    EXPECT_EQ(StoredText("VKDcomPath"), "(none)");
 }
 
 // Readers find the window's tagged controls by kind and Tag, in every edition: each tagged control

@@ -153,7 +153,7 @@ TEST(ReceiverPanelStandIn, ResultsGoIntoColumnTwoAndTypedSendTextIsDropped) {
     for (auto& box : widgets.Boxes) box = new Tmycheckbox(&window);
     int edits = 0;
     ReceiverPanel panel(
-        widgets, project, [&edits] { ++edits; }, [](int) {});
+        widgets, project, [&edits] { ++edits; }, [](int, const QString&) {});
     panel.ShowTexts(QStringLiteral("ID"), QStringLiteral("Send"), QStringLiteral("Receiver"));
 
     panel.ShowResult(3, "SUCCEED");

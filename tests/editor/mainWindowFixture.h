@@ -132,6 +132,9 @@ protected:
     int StoredSetting(const QString& key) const {
         return SettingsStore(SettingsPath()).ReadInteger(QStringLiteral("Default"), key, -99);
     }
+    QString StoredText(const QString& key) const {
+        return SettingsStore(SettingsPath()).ReadString(QStringLiteral("Default"), key, QStringLiteral("(none)"));
+    }
     void StoreSetting(const QString& key, const QString& value) {
         SettingsStore store(SettingsPath());
         store.WriteString(QStringLiteral("Default"), key, value);

@@ -247,6 +247,11 @@ bool FakeSign::WaitForFrames(size_t count, std::chrono::milliseconds timeout) co
     return changed_.wait_for(lock, timeout, [&] { return frames_.size() >= count; });
 }
 
+FakeSign::LineCount FakeSign::Count() const {
+    std::lock_guard lock(mutex_);
+    return count_;
+}
+
 void FakeSign::Run() {
     // A paced answer goes out when the line would have carried it, to the microsecond: a wait
     // rounded up to the millisecond, the timer's slack or the scheduler's wake-up would each add
@@ -273,6 +278,12 @@ void FakeSign::Run() {
                 rx_.insert(rx_.end(), chunk, chunk + n);
                 ParseBuffer();
                 if (!rx_.empty()) rxStart_ = now;
+                {
+                    // Counted once the frames in them are recorded and their answers due.
+                    std::lock_guard lock(mutex_);
+                    count_.Taken += static_cast<uint64_t>(n);
+                    count_.Owing = !pending_.empty();
+                }
                 if (unplugged_) {
                     // The adapter is gone: the editor's handle of the line is hung up.
                     ::close(fd_);
@@ -288,7 +299,10 @@ void FakeSign::Run() {
         const Clock::time_point now = Clock::now();
         while (!pending_.empty() && pending_.front().At <= now) {
             WriteAll(pending_.front().Data);
+            std::lock_guard lock(mutex_);
+            count_.Written += pending_.front().Data.size();
             pending_.erase(pending_.begin());
+            count_.Owing = !pending_.empty();
         }
     }
 }

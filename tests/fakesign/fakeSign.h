@@ -192,6 +192,16 @@ public:
     // Waits until at least `count` frames were recorded; false after `timeout`.
     bool WaitForFrames(size_t count, std::chrono::milliseconds timeout) const;
 
+    // What went over the line so far, for a peer that tells silence from bytes on their way:
+    // the bytes the sign took in (each frame among them recorded and its answers due by then),
+    // the bytes it wrote, and whether answers are still due to be written.
+    struct LineCount {
+        uint64_t Taken = 0;
+        uint64_t Written = 0;
+        bool Owing = false;
+    };
+    LineCount Count() const;
+
     // Stops the sign's thread; the destructor does it too.
     void Stop();
     // True once a frame pulled the plug (Options::UnplugAtCommand).
@@ -252,6 +262,7 @@ private:
     Clock::time_point lineFree_{};    // paced: when the editor's line has carried what came in
     Clock::time_point answerFree_{};  // paced: when the sign's line has carried what it wrote
     std::vector<Scheduled> pending_;
+    LineCount count_;  // under mutex_
     std::set<int> selected_;
     std::optional<Bytes> lastRaw_;
     int number_ = -1;

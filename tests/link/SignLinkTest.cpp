@@ -39,17 +39,17 @@ protected:
     void Open(Options options) {
         sign = std::make_unique<FakeSign>(std::move(options));
         ASSERT_TRUE(sign->IsValid());
-        link.SetPorts({QString::fromStdString(sign->SlavePath())});
+        host.Plug(link, *sign);
     }
-    // The frames of the record, settled: the sign's thread may still be recording.
+    // The frames of the record, once the sign took in everything the link wrote.
     std::vector<fakesign::Frame> Settled() {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_TRUE(host.Settle());
         return sign->Frames();
     }
 
     SignTestHost host;
     std::unique_ptr<FakeSign> sign;
-    SignLink link{host, kLink48};
+    SignLink link{host, kLink48, host.LineDevice()};
 };
 
 TEST_F(SignLinkTest, ClockCommandReachesEverySelectedReceiver) {
@@ -175,36 +175,43 @@ TEST_F(SignLinkTest, PortFailuresNameTheDeviceAndTheReason) {
     struct Case {
         const char* name;
         QStringList ports;
-        int comIndex;
+        QString chosen;
         const LinkProfile& profile;
         std::function<void(SignLink&)> prepare;
         int code;
         std::string text;
     };
-    // No port to open names none: the user is told to choose one.
+    // No port chosen names none: the user is told to choose one. A chosen port that the list
+    // does not hold is named, and nothing else is opened in its place.
     const std::string none =
         "Nothing was sent: no serial port is chosen or found. Connect the serial adapter, then choose its port in "
         "the list of ports.";
+    const auto away = [](const QString& port) {
+        return "Nothing was sent: the chosen serial port \"" + port.toStdString() +
+               "\" is not connected. Connect its adapter and open the list of ports, where it is chosen again, or "
+               "choose another port in the list.";
+    };
     const std::string onPty = "\n" + pty.toStdString() + ": ";
     const auto busyPort = [&](SignLink&) { ASSERT_EQ(busy->Open(QFile::encodeName(pty).toStdString()), 0); };
     const auto eventChar = [](SignLink& l) { l.Port().SetEventChar('\n'); };
     const auto bigQueue = [](SignLink& l) { l.Port().Buffer().SetOutputSize(1 << 20); };
     // clang-format off
     const Case cases[] = {
-        {"index past the list", {pty}, 1, kLink48, nullptr, 1, none},
-        {"negative index", {pty}, -1, kLink48, nullptr, 1, none},
-        {"empty list", {}, 0, kLink48, nullptr, 1, none},
-        {"no such device", {"/nonexistent/ttyS99"}, 0, kLink48, nullptr, 1,
+        {"none chosen", {pty}, "", kLink48, nullptr, 1, none},
+        {"none chosen, none listed", {}, "", kLink48, nullptr, 1, none},
+        {"chosen port not listed", {pty}, "/dev/ttyUSB7", kLink48, nullptr, 1, away("/dev/ttyUSB7")},
+        {"chosen port, none listed", {}, pty, kLink48, nullptr, 1, away(pty)},
+        {"no such device", {"/nonexistent/ttyS99"}, "/nonexistent/ttyS99", kLink48, nullptr, 1,
          "Unable to open com port\n/nonexistent/ttyS99: No such file or directory"},
-        {"not a terminal", {"/dev/null"}, 0, kLink48, nullptr, 1,
+        {"not a terminal", {"/dev/null"}, "/dev/null", kLink48, nullptr, 1,
          "Unable to open com port\n/dev/null: Inappropriate ioctl for device"},
-        {"held by another program", {pty}, 0, kLink48, busyPort, 1,
+        {"held by another program", {pty}, pty, kLink48, busyPort, 1,
          "Unable to open com port" + onPty + "Device or resource busy"},
-        {"line settings refused", {pty}, 0, evenParity, nullptr, 7,
+        {"line settings refused", {pty}, pty, evenParity, nullptr, 7,
          "SetCommState function failed" + onPty + "Invalid argument"},
-        {"event character refused", {pty}, 0, kLink48, eventChar, 7,
+        {"event character refused", {pty}, pty, kLink48, eventChar, 7,
          "SetCommState function failed" + onPty + "Invalid argument"},
-        {"output queue refused", {pty}, 0, kLink48, bigQueue, 9,
+        {"output queue refused", {pty}, pty, kLink48, bigQueue, 9,
          "SetupComm function failed" + onPty + "Invalid argument"},
     };
     // clang-format on
@@ -213,7 +220,7 @@ TEST_F(SignLinkTest, PortFailuresNameTheDeviceAndTheReason) {
         SignLink failing(host, c.profile);
         failing.SetPorts(c.ports);
         if (c.prepare) c.prepare(failing);
-        host.comIndex = c.comIndex;
+        host.chosenPort = c.chosen;
         host.Select({4, 6});
         host.results.clear();
         host.waitPasses = 0;
@@ -234,7 +241,7 @@ TEST_F(SignLinkTest, PortFailuresNameTheDeviceAndTheReason) {
     EXPECT_TRUE(Settled().empty());
 
     // The same link on the port that works.
-    host.comIndex = 0;
+    host.chosenPort = pty;
     EXPECT_EQ(link.SyncTime1Click(), LinkOutcome::Sent);
     EXPECT_EQ(host.Result(4), "SUCCEED");
     EXPECT_EQ(host.Result(6), "SUCCEED");
@@ -254,7 +261,8 @@ TEST_F(SignLinkTest, AcknowledgementsSurviveGarbageAndSplitReads) {
 
 TEST_F(SignLinkTest, LateAnswerWithinTheWaitCounts) {
     Options options = Receivers({1});
-    options.AnswerDelay = std::chrono::milliseconds(60);  // 600 of the host's faster milliseconds
+    // An answer on its way passes at the wall's pace: a quarter of the wait of 1160 ms.
+    options.AnswerDelay = std::chrono::milliseconds(300);
     Open(options);
     host.Select({1});
     EXPECT_EQ(link.SyncTime1Click(), LinkOutcome::Sent);
@@ -384,8 +392,8 @@ TEST(SignLinkWrites, EveryAttemptPutsTheWholeFrameOnTheLine) {
         sign.AddSilence(Silence{-1, 2});
         SignTestHost host;
         host.Select({1});
-        SignLink link(host, c.Profile);
-        link.SetPorts({QString::fromStdString(sign.SlavePath())});
+        SignLink link(host, c.Profile, host.LineDevice());
+        host.Plug(link, sign);
         {
             SignLink::OperationScope scope(link);
             ASSERT_TRUE(scope.Started());
@@ -398,7 +406,7 @@ TEST(SignLinkWrites, EveryAttemptPutsTheWholeFrameOnTheLine) {
         const Bytes selection{0x01, 0x01};
         expected.push_back(SignFrame{c.Profile.SelectTarget, c.Profile.SelectCommand, selection}.Encode(c.Profile));
         for (const Sent& f : c.Frames) expected.push_back(SignFrame{f.Target, f.Command, f.Payload}.Encode(c.Profile));
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(host.Settle());
         const auto frames = sign.Frames();
         ASSERT_EQ(frames.size(), 3 * expected.size());
         for (size_t i = 0; i < frames.size(); ++i) {
@@ -423,7 +431,7 @@ TEST(SignLinkLine, EachWaitStartsOnceTheFrameHasLeftTheLine) {
     SignTestHost host;  // its clock runs ten times the wall clock: a wait of 1160 is 116 ms
     host.Select({1});
     SignLink link(host, kLink48, std::make_unique<FakeSerialDevice>(line));
-    link.SetPorts({QStringLiteral("/dev/ttyS0")});
+    host.Plug(link, {QStringLiteral("/dev/ttyS0")});
 
     struct WaitStart {
         uint32_t pending;        // bytes not yet on the line at the wait's first pass

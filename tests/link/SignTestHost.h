@@ -1,7 +1,7 @@
 #pragma once
 // The window's side of the sign link as the link and upload tests play it: a receiver
-// selection, a result column, a clock that can run faster than the wall clock or be stepped by
-// hand, hooks into the waits, and a record of how uploads ended.
+// selection, a result column, a clock that lets silence pass faster than the wall clock or is
+// stepped by hand, hooks into the waits, and a record of how uploads ended.
 
 #include <gtest/gtest.h>
 
@@ -9,28 +9,103 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "fakesign/fakeSign.h"
 #include "link/signLink.h"
 #include "link/upload.h"
 #include "platform/gfx/gfx.h"
+#include "platform/serial/serialDevice.h"
 
 namespace glimora::test {
+
+// What went over a fake sign's line since the link last opened its port: the bytes the link
+// wrote and read, beside the sign's own count at that open.
+struct LineWatch {
+    const fakesign::FakeSign* sign = nullptr;
+    fakesign::FakeSign::LineCount atOpen;
+    uint64_t written = 0;
+    uint64_t read = 0;
+
+    // The sign took in every byte the link wrote and wrote every answer it owed: its record is
+    // complete.
+    bool SignSettled() const {
+        if (sign == nullptr) return true;
+        const fakesign::FakeSign::LineCount now = sign->Count();
+        return now.Taken - atOpen.Taken >= written && !now.Owing;
+    }
+    // Besides, the link read every byte the sign wrote: nothing is on its way in either direction.
+    bool Quiet() const {
+        if (sign == nullptr) return true;
+        return SignSettled() && read >= sign->Count().Written - atOpen.Written;
+    }
+};
+
+// The link's own port device, counting what passes through it for a LineWatch. Everything it
+// counts runs on the thread that owns the port.
+class WatchedDevice final : public SerialDevice {
+public:
+    explicit WatchedDevice(std::shared_ptr<LineWatch> watch)
+        : device_(CreatePosixSerialDevice()), watch_(std::move(watch)) {}
+
+    int Open(const std::string& path) override {
+        const int error = device_->Open(path);
+        // The open drops what came in before it.
+        if (error == 0) {
+            watch_->written = watch_->read = 0;
+            watch_->atOpen = watch_->sign != nullptr ? watch_->sign->Count() : fakesign::FakeSign::LineCount{};
+        }
+        return error;
+    }
+    int Write(std::span<const uint8_t> data, size_t& written) override {
+        const int error = device_->Write(data, written);
+        watch_->written += written;
+        return error;
+    }
+    int Read(std::span<uint8_t> into, size_t& got) override {
+        const int error = device_->Read(into, got);
+        watch_->read += got;
+        return error;
+    }
+    bool IsOpen() const override { return device_->IsOpen(); }
+    void Close() override { device_->Close(); }
+    int ApplyLine(const SerialLineSettings& settings) override { return device_->ApplyLine(settings); }
+    int SetQueueSizes(int32_t inputSize, int32_t outputSize) override {
+        return device_->SetQueueSizes(inputSize, outputSize);
+    }
+    int SetTimeouts(const SerialTimeouts& timeouts) override { return device_->SetTimeouts(timeouts); }
+    int Purge(uint32_t flags) override { return device_->Purge(flags); }
+    int ClearErrors(SerialQueueStatus& status) override { return device_->ClearErrors(status); }
+    int ModemStatus(uint32_t& lines) override { return device_->ModemStatus(lines); }
+    int PendingOutput(uint32_t& bytes) override { return device_->PendingOutput(bytes); }
+    int SetEventMask(uint32_t mask) override { return device_->SetEventMask(mask); }
+    int WaitEvent(uint32_t& events) override { return device_->WaitEvent(events); }
+    void CancelWait() override { device_->CancelWait(); }
+
+private:
+    std::unique_ptr<SerialDevice> device_;
+    std::shared_ptr<LineWatch> watch_;
+};
 
 class SignTestHost : public SignLinkHost, public UploadHost {
 public:
     ReceiverSet selected;
     std::map<int, QString> results;  // receiver → last result written, "" when cleared
     int resultWrites = 0;
-    int comIndex = 0;
+    QString chosenPort;  // the port the window's user chose; empty: none
 
-    // The clock: wall-clock milliseconds times `clockScale`, or, with `steppedClock`, a value
-    // that every wait pass moves on by one millisecond.
+    // The clock: milliseconds that pass `clockScale` times faster than the wall clock's while the
+    // line is quiet, and at the wall clock's pace while bytes are on their way or the sign owes
+    // answers, so that a wait measures silence and a slow machine cannot end it before an answer
+    // came (a line that is not followed is always quiet); or, with `steppedClock`, a value that
+    // every wait pass moves on by one millisecond.
     int clockScale = 10;
     bool steppedClock = false;
     uint32_t steppedNow = 0;
@@ -59,7 +134,30 @@ public:
         results[id] = text;
         ++resultWrites;
     }
-    int ComIndex() override { return comIndex; }
+    QString ChosenPort() override { return chosenPort; }
+    // Gives `link` the list `ports` and chooses the first of them, as the user does who plugged
+    // in one adapter and chose it.
+    void Plug(SignLink& link, QStringList ports) {
+        chosenPort = ports.value(0);
+        link.SetPorts(std::move(ports));
+    }
+    // Plugs `sign` in as the one port of `link`, made on LineDevice(), and follows its line.
+    void Plug(SignLink& link, const fakesign::FakeSign& sign) {
+        Plug(link, {QString::fromStdString(sign.SlavePath())});
+        watch_->sign = &sign;
+    }
+    // A port device for the link whose line the clock follows.
+    std::unique_ptr<SerialDevice> LineDevice() { return std::make_unique<WatchedDevice>(watch_); }
+    // Waits until the followed sign took in every byte the link wrote and wrote its answers, so
+    // that its record is complete; false after `timeout`.
+    bool Settle(std::chrono::milliseconds timeout = std::chrono::seconds(5)) const {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (!watch_->SignSettled()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
     void ProcessEvents() override {
         ++waitPasses;
         if (onWaitPass) onWaitPass();
@@ -72,7 +170,13 @@ public:
     }
     uint32_t TickCount() override {
         if (steppedClock) return steppedNow;
-        return (SignLinkHost::TickCount() - clockBase_) * static_cast<uint32_t>(clockScale);
+        // The time since the last reading passes at the pace the line has now: once it is quiet,
+        // every answer to what was written has been read, and a wait can only end as it would
+        // at the wall's pace.
+        const uint32_t wall = SignLinkHost::TickCount();
+        now_ += (wall - lastWall_) * static_cast<uint32_t>(watch_->Quiet() ? clockScale : 1);
+        lastWall_ = wall;
+        return now_;
     }
     QDateTime LocalTime() override { return localTime; }
 
@@ -84,7 +188,9 @@ public:
     void EnableSendControls(bool enabled) override { sendControls.push_back(enabled); }
 
 private:
-    uint32_t clockBase_ = SignLinkHost::TickCount();
+    std::shared_ptr<LineWatch> watch_ = std::make_shared<LineWatch>();
+    uint32_t lastWall_ = SignLinkHost::TickCount();
+    uint32_t now_ = 0;
 };
 
 // The fake sign's record as (target, command, payload) triples, easy to compare.

@@ -214,7 +214,7 @@ protected:
     void Open(fakesign::Options options) {
         sign = std::make_unique<FakeSign>(std::move(options));
         ASSERT_TRUE(sign->IsValid());
-        link.SetPorts({QString::fromStdString(sign->SlavePath())});
+        host.Plug(link, *sign);
     }
     void OpenFor(std::vector<int> receivers) {
         fakesign::Options options;
@@ -245,7 +245,7 @@ protected:
         return f;
     }
     Recorded Record() {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_TRUE(host.Settle());
         Recorded r;
         const auto frames = sign->DistinctFrames();
         r.frames = Wire(frames);
@@ -269,7 +269,7 @@ protected:
     PlaneFrameEncoder encoder{kCross48, PlaneFrameEncoder::Wire::RedAndGreen};
     CrossBackgrounds backgrounds{kCross48, kColours48};
     PlayListUpload content{model, cache, encoder, backgrounds, kUpload48, kTextFonts48, kColours48, 10};
-    SignLink link{host, kLink48};
+    SignLink link{host, kLink48, host.LineDevice()};
     SignUpload upload{link, host, kUpload48, content};
     std::unique_ptr<FakeSign> sign;
 };
@@ -421,7 +421,7 @@ TEST_F(UploadTest, ThreeThousandFramesAreAcceptedOneMoreIsRefused) {
     // Exactly 3000 go on to the sending, which stops at once without a port: the failure is the
     // port's, not an upload that nobody took.
     host.finished.clear();
-    link.SetPorts({});
+    host.Plug(link, {});
     SetPlayList({0, 0});
     EXPECT_THROW(upload.Send1Click(), EComPort);
     EXPECT_EQ(content.Buffer().FrameCount, 3000);
@@ -438,7 +438,7 @@ TEST_F(UploadTest, FrameNobodyAcknowledgesSkipsTheRestButTheUploadEnds) {
     AddFrames(0, {SolidPicture(gfx::clRed), SolidPicture(gfx::clLime), SolidPicture(gfx::clYellow)});
     SetPlayList({0});
     EXPECT_EQ(upload.Send1Click().Outcome, LinkOutcome::Sent);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(host.Settle());
     std::vector<std::pair<int, int>> writes;
     for (const auto& f : sign->Frames()) writes.emplace_back(f.Number, f.Attempt);
     EXPECT_EQ(writes, (std::vector<std::pair<int, int>>{{0, 1}, {1, 1}, {2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}}));
@@ -622,12 +622,12 @@ TEST(UploadSkeleton, StreamsWhatAnEditionsContentGives) {
     SignTestHost host;
     host.Select({1});  // the content's receivers count, not the host's
     MadeUpContent content;
-    SignLink link{host, kLink48};
-    link.SetPorts({QString::fromStdString(sign.SlavePath())});
+    SignLink link{host, kLink48, host.LineDevice()};
+    host.Plug(link, sign);
     SignUpload upload{link, host, kUpload48, content};
 
     EXPECT_EQ(upload.Send1Click(), (UploadResult{LinkOutcome::Sent, 1}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(host.Settle());
     const Bytes stream{1, 1, 1, 1, 0, 2, 2, 2, 2, 0, 3, 3, 3, 3, 0};
     Bytes data{0x02};
     data.insert(data.end(), stream.begin(), stream.end());
@@ -646,7 +646,7 @@ TEST(UploadSkeleton, StreamsWhatAnEditionsContentGives) {
     sign.ClearFrames();
     content.tooBig = true;
     EXPECT_EQ(upload.Send1Click(), (UploadResult{LinkOutcome::TooBig, 0}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(host.Settle());
     EXPECT_TRUE(sign.Frames().empty());
     EXPECT_EQ(host.finished.back(), (UploadResult{LinkOutcome::TooBig, 0}));
     EXPECT_EQ(content.renders, 2);
@@ -687,7 +687,7 @@ TEST(UploadSkeleton, EveryEndHidesTheProgress) {
         content.tooBig = c.tooBig;
         content.nobody = c.nobody;
         SignLink link{host, kLink48};
-        link.SetPorts(c.ports);
+        host.Plug(link, c.ports);
         SignUpload upload{link, host, kUpload48, content};
         host.progress.clear();
         host.barAtMessage.clear();
