@@ -191,7 +191,11 @@ void TmainForm::BindToolButton(QToolButton& button, QAction& action) {
 class TmainForm::WindowOperation {
 public:
     explicit WindowOperation(TmainForm& window) : window_(window), started_(!window.SignsBusy()) {
-        if (started_) window_.WaitForSignOperation(true);
+        if (!started_) return;
+        // An adapter plugged in again since the list was read is found again before its port is
+        // opened.
+        if (!window_.ComPath.isEmpty() && !window_.Link().Ports().contains(window_.ComPath)) window_.ListComPorts();
+        window_.WaitForSignOperation(true);
     }
     ~WindowOperation() {
         if (!started_) return;

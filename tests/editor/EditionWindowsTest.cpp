@@ -478,15 +478,15 @@ using PortPluggedLater = EditionWindow;
 QString ChosenPortAway(const QString& port) {
     return QStringLiteral(
                "Nothing was sent: the chosen serial port \"%1\" is not connected. Connect its adapter and "
-               "open the list of ports, where it is chosen again, or choose another port in the list.")
+               "send again, or choose another port in the list of ports.")
         .arg(port);
 }
 
 // The window starts before the sign's adapter is plugged in, where the port list will name it.
 // Opening the port box with the mouse reads the list again; the port chosen in it takes Send to
 // the sign. A port plugged in later that sorts before it leaves it chosen. Unplugged, it stays
-// the user's choice: nothing else is chosen, Send names it, and once it is back, opening the box
-// chooses it again, until the user chooses another. The settings keep the chosen port's path
+// the user's choice: nothing else is chosen, Send names it, and once it is back, the next Send or
+// opening the box chooses it again, until the user chooses another. The settings keep the chosen port's path
 // beside its index in the list.
 TEST_P(PortPluggedLater, OpeningThePortBoxFindsItAndSendReachesTheSign) {
     const QString adapter = InProgramFolder("ttyUSB1");
@@ -556,16 +556,24 @@ TEST_P(PortPluggedLater, OpeningThePortBoxFindsItAndSendReachesTheSign) {
     EXPECT_EQ(prompts.messages[0].text, ChosenPortAway(adapter));
     EXPECT_TRUE(other.Receive(1, 100).isEmpty()) << "nothing went to the other port";
 
-    // Plugged in again: the box chooses it when it opens, and Time reaches the sign.
+    // Plugged in again: Time finds it and reaches the sign, and the box shows it chosen; so does
+    // the box when it opens.
+    ASSERT_TRUE(QFile::link(QString::fromStdString(sign.SlavePath()), adapter));
+    sign.ClearFrames();
+    ClickTool("ToolButton6");
+    ASSERT_TRUE(sign.WaitForFrames(2, std::chrono::seconds(2)));
+    EXPECT_EQ(Find<QTableWidget>("StringGrid2")->item(0, 2)->text(), "SUCCEED");
+    EXPECT_EQ(box->currentIndex(), 1);
+    QFile::remove(adapter);
+    QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_TRUE(box->view()->isVisible());
+    EXPECT_EQ(box->currentIndex(), -1);
+    QTest::keyClick(box->view(), Qt::Key_Escape);
     ASSERT_TRUE(QFile::link(QString::fromStdString(sign.SlavePath()), adapter));
     QTest::mouseClick(box, Qt::LeftButton);
     ASSERT_TRUE(box->view()->isVisible());
     EXPECT_EQ(box->currentIndex(), 1);
     QTest::keyClick(box->view(), Qt::Key_Escape);
-    sign.ClearFrames();
-    ClickTool("ToolButton6");
-    ASSERT_TRUE(sign.WaitForFrames(2, std::chrono::seconds(2)));
-    EXPECT_EQ(Find<QTableWidget>("StringGrid2")->item(0, 2)->text(), "SUCCEED");
 
     // The user chooses the other port: it is the one kept.
     QTest::mouseClick(box, Qt::LeftButton);

@@ -188,8 +188,8 @@ TEST_F(SignLinkTest, PortFailuresNameTheDeviceAndTheReason) {
         "the list of ports.";
     const auto away = [](const QString& port) {
         return "Nothing was sent: the chosen serial port \"" + port.toStdString() +
-               "\" is not connected. Connect its adapter and open the list of ports, where it is chosen again, or "
-               "choose another port in the list.";
+               "\" is not connected. Connect its adapter and send again, or choose another port in the list of "
+               "ports.";
     };
     const std::string onPty = "\n" + pty.toStdString() + ": ";
     const auto busyPort = [&](SignLink&) { ASSERT_EQ(busy->Open(QFile::encodeName(pty).toStdString()), 0); };
