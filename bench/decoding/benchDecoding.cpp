@@ -298,6 +298,10 @@ BENCHMARK_CAPTURE(DecodeVideoWithFfmpeg, Mpeg4_640x480_25fps_100s, "mpeg4.avi", 
     ->Repetitions(5)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DecodeVideoWithFfmpeg, Mpeg4_640x480_25fps_100s_Threads, "mpeg4.avi", 0)
+    ->Repetitions(5)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DecodeVideoForTheSign, Mjpeg_640x480_30fps_60s, "mjpeg.avi")
     ->Repetitions(5)
     ->Iterations(1)

@@ -81,25 +81,28 @@ public:
         beat_.setInterval(1);
         QObject::connect(&beat_, &QTimer::timeout, [this] {
             const qint64 now = since_.nsecsElapsed();
-            if (last_ < 0)
+            if (last_ < 0) {
                 loop_ = now;
-            else
-                longest_ = std::max(longest_, now - last_);
+            } else if (now - last_ > longest_) {
+                longest_ = now - last_;
+                longestEnd_ = now;
+            }
             last_ = now;
         });
         beat_.start();
     }
-    // From the watch's making (at main's start, as near as it gets) to the loop's first run, and
-    // the longest stall since, in milliseconds.
+    // From main's start (`made` before the watch was made) to the loop's first run, the longest
+    // stall since and when it ended, in milliseconds.
     void Print(qint64 made) {
-        std::printf("loop_ms=%.1f\nlongest_stall_ms=%.1f\n", double(made + loop_) / 1e6, double(longest_) / 1e6);
+        std::printf("loop_ms=%.1f\nlongest_stall_ms=%.1f\nlongest_stall_end_ms=%.1f\n", double(made + loop_) / 1e6,
+                    double(longest_) / 1e6, double(made + longestEnd_) / 1e6);
         std::fflush(stdout);
     }
 
 private:
     QElapsedTimer since_;
     QTimer beat_;
-    qint64 last_ = -1, loop_ = 0, longest_ = 0;
+    qint64 last_ = -1, loop_ = 0, longest_ = 0, longestEnd_ = 0;
 };
 
 int RunToIdle(const StartOptions& options, QWidget* window, QTimer* watched, const std::function<bool()>& ready,
