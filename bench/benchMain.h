@@ -8,7 +8,9 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <cstddef>
 #include <fstream>
+#include <string>
 #include <vector>
 
 namespace glimora::bench {
@@ -36,6 +38,16 @@ inline double LoadAverage() {
     file >> load;
     return load;
 }
+
+// The process's peak resident memory in bytes since the last ResetPeakMemory.
+inline size_t PeakMemory() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+    return 0;
+}
+// The peak starts again from what the process holds now.
+inline void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // The fastest of a benchmark's repetitions, as a statistic beside their mean and median.
 inline double Fastest(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }

@@ -137,14 +137,8 @@ private:
     std::vector<Entry> entries_;
 };
 
-// The process's peak resident memory in bytes since the last ResetPeakMemory.
-size_t PeakMemory() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
-    return 0;
-}
-void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+using bench::PeakMemory;
+using bench::ResetPeakMemory;
 
 size_t CacheBytes(const Tgifinfo& cache) {
     size_t bytes = 0;
@@ -273,21 +267,7 @@ void DecodeVideoForTheSign(benchmark::State& state, const char* name) {
 // its streams probed first, as `ffmpeg -threads N -i FILE -f null -` does: on one thread, or
 // with libavcodec's own count of threads (0).
 void DecodeVideoWithFfmpeg(benchmark::State& state, const char* name, int threads) {
-    const QString path = QDir(Clips::Get().Folder()).filePath(name);
-    int pictures = 0;
-    malloc_trim(0);
-    ResetPeakMemory();
-    const size_t before = PeakMemory();
-    for (auto _ : state) {
-        pictures = bench::DecodeEveryPicture(path, threads);
-        if (pictures < 0) {
-            state.SkipWithError("cannot open the clip");
-            return;
-        }
-    }
-    state.counters["pictures"] = pictures;
-    state.counters["peakRiseMB"] = double(PeakMemory() - before) / 1e6;
-    state.counters["load"] = bench::LoadAverage();
+    bench::TimeDecodingEveryPicture(state, QDir(Clips::Get().Folder()).filePath(name), threads);
 }
 
 BENCHMARK_CAPTURE(DecodeVideoForTheSign, Mpeg4_640x480_25fps_100s, "mpeg4.avi")

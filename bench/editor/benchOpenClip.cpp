@@ -39,14 +39,8 @@
 namespace glimora {
 namespace {
 
-// The process's peak resident memory in bytes since the last ResetPeakMemory.
-size_t PeakMemory() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
-    return 0;
-}
-void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+using bench::PeakMemory;
+using bench::ResetPeakMemory;
 
 // A program folder for each clip, with its project first in the recent list; made once.
 class Clips {
@@ -139,24 +133,7 @@ void OpenInTheWindow(benchmark::State& state, bench::Clip clip) {
 // The peer: every picture of the same clip decoded by libavcodec, as `ffmpeg -threads N -i CLIP
 // -an -f null -` does.
 void DecodeWithFfmpeg(benchmark::State& state, bench::Clip clip, int threads) {
-    const QString file = Clips::Get().File(clip);
-    int pictures = 0;
-    malloc_trim(0);
-    ResetPeakMemory();
-    const size_t before = PeakMemory();
-    for (auto _ : state) {
-        QElapsedTimer since;
-        since.start();
-        pictures = bench::DecodeEveryPicture(file, threads);
-        state.SetIterationTime(double(since.nsecsElapsed()) / 1e9);
-        if (pictures < 0) {
-            state.SkipWithError("cannot decode the clip");
-            return;
-        }
-    }
-    state.counters["pictures"] = pictures;
-    state.counters["peakRiseMB"] = double(PeakMemory() - before) / 1e6;
-    state.counters["load"] = bench::LoadAverage();
+    bench::TimeDecodingEveryPicture(state, Clips::Get().File(clip), threads);
 }
 
 BENCHMARK_CAPTURE(OpenInTheWindow, Phone, bench::Clip::Phone)
@@ -167,12 +144,12 @@ BENCHMARK_CAPTURE(OpenInTheWindow, Phone, bench::Clip::Phone)
 BENCHMARK_CAPTURE(DecodeWithFfmpeg, Phone_Threads, bench::Clip::Phone, 0)
     ->Repetitions(3)
     ->Iterations(1)
-    ->UseManualTime()
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DecodeWithFfmpeg, Phone_OneThread, bench::Clip::Phone, 1)
     ->Repetitions(3)
     ->Iterations(1)
-    ->UseManualTime()
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OpenInTheWindow, Uncompressed, bench::Clip::Uncompressed)
     ->Repetitions(3)
@@ -182,7 +159,7 @@ BENCHMARK_CAPTURE(OpenInTheWindow, Uncompressed, bench::Clip::Uncompressed)
 BENCHMARK_CAPTURE(DecodeWithFfmpeg, Uncompressed_Threads, bench::Clip::Uncompressed, 0)
     ->Repetitions(3)
     ->Iterations(1)
-    ->UseManualTime()
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "ffmpegPeer.h"
 
+#include <malloc.h>
 #include <QFile>
+
+#include "benchMain.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -47,6 +50,23 @@ int DecodeEveryPicture(const QString& path, int threads) {
     avcodec_free_context(&codec);
     avformat_close_input(&format);
     return pictures;
+}
+
+void TimeDecodingEveryPicture(benchmark::State& state, const QString& path, int threads) {
+    int pictures = 0;
+    malloc_trim(0);
+    ResetPeakMemory();
+    const size_t before = PeakMemory();
+    for (auto _ : state) {
+        pictures = DecodeEveryPicture(path, threads);
+        if (pictures < 0) {
+            state.SkipWithError("cannot decode the clip");
+            return;
+        }
+    }
+    state.counters["pictures"] = pictures;
+    state.counters["peakRiseMB"] = double(PeakMemory() - before) / 1e6;
+    state.counters["load"] = LoadAverage();
 }
 
 }  // namespace glimora::bench

@@ -2,6 +2,8 @@
 // The peer of the video benchmarks: what `ffmpeg -threads N -i FILE -an -f null -` does with a
 // clip, on libavcodec alone.
 
+#include <benchmark/benchmark.h>
+
 #include <QString>
 
 namespace glimora::bench {
@@ -11,5 +13,9 @@ namespace glimora::bench {
 // (one more than the cores), 1 one thread. Gives the pictures decoded, or -1 when the clip
 // cannot be opened or has no video that libavcodec decodes.
 int DecodeEveryPicture(const QString& path, int threads);
+
+// DecodeEveryPicture as a benchmark's body, with the pictures, the rise of the peak memory and
+// the machine's load as its counters.
+void TimeDecodingEveryPicture(benchmark::State& state, const QString& path, int threads);
 
 }  // namespace glimora::bench

@@ -99,6 +99,18 @@ protected:
         return failures;
     }
 
+    // Records first..last − 1 name 48 × 48 GIFs of 6 frames each, played in that order.
+    void PlaySignSizedGifs(int first, int last) {
+        for (int i = first; i < last; ++i) {
+            const QString name = QStringLiteral("anim%1.gif").arg(i);
+            test::GifAnimation animation = test::MixedAnimation(unsigned(i), 6);
+            animation.width = animation.height = 48;
+            Write(name, test::GifBytes(animation));
+            Name(i, qPrintable(name));
+            Play({i});
+        }
+    }
+
     // A play list of every kind of file and failure, one file shared by two records.
     void MixedProject() {
         const char* gifs[] = {"a.gif", "b.gif", "c.GIF", "d.crs", "e.gif", "f.gif", "g.gif", "h.gif"};
@@ -166,14 +178,7 @@ TEST_F(PlayListDecoding, AllAtOnceGivesWhatOneByOneGives) {
 
 TEST_F(PlayListDecoding, WhereTheBudgetRunsOutDoesNotDependOnTheTiming) {
     // Twenty 48 × 48 GIFs of 6 frames: room for about half of them.
-    for (int i = 0; i < 20; ++i) {
-        const QString name = QStringLiteral("anim%1.gif").arg(i);
-        test::GifAnimation animation = test::MixedAnimation(unsigned(i), 6);
-        animation.width = animation.height = 48;
-        Write(name, test::GifBytes(animation));
-        Name(i, qPrintable(name));
-        Play({i});
-    }
+    PlaySignSizedGifs(0, 20);
     // The machine's pool, and many workers that may decode one file at a time, or a few: files
     // whose pictures wait for room in the cache hold their part of that budget meanwhile.
     const DecodingPool pools[] = {
@@ -257,14 +262,7 @@ TEST_F(PlayListDecoding, WorkersWaitingForRoomSleep) {
     Write("slow.gif", test::GifBytes(slow));
     Name(0, "slow.gif");
     Play({0});
-    for (int i = 1; i <= 12; ++i) {
-        const QString name = QStringLiteral("anim%1.gif").arg(i);
-        test::GifAnimation animation = test::MixedAnimation(unsigned(i), 6);
-        animation.width = animation.height = 48;
-        Write(name, test::GifBytes(animation));
-        Name(i, qPrintable(name));
-        Play({i});
-    }
+    PlaySignSizedGifs(1, 13);
     Tgifinfo cache;
     // Room for the slow file's one picture and little more.
     cache.SetBudgetBytes(30'000);
