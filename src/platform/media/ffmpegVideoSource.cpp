@@ -835,6 +835,8 @@ private:
         if (image.isNull()) Fail(readFailed, AVERROR(ENOMEM));
         if (PlanarYuv8(descriptor))
             GatherPoints(frame, *descriptor, fullRange, image);
+        else if (PackedRgb(descriptor))
+            GatherPacked(frame, source, *descriptor, image);
         else
             ConvertRows(frame, source, *descriptor, fullRange, image);
         // Alpha in the video is not shown; the picture is opaque.
@@ -890,6 +892,48 @@ private:
         UseFrameColours(converter, frame, AV_PIX_FMT_YUV444P, fullRange);
         const uint8_t* planes[4] = {points_.data(), points_.data() + points, points_.data() + 2 * points, nullptr};
         const int lines[4] = {size_, size_, size_, 0};
+        uint8_t* rows[4] = {image.bits(), nullptr, nullptr, nullptr};
+        const int rowLines[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
+        if (sws_scale(converter.scaler.get(), planes, lines, 0, size_, rows, rowLines) != size_)
+            throw Failure(NoticeId::CannotReadVideo, Notice(NoticeId::VideoCannotConvert));
+    }
+
+    // One plane of RGB pixels of whole bytes each, every component in every pixel: what
+    // uncompressed video holds.
+    static bool PackedRgb(const AVPixFmtDescriptor* descriptor) {
+        if (descriptor == nullptr || descriptor->nb_components < 3 || (descriptor->flags & AV_PIX_FMT_FLAG_RGB) == 0 ||
+            (descriptor->flags & (AV_PIX_FMT_FLAG_PLANAR | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_BITSTREAM |
+                                  AV_PIX_FMT_FLAG_BAYER | AV_PIX_FMT_FLAG_HWACCEL)) != 0 ||
+            descriptor->log2_chroma_w != 0 || descriptor->log2_chroma_h != 0)
+            return false;
+        for (int c = 0; c < descriptor->nb_components; ++c)
+            if (descriptor->comp[c].plane != 0 || descriptor->comp[c].step != descriptor->comp[0].step) return false;
+        return descriptor->comp[0].step > 0;
+    }
+
+    // Packed RGB: the bytes of the points read are gathered, and the size_ x size_ points
+    // converted at once, as the pixels of their rows would be.
+    void GatherPacked(const AVFrame* frame, AVPixelFormat source, const AVPixFmtDescriptor& descriptor, QImage& image) {
+        const auto step = static_cast<size_t>(descriptor.comp[0].step);
+        const auto side = static_cast<size_t>(size_);
+        packed_.resize(side * side * step);
+        for (int y = 0; y < size_; ++y) {
+            const uint8_t* in =
+                frame->data[0] + static_cast<ptrdiff_t>(NearestSource(y, frame->height, size_)) * frame->linesize[0];
+            uint8_t* out = packed_.data() + static_cast<size_t>(y) * side * step;
+            for (size_t x = 0; x < side; ++x)
+                std::memcpy(out + x * step, in + static_cast<size_t>(columns_[x]) * step, step);
+        }
+        Converter& converter = packedConverter_;
+        if (!converter.scaler || converter.format != source) {
+            converter = Converter();
+            converter.scaler.reset(sws_getContext(size_, size_, source, size_, size_, AV_PIX_FMT_RGB32,
+                                                  SWS_POINT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr));
+            if (!converter.scaler) throw UnsupportedFormat(source);
+            converter.format = source;
+        }
+        const uint8_t* planes[4] = {packed_.data(), nullptr, nullptr, nullptr};
+        const int lines[4] = {static_cast<int>(side * step), 0, 0, 0};
         uint8_t* rows[4] = {image.bits(), nullptr, nullptr, nullptr};
         const int rowLines[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
         if (sws_scale(converter.scaler.get(), planes, lines, 0, size_, rows, rowLines) != size_)
@@ -1059,6 +1103,9 @@ private:
     // The points read of planar 8-bit YUV, plane after plane, and their conversion.
     std::vector<uint8_t> points_;
     Converter pointConverter_;
+    // Packed RGB: the bytes of the points read, and their conversion.
+    std::vector<uint8_t> packed_;
+    Converter packedConverter_;
     // Any other format: one row of the picture's width at a time.
     Converter rowConverter_;
     uint8_t* row_ = nullptr;
