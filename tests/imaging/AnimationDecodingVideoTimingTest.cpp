@@ -139,8 +139,11 @@ TEST_F(VideoTiming, EachFrameShowsThePictureOnScreenAtItsTime) {
         // A recording cut short: no counts and no index; the pictures give the length.
         {"h264-b-cut.avi", kAviH264BFrames, 30, 60, {}, {0, 0, true}, kEveryThird},
         {"mjpeg-cut.avi", kAviMjpeg, 120, 240, {}, {0, 0, true}, kEveryTwelfth},
-        // Counts of half the pictures, and an index of all of them.
+        // Counts of half the pictures, and an index of all of them; or none, as when a recorder
+        // that writes its counts as it goes is cut short: decoding goes on to the last picture.
         {"h264-b-half.avi", kAviH264BFrames, 30, 60, {}, {30}, kEveryThird},
+        {"h264-b-half-cut.avi", kAviH264BFrames, 30, 60, {}, {30, 0, true}, kEveryThird},
+        {"mjpeg-half-cut.avi", kAviMjpeg, 120, 240, {}, {120, 0, true}, kEveryTwelfth},
         // A stream that starts 5 s late counts from its first picture.
         {"h264-b-late.avi", kAviH264BFrames, 30, 60, {}, {-1, 150}, kEveryThird},
         {"raw-late.avi", kAviRaw, 30, 60, {}, {-1, 150}, kEveryThird},

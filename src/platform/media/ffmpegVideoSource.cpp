@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -124,6 +125,33 @@ Notice VideoSizeProblem(int64_t width, int64_t height) {
     if (width > kMaxVideoSide || height > kMaxVideoSide || width * height > kMaxVideoPixels)
         return Notice(NoticeId::PictureTooLarge, size);
     return {};
+}
+
+// True when the AVI file carries an index of all its chunks, as a recorder writes it once the
+// recording is over: an "idx1" chunk after the chunks, or the super indexes ("indx") of a large
+// file's streams in its header. A recording cut short has neither.
+bool HasWholeIndex(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const auto word = [](const QByteArray& bytes, int at) {
+        return qFromLittleEndian<quint32>(reinterpret_cast<const uchar*>(bytes.constData()) + at);
+    };
+    const QByteArray riff = file.read(12);
+    if (riff.size() < 12 || !riff.startsWith("RIFF")) return false;
+    const qint64 end = std::min<qint64>(file.size(), 8 + qint64{word(riff, 4)});
+    // The chunks of the first RIFF list, each padded to an even size.
+    for (qint64 at = 12; at + 8 <= end;) {
+        if (!file.seek(at)) return false;
+        const QByteArray chunk = file.read(12);
+        if (chunk.size() < 8) return false;
+        const qint64 size = word(chunk, 4);
+        if (chunk.startsWith("idx1")) return true;
+        if (chunk.startsWith("LIST") && chunk.mid(8, 4) == "hdrl" &&
+            file.read(std::min<qint64>(size, 1 << 20)).contains("indx"))
+            return true;
+        at += 8 + size + (size & 1);
+    }
+    return false;
 }
 
 // The first bytes of the file, for telling its format before FFmpeg opens it, with the zero
@@ -360,9 +388,12 @@ private:
         timeBase_ = stream->time_base;
         if (timeBase_.num <= 0 || timeBase_.den <= 0) timeBase_ = AVRational{1, AV_TIME_BASE};
 
-        // An interrupted recording leaves the header's counts at 0: its pictures tell its length.
-        // They are read to the end once, and the file is opened again to decode from its start.
-        if (stream->duration == AV_NOPTS_VALUE || stream->duration <= 0) {
+        // An interrupted recording leaves the header's counts at 0, or at what they were when the
+        // recorder last wrote them, and no index to say otherwise: its pictures tell its length.
+        // They are read to the end once, and the file is opened again to decode from its start. A
+        // whole index confirms the counts, or gives the length itself.
+        const bool counted = stream->duration != AV_NOPTS_VALUE && stream->duration > 0;
+        if (!counted || !HasWholeIndex(path_)) {
             if (scannedMs_ < 0) {
                 scannedMs_ = ScanLengthMs();
                 format_.reset();
