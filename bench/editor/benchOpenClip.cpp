@@ -20,10 +20,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <string>
 
 #include "benchMain.h"
 #include "editions/edition48.h"
@@ -58,23 +55,22 @@ private:
         bool set = false;
         int seconds = qEnvironmentVariableIntValue("GLIMORA_BENCH_SECONDS", &set);
         if (!set || seconds <= 0) seconds = 20;
-        const QString own = qEnvironmentVariable("GLIMORA_BENCH_CLIP");
         for (bench::Clip clip : {bench::Clip::Phone, bench::Clip::Uncompressed}) {
             QDir(Folder(clip)).mkpath(QStringLiteral("Animations"));
-            const bool theirs = clip == bench::Clip::Phone && !own.isEmpty();
-            const QString file = theirs ? own : File(clip);
+            const bool theirs = clip == bench::Clip::Phone && !own_.isEmpty();
+            const QString file = theirs ? own_ : File(clip);
             if (!theirs && !bench::WriteClip(file, clip, seconds)) std::exit(1);
             if (!bench::WriteClipProject(Folder(clip), file)) std::exit(1);
         }
     }
     QString Name(bench::Clip clip) const {
-        const QString own = qEnvironmentVariable("GLIMORA_BENCH_CLIP");
-        if (clip == bench::Clip::Phone && !own.isEmpty())
-            return QStringLiteral("Animations/") + QFileInfo(own).fileName();
+        if (clip == bench::Clip::Phone && !own_.isEmpty())
+            return QStringLiteral("Animations/") + QFileInfo(own_).fileName();
         return clip == bench::Clip::Phone ? QStringLiteral("Animations/phone.avi")
                                           : QStringLiteral("Animations/raw.avi");
     }
 
+    const QString own_ = qEnvironmentVariable("GLIMORA_BENCH_CLIP");  // a clip of one's own, or empty
     QTemporaryDir phone_, raw_, config_;
 };
 
