@@ -3,12 +3,10 @@
 #include <malloc.h>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QStringList>
 #include <QThread>
-#include <QtEndian>
 #include <algorithm>
 #include <atomic>
 #include <bitset>
@@ -686,25 +684,6 @@ private:
     std::function<void()> notify_;
     std::vector<std::thread> workers_;
 };
-
-// The picture size an AVI's main header gives (0 × 0 when it gives none), read without
-// decoding anything: enough to tell what decoding its pictures will hold.
-QSize AviPictureSize(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    // "RIFF" size "AVI " "LIST" size "hdrl" "avih" size, then the main header, whose width and
-    // height stand at 32 and 36.
-    const QByteArray head = file.read(12 + 12 + 8 + 40);
-    if (head.size() < 12 + 12 + 8 + 40 || !head.startsWith("RIFF") || head.mid(8, 4) != "AVI " ||
-        head.mid(12, 4) != "LIST" || head.mid(20, 4) != "hdrl" || head.mid(24, 4) != "avih")
-        return {};
-    const auto word = [&](int at) {
-        return qFromLittleEndian<quint32>(reinterpret_cast<const uchar*>(head.constData()) + at);
-    };
-    const quint32 width = word(32 + 32), height = word(32 + 36);
-    if (width == 0 || height == 0 || width > quint32(kMaxVideoSide) || height > quint32(kMaxVideoSide)) return {};
-    return QSize(int(width), int(height));
-}
 
 // What decoding the job's file holds at once besides its frames, from the file's header: a GIF
 // is read through a window, one frame of at most its screen's pixels at a time, composed on a

@@ -231,8 +231,8 @@ struct IndexedPicture {
 
 class FfmpegVideoSource final : public VideoSource {
 public:
-    FfmpegVideoSource(const QString& path, int pictureSize, int maxFrames)
-        : path_(path), size_(pictureSize), maxFrames_(maxFrames) {
+    FfmpegVideoSource(const QString& path, int pictureSize, int maxFrames, const std::atomic<bool>* stop)
+        : path_(path), size_(pictureSize), maxFrames_(maxFrames), stop_(stop) {
         if (maxFrames_ < 1) throw std::invalid_argument("a video's frame limit must be 1 or more");
         if (size_ <= 0 || size_ > kMaxVideoSide)
             throw Failure(NoticeId::CannotOpenVideo, Notice(NoticeId::VideoPictureSize, {QString::number(size_)}));
@@ -1069,6 +1069,7 @@ private:
     QString path_;
     int size_;
     int maxFrames_;
+    [[maybe_unused]] const std::atomic<bool>* stop_;  // set when the decoding is to end: not yet looked at
     FormatPtr format_;
     CodecPtr codec_;
     int stream_ = -1;
@@ -1144,8 +1145,10 @@ private:
 
 }  // namespace
 
-extern "C" GLIMORA_VIDEO_MODULE_EXPORT VideoSource* GlimoraOpenVideoSource2(const QString& path, int pictureSize,
-                                                                            int maxFrames, Notice* error) {
+extern "C" GLIMORA_VIDEO_MODULE_EXPORT VideoSource* GlimoraOpenVideoSource3(const QString& path, int pictureSize,
+                                                                            int maxFrames,
+                                                                            const std::atomic<bool>* stop,
+                                                                            Notice* error) {
     static const bool quiet = [] {
         // The reasons reach the user in the errors raised; FFmpeg's own log would only add noise
         // on the terminal.
@@ -1155,7 +1158,7 @@ extern "C" GLIMORA_VIDEO_MODULE_EXPORT VideoSource* GlimoraOpenVideoSource2(cons
     (void)quiet;
     // Only the source's own refusals come back as text; anything else is a fault and propagates.
     try {
-        return new FfmpegVideoSource(path, pictureSize, maxFrames);
+        return new FfmpegVideoSource(path, pictureSize, maxFrames, stop);
     } catch (const MediaError& failure) {
         *error = failure.Message();
     }

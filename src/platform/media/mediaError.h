@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <stdexcept>
 #include <utility>
 
@@ -16,6 +17,12 @@ class MediaError : public NoticeError {
 public:
     explicit MediaError(Notice notice) : NoticeError(std::move(notice)) {}
     QString Text() const { return QString::fromUtf8(what()); }
+};
+
+// Raised by a reader whose stop flag was set: the decoding was stopped, nothing failed.
+class DecodingStopped : public std::exception {
+public:
+    const char* what() const noexcept override { return "decoding stopped"; }
 };
 
 // Largest picture the readers accept, as for GIF frames: no side above 16384 pixels and no more

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -23,8 +24,9 @@ class VideoSource;
 // pictureSize × pictureSize of a video of at most maxFrames frames, or null with the reason
 // (naming the file) in `error`. Its name changes with its parameters, so that a module left from
 // an older build is refused instead of called wrongly.
-using OpenVideoSourceFunction = VideoSource* (*)(const QString& path, int pictureSize, int maxFrames, Notice* error);
-inline constexpr const char* kOpenVideoSourceSymbol = "GlimoraOpenVideoSource2";
+using OpenVideoSourceFunction = VideoSource* (*)(const QString& path, int pictureSize, int maxFrames,
+                                                 const std::atomic<bool>* stop, Notice* error);
+inline constexpr const char* kOpenVideoSourceSymbol = "GlimoraOpenVideoSource3";
 
 // A loader of the video module from the first of its candidate files that loads. Loading is
 // tried once, on the first Open; the module then stays loaded for the process's life.
@@ -35,7 +37,8 @@ public:
 
     // Opens the video with the module, as OpenVideoSource does. Throws MediaError naming the file
     // when the module cannot be loaded or the video cannot be opened.
-    std::unique_ptr<VideoSource> Open(const QString& path, int pictureSize, int maxFrames);
+    std::unique_ptr<VideoSource> Open(const QString& path, int pictureSize, int maxFrames,
+                                      const std::atomic<bool>* stop = nullptr);
 
     // The module beside the running program, then the one the build made.
     static QStringList DefaultCandidates();

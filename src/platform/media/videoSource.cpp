@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QtEndian>
 
 #include <mutex>
 #include <vector>
@@ -17,7 +19,8 @@ VideoModule::VideoModule(QStringList candidates) : candidates_(std::move(candida
 
 VideoModule::~VideoModule() = default;
 
-std::unique_ptr<VideoSource> VideoModule::Open(const QString& path, int pictureSize, int maxFrames) {
+std::unique_ptr<VideoSource> VideoModule::Open(const QString& path, int pictureSize, int maxFrames,
+                                               const std::atomic<bool>* stop) {
     // Videos are opened on several decoding threads at once; the module is loaded by the first.
     std::unique_lock loading(loading_);
     if (!tried_) {
@@ -46,7 +49,7 @@ std::unique_ptr<VideoSource> VideoModule::Open(const QString& path, int pictureS
     if (open_ == nullptr)
         throw MediaError(Notice(NoticeId::VideoSupportMissing, {QDir::toNativeSeparators(path), problem_}));
     Notice error;
-    std::unique_ptr<VideoSource> source(open_(path, pictureSize, maxFrames, &error));
+    std::unique_ptr<VideoSource> source(open_(path, pictureSize, maxFrames, stop, &error));
     if (!source) throw MediaError(error);
     return source;
 }
@@ -66,8 +69,26 @@ VideoModule& VideoModule::Default() {
     return module;
 }
 
-std::unique_ptr<VideoSource> OpenVideoSource(const QString& path, int pictureSize, int maxFrames) {
-    return VideoModule::Default().Open(path, pictureSize, maxFrames);
+std::unique_ptr<VideoSource> OpenVideoSource(const QString& path, int pictureSize, int maxFrames,
+                                             const std::atomic<bool>* stop) {
+    return VideoModule::Default().Open(path, pictureSize, maxFrames, stop);
+}
+
+QSize AviPictureSize(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    // "RIFF" size "AVI " "LIST" size "hdrl" "avih" size, then the main header, whose width and
+    // height stand at 32 and 36.
+    const QByteArray head = file.read(12 + 12 + 8 + 40);
+    if (head.size() < 12 + 12 + 8 + 40 || !head.startsWith("RIFF") || head.mid(8, 4) != "AVI " ||
+        head.mid(12, 4) != "LIST" || head.mid(20, 4) != "hdrl" || head.mid(24, 4) != "avih")
+        return {};
+    const auto word = [&](int at) {
+        return qFromLittleEndian<quint32>(reinterpret_cast<const uchar*>(head.constData()) + at);
+    };
+    const quint32 width = word(32 + 32), height = word(32 + 36);
+    if (width == 0 || height == 0 || width > quint32(kMaxVideoSide) || height > quint32(kMaxVideoSide)) return {};
+    return QSize(int(width), int(height));
 }
 
 }  // namespace glimora

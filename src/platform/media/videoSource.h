@@ -2,8 +2,10 @@
 // Pictures of a video file by time, for the ".AVI" animations.
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
+#include <atomic>
 #include <limits>
 #include <memory>
 
@@ -49,7 +51,14 @@ inline constexpr int kVideoPicturesPerFrame = 24;
 // not an AVI, holds no video or no decoder for its video, declares a picture past
 // kMaxVideoPixels ("Image too large") or a length of more than maxFrames frames ("Video too
 // long", naming the length and maxFrames; refused from the header, before its pictures are decoded).
-std::unique_ptr<VideoSource> OpenVideoSource(const QString& path, int pictureSize, int maxFrames);
+// When `stop` is given and becomes true, the opening and every later call end soon by throwing
+// DecodingStopped (mediaError.h); the flag must outlive the source.
+std::unique_ptr<VideoSource> OpenVideoSource(const QString& path, int pictureSize, int maxFrames,
+                                             const std::atomic<bool>* stop = nullptr);
+
+// The picture size an AVI's header gives, read without decoding anything: enough to tell what
+// decoding its pictures will hold. An invalid size when the file is no AVI or gives none.
+QSize AviPictureSize(const QString& path);
 
 // What decoding a video holds at once besides the frames it gives, estimated before it starts so
 // that a decoding fits beside others in a memory budget: pictures counted at 4 bytes a pixel (a
