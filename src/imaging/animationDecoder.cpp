@@ -206,8 +206,8 @@ void DecodeGif(FrameSink& sink, const QString& path, int frameSize, bool guarded
 // Frame c is the picture shown at c × 100 ms, decoded straight to the frame size so that a long
 // video takes little memory; the source refuses a video of more than maxFrames frames. The
 // source is closed before returning.
-void DecodeVideo(FrameSink& sink, const QString& path, int frameSize, int maxFrames) {
-    const std::unique_ptr<VideoSource> video = OpenVideoSource(path, frameSize, maxFrames);
+void DecodeVideo(FrameSink& sink, const QString& path, int frameSize, int maxFrames, const std::atomic<bool>* stop) {
+    const std::unique_ptr<VideoSource> video = OpenVideoSource(path, frameSize, maxFrames, stop);
     const int count = VideoFrameCount(video->DurationMs());
     sink.Expect(count);
     qint64 last = 0;
@@ -249,6 +249,9 @@ struct Job {
     int sameAs = -1;             // an earlier job of the batch decodes the same source
     bool onWorker = false;       // decoded by a worker thread (all but videos)
     FrameSet frames;             // what the decoding made
+    // Set when the decoding is to stop: the batch ends, or nobody needs the file any more.
+    std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
+    bool cancelled = false;  // nobody needs the file: it is neither installed nor told
 };
 
 // Finds the job's file. Another kind needs nothing; a missing or refused file is its failure.
@@ -281,12 +284,14 @@ void Decode(Job& job, Room& room, int frameSize, bool guarded = true) {
                 sink.Add(0, StretchToSquare(ReadJpegFileSampled(job.path, frameSize, gfx::NearestSource), frameSize));
                 break;
             case AnimationKind::Video:
-                DecodeVideo(sink, job.path, frameSize, job.maxVideoFrames);
+                DecodeVideo(sink, job.path, frameSize, job.maxVideoFrames, job.stop.get());
                 break;
             case AnimationKind::None:
                 break;
         }
     } catch (const MediaError&) {
+        throw;
+    } catch (const DecodingStopped&) {
         throw;
     } catch (const std::bad_alloc&) {
         if (!guarded) throw;
@@ -417,6 +422,14 @@ public:
         changed_.wait(lock, [&] { return done_[j] || !jobs_[j].onWorker; });
     }
 
+    // Nobody needs job j any more: its decoding stops at its next frame.
+    void Cancel(size_t j) {
+        const std::lock_guard lock(mutex_);
+        jobs_[j].cancelled = true;
+        *jobs_[j].stop = true;
+        roomChanged_.notify_all();
+    }
+
     // True when job j is decoded, or no one decodes it.
     bool Ready(size_t j) {
         const std::lock_guard lock(mutex_);
@@ -484,7 +497,7 @@ private:
                 }
             };
             for (;;) {
-                if (batch_.stopping_) {
+                if (batch_.stopping_ || *batch_.jobs_[job_].stop) {
                     stall(false);
                     throw Stopped();
                 }
@@ -506,7 +519,7 @@ private:
             batch_.held_ += bytes;
         }
         void Step(int done, int total) override {
-            if (batch_.stopping_) throw Stopped();
+            if (batch_.stopping_ || *batch_.jobs_[job_].stop) throw Stopped();
             if (total <= 0) return;
             const int permille = int(std::min<int64_t>(999, int64_t{done} * 1000 / total));
             std::atomic<int>& progress = batch_.progress_[job_];
@@ -587,6 +600,8 @@ private:
             job.failure = error.Message();
         } catch (const Stopped&) {
             stopped = true;
+        } catch (const DecodingStopped&) {
+            stopped = true;
         } catch (...) {
             job.failure = Notice(NoticeId::AnimationCannotDecode, {job.name});
         }
@@ -652,6 +667,7 @@ private:
             const std::lock_guard lock(mutex_);
             stopping_ = true;
             next_ = queue_.size();
+            for (Job& job : jobs_) *job.stop = true;
         }
         changed_.notify_all();
         roomChanged_.notify_all();
@@ -933,6 +949,10 @@ bool BackgroundDecoding::Install() {
         const size_t j = state.installed;
         Job& job = state.jobs[j];
         if (!state.batch->Ready(j)) return false;
+        if (job.cancelled) {
+            state.batch->Installed(j, state.cache.UsedBytes());
+            continue;
+        }
         // Frames to come from another slot that no longer holds them are decoded after all, on
         // the batch's thread: this thread decodes nothing.
         if (job.kind != AnimationKind::None && job.failure.IsEmpty() && !job.onWorker &&
@@ -948,6 +968,47 @@ bool BackgroundDecoding::Install() {
     AfterDecoding(state.cache, state.frameSize);
     return true;
 }
+
+void BackgroundDecoding::Cancel(int slot) {
+    State& state = *state_;
+    if (state.batch == nullptr) return;
+    for (size_t j = state.installed; j < state.jobs.size(); ++j)
+        if (state.jobs[j].slot == slot && !state.jobs[j].cancelled) state.batch->Cancel(j);
+}
+
+void BackgroundDecoding::ShiftSlots(int i) {
+    State& state = *state_;
+    if (state.batch == nullptr || i < 0 || i >= kMaxAnimations) return;
+    Cancel(i);
+    // The cache moves nothing after the last record.
+    if (i == kMaxAnimations - 1) return;
+    for (size_t j = state.installed; j < state.jobs.size(); ++j)
+        if (state.jobs[j].slot > i && state.jobs[j].slot < kMaxAnimations) --state.jobs[j].slot;
+}
+
+bool BackgroundDecoding::Pending(int slot) const {
+    const State& state = *state_;
+    if (state.batch == nullptr) return false;
+    for (size_t j = state.installed; j < state.jobs.size(); ++j)
+        if (state.jobs[j].slot == slot && !state.jobs[j].cancelled) return true;
+    return false;
+}
+
+bool BackgroundDecoding::Needed() const {
+    const State& state = *state_;
+    if (state.batch == nullptr) return false;
+    for (size_t j = state.installed; j < state.jobs.size(); ++j)
+        if (!state.jobs[j].cancelled) return true;
+    return false;
+}
+
+qint64 BackgroundDecoding::Work() const {
+    qint64 all = 0;
+    for (const Job& job : state_->jobs) all += std::max<qint64>(job.bytes, 1);
+    return all;
+}
+
+qint64 BackgroundDecoding::WorkDone() const { return Work() * Permille() / 1000; }
 
 int BackgroundDecoding::Permille() const {
     return state_->batch != nullptr ? state_->batch->Permille(state_->installed) : 1000;

@@ -129,6 +129,21 @@ public:
     bool Install();
     // How far the decoding has come, 0..1000: the files by their sizes.
     int Permille() const;
+    // What there is to decode (each file by its size, at least 1) and how much of it is done, for
+    // one progress over several decodings.
+    qint64 Work() const;
+    qint64 WorkDone() const;
+
+    // Leaves out every file into `slot` not installed yet: its decoding stops soon, its frames
+    // never reach the cache and its failure is not told. The slot is left as it is.
+    void Cancel(int slot);
+    // Animation record i was deleted and the cache's slots shifted with it (Tgifinfo::ShiftSlots):
+    // the files into slot i are left out, those into slots i + 1..99 go into the slot below.
+    void ShiftSlots(int i);
+    // Whether a file not left out is still to be installed into `slot`.
+    bool Pending(int slot) const;
+    // Whether any file not left out is still to be installed.
+    bool Needed() const;
     // Each failure so far, one per file, in the files' order: why its slot is empty.
     const std::vector<Notice>& Failures() const;
 
