@@ -460,6 +460,10 @@ private:
         return TicksMs(AddSaturating(SubtractSaturating(last->timestamp, first->timestamp), 1));
     }
 
+    // False for the partial chunk of a file cut short, which the demuxer hands out as far as the
+    // file goes: its picture is dropped, as if the recorder had not begun it.
+    static bool Whole(const AVPacket& packet) { return (packet.flags & AV_PKT_FLAG_CORRUPT) == 0; }
+
     // The time of a packet in the stream's ticks: AVI stores one per chunk.
     static int64_t PacketTime(const AVPacket& packet) { return packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts; }
 
@@ -475,7 +479,7 @@ private:
         while (av_read_frame(format_.get(), packet) >= 0) {
             bytes += std::max(int64_t{packet->size}, kPacketCost);
             const int64_t time = PacketTime(*packet);
-            if (packet->stream_index == stream_ && packet->size > 0 && time != AV_NOPTS_VALUE) {
+            if (packet->stream_index == stream_ && packet->size > 0 && time != AV_NOPTS_VALUE && Whole(*packet)) {
                 ++pictures;
                 first = first == AV_NOPTS_VALUE ? time : std::min(first, time);
                 end = end == AV_NOPTS_VALUE ? AddSaturating(time, 1) : std::max(end, AddSaturating(time, 1));
@@ -634,8 +638,10 @@ private:
                 return true;
             }
             if (result == AVERROR_EOF) break;
-            if (result != AVERROR(EAGAIN) && result != AVERROR_INVALIDDATA) Fail(NoticeId::CannotDecodeVideo, result);
-            if (result == AVERROR_INVALIDDATA) continue;
+            if (result != AVERROR(EAGAIN)) {
+                Refused(result);
+                continue;
+            }
             if (draining_) break;
             FeedPacket();
         }
@@ -658,7 +664,14 @@ private:
         if (result == AVERROR(EAGAIN)) return;
         av_packet_unref(packet);
         havePacket_ = false;
-        if (result < 0 && result != AVERROR_INVALIDDATA) Fail(NoticeId::CannotDecodeVideo, result);
+        if (result < 0) Refused(result);
+    }
+
+    // A picture the decoder refuses is passed over, whatever the reason it gives (a damaged
+    // picture, a chunk of the wrong size for an uncompressed picture, a feature it lacks), as
+    // players do; only running out of memory ends the decoding.
+    void Refused(int result) const {
+        if (result == AVERROR(ENOMEM)) Fail(NoticeId::CannotDecodeVideo, result);
     }
 
     // The next packet of the video that holds a picture; false at the end of the file or at a read
@@ -670,7 +683,7 @@ private:
             // Every packet read costs at least a little, so that a file of countless empty or
             // broken packets ends too.
             SpendReading(std::max(int64_t{packet->size}, kPacketCost));
-            if (packet->stream_index == stream_ && packet->size > 0) return true;
+            if (packet->stream_index == stream_ && packet->size > 0 && Whole(*packet)) return true;
             av_packet_unref(packet);
         }
     }
@@ -809,7 +822,7 @@ private:
     // nothing when no picture depends on another.
     bool DecodeAlone(AVPacket* packet, AVFrame* frame) {
         int result = avcodec_send_packet(codec_.get(), packet);
-        if (result < 0 && result != AVERROR_INVALIDDATA) Fail(NoticeId::CannotDecodeVideo, result);
+        if (result < 0) Refused(result);
         bool got = false;
         bool drained = false;
         while (true) {
@@ -828,8 +841,8 @@ private:
                 drained = true;
                 continue;
             }
-            if (result == AVERROR(EAGAIN) || result == AVERROR_EOF || result == AVERROR_INVALIDDATA) break;
-            Fail(NoticeId::CannotDecodeVideo, result);
+            if (result != AVERROR(EAGAIN) && result != AVERROR_EOF) Refused(result);
+            break;
         }
         if (drained) avcodec_flush_buffers(codec_.get());
         return got;
