@@ -3,6 +3,7 @@
 // of its own (videoModule.h), so that a program maps FFmpeg only once it opens a video.
 
 #include "platform/media/mediaError.h"
+#include "platform/media/scalerSlack.h"
 #include "platform/media/videoModule.h"
 #include "platform/media/videoSource.h"
 
@@ -911,7 +912,7 @@ private:
     // sample it lies on, and the size_ x size_ points converted at once.
     void GatherPoints(const AVFrame* frame, const AVPixFmtDescriptor& descriptor, bool fullRange, QImage& image) {
         const size_t points = static_cast<size_t>(size_) * static_cast<size_t>(size_);
-        points_.resize(3 * points);
+        points_.resize(3 * points + kScalerReadSlack);
         for (int y = 0; y < size_; ++y) {
             const int row = NearestSource(y, frame->height, size_);
             const int chromaRow = row >> descriptor.log2_chroma_h;
@@ -960,7 +961,7 @@ private:
     void GatherPacked(const AVFrame* frame, AVPixelFormat source, const AVPixFmtDescriptor& descriptor, QImage& image) {
         const auto step = static_cast<size_t>(descriptor.comp[0].step);
         const auto side = static_cast<size_t>(size_);
-        packed_.resize(side * side * step);
+        packed_.resize(side * side * step + kScalerReadSlack);
         for (int y = 0; y < size_; ++y) {
             const uint8_t* in =
                 frame->data[0] + static_cast<ptrdiff_t>(NearestSource(y, frame->height, size_)) * frame->linesize[0];
@@ -1145,7 +1146,8 @@ private:
     // The columns of the picture read, for a picture columnsWidth_ wide.
     std::vector<int> columns_;
     int columnsWidth_ = -1;
-    // The points read of planar 8-bit YUV, plane after plane, and their conversion.
+    // The points read of planar 8-bit YUV, plane after plane, and their conversion; this buffer
+    // and the next end with the slack swscale reads past them.
     std::vector<uint8_t> points_;
     Converter pointConverter_;
     // Packed RGB: the bytes of the points read, and their conversion.
