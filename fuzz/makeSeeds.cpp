@@ -94,6 +94,48 @@ void SeedGifs() {
     Put("animation", "bmp-colour-grey", QByteArray(1, char(2 | 2 << 2 | 0x80)) + Encoded(picture, "BMP"));
 }
 
+// A small video of `pictures` pictures; empty when this FFmpeg lacks the encoder.
+QByteArray SmallVideo(const test::AviEncoding& encoding, int pictures, bool packed = false) {
+    const QString path = QDir(out).filePath("video.tmp");
+    test::AviSpec spec{encoding, 10, pictures, 36, 20, [](int i) {
+                           QImage picture(36, 20, QImage::Format_RGB32);
+                           for (int y = 0; y < 20; ++y)
+                               for (int x = 0; x < 36; ++x) picture.setPixel(x, y, qRgb(x * 7 + i, y * 12, i * 25));
+                           return picture;
+                       }};
+    spec.packedBFrames = packed;
+    if (test::WriteAvi(path, spec) != test::AviResult::Written) return {};
+    const QByteArray bytes = FileBytes(path);
+    QFile::remove(path);
+    return bytes;
+}
+
+// Videos stored or damaged as recorders and disks leave them: B pictures packed with a
+// placeholder chunk after each run (runs of one and of two), a recording cut in the middle of a
+// picture's chunk, and bytes overwritten in some chunks of a predicted video.
+void SeedStoredVideos(int n) {
+    const test::AviEncoding oneBFrame{"mpeg4", AV_PIX_FMT_YUV420P, 12, 1};
+    for (const test::AviEncoding& encoding : {test::kAviMpeg4BFrames, oneBFrame}) {
+        const QByteArray packed = SmallVideo(encoding, 10, true);
+        if (!packed.isEmpty())
+            Put("video", QStringLiteral("%1-mpeg4-packed-%2").arg(n++).arg(encoding.bFrames),
+                QByteArray(1, char(n % fuzz::kEditions)) + packed);
+    }
+    const QByteArray raw = SmallVideo(test::kAviRaw, 4);
+    // The last chunk of pictures ("00dc" or "00db"), before the index that names them all.
+    const qsizetype lastChunk = raw.lastIndexOf("00d", raw.lastIndexOf("idx1"));
+    if (lastChunk > 0)
+        Put("video", QStringLiteral("%1-rawvideo-cut-in-a-picture").arg(n++),
+            QByteArray(1, char(n % fuzz::kEditions)) + raw.left(lastChunk + 8 + 36 * 20));
+    QByteArray damaged = SmallVideo(test::kAviMpeg4BFrames, 10);
+    if (damaged.isEmpty()) return;
+    int chunk = 0;
+    for (qsizetype at = damaged.indexOf("00dc"); at > 0; at = damaged.indexOf("00dc", at + 4), ++chunk)
+        if (chunk % 3 == 1 && at + 8 + 12 < damaged.size())
+            for (int b = 8; b < 12; ++b) damaged[at + 8 + b] = char(damaged[at + 8 + b] ^ 0x5A);
+    Put("video", QStringLiteral("%1-mpeg4-damaged").arg(n++), QByteArray(1, char(n % fuzz::kEditions)) + damaged);
+}
+
 void SeedVideos() {
     // DV is left out: it takes only pictures of 720 x 576, far too slow a seed.
     const test::AviEncoding encodings[] = {test::kAviRaw,          test::kAviMjpeg, test::kAviMpeg4,
@@ -126,6 +168,7 @@ void SeedVideos() {
         Put("video", QStringLiteral("%1-%2-cut").arg(n++).arg(QLatin1String(encoding.codec)),
             QByteArray(1, char(n % fuzz::kEditions)) + cut);
     }
+    SeedStoredVideos(n);
 }
 
 void SeedProjects() {

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <QtEndian>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -156,6 +158,89 @@ TEST_F(VideoTiming, EachFrameShowsThePictureOnScreenAtItsTime) {
         for (const Edition& edition : kEditions)
             EXPECT_THAT(Shown(clip, edition), ::testing::ElementsAreArray(clip.shown))
                 << clip.name << " for the " << edition.name << " edition";
+    }
+}
+
+// Pictures from..to - 1, one frame each.
+std::vector<int> Counting(int from, int to) {
+    std::vector<int> pictures;
+    for (int i = from; i < to; ++i) pictures.push_back(i);
+    return pictures;
+}
+
+// Equal when the frames show the pictures expected; else each frame that differs.
+::testing::AssertionResult ShowsInTurn(const std::vector<int>& shown, const std::vector<int>& expected) {
+    if (shown == expected) return ::testing::AssertionSuccess();
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    failure << shown.size() << " frames, expected " << expected.size() << ";";
+    for (size_t k = 0; k < std::max(shown.size(), expected.size()); ++k) {
+        const int is = k < shown.size() ? shown[k] : -1, was = k < expected.size() ? expected[k] : -1;
+        if (is != was) failure << " frame " << k << " shows " << is << " (expected " << was << ")";
+    }
+    return failure;
+}
+
+// How a clip is stored beyond its encoding.
+struct Stored {
+    bool packed = false;
+    int cutInChunk = -1;  // the file ends in the middle of this chunk of pictures (counted from 0)
+};
+
+struct StoredClip {
+    const char* name;
+    test::AviEncoding encoding;
+    int framesPerSecond;
+    int pictures;
+    std::function<int64_t(int)> time;
+    Stored stored;
+    std::vector<int> shown;
+};
+
+// The file up to the middle of the chunk of pictures `chunk`: a recording cut short, its header's
+// counts as the recorder last wrote them and no index.
+QByteArray CutInChunk(const QByteArray& bytes, int chunk) {
+    qsizetype at = bytes.indexOf("movi");
+    for (int c = 0; at >= 0 && c <= chunk; ++c) {
+        const qsizetype dc = bytes.indexOf("00dc", at + 4), db = bytes.indexOf("00db", at + 4);
+        at = dc < 0 ? db : db < 0 ? dc : std::min(dc, db);
+    }
+    EXPECT_GT(at, 0);
+    const int size = qFromLittleEndian<qint32>(bytes.constData() + at + 4);
+    return bytes.left(at + 8 + size / 2);
+}
+
+TEST_F(VideoTiming, ClipsCutShortOrStoredPackedShowThePictureOnScreenAtEachFrame) {
+    using test::kAviMpeg4BFrames, test::kAviRaw;
+    constexpr test::AviEncoding kAviMpeg4OneBFrame{"mpeg4", AV_PIX_FMT_YUV420P, 12, 1};
+    const std::vector<StoredClip> clips = {
+        // Cut in the middle of picture 59: its whole pictures, the partial one dropped.
+        {"raw-cut.avi", kAviRaw, 10, 100, {}, {false, 59}, Counting(0, 59)},
+        {"mjpeg-cut.avi", test::kAviMjpeg, 10, 100, {}, {false, 59}, Counting(0, 59)},
+        // In decoding order: picture 60 (a key picture), 58, 59, then 63, cut: all up to 60.
+        {"mpeg4-b-cut.avi", kAviMpeg4BFrames, 10, 100, {}, {false, 61}, Counting(0, 61)},
+        // B pictures stored packed: each placeholder stands for the picture before it.
+        {"mpeg4-packed.avi", kAviMpeg4BFrames, 10, 100, {}, {true}, Counting(0, 100)},
+        {"mpeg4-packed-1.avi", kAviMpeg4OneBFrame, 10, 100, {}, {true}, Counting(0, 100)},
+    };
+    for (const StoredClip& clip : clips) {
+        const QString path = dir.filePath(clip.name);
+        test::AviSpec spec{clip.encoding, clip.framesPerSecond, clip.pictures, 64, 64, Counter, 1, clip.time};
+        spec.packedBFrames = clip.stored.packed;
+        std::string error;
+        const test::AviResult result = test::WriteAvi(path, spec, &error);
+        if (result == test::AviResult::NoEncoder) GTEST_SKIP() << "no " << clip.encoding.codec << " encoder here";
+        ASSERT_EQ(result, test::AviResult::Written) << error;
+        if (clip.stored.cutInChunk >= 0)
+            test::WriteFileBytes(path, CutInChunk(test::ReadFileBytes(path), clip.stored.cutInChunk));
+        for (const Edition& edition : kEditions) {
+            const Clip asClip{clip.name, clip.encoding, clip.framesPerSecond, clip.pictures, clip.time, {}, {}};
+            try {
+                EXPECT_TRUE(ShowsInTurn(Shown(asClip, edition), clip.shown))
+                    << clip.name << " for the " << edition.name << " edition";
+            } catch (const MediaError& failure) {
+                ADD_FAILURE() << clip.name << " for the " << edition.name << " edition: " << failure.what();
+            }
+        }
     }
 }
 

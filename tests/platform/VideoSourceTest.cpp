@@ -6,13 +6,19 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavutil/cpu.h>
+}
+
 #include <climits>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -264,6 +270,65 @@ TEST(VideoSourceErrors, NameWithAColonIsAFileNotAProtocol) {
     QDir::setCurrent(before);
     ASSERT_TRUE(video);
     EXPECT_TRUE(ShowsColour(video->PictureAt(0), kPalette[2]));
+}
+
+// Bytes of every third chunk of pictures overwritten, as a bad disk or transfer leaves them.
+QByteArray Damaged(QByteArray bytes) {
+    std::mt19937 random(7);
+    qsizetype at = bytes.indexOf("movi") + 4;
+    const qsizetype end = bytes.lastIndexOf("idx1");
+    for (int chunk = 0; at > 4 && at + 8 <= end; ++chunk) {
+        const auto size = static_cast<qsizetype>(qFromLittleEndian<quint32>(bytes.constData() + at + 4));
+        if (bytes.mid(at, 4) == "00dc" && chunk % 3 == 1 && size > 8)
+            for (int i = 0; i < 10; ++i) bytes[at + 8 + 4 + qsizetype(random() % quint32(size - 4))] ^= char(0xFF);
+        at += 8 + size + (size & 1);
+    }
+    return bytes;
+}
+
+// Every frame of the video, read in order.
+std::vector<QImage> AllFrames(const QString& path) {
+    const auto video = OpenVideoSource(path, 48, kMaxFrames);
+    std::vector<QImage> frames;
+    for (int c = 0; c < VideoFrameCount(video->DurationMs()); ++c)
+        frames.push_back(video->PictureAt(VideoFrameTimeMs(c)));
+    return frames;
+}
+
+// A damaged clip gives the same frames on every opening, on any number of cores: FFmpeg's
+// decoding threads must not decide how the damage is concealed.
+TEST(VideoSourceDamage, DamagedClipGivesTheSameFramesOnAnyCores) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Encoding& encoding : {kMpeg4BFrames, test::kAviH264BFrames}) {
+        const QString path = dir.filePath(QStringLiteral("damaged-%1.avi").arg(QLatin1String(encoding.codec)));
+        // Moving stripes, so that a concealed block shows wherever it is taken from.
+        const test::AviSpec spec{
+            encoding, 10, 60, 160, 128, [](int i) {
+                QImage picture(160, 128, QImage::Format_RGB32);
+                for (int y = 0; y < 128; ++y)
+                    for (int x = 0; x < 160; ++x)
+                        picture.setPixel(x, y, qRgb((x + 3 * i) * 8 % 256, (y + i) * 4 % 256, (x * y + i) % 256));
+                return picture;
+            }};
+        std::string error;
+        const test::AviResult made = test::WriteAvi(path, spec, &error);
+        if (made == test::AviResult::NoEncoder) continue;
+        ASSERT_EQ(made, test::AviResult::Written) << error;
+        test::WriteFileBytes(path, Damaged(test::ReadFileBytes(path)));
+
+        av_cpu_force_count(1);
+        const std::vector<QImage> alone = AllFrames(path);
+        EXPECT_EQ(alone.size(), 60u) << encoding.codec;
+        for (const int cores : {2, 2, 2, 4, 4, 8}) {
+            av_cpu_force_count(cores);
+            const std::vector<QImage> frames = AllFrames(path);
+            ASSERT_EQ(frames.size(), alone.size()) << encoding.codec << " on " << cores << " cores";
+            for (size_t c = 0; c < frames.size(); ++c)
+                EXPECT_EQ(frames[c], alone[c]) << encoding.codec << " frame " << c << " on " << cores << " cores";
+        }
+        av_cpu_force_count(0);
+    }
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include "support/aviWriter.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -81,6 +85,43 @@ private:
     int64_t samples_ = 0;
 };
 
+// The coding type of the first picture (VOP) of an MPEG-4 packet: 0 I, 1 P, 2 B; -1 without one.
+int VopType(const QByteArray& bytes) {
+    const qsizetype at = bytes.indexOf(QByteArray("\0\0\1\xB6", 4));
+    return at >= 0 && at + 4 < bytes.size() ? uint8_t(bytes[at + 4]) >> 6 : -1;
+}
+
+// A P picture that is not coded (N_VOP): the placeholder of a packed stream, with a time
+// increment of `bits` bits.
+QByteArray NotCodedVop(int bits) {
+    QByteArray out("\0\0\1\xB6", 4);
+    uint32_t value = 0;
+    int count = 0;
+    const auto put = [&](uint32_t v, int n) {
+        value = value << n | v;
+        count += n;
+    };
+    put(1, 2);     // P
+    put(0, 1);     // no whole seconds
+    put(1, 1);     // marker
+    put(0, bits);  // time increment
+    put(1, 1);     // marker
+    put(0, 1);     // not coded
+    put(0, 1);     // stuffing: a 0, then 1s up to the byte
+    while (count % 8 != 0) put(1, 1);
+    for (int shift = count - 8; shift >= 0; shift -= 8) out.append(char(value >> shift & 0xFF));
+    return out;
+}
+
+// The first packet with its user data naming a packed DivX stream in place of the encoder's.
+QByteArray NamedPacked(QByteArray bytes) {
+    const QByteArray userData("\0\0\1\xB2", 4), named = userData + "DivX503b2816p";
+    const qsizetype at = bytes.indexOf(userData);
+    if (at < 0) return bytes.insert(std::max<qsizetype>(bytes.indexOf(QByteArray("\0\0\1\xB6", 4)), 0), named);
+    const qsizetype next = bytes.indexOf(QByteArray("\0\0\1", 3), at + 4);
+    return bytes.replace(at, (next < 0 ? bytes.size() : next) - at, named);
+}
+
 }  // namespace
 
 AviResult WriteAvi(const QString& path, const AviSpec& spec, std::string* error) {
@@ -130,8 +171,40 @@ AviResult WriteAvi(const QString& path, const AviSpec& spec, std::string* error)
     qint64 convertedKey = 0;
     AVPacket* packet = av_packet_alloc();
     bool ok = scaler != nullptr && frame != nullptr && converted != nullptr && packet != nullptr;
+    // Packed: a reference picture and the B pictures after it in decoding order, held until the
+    // next reference picture, then written as chunks one step apart.
+    std::vector<std::pair<QByteArray, int>> run;
+    int64_t chunk = 0;
+    const auto writeChunk = [&](const QByteArray& bytes, int flags) {
+        AVPacket* out = av_packet_alloc();
+        ok = ok && out != nullptr && av_new_packet(out, static_cast<int>(bytes.size())) >= 0;
+        if (ok) {
+            std::memcpy(out->data, bytes.constData(), static_cast<size_t>(bytes.size()));
+            out->pts = out->dts = chunk++;
+            out->flags = flags;
+            av_packet_rescale_ts(out, codec->time_base, stream->time_base);
+            out->stream_index = stream->index;
+            ok = av_interleaved_write_frame(format, out) >= 0;
+        }
+        av_packet_free(&out);
+    };
+    const auto flushRun = [&] {
+        if (run.empty()) return;
+        writeChunk(run.size() > 1 ? run[0].first + run[1].first : run[0].first, run[0].second);
+        for (size_t i = 2; i < run.size(); ++i) writeChunk(run[i].first, 0);
+        if (run.size() > 1) writeChunk(NotCodedVop(std::max(av_log2(unsigned(codec->time_base.den - 1)) + 1, 1)), 0);
+        run.clear();
+    };
     auto drain = [&] {
         while (ok && avcodec_receive_packet(codec, packet) == 0) {
+            if (spec.packedBFrames) {
+                QByteArray bytes(reinterpret_cast<const char*>(packet->data), packet->size);
+                if (chunk == 0 && run.empty()) bytes = NamedPacked(bytes);
+                if (VopType(bytes) != 2 || run.empty()) flushRun();
+                run.emplace_back(bytes, packet->flags);
+                av_packet_unref(packet);
+                continue;
+            }
             av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
             ok = av_interleaved_write_frame(format, packet) >= 0;
@@ -164,6 +237,7 @@ AviResult WriteAvi(const QString& path, const AviSpec& spec, std::string* error)
     }
     if (ok) ok = avcodec_send_frame(codec, nullptr) >= 0;
     drain();
+    flushRun();
     if (ok && spec.sound) ok = sound.Finish();
     if (ok) ok = av_write_trailer(format) >= 0;
     av_packet_free(&packet);

@@ -51,6 +51,12 @@ struct AviSpec {
     // A sound stream beside the pictures, as a phone records it: a tone in stereo AAC at
     // 48 kHz, as long as the pictures.
     bool sound = false;
+    // MPEG-4 with B frames written as older encoders wrote it into AVI ("packed bitstream"): the
+    // picture after a run of B pictures in decoding order shares its chunk with the run's first
+    // B picture, the run's other B pictures follow in chunks of their own, and a placeholder
+    // (a picture not coded, N_VOP) fills the chunk left over; the stream names itself packed in
+    // its DivX user data.
+    bool packedBFrames = false;
 };
 
 enum class AviResult {

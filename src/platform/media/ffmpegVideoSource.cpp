@@ -3,6 +3,7 @@
 // of its own (videoModule.h), so that a program maps FFmpeg only once it opens a video.
 
 #include "platform/media/mediaError.h"
+#include "platform/media/scalerSlack.h"
 #include "platform/media/videoModule.h"
 #include "platform/media/videoSource.h"
 
@@ -19,6 +20,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -246,7 +248,12 @@ public:
             Fail(NoticeId::CannotOpenVideo, AVERROR(ENOMEM));
         CheckContainer();
         OpenInput();
-        FindOrigin();
+        MarkDecodingStart(false, 0);
+        try {
+            FindOrigin();
+        } catch (const DamageSeen&) {
+            DecodeAgainAlone();
+        }
     }
 
     ~FfmpegVideoSource() override {
@@ -273,10 +280,16 @@ public:
             DecodeIndexedAt(target);
         } else {
             if (!forward) Seek(target);
-            if (intraOnly_)
+            if (intraOnly_) {
                 DecodeShownUpTo(target);
-            else
-                DecodeUpTo(target);
+            } else {
+                try {
+                    DecodeUpTo(target);
+                } catch (const DamageSeen&) {
+                    DecodeAgainAlone();
+                    DecodeUpTo(target);
+                }
+            }
         }
         if (haveCurrent_) return Picture(current_.get(), currentSerial_);
         // The time lies before the first frame: show that frame.
@@ -412,13 +425,15 @@ private:
         const AVCodecDescriptor* descriptor = avcodec_descriptor_get(parameters->codec_id);
         intraOnly_ = descriptor != nullptr && (descriptor->props & AV_CODEC_PROP_INTRA_ONLY) != 0;
         codec_->thread_type = intraOnly_ ? FF_THREAD_SLICE : FF_THREAD_FRAME | FF_THREAD_SLICE;
+        const int threads = alone_ ? 1 : VideoDecodingThreads(parameters->width, parameters->height, av_cpu_count());
         // Every picture is decoded at its full size: the sign shows points of the picture, which a
         // decoder's reduced sizes would average over blocks (and, for predicted pictures, drift).
         AVDictionary* codecOptions = nullptr;
-        DecoderOptions(&codecOptions, VideoDecodingThreads(parameters->width, parameters->height, av_cpu_count()));
+        DecoderOptions(&codecOptions, threads);
         result = avcodec_open2(codec_.get(), decoder, &codecOptions);
         av_dict_free(&codecOptions);
         if (result < 0) Fail(openFailed, result);
+        frameThreads_ = (codec_->active_thread_type & FF_THREAD_FRAME) != 0;
 
         // The stream's length, or its count of chunks when FFmpeg made the length shorter; a header
         // that counts fewer pictures than its index holds gives way to the index.
@@ -460,6 +475,10 @@ private:
         return TicksMs(AddSaturating(SubtractSaturating(last->timestamp, first->timestamp), 1));
     }
 
+    // False for the partial chunk of a file cut short, which the demuxer hands out as far as the
+    // file goes: its picture is dropped, as if the recorder had not begun it.
+    static bool Whole(const AVPacket& packet) { return (packet.flags & AV_PKT_FLAG_CORRUPT) == 0; }
+
     // The time of a packet in the stream's ticks: AVI stores one per chunk.
     static int64_t PacketTime(const AVPacket& packet) { return packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts; }
 
@@ -475,7 +494,7 @@ private:
         while (av_read_frame(format_.get(), packet) >= 0) {
             bytes += std::max(int64_t{packet->size}, kPacketCost);
             const int64_t time = PacketTime(*packet);
-            if (packet->stream_index == stream_ && packet->size > 0 && time != AV_NOPTS_VALUE) {
+            if (packet->stream_index == stream_ && packet->size > 0 && time != AV_NOPTS_VALUE && Whole(*packet)) {
                 ++pictures;
                 first = first == AV_NOPTS_VALUE ? time : std::min(first, time);
                 end = end == AV_NOPTS_VALUE ? AddSaturating(time, 1) : std::max(end, AddSaturating(time, 1));
@@ -574,6 +593,8 @@ private:
         haveLastTime_ = false;
         draining_ = ended_ = false;
         positioned_ = false;
+        decodedAhead_.clear();
+        damageSeen_ = false;
     }
 
     void Seek(int64_t target) {
@@ -581,10 +602,46 @@ private:
         const int64_t seekTo = KeyFrameSearchTime(target);
         avcodec_flush_buffers(codec_.get());
         ResetDecoding();
+        MarkDecodingStart(true, seekTo);
         if (avformat_seek_file(format_.get(), stream_, std::numeric_limits<int64_t>::min(), seekTo, seekTo, 0) < 0) {
             // Some files cannot seek, or have no key frame before the time: read them from the
             // start again.
             SpendReading(kReopenCost);
+            codec_.reset();
+            format_.reset();
+            OpenInput();
+            MarkDecodingStart(false, 0);
+        }
+        positioned_ = true;
+    }
+
+    // Where the decoding in progress began (the start of the file, or a seek to `seekTo`), and
+    // what had been spent by then.
+    void MarkDecodingStart(bool seeked, int64_t seekTo) {
+        startSeeked_ = seeked;
+        startSeekTo_ = seekTo;
+        startPictures_ = pictures_;
+        startRead_ = read_;
+    }
+
+    // Damage was seen while FFmpeg's frame threads decoded: they conceal it differently from run
+    // to run and with the number of threads, and one thread always the same way. The frames
+    // handed out so far were decoded before the damage (see DecodeNext), as one thread decodes
+    // them; the decoding begins again on one thread, from where it began, and stays there. The
+    // pictures decoded again cost what they cost the first time.
+    void DecodeAgainAlone() {
+        alone_ = true;
+        pictures_ = startPictures_;
+        read_ = startRead_;
+        codec_.reset();
+        format_.reset();
+        OpenInput();
+        if (!startSeeked_) {
+            FindOrigin();
+            return;
+        }
+        if (avformat_seek_file(format_.get(), stream_, std::numeric_limits<int64_t>::min(), startSeekTo_, startSeekTo_,
+                               0) < 0) {
             codec_.reset();
             format_.reset();
             OpenInput();
@@ -622,20 +679,51 @@ private:
         lastTarget_ = target;
     }
 
-    // The next decoded frame in presentation order; false at the end of the video. A damaged
-    // packet or frame is skipped, and a read error ends the video there, as players do.
+    // Thrown while frame threads decode, when a sign of damage comes out of the decoder before a
+    // frame it may have touched is handed out.
+    struct DamageSeen {};
+
+    // The next decoded frame in presentation order; false at the end of the video. With frame
+    // threads, frames are decoded ahead of the one handed out, far enough that every picture
+    // decoded before it has come out of the decoder: a frame is handed out only when none of
+    // those shows damage, else DamageSeen is thrown.
     bool DecodeNext(AVFrame* frame) {
+        if (!frameThreads_) return Receive(frame);
+        // Pictures stored before a frame show at most this many frames after it: B pictures lie
+        // between a picture and the ones it refers to, up to the decoder's reordering depth, and
+        // as many again for B pictures that others refer to.
+        const size_t reach = 2 * static_cast<size_t>(std::max(codec_->has_b_frames, 0)) + 1;
+        while (decodedAhead_.size() <= reach && !ended_) {
+            FramePtr decoded(av_frame_alloc());
+            if (!decoded) Fail(NoticeId::CannotDecodeVideo, AVERROR(ENOMEM));
+            if (!Receive(decoded.get())) break;
+            decodedAhead_.push_back(std::move(decoded));
+        }
+        if (damageSeen_) throw DamageSeen();
+        if (decodedAhead_.empty()) return false;
+        av_frame_unref(frame);
+        av_frame_move_ref(frame, decodedAhead_.front().get());
+        decodedAhead_.pop_front();
+        return true;
+    }
+
+    // The next frame out of the decoder; false at its end. A damaged packet or frame is skipped,
+    // and a read error ends the video there, as players do.
+    bool Receive(AVFrame* frame) {
         while (!ended_) {
             int result = avcodec_receive_frame(codec_.get(), frame);
             if (result == 0) {
                 // The decoder's own limit holds each picture to the size budget; a picture of
                 // another size than the header's counts at its own size.
                 SpendPicture(*frame);
+                if (frame->decode_error_flags != 0 || (frame->flags & AV_FRAME_FLAG_CORRUPT) != 0) damageSeen_ = true;
                 return true;
             }
             if (result == AVERROR_EOF) break;
-            if (result != AVERROR(EAGAIN) && result != AVERROR_INVALIDDATA) Fail(NoticeId::CannotDecodeVideo, result);
-            if (result == AVERROR_INVALIDDATA) continue;
+            if (result != AVERROR(EAGAIN)) {
+                Refused(result);
+                continue;
+            }
             if (draining_) break;
             FeedPacket();
         }
@@ -658,7 +746,15 @@ private:
         if (result == AVERROR(EAGAIN)) return;
         av_packet_unref(packet);
         havePacket_ = false;
-        if (result < 0 && result != AVERROR_INVALIDDATA) Fail(NoticeId::CannotDecodeVideo, result);
+        if (result < 0) Refused(result);
+    }
+
+    // A picture the decoder refuses is passed over, whatever the reason it gives (a damaged
+    // picture, a chunk of the wrong size for an uncompressed picture, a feature it lacks), as
+    // players do; only running out of memory ends the decoding.
+    void Refused(int result) {
+        if (result == AVERROR(ENOMEM)) Fail(NoticeId::CannotDecodeVideo, result);
+        damageSeen_ = true;
     }
 
     // The next packet of the video that holds a picture; false at the end of the file or at a read
@@ -670,7 +766,7 @@ private:
             // Every packet read costs at least a little, so that a file of countless empty or
             // broken packets ends too.
             SpendReading(std::max(int64_t{packet->size}, kPacketCost));
-            if (packet->stream_index == stream_ && packet->size > 0) return true;
+            if (packet->stream_index == stream_ && packet->size > 0 && Whole(*packet)) return true;
             av_packet_unref(packet);
         }
     }
@@ -809,7 +905,7 @@ private:
     // nothing when no picture depends on another.
     bool DecodeAlone(AVPacket* packet, AVFrame* frame) {
         int result = avcodec_send_packet(codec_.get(), packet);
-        if (result < 0 && result != AVERROR_INVALIDDATA) Fail(NoticeId::CannotDecodeVideo, result);
+        if (result < 0) Refused(result);
         bool got = false;
         bool drained = false;
         while (true) {
@@ -828,8 +924,8 @@ private:
                 drained = true;
                 continue;
             }
-            if (result == AVERROR(EAGAIN) || result == AVERROR_EOF || result == AVERROR_INVALIDDATA) break;
-            Fail(NoticeId::CannotDecodeVideo, result);
+            if (result != AVERROR(EAGAIN) && result != AVERROR_EOF) Refused(result);
+            break;
         }
         if (drained) avcodec_flush_buffers(codec_.get());
         return got;
@@ -898,7 +994,7 @@ private:
     // sample it lies on, and the size_ x size_ points converted at once.
     void GatherPoints(const AVFrame* frame, const AVPixFmtDescriptor& descriptor, bool fullRange, QImage& image) {
         const size_t points = static_cast<size_t>(size_) * static_cast<size_t>(size_);
-        points_.resize(3 * points);
+        points_.resize(3 * points + kScalerReadSlack);
         for (int y = 0; y < size_; ++y) {
             const int row = NearestSource(y, frame->height, size_);
             const int chromaRow = row >> descriptor.log2_chroma_h;
@@ -947,7 +1043,7 @@ private:
     void GatherPacked(const AVFrame* frame, AVPixelFormat source, const AVPixFmtDescriptor& descriptor, QImage& image) {
         const auto step = static_cast<size_t>(descriptor.comp[0].step);
         const auto side = static_cast<size_t>(size_);
-        packed_.resize(side * side * step);
+        packed_.resize(side * side * step + kScalerReadSlack);
         for (int y = 0; y < size_; ++y) {
             const uint8_t* in =
                 frame->data[0] + static_cast<ptrdiff_t>(NearestSource(y, frame->height, size_)) * frame->linesize[0];
@@ -1112,6 +1208,17 @@ private:
     bool haveLastTime_ = false;
     bool draining_ = false;
     bool ended_ = false;
+    // Frame threads: the frames decoded ahead of the one handed out, and whether any of those or
+    // an error of the decoder showed damage. Once damage is seen, one thread decodes (alone_).
+    bool frameThreads_ = false;
+    bool alone_ = false;
+    std::deque<FramePtr> decodedAhead_;
+    bool damageSeen_ = false;
+    // Where the decoding in progress began, and what had been spent by then.
+    bool startSeeked_ = false;
+    int64_t startSeekTo_ = 0;
+    int64_t startPictures_ = 0;
+    int64_t startRead_ = 0;
 
     // The decoder's place: every frame up to lastTarget_ has been decoded.
     bool positioned_ = false;
@@ -1132,7 +1239,8 @@ private:
     // The columns of the picture read, for a picture columnsWidth_ wide.
     std::vector<int> columns_;
     int columnsWidth_ = -1;
-    // The points read of planar 8-bit YUV, plane after plane, and their conversion.
+    // The points read of planar 8-bit YUV, plane after plane, and their conversion; this buffer
+    // and the next end with the slack swscale reads past them.
     std::vector<uint8_t> points_;
     Converter pointConverter_;
     // Packed RGB: the bytes of the points read, and their conversion.
