@@ -102,6 +102,10 @@ private:
     void TopLeftChanged();
     // When the edited text is in the play list: its entry restarts and the project is modified.
     void InvalidateItem();
+    // After an editor stored its value: the entry restarts, and a change modifies the project.
+    void Stored(bool changed);
+    // Stores an editor's value into `field` and shows it in the grid; true when it changed.
+    bool StoreIndex(int32_t& field, int32_t value);
     void TextEdited();
     void FontChosen();
     void SizeChosen();
