@@ -126,14 +126,16 @@ TEST_P(AnimationListWithFive, TickingDecodesIntoTheRecordsSlotAndUntickingEmptie
     EXPECT_EQ(Saved()->Animation(3).Select, 0);
     EXPECT_TRUE(Document().IsModified());
 
-    // Unticking a record that is not in the play list only moves the grid's row.
+    // Unticking a record that is not in the play list moves the grid's row and clears its
+    // flag, which is saved.
     Document().SetModified(false);
     Model().Animation(0).Select = 1;
     Document().NotifyRecordsChanged();
     ASSERT_TRUE(SelectBox(w, 1)->Checked());
     Click(SelectBox(w, 1));
     EXPECT_EQ(Find<QTableWidget>("StringGrid1")->currentRow(), 0);
-    EXPECT_FALSE(Document().IsModified());
+    EXPECT_EQ(Saved()->Animation(0).Select, 0);
+    EXPECT_TRUE(Document().IsModified());
     EXPECT_EQ(SavedCodes(), (std::vector<int32_t>{1, 4}));
 }
 
@@ -242,11 +244,10 @@ TEST_P(AnimationListPanel, TheInCellEditorsStandOnTheSelectedCellAndStoreLoopAnd
     EXPECT_FALSE(loops->isVisible());
     EXPECT_EQ(speed->currentIndex(), 3);
     Choose(speed, 7);
-    // Loops and speed are not changes the save question asks about.
-    EXPECT_TRUE(Document().IsModified());  // from Add
+    // Loops and speed are saved with the project: the save question asks about them.
     Document().SetModified(false);
     Choose(speed, 6);
-    EXPECT_FALSE(Document().IsModified());
+    EXPECT_TRUE(Document().IsModified());
 
     const std::unique_ptr<ProjectModel> saved = Saved();
     EXPECT_EQ(saved->Animation(1).Loop, 3);

@@ -186,7 +186,7 @@ private:
                  edit->setFocus();
                  QTest::keyClicks(edit, "Hi");
              },
-             [this](ProjectModel& p) { EXPECT_EQ(Text3(p).Text.str(), "Hi"); }},
+             [](ProjectModel& p) { EXPECT_EQ(Text3(p).Text.str(), "Hi"); }},
             {"text font",
              [this] {
                  TextCell(TextGridColumn::Font);
@@ -216,15 +216,15 @@ private:
                  TextCell(TextGridColumn::Text);
                  Click(Find<QWidget>("MTranBtn1"));
              },
-             [this](ProjectModel& p) { EXPECT_EQ(Text3(p).StyleBits, 1); }},
+             [](ProjectModel& p) { EXPECT_EQ(Text3(p).StyleBits, 1); }},
             {"text italic",
              [this] {
                  TextCell(TextGridColumn::Text);
                  Click(Find<QWidget>("MTranBtn2"));
              },
-             [this](ProjectModel& p) { EXPECT_EQ(Text3(p).StyleBits, 2); }},
+             [](ProjectModel& p) { EXPECT_EQ(Text3(p).StyleBits, 2); }},
             {"text ticked", [this] { Click(Main().Tagged<Tmycheckbox>(43)); },
-             [this](ProjectModel& p) {
+             [](ProjectModel& p) {
                  EXPECT_EQ(Text3(p).Select, 1);
                  EXPECT_GE(p.FindPlayItem(kFirstTextCode + 2), 0);
              }},
