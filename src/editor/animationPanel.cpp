@@ -331,10 +331,13 @@ void AnimationPanel::SelectClicked(Tmycheckbox* box, int line) {
             SetCurrentRow(grid, k + 1);
             return;
         }
-        // The flag is saved with the record, also where the play list already holds the entry.
-        if (record.Select != 1) host_.Edited();
+        const bool flagged = record.Select != 1;
         record.Select = 1;
-        if (project.FindPlayItem(k) >= 0) return;
+        if (project.FindPlayItem(k) >= 0) {
+            // The flag is saved with the record, also where the play list already holds the entry.
+            if (flagged) host_.Edited();
+            return;
+        }
         project.AppendPlayItem(k);
         host_.PlayListChanged(true);
         host_.Edited();
@@ -351,10 +354,11 @@ void AnimationPanel::SelectClicked(Tmycheckbox* box, int line) {
         return;
     }
 
-    if (record.Select != 0) host_.Edited();
+    const bool flagged = record.Select != 0;
     record.Select = 0;
     const int entry = project.FindPlayItem(k);
     if (entry < 0) {
+        if (flagged) host_.Edited();
         SetCurrentRow(grid, k + 1);
         return;
     }

@@ -425,19 +425,19 @@ void TextPanel::TopLeftChanged() {
     PlaceEditors();
 }
 
-void TextPanel::InvalidateItem() {
+bool TextPanel::InvalidateItem() {
     ProjectModel& project = project_;
     const int entry = project.FindPlayItem(kFirstTextCode + std::clamp(row_ - 1, 0, kTextItems - 1));
-    if (entry < 0) return;
+    if (entry < 0) return false;
     project.RestartPlayItem(entry);
     host_.PlayListChanged(false);
     host_.Edited();
+    return true;
 }
 
 void TextPanel::Stored(bool changed) {
-    InvalidateItem();
     // The texts are saved with the project, whether or not they are in the play list.
-    if (changed) host_.Edited();
+    if (!InvalidateItem() && changed) host_.Edited();
 }
 
 void TextPanel::TextEdited() {
@@ -529,16 +529,22 @@ void TextPanel::BoxClicked(int box) {
             host_.Edited();
             return;
         }
-        // The flag is saved with the record, also where the play list already holds the entry.
-        if (text.Select != 1) host_.Edited();
+        const bool flagged = text.Select != 1;
         text.Select = 1;
-        if (project.FindPlayItem(code) >= 0) return;
+        if (project.FindPlayItem(code) >= 0) {
+            // The flag is saved with the record, also where the play list already holds the entry.
+            if (flagged) host_.Edited();
+            return;
+        }
         project.AppendPlayItem(code);
     } else {
-        if (text.Select != 0) host_.Edited();
+        const bool flagged = text.Select != 0;
         text.Select = 0;
         const int entry = project.FindPlayItem(code);
-        if (entry < 0) return;
+        if (entry < 0) {
+            if (flagged) host_.Edited();
+            return;
+        }
         project.DeletePlayItem(entry);
     }
     host_.PlayListChanged(true);

@@ -329,6 +329,9 @@ TEST_P(AnimationListPanel, DoubleClickPlaysTheRecordInTheBigPreviewAndAnUnknownK
     Timer1()->stop();
     prompts.fileLists.push_back({"/x/notes.txt", AnimationFile("three.gif")});
     Click(Find<QWidget>("Addbmp"));
+    ASSERT_EQ(prompts.messages.size(), 1u) << "the file no decoder reads is named";
+    EXPECT_TRUE(prompts.messages[0].text.startsWith("notes.txt: ")) << prompts.messages[0].text.toStdString();
+    prompts.messages.clear();
     auto* grid = Find<QTableWidget>("StringGrid1");
 
     DoubleClickCell(grid, 1, 1);
