@@ -69,8 +69,8 @@ public:
     // cursor, when it is in the play list, take its settings again and the project is modified.
     void SyncItems();
     // Adds the chosen files as records (names only); duplicates and files past the 100th are
-    // skipped silently, names the language cannot hold are refused. Nothing while an operation
-    // on the signs runs.
+    // skipped silently, names the language cannot hold are refused, and a file no decoder reads
+    // is added and named with that reason. Nothing while an operation on the signs runs.
     void Add();
 
     // The grid cursor: its column and its line (1..100).
