@@ -224,16 +224,21 @@ void AnimationPanel::TopLeftChanged() {
 
 void AnimationPanel::LoopsChanged() {
     if (!editsEnabled_ || widgets_.Loops->cleanText().isEmpty()) return;
-    RecordOfRow(project_, row_).Loop = widgets_.Loops->value();
-    Refresh();
-    SyncItems();
+    StoreSetting(RecordOfRow(project_, row_).Loop, widgets_.Loops->value());
 }
 
 void AnimationPanel::SpeedChosen() {
     if (!editsEnabled_ || widgets_.Speed->currentIndex() < 0) return;
-    RecordOfRow(project_, row_).Speed = widgets_.Speed->currentIndex() + 1;
+    StoreSetting(RecordOfRow(project_, row_).Speed, widgets_.Speed->currentIndex() + 1);
+}
+
+void AnimationPanel::StoreSetting(int32_t& field, int32_t value) {
+    const bool changed = field != value;
+    field = value;
     Refresh();
     SyncItems();
+    // Loops and speed are saved with the project: a change is one the save question asks about.
+    if (changed) host_.Edited();
 }
 
 void AnimationPanel::SyncItems() {
@@ -259,6 +264,7 @@ void AnimationPanel::Add() {
 
     ProjectModel& project = project_;
     QStringList refused;
+    std::vector<Notice> undecodable;
     // The dialog's list from its second file on, its first file last.
     for (int k = 1; k <= m; ++k) {
         const QString name = QFileInfo(chosen[k % m]).fileName();
@@ -274,6 +280,8 @@ void AnimationPanel::Add() {
         if (!project.AddAnimation(bytes)) continue;
         Refresh();
         host_.Edited();
+        // A name typed into the dialog escapes its filter: it is kept, and said at once.
+        if (Notice reason = Undecodable(name); !reason.IsEmpty()) undecodable.push_back(std::move(reason));
     }
     if (!refused.isEmpty()) {
         std::vector<Notice> lines;
@@ -282,6 +290,12 @@ void AnimationPanel::Add() {
         CurrentPrompts().Message(window, Prompts::Kind::Warning, host_.Text(PromptText::ProgramName),
                                  Notice::Lines(std::move(lines)).Text(host_.Language()));
     }
+    if (!undecodable.empty()) host_.ShowMessage(Prompts::Kind::Warning, Notice::Lines(std::move(undecodable)));
+}
+
+Notice AnimationPanel::Undecodable(const QString& name) {
+    if (AnimationKindOf(name) != AnimationKind::None) return {};
+    return Notice(NoticeId::AnimationWithoutFrames, {Notice(name), Notice(NoticeId::AnimationNoDecoder)});
 }
 
 void AnimationPanel::Delete() {
@@ -317,12 +331,19 @@ void AnimationPanel::SelectClicked(Tmycheckbox* box, int line) {
             SetCurrentRow(grid, k + 1);
             return;
         }
+        const bool flagged = record.Select != 1;
         record.Select = 1;
-        if (project.FindPlayItem(k) >= 0) return;
+        if (project.FindPlayItem(k) >= 0) {
+            // The flag is saved with the record, also where the play list already holds the entry.
+            if (flagged) host_.Edited();
+            return;
+        }
         project.AppendPlayItem(k);
         host_.PlayListChanged(true);
         host_.Edited();
         SetCurrentRow(grid, k + 1);
+        if (Notice reason = Undecodable(RecordText(host_, record.FileName.view())); !reason.IsEmpty())
+            host_.ShowMessage(Prompts::Kind::Warning, reason);
         // Decoding comes last: a file that fails leaves its slot empty, and the entry, the
         // selection and the flag stand all the same.
         if (Tgifinfo* cache = host_.FrameCache())
@@ -333,9 +354,11 @@ void AnimationPanel::SelectClicked(Tmycheckbox* box, int line) {
         return;
     }
 
+    const bool flagged = record.Select != 0;
     record.Select = 0;
     const int entry = project.FindPlayItem(k);
     if (entry < 0) {
+        if (flagged) host_.Edited();
         SetCurrentRow(grid, k + 1);
         return;
     }

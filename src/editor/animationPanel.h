@@ -11,6 +11,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/notice.h"
+
 class QComboBox;
 class QSpinBox;
 class QTableWidget;
@@ -67,8 +69,8 @@ public:
     // cursor, when it is in the play list, take its settings again and the project is modified.
     void SyncItems();
     // Adds the chosen files as records (names only); duplicates and files past the 100th are
-    // skipped silently, names the language cannot hold are refused. Nothing while an operation
-    // on the signs runs.
+    // skipped silently, names the language cannot hold are refused, and a file no decoder reads
+    // is added and named with that reason. Nothing while an operation on the signs runs.
     void Add();
 
     // The grid cursor: its column and its line (1..100).
@@ -80,6 +82,8 @@ private:
     void TopLeftChanged();
     void LoopsChanged();
     void SpeedChosen();
+    // Stores an editor's value into the record under the cursor and shows it.
+    void StoreSetting(int32_t& field, int32_t value);
     // Deletes the record of the current row, unless it is in the play list (a warning then).
     void Delete();
     // The select box of `line` (1..): puts the record on its line into the play list or takes
@@ -89,6 +93,8 @@ private:
     void GrayClicked(Tmycheckbox* box, int line);
     // Decodes the current row's animation into the preview slot and starts the big preview.
     void Previewed();
+    // The file `name` with the reason no decoder reads it, or an empty notice when one does.
+    static Notice Undecodable(const QString& name);
 
     Widgets widgets_;
     ProjectModel& project_;

@@ -30,6 +30,7 @@
 #include "platform/media/animationFile.h"
 #include "platform/media/mediaError.h"
 #include "platform/media/pictureFile.h"
+#include "platform/scopedFlag.h"
 #include "project/filedata.h"
 
 namespace glimora {
@@ -80,27 +81,28 @@ ClockPanel::ClockPanel(const Widgets& widgets, ProjectModel& project, const Edit
     connect(w.Temperature, &Tmycheckbox::OnClick, this,
             [this] { ClockBoxClicked(widgets_.Temperature, kTemperatureCode); });
     connect(w.HourSeconds, &QSpinBox::valueChanged, this, [this](int seconds) {
-        project_.ClockSeconds(kClockHour) = seconds;
+        Store(project_.ClockSeconds(kClockHour), seconds);
         RestartItem(widgets_.Hour, kHourCode);
     });
     connect(w.DateSeconds, &QSpinBox::valueChanged, this, [this](int seconds) {
-        project_.ClockSeconds(kClockDate) = seconds;
+        Store(project_.ClockSeconds(kClockDate), seconds);
         RestartItem(widgets_.Date, kDateCode);
     });
     connect(w.TemperatureSeconds, &QSpinBox::valueChanged, this, [this](int seconds) {
-        project_.ClockSeconds(kClockTemperature) = seconds;
+        Store(project_.ClockSeconds(kClockTemperature), seconds);
         RestartItem(widgets_.Temperature, kTemperatureCode);
     });
     connect(w.Correction, &TMyspinEdit::onChange, this, [this] {
-        project_.ClockExtra(kClockTemperature) = widgets_.Correction->GetValue();
+        Store(project_.ClockExtra(kClockTemperature), widgets_.Correction->GetValue());
         RestartItem(widgets_.Temperature, kTemperatureCode);
     });
     connect(w.ShowCrosses, &QComboBox::activated, this, [this] { CrossesChosen(); });
     connect(w.FilledColour, &QComboBox::activated, this, [this] { FilledColourChosen(); });
     connect(w.OutlineColour, &QComboBox::activated, this, [this] { OutlineColourChosen(); });
-    connect(w.ArrowLoops, &QSpinBox::valueChanged, this, [this](int loops) { project_.Parking().Record.Loop = loops; });
+    connect(w.ArrowLoops, &QSpinBox::valueChanged, this,
+            [this](int loops) { Store(project_.Parking().Record.Loop, loops); });
     connect(w.ArrowSpeed, &QComboBox::activated, this,
-            [this](int index) { project_.Parking().Record.Speed = index + 1; });
+            [this](int index) { Store(project_.Parking().Record.Speed, index + 1); });
     connect(w.ToPlate, &Tmycheckbox::OnClick, this,
             [this] { ArrowBoxClicked(widgets_.ToPlate, widgets_.ToOutside, 0); });
     connect(w.ToOutside, &Tmycheckbox::OnClick, this,
@@ -185,10 +187,13 @@ void ClockPanel::ShowSettings() {
     ShowCrossSettings();
     // Loading raises the spin edits' change events; the boxes are still unticked, so nothing
     // restarts and the project stays unmodified.
-    widgets_.HourSeconds->setValue(project.ClockSeconds(kClockHour));
-    widgets_.DateSeconds->setValue(project.ClockSeconds(kClockDate));
-    widgets_.TemperatureSeconds->setValue(project.ClockSeconds(kClockTemperature));
-    widgets_.Correction->SetValue(project.ClockExtra(kClockTemperature));
+    {
+        const ScopedFlag<bool> showing(showing_, true, false);
+        widgets_.HourSeconds->setValue(project.ClockSeconds(kClockHour));
+        widgets_.DateSeconds->setValue(project.ClockSeconds(kClockDate));
+        widgets_.TemperatureSeconds->setValue(project.ClockSeconds(kClockTemperature));
+        widgets_.Correction->SetValue(project.ClockExtra(kClockTemperature));
+    }
     // The clock items of the play list tick their boxes; where entries carry their settings,
     // each also takes its record's again, which modifies the project.
     const bool copies = project.EntriesCarrySettings();
@@ -236,6 +241,7 @@ void ClockPanel::ShowColourSwatches() {
 void ClockPanel::ShowParkingSettings() {
     const ParkingFields parking = project_.Parking();
     ShowArrowNames();
+    const ScopedFlag<bool> showing(showing_, true, false);
     widgets_.ArrowLoops->setValue(parking.Record.Loop);
     widgets_.ArrowSpeed->setCurrentIndex(ListIndex(parking.Record.Speed - 1, kSpeeds));
 }
@@ -283,6 +289,14 @@ void ClockPanel::ClockBoxClicked(Tmycheckbox* box, int32_t code) {
         project.DeletePlayItem(entry);
     host_.PlayListChanged(true);
     host_.Edited();
+}
+
+void ClockPanel::Store(int32_t& field, int32_t value) {
+    const bool changed = field != value;
+    field = value;
+    // Showing the records in the editors is no edit of them, even where an editor's range
+    // brings a value into it.
+    if (changed && !showing_) host_.Edited();
 }
 
 void ClockPanel::RestartItem(const Tmycheckbox* box, int32_t code) {

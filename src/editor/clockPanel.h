@@ -106,6 +106,8 @@ private:
     void ShowColourSwatches();
     // Ticking adds the item's entry, unticking removes it; the play list's limit refuses a tick.
     void ClockBoxClicked(Tmycheckbox* box, int32_t code);
+    // Stores an editor's value into the project; a change modifies it.
+    void Store(int32_t& field, int32_t value);
     // While the item's box is ticked: its entry restarts and the project is modified.
     void RestartItem(const Tmycheckbox* box, int32_t code);
     void CrossesChosen();
@@ -124,6 +126,8 @@ private:
     PanelHost& host_;
     const FormPictures& pictures_;
     BigPreview& preview_;
+    // Set while the editors are loaded from the records.
+    bool showing_ = false;
 };
 
 }  // namespace glimora

@@ -8,6 +8,7 @@
 #include "editor/mainPanels.h"
 #include "editor/mainUnit.h"
 #include "editor/playListPanel.h"
+#include "editor/projectDocument.h"
 #include "editor/receiverPanel.h"
 #include "editor/rowLayout.h"
 #include "editor/scheduleDialog.h"
@@ -49,7 +50,12 @@ void TmainForm::ApplyLanguage() {
     if (texts.FixedCaption == nullptr) {
         const QString name = Text(PromptText::ProgramName);
         TitlePrefix = name + QStringLiteral(" V10.0 - ");
-        setWindowTitle(name + QString::fromLatin1(kVersionText));
+        // A project the window shows keeps its name in the caption; the one named at start-up
+        // is shown once the first tick has opened it.
+        if (!document_->FileName().isEmpty() && OpenOnFirstTick == 0)
+            SetCaption();
+        else
+            setWindowTitle(name + QString::fromLatin1(kVersionText));
     }
     SetMessageCaption(Text(PromptText::ProgramName));
     // The program's own messages, also those no window words itself, follow the language, and

@@ -425,21 +425,29 @@ void TextPanel::TopLeftChanged() {
     PlaceEditors();
 }
 
-void TextPanel::InvalidateItem() {
+bool TextPanel::InvalidateItem() {
     ProjectModel& project = project_;
     const int entry = project.FindPlayItem(kFirstTextCode + std::clamp(row_ - 1, 0, kTextItems - 1));
-    if (entry < 0) return;
+    if (entry < 0) return false;
     project.RestartPlayItem(entry);
     host_.PlayListChanged(false);
     host_.Edited();
+    return true;
+}
+
+void TextPanel::Stored(bool changed) {
+    // The texts are saved with the project, whether or not they are in the play list.
+    if (!InvalidateItem() && changed) host_.Edited();
 }
 
 void TextPanel::TextEdited() {
     if (!editsEnabled_) return;
     // Stored in the language's code page; FixedString cuts it to its 200 bytes.
-    RecordOfRow(project_, row_).Text.assign(RecordBytes(host_, widgets_.Text->text()));
+    FixedString<200>& stored = RecordOfRow(project_, row_).Text;
+    const std::string before(stored.view());
+    stored.assign(RecordBytes(host_, widgets_.Text->text()));
     Refresh();
-    InvalidateItem();
+    Stored(stored.view() != before);
 }
 
 void TextPanel::FontChosen() {
@@ -448,9 +456,7 @@ void TextPanel::FontChosen() {
     QFont font = widgets_.Text->font();
     font.setFamily(FontName(edition_, index));
     widgets_.Text->setFont(font);
-    RecordOfRow(project_, row_).FontIndex = index;
-    Refresh();
-    InvalidateItem();
+    Stored(StoreIndex(RecordOfRow(project_, row_).FontIndex, index));
 }
 
 void TextPanel::SizeChosen() {
@@ -459,32 +465,31 @@ void TextPanel::SizeChosen() {
     QFont font = widgets_.Text->font();
     font.setPixelSize(FontSize(edition_, index));
     widgets_.Text->setFont(font);
-    RecordOfRow(project_, row_).SizeIndex = index;
-    Refresh();
-    InvalidateItem();
+    Stored(StoreIndex(RecordOfRow(project_, row_).SizeIndex, index));
 }
 
 void TextPanel::ColourChosen() {
     if (!editsEnabled_) return;
     const int index = widgets_.Colour->currentIndex();
     SetEditColour(edition_, widgets_.Text, index);
-    RecordOfRow(project_, row_).ColourIndex = index;
-    Refresh();
-    InvalidateItem();
+    Stored(StoreIndex(RecordOfRow(project_, row_).ColourIndex, index));
 }
 
 void TextPanel::OffsetChosen() {
     if (!editsEnabled_) return;
-    RecordOfRow(project_, row_).OffsetIndex = widgets_.Offset->currentIndex();
-    Refresh();
-    InvalidateItem();
+    Stored(StoreIndex(RecordOfRow(project_, row_).OffsetIndex, widgets_.Offset->currentIndex()));
 }
 
 void TextPanel::SpeedChanged() {
     if (!editsEnabled_) return;
-    RecordOfRow(project_, row_).Speed = widgets_.Speed->GetValue();
+    Stored(StoreIndex(RecordOfRow(project_, row_).Speed, widgets_.Speed->GetValue()));
+}
+
+bool TextPanel::StoreIndex(int32_t& field, int32_t value) {
+    const bool changed = field != value;
+    field = value;
     Refresh();
-    InvalidateItem();
+    return changed;
 }
 
 void TextPanel::BoldClicked() {
@@ -492,10 +497,11 @@ void TextPanel::BoldClicked() {
     TextRecord& text = RecordOfRow(project_, row_);
     const bool bold = widgets_.Bold->Pushed();
     SetBold(widgets_.Text, bold);
+    const int32_t before = text.StyleBits;
     // Releasing keeps only the italic bit.
     text.StyleBits = bold ? (text.StyleBits | 1) : (text.StyleBits & 2);
     SetButtonStyle(widgets_.Bold, gfx::fsBold, bold);
-    InvalidateItem();
+    Stored(text.StyleBits != before);
 }
 
 void TextPanel::ItalicClicked() {
@@ -503,9 +509,10 @@ void TextPanel::ItalicClicked() {
     TextRecord& text = RecordOfRow(project_, row_);
     const bool italic = widgets_.Italic->Pushed();
     SetItalic(widgets_.Text, italic);
+    const int32_t before = text.StyleBits;
     text.StyleBits = italic ? (text.StyleBits | 2) : (text.StyleBits & 1);
     SetButtonStyle(widgets_.Italic, gfx::fsItalic, italic);
-    InvalidateItem();
+    Stored(text.StyleBits != before);
 }
 
 void TextPanel::BoxClicked(int box) {
@@ -522,13 +529,22 @@ void TextPanel::BoxClicked(int box) {
             host_.Edited();
             return;
         }
+        const bool flagged = text.Select != 1;
         text.Select = 1;
-        if (project.FindPlayItem(code) >= 0) return;
+        if (project.FindPlayItem(code) >= 0) {
+            // The flag is saved with the record, also where the play list already holds the entry.
+            if (flagged) host_.Edited();
+            return;
+        }
         project.AppendPlayItem(code);
     } else {
+        const bool flagged = text.Select != 0;
         text.Select = 0;
         const int entry = project.FindPlayItem(code);
-        if (entry < 0) return;
+        if (entry < 0) {
+            if (flagged) host_.Edited();
+            return;
+        }
         project.DeletePlayItem(entry);
     }
     host_.PlayListChanged(true);

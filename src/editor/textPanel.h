@@ -100,8 +100,13 @@ private:
     // The editor of the selected cell's column takes the focus, when it is shown.
     void FocusEditor();
     void TopLeftChanged();
-    // When the edited text is in the play list: its entry restarts and the project is modified.
-    void InvalidateItem();
+    // When the edited text is in the play list: its entry restarts and the project is modified;
+    // true then.
+    bool InvalidateItem();
+    // After an editor stored its value: the entry restarts, and a change modifies the project.
+    void Stored(bool changed);
+    // Stores an editor's value into `field` and shows it in the grid; true when it changed.
+    bool StoreIndex(int32_t& field, int32_t value);
     void TextEdited();
     void FontChosen();
     void SizeChosen();

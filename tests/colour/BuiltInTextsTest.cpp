@@ -99,7 +99,7 @@ TEST(WindowTexts, TellingRows) {
 
 TEST(WindowTexts, EnglishColumn) {
     const std::pair<WindowText, const char*> cases[] = {
-        {WindowText::StringGrid2Rece, "Rece"},
+        {WindowText::StringGrid2Rece, "Receiver"},
         {WindowText::StringGrid3Texte, "Texte"},
         {WindowText::StringGrid3Preview, "Preview"},
         {WindowText::StringGrid1Hint, "Double clic on the animation's name in order to see it"},

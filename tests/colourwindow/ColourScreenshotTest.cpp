@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QTableWidget>
 #include <QToolButton>
+#include <memory>
+#include <vector>
 
 #include "colourWindowFixture.h"
 #include "controls/Tranbtn.h"
@@ -15,6 +18,8 @@
 #include "editor/UnitPreview.h"
 #include "editor/Unitbright.h"
 #include "editor/Unitopenclosetime.h"
+#include "editor/languageTable.h"
+#include "fullWords.h"
 #include "layoutChecks.h"
 #include "screenshot.h"
 
@@ -22,6 +27,55 @@ namespace glimora::test {
 namespace {
 
 using ColourScreenshot = ColourWindow;
+
+// The words the other programs' language files give each grid's headings, by column: English as
+// they build it in, the other languages as a translator writes them. −1: a heading of the colour
+// program's own.
+struct GridWords {
+    const char* grid;
+    std::vector<int> numbers;
+};
+const GridWords kGridWords[] = {{"StringGrid2", {20, 7, 21}},
+                                {"StringGrid1", {22, 23, 24, 25, -1}},
+                                {"StringGrid3", {22, 43, 44, 45, 46, 47, 25, 48}}};
+
+QString WordFor(int number, int language) {
+    if (language == 0) {
+        static const std::unique_ptr<LanguageTableRecord> english = [] {
+            auto table = std::make_unique<LanguageTableRecord>();
+            InitLanguageTable(*table);
+            return table;
+        }();
+        return LanguageString(0, number, *english);
+    }
+    for (const TranslatedText& word : kFullWords)
+        if (word.number == number) return QString::fromUtf16(word.texts[size_t(language - 1)]);
+    return {};
+}
+
+// True when `shown` stops inside a word of `word` short of two letters or more: "Rece" of
+// "Receiver". A plural's last letter ("Police" of "Polices") or a word of its own ("Vista" of
+// "Vista previa") is no cut.
+bool CutShort(const QString& shown, const QString& word) {
+    if (shown.isEmpty() || shown.size() >= word.size() || !word.startsWith(shown, Qt::CaseInsensitive)) return false;
+    int letters = 0;
+    for (qsizetype i = shown.size(); i < word.size() && word[i].isLetter(); ++i) ++letters;
+    return letters >= 2;
+}
+
+// Every grid heading reads its whole word in the language.
+void ExpectWholeHeadings(TmainForm& w, int language) {
+    for (const auto& [name, numbers] : kGridWords) {
+        auto* grid = w.findChild<QTableWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(grid, nullptr) << name;
+        for (int c = 0; c < grid->columnCount() && c < int(numbers.size()); ++c) {
+            const QString word = numbers[size_t(c)] < 0 ? QString() : WordFor(numbers[size_t(c)], language);
+            const QString shown = grid->horizontalHeaderItem(c)->text().trimmed();
+            EXPECT_FALSE(CutShort(shown, word)) << name << " column " << c << " reads \"" << shown.toStdString()
+                                                << "\" for \"" << word.toStdString() << "\"";
+        }
+    }
+}
 
 TEST_F(ColourScreenshot, EveryWindowAndDialogShowsItsWholeTextsInEveryLanguage) {
     // A port in the list, so that its box shows a name.
@@ -47,6 +101,7 @@ TEST_F(ColourScreenshot, EveryWindowAndDialogShowsItsWholeTextsInEveryLanguage) 
         SCOPED_TRACE(language);
         Trigger(language);
         ExpectLaidOut(&w);
+        ExpectWholeHeadings(w, Language());
         check(FindDialog<TFormPreview>("FormPreview"), [&] { Click(Find<TMTranBtn>("Preview4")); });
         check(FindDialog<TFormbright>("Formbright"), [&] { Find<QToolButton>("ToolButton5")->click(); });
         check(FindDialog<TFormopenclosetime>("Formopenclosetime"), [&] { Find<QToolButton>("ToolButton7")->click(); });

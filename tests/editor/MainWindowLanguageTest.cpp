@@ -1,3 +1,4 @@
+#include "editions/edition96.h"
 #include "editor/UnitPreview.h"
 #include "editor/languageTable.h"
 #include "editor/textPanel.h"
@@ -6,6 +7,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QTableWidget>
@@ -73,12 +75,40 @@ TEST_F(MainWindowLanguage, FrenchShowsItsTextsAndEnglishWhereItHasNone) {
     EXPECT_EQ(LanguageString(1, 5), "Exit");
     EXPECT_EQ(Checked(), std::vector<QString>{"French1"});
     EXPECT_EQ(WithoutFlag(), std::vector<QString>{"French1"});
-    EXPECT_EQ(w.windowTitle(), "Glimora V10.0 ");
+    EXPECT_EQ(w.windowTitle(), "Glimora V10.0 - name.plst");
     EXPECT_EQ(Find<QComboBox>("ComboBox13")->currentIndex(), 2);
     EXPECT_EQ(Find<QComboBox>("ComboBox13")->itemText(2), "YELLOW");
     EXPECT_EQ(Find<QComboBox>("ComboBox4")->currentIndex(), 1);
     EXPECT_EQ(StoredSetting("VKDlangu"), 1);
     EXPECT_EQ(StoredSetting("VKDcom"), 0);
+}
+
+// The caption shows the project's name in every language of both programs: before it is
+// named, after Save as, and after an Open, through each change of language.
+TEST_F(MainWindowLanguage, TheTitleKeepsTheProjectsNameThroughEveryLanguage) {
+    WriteLanguageFile();
+    const char* items[] = {"English1", "French1", "Italian1", "Spanish1", "Greece1", "Russia1"};
+    for (const EditionTraits* edition : {&kEdition48, &kEdition96}) {
+        SCOPED_TRACE(edition->Cross.Size);
+        forms.reset();
+        QFile::remove(InProgramFolder("CROSSFILE1.DAT"));
+        Start(*edition);
+        Timer1Timer();
+        TmainForm& w = Main();
+        Choose("French1");
+        EXPECT_EQ(w.windowTitle(), "Glimora V10.0 ") << "no project named yet";
+        prompts.fileNames.push_back(InProgramFolder("name.plst"));
+        Trigger("SavePlayPorjectAs1");
+        prompts.fileNames.push_back(InProgramFolder("name.plst"));
+        Trigger("OpenPlayPorject1");
+        ASSERT_EQ(Document().FileName(), InProgramFolder("name.plst"));
+        for (const char* item : items) {
+            SCOPED_TRACE(item);
+            Choose(item);
+            // The program's name in the language (Greek has its own in the file).
+            EXPECT_TRUE(w.windowTitle().endsWith(" V10.0 - name.plst")) << w.windowTitle().toStdString();
+        }
+    }
 }
 
 TEST_F(MainWindowLanguage, GreekAndRussianSetTheirCharsets) {

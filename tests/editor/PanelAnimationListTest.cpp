@@ -126,14 +126,16 @@ TEST_P(AnimationListWithFive, TickingDecodesIntoTheRecordsSlotAndUntickingEmptie
     EXPECT_EQ(Saved()->Animation(3).Select, 0);
     EXPECT_TRUE(Document().IsModified());
 
-    // Unticking a record that is not in the play list only moves the grid's row.
+    // Unticking a record that is not in the play list moves the grid's row and clears its
+    // flag, which is saved.
     Document().SetModified(false);
     Model().Animation(0).Select = 1;
     Document().NotifyRecordsChanged();
     ASSERT_TRUE(SelectBox(w, 1)->Checked());
     Click(SelectBox(w, 1));
     EXPECT_EQ(Find<QTableWidget>("StringGrid1")->currentRow(), 0);
-    EXPECT_FALSE(Document().IsModified());
+    EXPECT_EQ(Saved()->Animation(0).Select, 0);
+    EXPECT_TRUE(Document().IsModified());
     EXPECT_EQ(SavedCodes(), (std::vector<int32_t>{1, 4}));
 }
 
@@ -195,6 +197,65 @@ TEST_P(AnimationListPanel, AFileThatCannotBeDecodedIsReportedAndItsEntryStays) {
     EXPECT_TRUE(Document().IsModified());
 }
 
+// A file no decoder reads, typed into the Add dialog by name past its filter, is named with the
+// reason as it is added and again as it is ticked; a file whose content is not what its name
+// says is named as it is ticked, when its decoding fails.
+TEST_P(AnimationListPanel, AFileNoDecoderReadsIsNamedWhenAddedAndWhenTicked) {
+    struct Case {
+        const char* name;
+        QByteArray content;
+        bool namedWhenAdded;
+        const char* reason;  // in the message of the tick
+    };
+    const Case cases[] = {
+        {"clip.mp4", QByteArray(64, 'x'), true, "No decoder reads files with this extension"},
+        {"renamed.gif", QByteArray("not a picture at all"), false, "Cannot read GIF file"},
+        {"plain.gif", QByteArray(), false, nullptr},
+    };
+    StartWindow(Edition());
+    TmainForm& w = Main();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.content.isEmpty())
+            WriteGif(QString::fromLatin1(c.name), 2);
+        else
+            WriteFileBytes(AnimationFile(QString::fromLatin1(c.name)), c.content);
+        prompts.messages.clear();
+        prompts.fileLists.push_back({AnimationFile(QString::fromLatin1(c.name))});
+        Click(Find<QWidget>("Addbmp"));
+        if (c.namedWhenAdded) {
+            ASSERT_EQ(prompts.messages.size(), 1u);
+            EXPECT_EQ(prompts.messages[0].kind, Prompts::Kind::Warning);
+            EXPECT_EQ(prompts.messages[0].caption, "Glimora");
+            EXPECT_EQ(prompts.messages[0].text, QStringLiteral("%1: %2").arg(c.name, c.reason) +
+                                                    " (only .GIF, .CRS, .BMP, .JPG and .AVI files are read)");
+        } else {
+            EXPECT_TRUE(prompts.messages.empty());
+        }
+
+        prompts.messages.clear();
+        const int line = Model().AnimationCount();
+        Click(SelectBox(w, line));
+        WaitForDecoding();
+        EXPECT_EQ(SavedCodes().back(), line - 1) << "the entry stands all the same";
+        if (c.reason == nullptr) {
+            EXPECT_TRUE(prompts.messages.empty());
+        } else {
+            ASSERT_EQ(prompts.messages.size(), 1u);
+            EXPECT_TRUE(prompts.messages[0].text.contains(c.name)) << prompts.messages[0].text.toStdString();
+            EXPECT_TRUE(prompts.messages[0].text.contains(c.reason)) << prompts.messages[0].text.toStdString();
+        }
+    }
+    // In French the notice is French.
+    Find<QAction>("French1")->trigger();
+    prompts.messages.clear();
+    prompts.fileLists.push_back({AnimationFile(QStringLiteral("film.mkv"))});
+    Click(Find<QWidget>("Addbmp"));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(prompts.messages[0].text.startsWith("film.mkv : Aucun décodeur"))
+        << prompts.messages[0].text.toStdString();
+}
+
 TEST_P(AnimationListPanel, BoxesStandForTheRecordsOnTheirScreenLines) {
     StartWindow(Edition());
     TmainForm& w = Main();
@@ -242,11 +303,10 @@ TEST_P(AnimationListPanel, TheInCellEditorsStandOnTheSelectedCellAndStoreLoopAnd
     EXPECT_FALSE(loops->isVisible());
     EXPECT_EQ(speed->currentIndex(), 3);
     Choose(speed, 7);
-    // Loops and speed are not changes the save question asks about.
-    EXPECT_TRUE(Document().IsModified());  // from Add
+    // Loops and speed are saved with the project: the save question asks about them.
     Document().SetModified(false);
     Choose(speed, 6);
-    EXPECT_FALSE(Document().IsModified());
+    EXPECT_TRUE(Document().IsModified());
 
     const std::unique_ptr<ProjectModel> saved = Saved();
     EXPECT_EQ(saved->Animation(1).Loop, 3);
@@ -269,6 +329,9 @@ TEST_P(AnimationListPanel, DoubleClickPlaysTheRecordInTheBigPreviewAndAnUnknownK
     Timer1()->stop();
     prompts.fileLists.push_back({"/x/notes.txt", AnimationFile("three.gif")});
     Click(Find<QWidget>("Addbmp"));
+    ASSERT_EQ(prompts.messages.size(), 1u) << "the file no decoder reads is named";
+    EXPECT_TRUE(prompts.messages[0].text.startsWith("notes.txt: ")) << prompts.messages[0].text.toStdString();
+    prompts.messages.clear();
     auto* grid = Find<QTableWidget>("StringGrid1");
 
     DoubleClickCell(grid, 1, 1);

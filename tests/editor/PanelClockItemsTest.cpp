@@ -39,12 +39,13 @@ TEST_P(ClockItemsInEachEdition, TickUntickTickLeavesOneEntryAtTheEnd) {
     EXPECT_TRUE(Document().IsModified());
 }
 
-TEST_P(ClockItemsInEachEdition, SecondsChangesRestartATickedItemAndOnlyStoreAnUntickedOne) {
+// The seconds are saved with the project, so a change marks it whether or not the item plays.
+TEST_P(ClockItemsInEachEdition, SecondsChangesRestartATickedItemAndMarkTheProjectEitherWay) {
     StartWindow(Edition());
     auto* dateSeconds = Find<QSpinBox>("SpinEdit3");
     dateSeconds->setFocus();
     QTest::keyClick(dateSeconds, Qt::Key_Up);
-    EXPECT_FALSE(Document().IsModified());
+    EXPECT_TRUE(Document().IsModified());
     EXPECT_EQ(Saved()->ClockSeconds(kClockDate), 4);
 
     Click(Find<QWidget>("mycheckbox15"));
@@ -188,6 +189,7 @@ TEST_P(ParkingPanel, ParkingEditorsLoadAndStoreLoopsAndSpeed) {
     Model().Parking().Record.Speed = 4;
     Model().Parking().Record.Loop = 7;
     Document().NotifyRecordsChanged();
+    EXPECT_FALSE(Document().IsModified()) << "showing the records is no edit";
     auto* speed = Find<QComboBox>("ComboBox6");
     EXPECT_EQ(speed->currentText(), "4");
     EXPECT_EQ(Find<QSpinBox>("SpinEdit5")->value(), 7);
@@ -200,7 +202,7 @@ TEST_P(ParkingPanel, ParkingEditorsLoadAndStoreLoopsAndSpeed) {
     const std::unique_ptr<ProjectModel> saved = Saved();
     EXPECT_EQ(saved->Parking().Record.Loop, 8);
     EXPECT_EQ(saved->Parking().Record.Speed, 2);
-    EXPECT_FALSE(Document().IsModified());
+    EXPECT_TRUE(Document().IsModified());
 }
 
 TEST_P(ParkingPanel, DoubleClickingAnArrowFileNamePlaysItInTheBigPreview) {

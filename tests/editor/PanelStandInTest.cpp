@@ -94,7 +94,7 @@ void ClickCell(QTableWidget* grid, int column, int row) {
 }
 
 // A text typed in the host's language is stored in its code page; the play list and the
-// modified state are the host's, told when the text is in the list and when a box changes it.
+// modified state are the host's, told of every change and when a box changes the list.
 TEST(TextPanelStandIn, EditsTheRecordsAndTellsItsHost) {
     PlayProjectModel project;
     project.SetAllDefaults();
@@ -115,7 +115,7 @@ TEST(TextPanelStandIn, EditsTheRecordsAndTellsItsHost) {
         QTest::sendKeyEvent(QTest::Click, w.text, Qt::Key_unknown, QString(c), Qt::NoModifier);
     EXPECT_EQ(project.Texts()[0].Text.str(), "\xC3\xE5\xE9\xDC");
     EXPECT_EQ(w.grid->item(0, 1)->text(), QString::fromUtf16(u"Γειά"));
-    EXPECT_EQ(host.edits, 0) << "a text outside the play list changes nothing the host keeps";
+    EXPECT_EQ(host.edits, 4) << "a text is saved with the project, also outside the play list";
     EXPECT_TRUE(host.changes.empty());
 
     // Ticked, the text joins the play list: the host shows the list from its end.
@@ -123,7 +123,7 @@ TEST(TextPanelStandIn, EditsTheRecordsAndTellsItsHost) {
     ASSERT_EQ(project.PlayCount(), 1);
     EXPECT_EQ(project.PlayCode(0), kFirstTextCode);
     EXPECT_EQ(host.changes, std::vector<bool>{true});
-    EXPECT_EQ(host.edits, 1);
+    EXPECT_EQ(host.edits, 5);
 
     // Edited while it plays, its entry starts again and the host shows the list again.
     project.PlayCounter(0) = 30;
@@ -133,7 +133,7 @@ TEST(TextPanelStandIn, EditsTheRecordsAndTellsItsHost) {
     EXPECT_EQ(project.Texts()[0].Text.str(), "\xC3\xE5\xE9\xDC!");
     EXPECT_EQ(project.PlayCounter(0), 0);
     EXPECT_EQ(host.changes, (std::vector<bool>{true, false}));
-    EXPECT_EQ(host.edits, 2);
+    EXPECT_EQ(host.edits, 6);
 
     // The preview button asks for a preview; the panel does not know who shows it.
     const QSignalSpy previews(&panel, &TextPanel::PreviewRequested);

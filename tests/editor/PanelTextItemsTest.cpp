@@ -70,7 +70,7 @@ TEST_P(TextItemsInEachEdition, BoldAndItalicToggleTheirStyleBits) {
     EXPECT_TRUE(edit->font().italic());
     EXPECT_EQ(bold->Font().style, 0u);
     EXPECT_EQ(italic->Font().style, unsigned(gfx::fsItalic));
-    EXPECT_FALSE(Document().IsModified());  // the text is not in the play list
+    EXPECT_TRUE(Document().IsModified()) << "the style is saved, also of a text not in the play list";
 
     // Another line loads its own style into the buttons.
     ClickCell(Find<QTableWidget>("StringGrid3"), 1, 1);
@@ -86,7 +86,7 @@ TEST_P(TextItemsInEachEdition, TypingInAPlayedTextRestartsItsEntryAndMarksThePro
     ClickCell(grid, 1, 1);
     QTest::keyClicks(edit, "Hi");
     EXPECT_EQ(grid->item(0, 1)->text(), "Hi");
-    EXPECT_FALSE(Document().IsModified());
+    EXPECT_TRUE(Document().IsModified());
 
     Click(TextBox(w, 1));
     EXPECT_EQ(SavedCodes(), (std::vector<int32_t>{kFirstTextCode}));

@@ -26,12 +26,12 @@ const char* const WindowTexts[kWindowTexts][kLanguagesRgb] = {
     },
     // StringGrid2 (2, 0)
     {
-        "Rece",
-        "R\xe9" "cep",  // Récep
-        "Ricez",
-        "Recep",
-        "\xcb\xc7\xd8\xc7",  // ΛΗΨΗ
-        "\xcf\xf0\xe8\xb8\xec",  // Приём
+        "Receiver",
+        "R\xe9" "cepteur",  // Récepteur
+        "Ricevitore",
+        "Receptor",
+        "\xc4\xc5\xca\xd4\xc7\xd3",  // ΔΕΚΤΗΣ
+        "\xcf\xf0\xe8\xb8\xec\xed\xe8\xea",  // Приёмник
     },
     // StringGrid1 (0, 0)
     {

@@ -10,7 +10,7 @@ namespace glimora {
 enum class WindowText : int {
     StringGrid2Id,       // StringGrid2 (0, 0): "ID"
     StringGrid2Send,     // StringGrid2 (1, 0): "Send"
-    StringGrid2Rece,     // StringGrid2 (2, 0): "Rece"
+    StringGrid2Rece,     // StringGrid2 (2, 0): "Receiver"
     StringGrid1Select,   // StringGrid1 (0, 0): "Select"
     StringGrid1Name,     // StringGrid1 (1, 0): "Name"
     StringGrid1Loop,     // StringGrid1 (2, 0): "Loop"
