@@ -489,6 +489,8 @@ private:
     friend class TComThread;
 
     bool CanApply() const { return connected_ && !loading_; }
+    template <typename Query, typename Fire>
+    void FireQueried(Query query, Fire fire);
     // Processes the component's thread's events while a write's bytes leave the port.
     void WaitForOutput(AsyncRecord& record);
     // Raises EComPort `code` for the system error `error` of this port's device.
