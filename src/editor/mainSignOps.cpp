@@ -64,7 +64,7 @@ struct TmainForm::SignOperations final : SignLinkHost, UploadHost {
     // ---- SignLinkHost
     ReceiverSet SelectedReceivers() override { return SelectedInTable(window.document_->Project().Receivers()); }
     void ShowReceiverResult(int id, const QString& text) override { window.receivers_->ShowResult(id, text); }
-    QString ChosenPort() override { return window.ComPath; }
+    QString ChosenPort() override { return window.ChosenPort(); }
 
     // ---- UploadHost
     CodePage TextCodePage() override { return CodePageOfLanguage(window.LanguageIndex); }
@@ -164,6 +164,8 @@ void TmainForm::WaitForSignOperation(bool running) {
     signOperation_ = running;
     ShowWaitingCommands();
     animations_->WaitForSignOperation(running);
+    // The operation keeps the port it started with: the port box waits with the commands.
+    receivers_->WaitForSignOperation(running);
     for (ScheduleDialog* dialog : ScheduleDialogs()) dialog->WaitForSignOperation(running);
     // The clock draws nothing during an upload, and everything again after it.
     WakeClock();
@@ -192,9 +194,10 @@ class TmainForm::WindowOperation {
 public:
     explicit WindowOperation(TmainForm& window) : window_(window), started_(!window.SignsBusy()) {
         if (!started_) return;
-        // An adapter plugged in again since the list was read is found again before its port is
-        // opened.
-        if (!window_.ComPath.isEmpty() && !window_.Link().Ports().contains(window_.ComPath)) window_.ListComPorts();
+        // An adapter plugged in again since the list was read is found again (wherever it now
+        // stands) before its port is opened.
+        const QString port = window_.ChosenPort();
+        if (!port.isEmpty() && !window_.Link().Ports().contains(port)) window_.ListComPorts();
         window_.WaitForSignOperation(true);
     }
     ~WindowOperation() {

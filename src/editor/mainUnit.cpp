@@ -20,6 +20,7 @@
 #include "editor/textPanel.h"
 #include "link/signLink.h"
 #include "platform/programFolder.h"
+#include "platform/serial/serialPorts.h"
 #include "platform/settingsStore.h"
 #include "platform/ui/prompts.h"
 #include "platform/ui/qtTranslations.h"
@@ -54,6 +55,10 @@ namespace {
 const QString kSettingsSection = QStringLiteral("Default");
 const QString kComKey = QStringLiteral("VKDcom");
 const QString kComPathKey = QStringLiteral("VKDcomPath");
+// The adapter's stable name, and the place (VKDcom) it had when the path was saved: a program
+// that keeps only VKDcom changes the place and leaves the path, which then is older.
+const QString kComStableKey = QStringLiteral("VKDcomStable");
+const QString kComPathIndexKey = QStringLiteral("VKDcomPathIndex");
 const QString kLanguageKey = QStringLiteral("VKDlangu");
 
 constexpr int kTickInterval = 25;    // ms: 40 ticks a second
@@ -401,25 +406,31 @@ bool TmainForm::CheckArrowFiles() {
 
 void TmainForm::ReadSettings() {
     const SettingsStore store;
-    ComIndex = store.ReadInteger(kSettingsSection, kComKey, 0);
-    ComPath = store.ReadString(kSettingsSection, kComPathKey);
+    RememberedPort remembered;
+    remembered.Index = store.ReadInteger(kSettingsSection, kComKey, 0);
+    remembered.Path = store.ReadString(kSettingsSection, kComPathKey);
+    remembered.StableName = store.ReadString(kSettingsSection, kComStableKey);
+    remembered.PathIndex = store.ReadInteger(kSettingsSection, kComPathIndexKey, RememberedPort::kPlaceUnknown);
     LanguageIndex = store.ReadInteger(kSettingsSection, kLanguageKey, 0);
     // The table holds ten languages but the program offers six; anything else is English.
     if (LanguageIndex < 0 || LanguageIndex >= kUsedLanguages) LanguageIndex = 0;
-    // The list's order follows what is plugged in, so the port is found by its path. Only
-    // settings that hold no path yet go by the index, and from then on by the port it named.
-    const QStringList& ports = Link().Ports();
-    if (!ComPath.isEmpty())
-        ComIndex = int32_t(ports.indexOf(ComPath));
-    else if (ComIndex >= 0 && ComIndex < ports.size())
-        ComPath = ports[ComIndex];
+    // The list's order follows what is plugged in, and a path follows the order adapters were
+    // found in: the adapter is found by its stable name first.
+    const ChosenSerialPort chosen = ChooseRememberedPort(remembered, Link().Ports());
+    ComIndex = chosen.Index;
+    ComPath = chosen.Path;
+    ComStableName = chosen.StableName;
     receivers_->ChoosePort(ComIndex);
 }
 
 void TmainForm::WriteSettings() {
     SettingsStore store;
     store.WriteInteger(kSettingsSection, kComKey, ComIndex);
-    if (!ComPath.isEmpty()) store.WriteString(kSettingsSection, kComPathKey, ComPath);
+    if (!ComPath.isEmpty()) {
+        store.WriteString(kSettingsSection, kComPathKey, ComPath);
+        store.WriteString(kSettingsSection, kComStableKey, ComStableName);
+        store.WriteInteger(kSettingsSection, kComPathIndexKey, ComIndex);
+    }
     store.WriteInteger(kSettingsSection, kLanguageKey, LanguageIndex);
     store.Sync();
 }
@@ -429,16 +440,35 @@ void TmainForm::ListComPorts() {
     // find that port held.
     if (SignsBusy()) return;
     const QStringList& ports = Link().ListPorts();
-    // The chosen port stays the user's choice wherever it now stands, and while it is away none
-    // is chosen in its place. An index that named no port is kept, as the start-up keeps it.
-    if (!ComPath.isEmpty()) ComIndex = int32_t(ports.indexOf(ComPath));
+    // The chosen port stays the user's choice wherever its adapter now stands, and while it is
+    // away none is chosen in its place. An index that named no port is kept, as the start-up
+    // keeps it.
+    if (!ComStableName.isEmpty()) {
+        const QString port = PortOfStableName(ComStableName, ports);
+        if (!port.isEmpty()) ComPath = port;
+        ComIndex = port.isEmpty() ? -1 : int32_t(ports.indexOf(port));
+    } else if (!ComPath.isEmpty()) {
+        ComIndex = int32_t(ports.indexOf(ComPath));
+    }
     receivers_->ShowPorts(ports);
     receivers_->ChoosePort(ComPath.isEmpty() ? -1 : ComIndex);
 }
 
 void TmainForm::ChoosePort(int index, const QString& path) {
+    // The box waits while an operation runs; a choice that comes anyway changes nothing.
+    if (SignsBusy()) {
+        receivers_->ChoosePort(ComPath.isEmpty() ? -1 : ComIndex);
+        return;
+    }
     ComIndex = index;
     ComPath = path;
+    ComStableName = StableSerialName(path);
+}
+
+QString TmainForm::ChosenPort() {
+    if (ComStableName.isEmpty()) return ComPath;
+    const QString port = PortOfStableName(ComStableName, Link().Ports());
+    return port.isEmpty() ? ComStableName : port;
 }
 
 void TmainForm::BuildControlTable() {

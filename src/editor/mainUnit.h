@@ -148,17 +148,21 @@ private:
     void FormClose();
     // The chosen port (its path, else the index of settings that hold none) and the language
     // from the settings file; a language outside 0..5 reads 0. The port is chosen in ComboBox9
-    // wherever its path now stands, and none while it is absent.
+    // wherever its adapter now stands (ChooseRememberedPort), and none while it is absent.
     void ReadSettings();
-    // Writes the port's index and path and the language.
+    // Writes the port's index, path and stable name, and the language.
     void WriteSettings();
     // Refills ComboBox9 with the link's ports: those that can be opened now, sorted as text. The
     // chosen port is chosen while it is listed, and again when it is back. At start-up, and
     // whenever the user opens the box; while an operation on the signs runs, the list stays as
     // it is.
     void ListComPorts();
-    // The user chose the port at `index` of the list, `path`.
+    // The user chose the port at `index` of the list, `path`. Refused while an operation on the
+    // signs runs: the box shows the operation's port again.
     void ChoosePort(int index, const QString& path);
+    // The port an operation on the signs goes to: where the chosen adapter stands now in the
+    // link's list; its stable name when that adapter is not plugged in; empty when none is chosen.
+    QString ChosenPort();
     // Fills ControlTable from the Tags of the window's controls.
     void BuildControlTable();
     // The control of an entry as T, or nullptr when the entry is empty or of another kind.
@@ -431,6 +435,7 @@ private:
     int32_t LanguageIndex = 0;                      // 0 English, 1 French, 2 Italian, 3 Spanish, 4 Greek, 5 Russian
     int32_t ComIndex = 0;                           // the chosen entry of ComboBox9; -1 while its port is away
     QString ComPath;                                // the chosen port's path; empty until one is known
+    QString ComStableName;                          // the chosen adapter's stable name; empty when it has none
     // The language's font charset (0, 161 Greek, 204 Russian). Qt fonts carry every script, so
     // the charset only names the code page in which the window's 8-bit texts are decoded.
     int32_t Charset = 0;

@@ -121,4 +121,10 @@ void ReceiverPanel::ChoosePort(int chosen) {
     widgets_.Ports->setCurrentIndex(chosen >= 0 && chosen < widgets_.Ports->count() ? chosen : -1);
 }
 
+void ReceiverPanel::WaitForSignOperation(bool running) {
+    // An open list would still let a choice through.
+    if (running) widgets_.Ports->hidePopup();
+    widgets_.Ports->setEnabled(!running);
+}
+
 }  // namespace glimora

@@ -52,6 +52,8 @@ public:
     // The ports the link can open, `chosen` (an index in that list) selected, none when outside it.
     void ShowPorts(const QStringList& ports);
     void ChoosePort(int chosen);
+    // The port box waits (disabled) while an operation on the signs runs.
+    void WaitForSignOperation(bool running);
 
 private:
     // The receiver beside box `k` (1..15).

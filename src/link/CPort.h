@@ -369,6 +369,11 @@ public:
     bool PortHandleValid() const { return device_->IsOpen(); }
     // The system's error number of the last device open that failed; 0 after one that worked.
     int LastOpenError() const { return openError_; }
+    // The system's error number of the last write, which the writes do not report; 0 when it
+    // went through.
+    int LastWriteError() const { return writeError_; }
+    // True while the port is open and its device has gone away under it (the adapter pulled out).
+    bool PortGone() const { return connected_ && device_->Gone(); }
     bool ThreadStarted() const { return threadStarted_; }
     TComThread* EventThread() const { return eventThread_.get(); }
 
@@ -484,6 +489,8 @@ private:
     friend class TComThread;
 
     bool CanApply() const { return connected_ && !loading_; }
+    template <typename Query, typename Fire>
+    void FireQueried(Query query, Fire fire);
     // Processes the component's thread's events while a write's bytes leave the port.
     void WaitForOutput(AsyncRecord& record);
     // Raises EComPort `code` for the system error `error` of this port's device.
@@ -500,6 +507,7 @@ private:
     std::shared_ptr<TComThread::Worker> eventWorker_;  // while held, from the first open on
     std::unique_ptr<SerialDevice> device_;
     int openError_ = 0;
+    int writeError_ = 0;
     bool connected_ = false;
     bool loading_ = false;
     int32_t baudRate_ = 9600;

@@ -6,30 +6,32 @@
 
 namespace glimora {
 
+// Worded for what happens on this system: no text names a function of another system's serial
+// interface, so a user can tell what failed.
 const std::array<const char*, 23> ComErrorTexts = {
     "Unable to open com port",
-    "WriteFile function failed",
-    "ReadFile function failed",
+    "Cannot write to the port",
+    "Cannot read from the port",
     "Invalid Async parameter",
-    "PurgeComm function failed",
+    "Cannot discard the data waiting in the port",
     "Unable to get async status",
-    "SetCommState function failed",
-    "SetCommTimeouts failed",
-    "SetupComm function failed",
-    "ClearCommError function failed",
-    "GetCommModemStatus function failed",
-    "EscapeCommFunction function failed",
-    "TransmitCommChar function failed",
+    "The port refused its line settings",
+    "The port refused its time-outs",
+    "The port refused its queue sizes",
+    "Cannot read the state of the port's queues",
+    "Cannot read the port's modem lines",
+    "Cannot set the port's control lines",
+    "Cannot send a character ahead of the port's queue",
     "Cannot set property while connected",
-    "EnumPorts function failed",
+    "Cannot list the serial ports",
     "Failed to store settings",
     "Failed to load settings",
     "Link (un)registration failed",
     "Cannot change led state if ComPort is selected",
     "Cannot wait for event if event thread is created",
-    "WaitForEvent method failed",
+    "Cannot wait for an event of the port",
     "A component is linked to OnRxBuf event",
-    "Registry error",
+    "Cannot use the settings file",
 };
 
 namespace {

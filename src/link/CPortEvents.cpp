@@ -103,21 +103,46 @@ void TCustomComPort::FireRx80Full() {
 
 // ---- Event path
 
+// Runs an event's query; a query that fails because the device went away (the adapter pulled
+// out) fires nothing: the owner finds the loss where it uses the port, and a hand-over has no
+// one to tell it to.
+template <typename Query, typename Fire>
+void TCustomComPort::FireQueried(Query query, Fire fire) {
+    decltype(query()) value{};
+    try {
+        value = query();
+    } catch (const EComPort&) {
+        if (PortGone()) return;
+        throw;
+    }
+    fire(value);
+}
+
 void TCustomComPort::FireError() {
-    const TComErrors errors = TakeErrors();
-    if (!errors.empty()) FireError(errors);
+    FireQueried([this] { return TakeErrors(); },
+                [this](TComErrors errors) {
+                    if (!errors.empty()) FireError(errors);
+                });
 }
 
 void TCustomComPort::FireRxChar() {
-    const int32_t count = PendingInput();
-    if (count > 0) FireRxChar(count);
+    FireQueried([this] { return PendingInput(); },
+                [this](int32_t count) {
+                    if (count > 0) FireRxChar(count);
+                });
 }
 
-void TCustomComPort::FireCTSChange() { FireCTSChange(Signals().CTS); }
+void TCustomComPort::FireCTSChange() {
+    FireQueried([this] { return Signals(); }, [this](TComSignals lines) { FireCTSChange(lines.CTS); });
+}
 
-void TCustomComPort::FireDSRChange() { FireDSRChange(Signals().DSR); }
+void TCustomComPort::FireDSRChange() {
+    FireQueried([this] { return Signals(); }, [this](TComSignals lines) { FireDSRChange(lines.DSR); });
+}
 
-void TCustomComPort::FireRLSDChange() { FireRLSDChange(Signals().RLSD); }
+void TCustomComPort::FireRLSDChange() {
+    FireQueried([this] { return Signals(); }, [this](TComSignals lines) { FireRLSDChange(lines.RLSD); });
+}
 
 void TCustomComPort::ReportSignalChanges(bool open) {
     if (open) {

@@ -45,8 +45,11 @@ int32_t TCustomComPort::StartWrite(const void* buffer, int32_t count, AsyncRecor
     record->Deadline =
         Clock::now() + std::chrono::milliseconds(std::min<uint64_t>(multiplier * bytes + constant, uint64_t(1) << 40));
     size_t written = 0;
-    // Write failures are not reported: a write to a port that is not open sends nothing.
-    if (buffer && count > 0) device_->Write({static_cast<const uint8_t*>(buffer), static_cast<size_t>(count)}, written);
+    // Write failures are not reported: a write to a port that is not open sends nothing. The
+    // reason is kept for a caller that asks (LastWriteError).
+    writeError_ = 0;
+    if (buffer && count > 0)
+        writeError_ = device_->Write({static_cast<const uint8_t*>(buffer), static_cast<size_t>(count)}, written);
     record->Transferred = static_cast<int32_t>(written);
     record->Started = written > 0;
 

@@ -13,6 +13,13 @@
 #include "project/projectRecords.h"
 
 namespace glimora {
+namespace {
+
+// The system's errors of a device that is not there (any more): not found, no such device or
+// address, and the input/output error of a line that was hung up under its open handle.
+bool IsGoneError(int error) { return error == ENOENT || error == ENODEV || error == ENXIO || error == EIO; }
+
+}  // namespace
 
 void SignLinkHost::ProcessEvents() {
     // Sleeps until events come, a millisecond at most, and handles them: the wait does not spin
@@ -54,6 +61,9 @@ SignLink::OperationScope::OperationScope(SignLink& link, LinkState kind)
         link_.state_ = kind == LinkState::Idle ? LinkState::Operation : kind;
         link_.selectedCount_ = 0;
         link_.selected_.reset();
+        // Taken once: a choice made while the operation runs counts from the next one.
+        link_.operationPort_ = link_.host_.ChosenPort();
+        link_.operationOpened_ = false;
         // The port opens and closes around every frame; its event thread's own thread is
         // started once for the operation.
         link_.mycomm1_.HoldEventThread(true);
@@ -74,6 +84,8 @@ SignLink::OperationScope::~OperationScope() {
         }
     }
     link_.state_ = LinkState::Idle;
+    link_.operationPort_.clear();
+    link_.operationOpened_ = false;
 }
 
 const QStringList& SignLink::ListPorts() {
@@ -114,7 +126,13 @@ void SignLink::SendFrame(uint8_t target, uint8_t command, std::span<const uint8_
         WriteAttempt(frame);
         WaitForAcks(AckTimeoutMs());
     }
-    mycomm1_.ClosePort();
+    try {
+        mycomm1_.ClosePort();
+    } catch (const EComPort& error) {
+        // The close of a line that is gone fails: that is the line going away, not the port.
+        if (IsGoneError(error.SystemCode)) PortWentAway(error.ErrorCode, error.SystemCode);
+        throw;
+    }
 
     if (allAcked_) return;
     nobodyAnswered_ = true;
@@ -128,22 +146,52 @@ void SignLink::SendFrame(uint8_t target, uint8_t command, std::span<const uint8_
     }
 }
 
+QString SignLink::FramePort() { return OperationRunning() ? operationPort_ : host_.ChosenPort(); }
+
 void SignLink::OpenForFrame() {
-    const QString port = host_.ChosenPort();
+    const QString port = FramePort();
     // No port to open is a port that cannot be opened, not a line on which nobody answered; with
     // no device to name, the user is told to choose one.
     if (port.isEmpty()) throw EComPort::Worded(1, ENODEV, Notice(NoticeId::NoSerialPort));
     // A port chosen on another day may be gone, or another device may now stand where it stood:
     // only the chosen one is opened, and only while the list holds it.
     if (!ports_.contains(port)) throw EComPort::Worded(1, ENODEV, Notice(NoticeId::ChosenPortMissing, {port}));
+    openedPort_ = port;
     mycomm1_.SetPort(port);
-    // Settings the port refuses raise with the port closed again.
-    if (!mycomm1_.OpenWithSettings(QString::fromLatin1(profile_.PortSettings))) {
-        const int error = mycomm1_.LastOpenError();
-        throw EComPort(1, error != 0 ? error : ENODEV, port);
+    int32_t code = 0;
+    int error = 0;
+    try {
+        // Settings the port refuses raise with the port closed again.
+        if (!mycomm1_.OpenWithSettings(QString::fromLatin1(profile_.PortSettings))) {
+            code = 1;
+            error = mycomm1_.LastOpenError() != 0 ? mycomm1_.LastOpenError() : ENODEV;
+        }
+    } catch (const EComPort& failure) {
+        if (!IsGoneError(failure.SystemCode)) throw;
+        code = failure.ErrorCode;
+        error = failure.SystemCode;
     }
+    if (code != 0) {
+        if (!IsGoneError(error)) throw EComPort(code, error, port);
+        // A device that is not there is a port that is not connected: before the operation had
+        // it, nothing was sent; after, the operation lost it half-way.
+        if (operationOpened_) PortWentAway(code, error);
+        throw EComPort::Worded(code, error, Notice(NoticeId::ChosenPortMissing, {port}));
+    }
+    if (OperationRunning()) operationOpened_ = true;
     // Give the line a moment after the open before the first byte.
     SleepPrecisely(std::chrono::milliseconds(2));
+}
+
+void SignLink::PortWentAway(int32_t code, int error) {
+    ClosePortQuietly();
+    throw EComPort::Worded(code, error != 0 ? error : EIO, Notice(NoticeId::PortLost, {openedPort_}));
+}
+
+void SignLink::CheckLine() {
+    if (!mycomm1_.Connected()) return;
+    if (const int error = mycomm1_.LastWriteError(); IsGoneError(error)) PortWentAway(2, error);
+    if (mycomm1_.PortGone()) PortWentAway(3, EIO);
 }
 
 void SignLink::ClosePortQuietly() noexcept {
@@ -157,6 +205,7 @@ void SignLink::WriteAttempt(const std::vector<uint8_t>& frame) {
     // The whole frame in one write: every write of the port waits for the transmitter, so a
     // frame written piece by piece leaves the line idle between its pieces.
     mycomm1_.SendBuffer(frame.data(), static_cast<int32_t>(frame.size()));
+    CheckLine();
 }
 
 bool SignLink::EveryExpectedAcked() const { return (selected_ & ackExpected_ & ~ackReceived_).none(); }
@@ -165,6 +214,8 @@ void SignLink::WaitForAcks(int timeoutMs) {
     const uint32_t start = host_.TickCount();
     for (;;) {
         host_.ProcessEvents();
+        // A line that went away answers no more: the operation ends now, not after its retries.
+        CheckLine();
         const uint32_t now = host_.TickCount();
         allAcked_ = EveryExpectedAcked();
         if (allAcked_ || start > now || int64_t{now} - int64_t{start} >= timeoutMs) return;

@@ -29,8 +29,8 @@ public:
     virtual ReceiverSet SelectedReceivers() = 0;
     // Shows `text` ("SUCCEED", "ERROR", or empty to clear) as receiver id's result.
     virtual void ShowReceiverResult(int id, const QString& text) = 0;
-    // The path of the chosen port, empty when none is chosen. The link opens it only while its
-    // port list holds it.
+    // The path of the chosen port, empty when none is chosen. An operation asks once, when it
+    // starts, and keeps that port to its end. The link opens it only while its port list holds it.
     virtual QString ChosenPort() = 0;
     // Lets the GUI run while the link waits: handles what is pending and returns soon (the
     // default waits for the next events, a millisecond at most, and returns once it handled
@@ -69,9 +69,10 @@ public:
     SignLink& operator=(const SignLink&) = delete;
 
     // One operation at a time. An OperationScope that Started() owns the link until it ends,
-    // and the link's state says what runs; however it ends, exceptions included, the port is
-    // closed, the state goes back to Idle, and when an exception ends it after the selection,
-    // every selected receiver shows "ERROR".
+    // and the link's state says what runs; it takes the host's chosen port when it starts and
+    // every frame of the operation goes to that port, whatever is chosen meanwhile. However it
+    // ends, exceptions included, the port is closed, the state goes back to Idle, and when an
+    // exception ends it after the selection, every selected receiver shows "ERROR".
     class OperationScope {
     public:
         explicit OperationScope(SignLink& link, LinkState kind = LinkState::Operation);
@@ -116,11 +117,16 @@ public:
     // Writes one frame to `target` with `command` and `payload`: up to Attempts writes, each
     // followed by a wait for every expected receiver once the frame has left the port. Receivers
     // silent through all attempts are dropped; when nobody answered, the operation's later
-    // frames are skipped (when the profile says so). A port that cannot be opened and one that
-    // refuses its settings raise EComPort (1, or 7 to 9) naming the device and the reason; no
-    // port chosen raises EComPort 1 saying that none is chosen or found, and a chosen port the
-    // list does not hold EComPort 1 saying that it is not connected, naming it: nothing is
-    // written.
+    // frames are skipped (when the profile says so). The frame goes to the operation's port (the
+    // host's chosen port outside an operation).
+    // Failures raise EComPort and write nothing more:
+    // - no port chosen: code 1, saying that none is chosen or found;
+    // - a port the list does not hold, or whose device is gone when the operation opens it
+    //   first: code 1, saying that it is not connected, naming it;
+    // - a port that goes away after the operation opened it (its device gone, a write or the
+    //   line failing as a pulled adapter makes them fail): the code of the step that failed and
+    //   the system's error, saying that it was disconnected during the operation, at once;
+    // - any other failure to open it or set it up (1, or 7 to 9): the device and the reason.
     void SendFrame(uint8_t target, uint8_t command, std::span<const uint8_t> payload);
     // Returns when every expected receiver acknowledged, timeoutMs passed, or the tick wrapped.
     void WaitForAcks(int timeoutMs);
@@ -149,9 +155,16 @@ public:
 private:
     static bool InRange(int id) { return id >= 0 && id < 256; }
     LinkOutcome RunCommand(uint8_t command, std::span<const uint8_t> payload, bool clock);
-    // Opens the chosen port for one frame, then lets the line settle; raises EComPort when there
-    // is none or it cannot be opened or set up.
+    // The port the frames go to: the operation's, or the host's chosen one outside an operation.
+    QString FramePort();
+    // Opens the port for one frame, then lets the line settle; raises EComPort when there is
+    // none or it cannot be opened or set up.
     void OpenForFrame();
+    // Raises that the port went away during the operation, with the failing step's code.
+    [[noreturn]] void PortWentAway(int32_t code, int error);
+    // Raises PortWentAway when the port's device is gone or the last write failed as a line that
+    // is gone makes it fail.
+    void CheckLine();
     void ClosePortQuietly() noexcept;
     void WriteAttempt(const std::vector<uint8_t>& frame);
     bool EveryExpectedAcked() const;
@@ -163,6 +176,9 @@ private:
 
     LinkState state_ = LinkState::Idle;
     QStringList ports_;
+    QString operationPort_;         // the port the running operation started with
+    QString openedPort_;            // the port open for the current frame
+    bool operationOpened_ = false;  // the running operation has had its port open
     uint8_t frameTarget_ = 0;
     uint8_t frameCommand_ = 0;
     ReceiverSet selected_;

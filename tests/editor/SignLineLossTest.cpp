@@ -1,6 +1,7 @@
 // The serial adapter pulled out during an operation on the signs, as the window shows it: one
-// message with the fixed text, the device and the system's reason; "ERROR" for every ticked
-// receiver; the commands back; and the next operation works once the adapter is back.
+// message that names the port and says it was disconnected during the operation; "ERROR" for
+// every ticked receiver; the commands back; and the next operation works once the adapter is
+// back.
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ protected:
     std::unique_ptr<FakeSign> sign;
 };
 
-TEST_F(SignLineLoss, UnpluggedAdapterIsNamedWithItsReasonAndTheNextOperationWorks) {
+TEST_F(SignLineLoss, UnpluggedAdapterIsNamedAndTheNextOperationWorks) {
     PlugIn({1, 2}, 0);  // the plug comes out while the clock frame goes out
     qputenv("GLIMORA_SERIAL_PORTS", PortPath().toLocal8Bit());
     Start();
@@ -57,7 +58,10 @@ TEST_F(SignLineLoss, UnpluggedAdapterIsNamedWithItsReasonAndTheNextOperationWork
     EXPECT_TRUE(sign->Unplugged());
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].kind, Prompts::Kind::Error);
-    EXPECT_EQ(prompts.messages[0].text, "PurgeComm function failed\n" + PortPath() + ": Input/output error");
+    EXPECT_EQ(prompts.messages[0].text,
+              "The serial port \"" + PortPath() +
+                  "\" was disconnected during the operation, which stopped there. The signs may hold only part of "
+                  "what was being sent: send again once the port is back.");
     EXPECT_EQ(Result(1), "ERROR");
     EXPECT_EQ(Result(2), "ERROR");
     EXPECT_FALSE(Main().Link().OperationRunning());

@@ -410,22 +410,27 @@ TEST_F(SignOps, EveryActionWaitsDuringAnOperationButThoseThatCannotHoldTheLine) 
     for (const auto& [button, action] : toolButtons) EXPECT_TRUE(Find<QToolButton>(button)->isEnabled()) << button;
 }
 
-// The port box opened while an upload sends shows the list the upload counts in: the port the
-// upload holds open between its writes is not probed, found busy and dropped from under it.
-TEST_F(SignOps, ThePortBoxOpenedDuringAnUploadLeavesItsPortAlone) {
+// The port box waits while an upload sends: greyed, a click does not open it; opened anyway
+// behind the window's back, it shows the list the upload counts in, and the port the upload
+// holds open between its writes is not probed, found busy and dropped from under it.
+TEST_F(SignOps, ThePortBoxWaitsDuringAnUploadAndLeavesItsPortAlone) {
     StartSlowUploadOfFourPictures();
     auto* box = Find<QComboBox>("ComboBox9");
-    bool opened = false;
+    bool ran = false;
     QTimer::singleShot(0, &Main(), [&] {
+        ran = true;
         ASSERT_TRUE(Main().Link().Uploading());
+        EXPECT_FALSE(box->isEnabled());
         ::glimora::test::Click(box);
-        opened = box->view()->isVisible();
+        EXPECT_FALSE(box->view()->isVisible());
+        box->showPopup();
         EXPECT_EQ(box->count(), 1);
         EXPECT_EQ(box->currentIndex(), 0);
-        QTest::keyClick(box->view(), Qt::Key_Escape);
+        box->hidePopup();
     });
     Find<QToolButton>("ToolButton4")->click();
-    EXPECT_TRUE(opened);
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(box->isEnabled());
     EXPECT_EQ(Result(1), "SUCCEED");
     EXPECT_EQ(Recorded().size(), 9u) << "selection, five data packets, closing, headers, end mark";
     ASSERT_EQ(prompts.messages.size(), 1u);

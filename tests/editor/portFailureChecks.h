@@ -1,7 +1,8 @@
 #pragma once
 // Send and Time clicked on a window whose serial port cannot be opened or set up, for any
 // edition: the window names the device and the reason in one error message (or, with no port
-// at all, says that none is chosen or found), shows "ERROR" for the ticked receivers, puts
+// at all, says that none is chosen or found; with its adapter pulled out, that it is not
+// connected), shows "ERROR" for the ticked receivers, puts
 // nothing on the line, leaves no progress bar and gives the commands back. It never blames the
 // signs.
 
@@ -53,14 +54,17 @@ protected:
             {"no serial port", false, nullptr,
              "Nothing was sent: no serial port is chosen or found. Connect the serial adapter, then choose its port "
              "in the list of ports."},
+            // Listed at start-up and pulled out since: not connected, as a port absent at start-up.
             {"unplugged since the start-up", true, [&] { QFile::remove(port); },
-             "Unable to open com port" + onPort + "No such file or directory"},
+             "Nothing was sent: the chosen serial port \"" + port.toStdString() +
+                 "\" is not connected. Connect its adapter and send again, or choose another port in the list of "
+                 "ports."},
             {"held by another program", true,
              [&] { ASSERT_EQ(holder->Open(QFile::encodeName(port).toStdString()), 0); },
              "Unable to open com port" + onPort + "Device or resource busy"},
             // A setting the port cannot honour: it would raise an event that never comes.
             {"settings refused", true, [&] { Main().Link().Port().SetEventChar('\n'); },
-             "SetCommState function failed" + onPort + "Invalid argument"},
+             "The port refused its line settings" + onPort + "Invalid argument"},
         };
         for (const Case& c : cases) {
             for (const char* button : {"ToolButton4", "ToolButton6"}) {

@@ -172,6 +172,40 @@ TEST(CPortEvents, LineErrorsMapToComErrors) {
     EXPECT_EQ(fake.port.TakeErrors().bits(), 0xFF);
 }
 
+// An event whose query fails because the device went away (the adapter pulled out) fires
+// nothing and raises nothing: its hand-over has no caller to tell. On a device that is still
+// there the same failure is raised.
+TEST(CPortEvents, AQueryOfAPortThatWentAwayFiresNothing) {
+    Log log;  // outlives the port, whose destructor may still log
+    FakePort fake;
+    test::LogEvents(fake.port, log);
+    fake.port.OnRxChar = [&](QObject*, int32_t count) { log.push_back("RxChar " + std::to_string(count)); };
+    fake.port.SetEvents({});
+    fake.port.OpenPort();
+    fake.state->input = "xy";
+    log.clear();
+    fake.state->failures["ClearErrors"] = EIO;
+    fake.state->failures["ModemStatus"] = EIO;
+    struct Case {
+        int32_t code;  // the event's message code
+        int32_t error;
+    };
+    for (const Case c : {Case{1, 10}, Case{128, 10}, Case{8, 11}, Case{16, 11}, Case{32, 11}}) {
+        SCOPED_TRACE(c.code);
+        fake.state->gone = true;
+        EXPECT_NO_THROW(fake.port.WndProc(1025, c.code));
+        fake.state->gone = false;
+        try {
+            fake.port.WndProc(1025, c.code);
+            ADD_FAILURE() << "no exception";
+        } catch (const EComPort& e) {
+            EXPECT_EQ(e.ErrorCode, c.error);
+        }
+    }
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(fake.port.Connected());
+}
+
 TEST(CPortEvents, WindowSyncDeliversThroughTheMessageHandler) {
     Log log;  // outlives the port, whose destructor may still log
     FakePort fake;

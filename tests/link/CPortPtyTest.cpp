@@ -64,8 +64,8 @@ TEST_F(CPortPtyTest, SettingsTheDeviceCannotTakeRaiseCode7AndLeaveThePortFree) {
     } catch (const EComPort& e) {
         EXPECT_EQ(e.ErrorCode, 7);
         // The fixed text, then the device and the system's reason.
-        EXPECT_EQ(std::string(e.what()),
-                  "SetCommState function failed\n" + pty.Path().toStdString() + ": " + std::strerror(e.SystemCode));
+        EXPECT_EQ(std::string(e.what()), "The port refused its line settings\n" + pty.Path().toStdString() + ": " +
+                                             std::strerror(e.SystemCode));
     }
     EXPECT_FALSE(port.Connected());
     EXPECT_FALSE(port.PortHandleValid());

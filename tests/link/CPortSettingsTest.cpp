@@ -231,14 +231,14 @@ TEST(CPortErrors, CodesCarryTheirFixedTexts) {
     };
     const Case cases[] = {
         {1, "Unable to open com port"},
-        {3, "ReadFile function failed"},
-        {5, "PurgeComm function failed"},
-        {7, "SetCommState function failed"},
-        {8, "SetCommTimeouts failed"},
-        {10, "ClearCommError function failed"},
-        {11, "GetCommModemStatus function failed"},
+        {3, "Cannot read from the port"},
+        {5, "Cannot discard the data waiting in the port"},
+        {7, "The port refused its line settings"},
+        {8, "The port refused its time-outs"},
+        {10, "Cannot read the state of the port's queues"},
+        {11, "Cannot read the port's modem lines"},
         {16, "Failed to store settings"},
-        {23, "Registry error"},
+        {23, "Cannot use the settings file"},
     };
     for (const Case& c : cases) {
         const EComPort e(c.code, EIO);
@@ -249,8 +249,13 @@ TEST(CPortErrors, CodesCarryTheirFixedTexts) {
     // A failure of a named device says which and why on a second line; without a system error
     // there is no reason to give.
     EXPECT_STREQ(EComPort(5, EIO, "/dev/ttyUSB0").what(),
-                 "PurgeComm function failed\n/dev/ttyUSB0: Input/output error");
+                 "Cannot discard the data waiting in the port\n/dev/ttyUSB0: Input/output error");
     EXPECT_STREQ(EComPort(14, -1, "/dev/ttyUSB0").what(), "Cannot set property while connected");
+    // Every text says what failed on this system: none names a routine of another system's
+    // serial interface or its registry.
+    for (const char* text : ComErrorTexts)
+        for (const char* foreign : {"function", "Comm", "Registry", "ReadFile", "WriteFile", "EnumPorts", "WaitFor"})
+            EXPECT_EQ(std::string(text).find(foreign), std::string::npos) << text;
 }
 
 TEST(CPortErrors, TransfersWithoutARecordRaiseCode4) {

@@ -124,9 +124,10 @@ TEST_F(SignLinkTest, FrameNobodyAcknowledgesEndsTheSending) {
     EXPECT_TRUE(Settled().empty());
 }
 
-// The adapter is pulled out while the clock frame goes out: the close of the port fails. The
-// message keeps its fixed text and names the device and the system's reason on a second line;
-// every selected receiver ends "ERROR", and once the adapter is back the next operation works.
+// The adapter is pulled out while the clock frame goes out: the operation ends at once, without
+// waiting out the frame's attempts, saying that the port was disconnected during it and naming
+// it; every selected receiver ends "ERROR", and once the adapter is back the next operation
+// works.
 TEST_F(SignLinkTest, UnpluggedAdapterNamesTheDeviceAndTheNextOperationWorks) {
     Options options = Receivers({3, 7});
     options.UnplugAtCommand = 0;
@@ -137,11 +138,14 @@ TEST_F(SignLinkTest, UnpluggedAdapterNamesTheDeviceAndTheNextOperationWorks) {
         link.SyncTime1Click();
         FAIL() << "no exception";
     } catch (const EComPort& e) {
-        EXPECT_EQ(e.ErrorCode, 5);
         EXPECT_EQ(e.SystemCode, EIO);
-        EXPECT_EQ(std::string(e.what()), "PurgeComm function failed\n" + path.toStdString() + ": Input/output error");
+        EXPECT_EQ(std::string(e.what()),
+                  "The serial port \"" + path.toStdString() +
+                      "\" was disconnected during the operation, which stopped there. The signs may hold only part "
+                      "of what was being sent: send again once the port is back.");
     }
     EXPECT_TRUE(sign->Unplugged());
+    EXPECT_EQ(sign->Frames().size(), 2u) << "the selection, and the clock frame once";
     EXPECT_EQ(host.Result(3), "ERROR");
     EXPECT_EQ(host.Result(7), "ERROR");
     EXPECT_FALSE(link.OperationRunning());
@@ -152,6 +156,31 @@ TEST_F(SignLinkTest, UnpluggedAdapterNamesTheDeviceAndTheNextOperationWorks) {
     EXPECT_EQ(host.Result(3), "SUCCEED");
     EXPECT_EQ(host.Result(7), "SUCCEED");
     EXPECT_TRUE(AllFramesValid(*sign));
+}
+
+// An operation keeps the port it started with: a port chosen while it runs takes no frame of it,
+// and the next operation goes there.
+TEST_F(SignLinkTest, AnOperationKeepsThePortItStartedWith) {
+    Open(Receivers({2}));
+    FakeSign other(Receivers({2}));
+    ASSERT_TRUE(other.IsValid());
+    const QString first = QString::fromStdString(sign->SlavePath());
+    const QString second = QString::fromStdString(other.SlavePath());
+    link.SetPorts({first, second});
+    host.Select({2});
+    host.onWaitPass = [&] { host.chosenPort = second; };
+    EXPECT_EQ(link.SendBrightness(Bytes(12, 0)), LinkOutcome::Sent);
+    EXPECT_EQ(Wire(Settled()), (std::vector<WireFrame>{{0xFF, 1, {0x01, 0x02}}, {0x02, 3, Bytes(12, 0)}}));
+    EXPECT_EQ(host.Result(2), "SUCCEED");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(other.Frames().empty());
+
+    host.onWaitPass = nullptr;
+    sign->ClearFrames();
+    EXPECT_EQ(link.SyncTime1Click(), LinkOutcome::Sent);
+    ASSERT_TRUE(other.WaitForFrames(2, std::chrono::seconds(2)));
+    EXPECT_EQ(host.Result(2), "SUCCEED");
+    EXPECT_TRUE(sign->Frames().empty());
 }
 
 TEST_F(SignLinkTest, NoReceiverSelectedSendsNothingAndClearsTheResults) {
@@ -201,18 +230,18 @@ TEST_F(SignLinkTest, PortFailuresNameTheDeviceAndTheReason) {
         {"none chosen, none listed", {}, "", kLink48, nullptr, 1, none},
         {"chosen port not listed", {pty}, "/dev/ttyUSB7", kLink48, nullptr, 1, away("/dev/ttyUSB7")},
         {"chosen port, none listed", {}, pty, kLink48, nullptr, 1, away(pty)},
-        {"no such device", {"/nonexistent/ttyS99"}, "/nonexistent/ttyS99", kLink48, nullptr, 1,
-         "Unable to open com port\n/nonexistent/ttyS99: No such file or directory"},
+        {"listed, but no such device", {"/nonexistent/ttyS99"}, "/nonexistent/ttyS99", kLink48, nullptr, 1,
+         away("/nonexistent/ttyS99")},
         {"not a terminal", {"/dev/null"}, "/dev/null", kLink48, nullptr, 1,
          "Unable to open com port\n/dev/null: Inappropriate ioctl for device"},
         {"held by another program", {pty}, pty, kLink48, busyPort, 1,
          "Unable to open com port" + onPty + "Device or resource busy"},
         {"line settings refused", {pty}, pty, evenParity, nullptr, 7,
-         "SetCommState function failed" + onPty + "Invalid argument"},
+         "The port refused its line settings" + onPty + "Invalid argument"},
         {"event character refused", {pty}, pty, kLink48, eventChar, 7,
-         "SetCommState function failed" + onPty + "Invalid argument"},
+         "The port refused its line settings" + onPty + "Invalid argument"},
         {"output queue refused", {pty}, pty, kLink48, bigQueue, 9,
-         "SetupComm function failed" + onPty + "Invalid argument"},
+         "The port refused its queue sizes" + onPty + "Invalid argument"},
     };
     // clang-format on
     for (const Case& c : cases) {

@@ -85,6 +85,7 @@ public:
     int ClearErrors(SerialQueueStatus& status) override { return device_->ClearErrors(status); }
     int ModemStatus(uint32_t& lines) override { return device_->ModemStatus(lines); }
     int PendingOutput(uint32_t& bytes) override { return device_->PendingOutput(bytes); }
+    bool Gone() override { return device_->Gone(); }
     int SetEventMask(uint32_t mask) override { return device_->SetEventMask(mask); }
     int WaitEvent(uint32_t& events) override { return device_->WaitEvent(events); }
     void CancelWait() override { device_->CancelWait(); }

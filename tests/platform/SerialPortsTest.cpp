@@ -1,6 +1,7 @@
 #include "platform/serial/serialPorts.h"
 #include "support/fakeSerialPty.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -72,6 +73,40 @@ TEST(SerialPorts, ProbeAnswersForTheNamedDeviceOnly) {
     EXPECT_FALSE(ProbeSerialPort(pty.Path()));
     ::close(holder);
     EXPECT_TRUE(ProbeSerialPort(pty.Path()));
+}
+
+// A stable name is a link in the by-id folder that leads to the port's device, wherever the
+// port's own name leads; a name whose adapter is not plugged in leads nowhere.
+TEST(SerialPorts, StableNamesLeadToTheDeviceBehindThePort) {
+    test::FakeSerialPty first;
+    test::FakeSerialPty second;
+    ASSERT_TRUE(first.IsValid() && second.IsValid());
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("by-id"));
+    const QString byId = dir.filePath("by-id");
+    const QString usb0 = dir.filePath("ttyUSB0");
+    const QString usb1 = dir.filePath("ttyUSB1");
+    ASSERT_TRUE(QFile::link(first.Path(), usb0));
+    ASSERT_TRUE(QFile::link(second.Path(), usb1));
+    // Two names of the first adapter (the first as text counts), one of the second through the
+    // port's name as the system's relative links go, and one whose adapter is gone.
+    ASSERT_TRUE(QFile::link(first.Path(), byId + "/usb-B-port0"));
+    ASSERT_TRUE(QFile::link(first.Path(), byId + "/usb-A-port0"));
+    ASSERT_TRUE(QFile::link("../ttyUSB1", byId + "/usb-C-port0"));
+    ASSERT_TRUE(QFile::link(dir.filePath("ttyUSB9"), byId + "/usb-D-port0"));
+
+    EXPECT_EQ(StableSerialName(usb0, byId), byId + "/usb-A-port0");
+    EXPECT_EQ(StableSerialName(first.Path(), byId), byId + "/usb-A-port0");
+    EXPECT_EQ(StableSerialName(usb1, byId), byId + "/usb-C-port0");
+    EXPECT_EQ(StableSerialName(dir.filePath("ttyUSB9"), byId), "") << "no device";
+    EXPECT_EQ(StableSerialName(usb0, dir.filePath("none")), "") << "no by-id folder";
+
+    const QStringList ports = {usb0, usb1};
+    EXPECT_EQ(PortOfStableName(byId + "/usb-B-port0", ports), usb0);
+    EXPECT_EQ(PortOfStableName(byId + "/usb-C-port0", ports), usb1);
+    EXPECT_EQ(PortOfStableName(byId + "/usb-C-port0", {usb0}), "") << "not in the list";
+    EXPECT_EQ(PortOfStableName(byId + "/usb-D-port0", ports), "") << "its adapter is not plugged in";
+    EXPECT_EQ(PortOfStableName("", ports), "");
 }
 
 }  // namespace

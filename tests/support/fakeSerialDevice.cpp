@@ -116,6 +116,11 @@ int FakeSerialDevice::ClearErrors(SerialQueueStatus& status) {
     return 0;
 }
 
+bool FakeSerialDevice::Gone() {
+    std::lock_guard lock(state_->mutex);
+    return state_->gone;
+}
+
 int FakeSerialDevice::ModemStatus(uint32_t& lines) {
     std::lock_guard lock(state_->mutex);
     lines = 0;

@@ -51,6 +51,7 @@ struct FakeSerialState {
     uint32_t modemLines = 0;
     uint32_t errors = 0;                  // reported and cleared by the next ClearErrors
     std::map<std::string, int> failures;  // operation name -> errno it returns
+    bool gone = false;                    // the device went away under its open handle
 
     // Queues one set of events for WaitEvent.
     void PushEvents(uint32_t mask);
@@ -79,6 +80,7 @@ public:
     int Write(std::span<const uint8_t> data, size_t& written) override;
     int PendingOutput(uint32_t& bytes) override;
     int Read(std::span<uint8_t> into, size_t& got) override;
+    bool Gone() override;
     int SetEventMask(uint32_t mask) override;
     int WaitEvent(uint32_t& events) override;
     void CancelWait() override;

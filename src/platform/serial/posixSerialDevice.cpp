@@ -341,6 +341,17 @@ public:
         }
     }
 
+    bool Gone() override {
+        if (fd_ < 0) return false;
+        // A line that was hung up reports it to every poll, whatever was asked for.
+        pollfd p{fd_, 0, 0};
+        int ready;
+        do {
+            ready = ::poll(&p, 1, 0);
+        } while (ready < 0 && errno == EINTR);
+        return ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+    }
+
     int SetEventMask(uint32_t mask) override {
         if (fd_ < 0) return EBADF;
         mask_ = mask;

@@ -133,6 +133,11 @@ public:
     // Reads under the read time-outs; `got` is what came in.
     virtual int Read(std::span<uint8_t> into, size_t& got) = 0;
 
+    // True when the port has gone away under its open handle (the adapter was pulled out, the
+    // far side of a pseudo-terminal closed): nothing can pass through it any more. A device that
+    // cannot tell says false.
+    virtual bool Gone() { return false; }
+
     virtual int SetEventMask(uint32_t mask) = 0;
     // Blocks until an event of the mask happens (`events` holds them) or CancelWait was called
     // (`events` is 0).

@@ -30,6 +30,53 @@ QStringList ListSerialPorts() {
     return ports;
 }
 
+QString StableNamesFolder() {
+    if (qEnvironmentVariableIsSet("GLIMORA_SERIAL_BY_ID")) return qEnvironmentVariable("GLIMORA_SERIAL_BY_ID");
+    return QStringLiteral("/dev/serial/by-id");
+}
+
+QString StableSerialName(const QString& path, const QString& folder) {
+    if (path.isEmpty() || folder.isEmpty()) return {};
+    const QString device = QFileInfo(path).canonicalFilePath();
+    if (device.isEmpty()) return {};
+    const QDir dir(folder);
+    // Sorted, so that two names of one device always give the same one.
+    for (const QFileInfo& link : dir.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
+        if (link.isSymLink() && link.canonicalFilePath() == device) return link.absoluteFilePath();
+    return {};
+}
+
+QString PortOfStableName(const QString& stable, const QStringList& ports) {
+    if (stable.isEmpty()) return {};
+    const QString device = QFileInfo(stable).canonicalFilePath();
+    if (device.isEmpty()) return {};
+    for (const QString& port : ports)
+        if (QFileInfo(port).canonicalFilePath() == device) return port;
+    return {};
+}
+
+ChosenSerialPort ChooseRememberedPort(const RememberedPort& remembered, const QStringList& ports,
+                                      const QString& folder) {
+    const auto byPlace = [&] {
+        ChosenSerialPort chosen{remembered.Index, {}, {}};
+        if (remembered.Index >= 0 && remembered.Index < ports.size()) {
+            chosen.Path = ports[remembered.Index];
+            chosen.StableName = StableSerialName(chosen.Path, folder);
+        }
+        return chosen;
+    };
+    const bool placeChangedSince =
+        remembered.PathIndex != RememberedPort::kPlaceUnknown && remembered.PathIndex != remembered.Index;
+    if (remembered.Path.isEmpty() || placeChangedSince) return byPlace();
+    if (!remembered.StableName.isEmpty()) {
+        const QString port = PortOfStableName(remembered.StableName, ports);
+        if (port.isEmpty()) return {-1, remembered.Path, remembered.StableName};
+        return {int(ports.indexOf(port)), port, remembered.StableName};
+    }
+    const int index = int(ports.indexOf(remembered.Path));
+    return {index, remembered.Path, index >= 0 ? StableSerialName(remembered.Path, folder) : QString()};
+}
+
 bool ProbeSerialPort(const QString& path) {
     if (path.isEmpty()) return false;
     // O_NONBLOCK: do not wait for a carrier; O_NOCTTY: never become our controlling terminal.
