@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -50,6 +51,27 @@ QByteArray CutAfterPicture(std::vector<RiffChunk>& riff, int count) {
 }
 
 QByteArray OpenDml(std::vector<RiffChunk> riff) { return test::WithOpenDmlIndex(std::move(riff)); }
+
+// A recording cut short (no counts, no index) with `size` bytes of zeros before picture `at`, as
+// a recorder leaves where it reserved room it never used.
+QByteArray ZerosBeforePicture(std::vector<RiffChunk> riff, int at, qsizetype size) {
+    DropIndex(riff);
+    SetCounts(riff, 0);
+    QByteArray bytes = WriteRiff(riff);
+    bytes.insert(Pictures(riff).at(static_cast<size_t>(at))->at, QByteArray(size, '\0'));
+    for (const qsizetype sizeAt : {qsizetype{4}, riff.front().Find("LIST", "movi")->at + 4})
+        test::PutInt32(bytes, sizeAt, test::Int32At(bytes, sizeAt) + static_cast<int32_t>(size));
+    return bytes;
+}
+
+// Bytes this process has read from files so far.
+qint64 BytesRead() {
+    QFile io("/proc/self/io");
+    if (!io.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
 
 struct Case {
     const char* name;
@@ -124,11 +146,34 @@ TEST_P(VideoContainer, EachPictureTheFileHoldsGivesItsFrameWhateverTheHeaderClai
              return WriteRiff(riff);
          },
          FirstPictures(kPictures / 2)},
+        // Zeros between two pictures, passed over.
+        {"zeros-between.avi",
+         [](std::vector<RiffChunk> riff) { return ZerosBeforePicture(std::move(riff), kPictures / 2, 200000); },
+         FirstPictures(kPictures)},
     };
     for (const Case& c : cases) {
         test::WriteFileBytes(dir.filePath(c.name), c.make(clip));
         EXPECT_THAT(Shown(c.name), ::testing::ElementsAreArray(c.shown)) << c.name;
     }
+}
+
+// The zeros a recording without an index holds between its pictures are read once, by the scan
+// of its length, and passed over by the decoding.
+TEST_P(VideoContainer, ZerosBetweenPicturesAreReadOnce) {
+    const QString written = dir.filePath("written.avi");
+    std::string error;
+    const test::AviResult result = test::WriteAvi(written, {GetParam(), 10, kPictures, 64, 64, test::Counter}, &error);
+    if (result == test::AviResult::NoEncoder) GTEST_SKIP() << "no " << GetParam().codec << " encoder here";
+    ASSERT_EQ(result, test::AviResult::Written) << error;
+    constexpr qsizetype kZeros = 12 << 20;
+    test::WriteFileBytes(dir.filePath("zeros.avi"),
+                         ZerosBeforePicture(test::ParseRiff(test::ReadFileBytes(written)), kPictures / 2, kZeros));
+    const qint64 before = BytesRead();
+    if (before < 0) GTEST_SKIP() << "no count of the bytes read here";
+    EXPECT_THAT(Shown("zeros.avi"), ::testing::ElementsAreArray(FirstPictures(kPictures)));
+    const qint64 read = BytesRead() - before;
+    EXPECT_GT(read, kZeros);
+    EXPECT_LT(read, kZeros + kZeros / 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, VideoContainer, ::testing::Values(test::kAviMjpeg, test::kAviMpeg4),

@@ -366,6 +366,7 @@ private:
             return AVERROR_EXIT;
         }
         if (got == 0) return AVERROR_EOF;
+        if (!scanning_ && !gaps_.empty()) CoverGaps(into, inputAt_, got);
         inputAt_ += got;
         if (scanning_ ? (scanRead_ += got) > scanLimit_ : (read_ += got) > ReadLimit()) {
             halt_ = Halt::OverBudget;
@@ -615,6 +616,7 @@ private:
             scanRead_ += kPacketCost;
             const int64_t time = PacketTime(*packet);
             if (packet->stream_index == stream_ && packet->size > 0 && time != AV_NOPTS_VALUE) {
+                NoteGap(*packet, time);
                 ++pictures;
                 first = first == AV_NOPTS_VALUE ? time : std::min(first, time);
                 end = end == AV_NOPTS_VALUE ? AddSaturating(time, 1) : std::max(end, AddSaturating(time, 1));
@@ -631,6 +633,38 @@ private:
         scanning_ = false;
         if (first == AV_NOPTS_VALUE) throw Failure(NoticeId::CannotReadVideo, Notice(NoticeId::VideoNoLength));
         return spanMs;
+    }
+
+    // Junk between two pictures that follow one another (no chunk of the stream between them,
+    // not even an empty one, which would count a step of time) is read once, by the scan: the
+    // demuxer, which passes over junk a byte at a time, then finds a chunk to pass over whole in
+    // its place (see ReadForDemuxer).
+    void NoteGap(const AVPacket& packet, int64_t time) {
+        if (packet.pos < kChunkHeader) {
+            lastPictureEnd_ = -1;
+            return;
+        }
+        const int64_t header = packet.pos - kChunkHeader;
+        const int64_t gap = header - lastPictureEnd_;
+        if (lastPictureEnd_ >= 0 && time == AddSaturating(lastPictureTime_, 1) && gap >= kSkippedGap &&
+            gap - kChunkHeader <= std::numeric_limits<uint32_t>::max() &&
+            (gaps_.empty() || gaps_.back().end <= lastPictureEnd_))
+            gaps_.push_back({lastPictureEnd_, header});
+        lastPictureEnd_ = packet.pos + packet.size + (packet.size & 1);
+        lastPictureTime_ = time;
+    }
+
+    // The bytes [at, at + size) just read: where a gap starts, the header of a chunk of junk over it.
+    void CoverGaps(uint8_t* bytes, int64_t at, int64_t size) const {
+        auto gap = std::lower_bound(gaps_.begin(), gaps_.end(), at,
+                                    [](const Gap& g, int64_t from) { return g.start + kChunkHeader <= from; });
+        for (; gap != gaps_.end() && gap->start < at + size; ++gap) {
+            uint8_t header[kChunkHeader] = {'J', 'U', 'N', 'K'};
+            const auto length = static_cast<uint32_t>(gap->end - gap->start - kChunkHeader);
+            for (int b = 0; b < 4; ++b) header[4 + b] = static_cast<uint8_t>(length >> (8 * b));
+            for (int64_t k = 0; k < kChunkHeader; ++k)
+                if (gap->start + k >= at && gap->start + k < at + size) bytes[gap->start + k - at] = header[k];
+        }
     }
 
     // Times are counted from the first picture: a clip whose stream starts late (the AVI start
@@ -1240,6 +1274,15 @@ private:
     bool scanning_ = false;
     int64_t scanRead_ = 0;
     int64_t scanLimit_ = 0;
+    // The gaps the scan found between pictures, in order, and the last picture it read.
+    struct Gap {
+        int64_t start;
+        int64_t end;  // where the next picture's chunk starts
+    };
+    static constexpr int64_t kSkippedGap = 64 * 1024;
+    std::vector<Gap> gaps_;
+    int64_t lastPictureEnd_ = -1;
+    int64_t lastPictureTime_ = 0;
     FormatPtr format_;
     CodecPtr codec_;
     int stream_ = -1;
