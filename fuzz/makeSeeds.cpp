@@ -102,7 +102,7 @@ void SeedGifs() {
 std::vector<std::pair<QString, QByteArray>> ContainerVariants(const QByteArray& bytes) {
     std::vector<std::pair<QString, QByteArray>> variants;
     using test::RiffChunk;
-    const std::vector<RiffChunk> clip = test::ParseRiff(bytes);
+    std::vector<RiffChunk> clip = test::ParseRiff(bytes);
     if (clip.size() != 1 || clip.front().Find("LIST", "strl") == nullptr || clip.front().Find("avih") == nullptr)
         return variants;
     const QByteArray openDml = test::WithOpenDmlIndex(clip);
@@ -172,10 +172,13 @@ void SeedVideos() {
         cut.truncate(index);
         Put("video", QStringLiteral("%1-%2-cut").arg(n++).arg(QLatin1String(encoding.codec)),
             QByteArray(1, char(n % fuzz::kEditions)) + cut);
-        if (encoding.codec == test::kAviMjpeg.codec || encoding.bFrames > 0)
-            for (const auto& [name, variant] : ContainerVariants(bytes))
-                Put("video", QStringLiteral("%1-%2-%3").arg(n++).arg(QLatin1String(encoding.codec), name),
+        // A keyed codec and one with reordered pictures, their chunks laid out otherwise.
+        if (QByteArray(encoding.codec) == test::kAviMjpeg.codec || encoding.bFrames > 0)
+            for (const auto& [name, variant] : ContainerVariants(bytes)) {
+                const int seed = n++;
+                Put("video", QStringLiteral("%1-%2-%3").arg(seed).arg(QLatin1String(encoding.codec), name),
                     QByteArray(1, char(n % fuzz::kEditions)) + variant);
+            }
     }
 }
 
