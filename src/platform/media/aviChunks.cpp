@@ -106,11 +106,21 @@ private:
             if (chunk.id == Tag("LIST") && chunk.listType == Tag("hdrl") && !header_)
                 WalkHeader(chunk.at + 12, std::min(chunk.End(), to));
             else if (chunk.id == Tag("LIST") && chunk.listType == Tag("movi"))
-                movies_.push_back(chunk);
+                NoteMovi(chunk);
             else if (chunk.id == Tag("idx1") && !idx1_.id)
                 idx1_ = chunk;
             at = chunk.End();
         }
+    }
+
+    void NoteMovi(const Chunk& list) {
+        movies_.push_back(list);
+        Chunk first;
+        qint64 at = list.at + 12;
+        // A "rec " list groups the chunks of one moment: its first child is the first chunk.
+        for (int depth = 0; depth < 2 && ReadChunk(at, first) && first.id == Tag("LIST"); ++depth) at += 12;
+        if (ReadChunk(at, first) && first.id != Tag("LIST"))
+            layout_.firstChunk = std::max(layout_.firstChunk, first.size);
     }
 
     void WalkHeader(qint64 from, qint64 to) {

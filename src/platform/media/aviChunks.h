@@ -26,6 +26,8 @@ struct AviLayout {
     int streamHeight = 0;
     int streamBits = 0;
     int videoStreams = 0;
+    // The largest first chunk of the lists of pictures ("movi"): what a demuxer reads first.
+    qint64 firstChunk = 0;
     // Every video stream is indexed (an idx1 chunk, or an OpenDML super index with entries in
     // use) by an index lying wholly within the file, after whose last picture the file holds no
     // picture of the stream.

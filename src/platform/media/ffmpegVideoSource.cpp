@@ -345,6 +345,8 @@ private:
         layout_ = ReadAviLayout(opened_.st_size, read, stop_);
         CheckStop();
         largestChunk_ = AviLargestChunk(layout_);
+        // Refused before FFmpeg reads it: its reader would take room for the whole chunk first.
+        if (layout_.firstChunk > largestChunk_) throw ChunkTooLarge();
         const QSize bound = AviPictureBound(layout_);
         headerPixels_ = int64_t{bound.width()} * bound.height();
     }
@@ -608,9 +610,10 @@ private:
         scanLimit_ = kVideoPicturesPerFrame * kReadBytesPerPixel * pixels + kReadAllowance;
         while (true) {
             CheckStop();
-            if (av_read_frame(format_.get(), packet) < 0) {
+            if (const int result = av_read_frame(format_.get(), packet); result < 0) {
                 ThrowHalt();
                 if (Changed()) throw Failure(NoticeId::CannotReadVideo, Notice(NoticeId::VideoChanged));
+                if (result == AVERROR(ENOMEM)) Fail(NoticeId::CannotReadVideo, result);
                 break;
             }
             scanRead_ += kPacketCost;
@@ -850,11 +853,12 @@ private:
     bool ReadPacket(AVPacket* packet) {
         while (true) {
             CheckStop();
-            if (av_read_frame(format_.get(), packet) < 0) {
+            if (const int result = av_read_frame(format_.get(), packet); result < 0) {
                 // A file cut or rewritten under the decoding ends in an error, not in the last
-                // picture shown for the rest of its length.
+                // picture shown for the rest of its length; so does a chunk there is no room for.
                 ThrowHalt();
                 if (Changed()) throw Failure(NoticeId::CannotReadVideo, Notice(NoticeId::VideoChanged));
+                if (result == AVERROR(ENOMEM)) Fail(NoticeId::CannotReadVideo, result);
                 return false;
             }
             // The bytes the demuxer read are counted as it reads them; every packet costs a
