@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QtEndian>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "project/filedata.h"
 #include "project/projectModel.h"
 #include "support/aviWriter.h"
+#include "support/riffTree.h"
 
 using namespace glimora;
 
@@ -136,6 +138,51 @@ void SeedStoredVideos(int n) {
     Put("video", QStringLiteral("%1-mpeg4-damaged").arg(n++), QByteArray(1, char(n % fuzz::kEditions)) + damaged);
 }
 
+// The clip's chunks laid out otherwise, as recorders and damaged files lay them out: re-indexed
+// (OpenDML), cut past or short of its indexes, with a header that gives no picture size, a chunk
+// far larger than its pictures, junk between its pictures.
+std::vector<std::pair<QString, QByteArray>> ContainerVariants(const QByteArray& bytes) {
+    std::vector<std::pair<QString, QByteArray>> variants;
+    using test::RiffChunk;
+    std::vector<RiffChunk> clip = test::ParseRiff(bytes);
+    if (clip.size() != 1 || clip.front().Find("LIST", "strl") == nullptr || clip.front().Find("avih") == nullptr)
+        return variants;
+    const QByteArray openDml = test::WithOpenDmlIndex(clip);
+    variants.emplace_back("opendml", openDml);
+    variants.emplace_back("opendml-cut", openDml.left(openDml.lastIndexOf("ix00")));
+    std::vector<RiffChunk> placeholder = clip;
+    placeholder.front().Find("LIST", "strl")->children.push_back(test::SuperIndex(0, 2));
+    test::SetCounts(placeholder, 1);
+    test::DropIndex(placeholder);
+    const QByteArray stale = test::WriteRiff(placeholder);
+    variants.emplace_back("index-placeholder-cut", stale.left(stale.size() * 3 / 4));
+    std::vector<RiffChunk> named = clip;
+    named.front().Find("LIST", "strl")->children.push_back({"strn", {}, QByteArray("indx\0", 6), {}, 0});
+    test::DropIndex(named);
+    variants.emplace_back("named-indx", test::WriteRiff(named));
+    std::vector<RiffChunk> sizeless = clip;
+    QByteArray& header = sizeless.front().Find("avih")->data;
+    header.replace(32, 8, QByteArray(8, '\0'));
+    variants.emplace_back("no-header-size", test::WriteRiff(sizeless));
+    const qsizetype movi = bytes.indexOf("movi");
+    if (movi > 0)
+        variants.emplace_back("huge-chunk",
+                              bytes.left(movi + 4) + QByteArray("00dc\x00\x00\xff\x7f", 8) + QByteArray(64, '\x55'));
+    std::vector<RiffChunk> gap = clip;
+    test::DropIndex(gap);
+    test::SetCounts(gap, 0);
+    QByteArray gapped = test::WriteRiff(gap);
+    const std::vector<RiffChunk*> pictures = test::Pictures(gap);
+    if (pictures.size() >= 2) {
+        gapped.insert(pictures[1]->at, QByteArray(4096, '\0'));
+        // The sizes of the RIFF and of the list of pictures, over the gap.
+        for (const qsizetype at : {qsizetype{4}, gap.front().Find("LIST", "movi")->at + 4})
+            qToLittleEndian<quint32>(qFromLittleEndian<quint32>(gapped.constData() + at) + 4096, gapped.data() + at);
+        variants.emplace_back("junk-gap", gapped);
+    }
+    return variants;
+}
+
 void SeedVideos() {
     // DV is left out: it takes only pictures of 720 x 576, far too slow a seed.
     const test::AviEncoding encodings[] = {test::kAviRaw,          test::kAviMjpeg, test::kAviMpeg4,
@@ -167,6 +214,13 @@ void SeedVideos() {
         cut.truncate(index);
         Put("video", QStringLiteral("%1-%2-cut").arg(n++).arg(QLatin1String(encoding.codec)),
             QByteArray(1, char(n % fuzz::kEditions)) + cut);
+        // A keyed codec and one with reordered pictures, their chunks laid out otherwise.
+        if (QByteArray(encoding.codec) == test::kAviMjpeg.codec || encoding.bFrames > 0)
+            for (const auto& [name, variant] : ContainerVariants(bytes)) {
+                const int seed = n++;
+                Put("video", QStringLiteral("%1-%2-%3").arg(seed).arg(QLatin1String(encoding.codec), name),
+                    QByteArray(1, char(n % fuzz::kEditions)) + variant);
+            }
     }
     SeedStoredVideos(n);
 }

@@ -9,6 +9,7 @@
 
 #include <sys/resource.h>
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -77,7 +78,35 @@ struct Fixture {
     QString name;
     QByteArray bytes;
     const char* refusal;  // null: decoding may succeed, or fail with any error naming the file
+    // A file of this size (when given), whose bytes past `bytes` are a hole of the file system but
+    // for `tail` at its end: huge chunks that cost nothing to store.
+    qint64 sparseSize = 0;
+    QByteArray tail = {};
 };
+
+// The file of `head` and a hole to `size` bytes, `tail` at its end.
+void WriteSparse(const QString& path, const QByteArray& head, qint64 size, const QByteArray& tail) {
+    test::WriteFileBytes(path, head);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(size - tail.size()));
+    ASSERT_TRUE(file.seek(size - tail.size()));
+    ASSERT_EQ(file.write(tail), tail.size());
+}
+
+// The clip's headers and its list of pictures holding one chunk of `chunkSize` bytes (a hole),
+// with the sizes of the RIFF and of the list over it and the `tail` after it: the bytes before
+// the hole; `size` is set to the file's.
+QByteArray OneChunk(const QByteArray& clip, qint64 chunkSize, const QByteArray& tail, qint64& size) {
+    const qsizetype movi = clip.indexOf("movi");
+    QByteArray head = clip.left(movi + 4) + "00dc";
+    size = head.size() + 4 + chunkSize + tail.size();
+    test::PutInt32(head, 4, int32_t(quint32(size - 8)));
+    test::PutInt32(head, movi - 4, int32_t(quint32(4 + 8 + chunkSize)));
+    head += QByteArray(4, '\0');
+    test::PutInt32(head, head.size() - 4, int32_t(quint32(chunkSize)));
+    return head;
+}
 
 // The child's side: decodes the file named by the environment under the caps and prints the
 // outcome. Skipped in an ordinary run.
@@ -146,6 +175,24 @@ TEST_F(VideoBounds, HostileFilesAreDecodedOrRefusedWithinTheCaps) {
     if (made == test::AviResult::NoEncoder) GTEST_SKIP() << "no mpeg4 encoder here";
     ASSERT_EQ(made, test::AviResult::Written) << error;
     const QByteArray avi = test::ReadFileBytes(valid);
+    const QString keyed = dir.filePath("keyed.avi");
+    const test::AviResult keyedMade = test::WriteAvi(keyed, {test::kAviMjpeg, 20, 40, 64, 48, changing}, &error);
+    if (keyedMade == test::AviResult::NoEncoder) GTEST_SKIP() << "no mjpeg encoder here";
+    ASSERT_EQ(keyedMade, test::AviResult::Written) << error;
+    QByteArray mjpeg = test::ReadFileBytes(keyed);
+    // Counts of one picture, which the index confirms.
+    test::PutInt32(mjpeg, mjpeg.indexOf("avih") + 8 + 16, 1);
+    test::PutInt32(mjpeg, mjpeg.indexOf("strh") + 8 + 32, 1);
+    // One chunk of 1900 MB after the headers of 64 x 48 pictures; and one of 800 MB that the
+    // index names.
+    qint64 hugeSize = 0, indexedSize = 0;
+    const QByteArray huge = OneChunk(avi, qint64{1900} << 20, {}, hugeSize);
+    QByteArray index(
+        "idx1\x10\x00\x00\x00"
+        "00dc\x10\x00\x00\x00\x04\x00\x00\x00\x00\x00\x00\x00",
+        24);
+    test::PutInt32(index, 20, int32_t(qint64{800} << 20));
+    const QByteArray indexed = OneChunk(mjpeg, qint64{800} << 20, index, indexedSize);
     // 30 s of pictures, whose rate is then made a hundred times what it is: 0.3 s.
     const QString many = dir.filePath("many.avi");
     ASSERT_EQ(test::WriteAvi(many, {test::kAviMpeg4, 20, 600, 64, 48, changing}, &error), test::AviResult::Written)
@@ -206,8 +253,16 @@ TEST_F(VideoBounds, HostileFilesAreDecodedOrRefusedWithinTheCaps) {
         // 600 pictures in 0.3 s: 2000 a second.
         {"dense.avi", dense, "it holds far more to decode than its length justifies"},
         {"front-loaded.avi", frontLoaded, "it holds far more to decode than its length justifies"},
+        {"huge-chunk.avi", huge, "it holds a chunk larger than a picture of 64 x 48 takes", hugeSize},
+        {"huge-indexed-chunk.avi", indexed, "it holds a chunk larger than a picture of 64 x 48 takes", indexedSize,
+         index},
     };
-    for (const Fixture& fixture : fixtures) test::WriteFileBytes(dir.filePath(fixture.name), fixture.bytes);
+    for (const Fixture& fixture : fixtures) {
+        if (fixture.sparseSize > 0)
+            WriteSparse(dir.filePath(fixture.name), fixture.bytes, fixture.sparseSize, fixture.tail);
+        else
+            test::WriteFileBytes(dir.filePath(fixture.name), fixture.bytes);
+    }
 
     struct Run {
         const Fixture* fixture;

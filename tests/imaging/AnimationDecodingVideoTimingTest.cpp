@@ -18,6 +18,7 @@
 #include "editions/edition48.h"
 #include "editions/edition96.h"
 #include "imaging/animationDecoder.h"
+#include "imaging/animationTestFiles.h"
 #include "imaging/listUnit.h"
 #include "platform/media/mediaError.h"
 #include "support/aviWriter.h"
@@ -26,25 +27,8 @@
 namespace glimora {
 namespace {
 
-// Picture i shows i in a 4 x 4 grid of black and white cells, bit b in row b / 4, column b % 4:
-// cells far larger than a point of any sign, in colours no codec confuses.
-QImage Counter(int i) {
-    QImage picture(64, 64, QImage::Format_RGB32);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x)
-            picture.setPixel(x, y, (i >> (y / 16 * 4 + x / 16)) & 1 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
-    return picture;
-}
-
-// The number a frame shows, read at the middle of each cell.
-int CounterShown(const gfx::Bitmap& frame) {
-    int number = 0;
-    for (int bit = 0; bit < 16; ++bit) {
-        const int x = (2 * (bit % 4) + 1) * frame.width() / 8, y = (2 * (bit / 4) + 1) * frame.height() / 8;
-        if (qGreen(frame.rgbLine(y)[size_t(x)]) > 128) number |= 1 << bit;
-    }
-    return number;
-}
+using test::Counter;
+using test::CounterShown;
 
 struct Edition {
     const char* name;

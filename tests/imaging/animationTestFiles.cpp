@@ -114,4 +114,21 @@ gfx::Bitmap CanvasStretch(const QImage& picture, int size) {
     return ::testing::AssertionSuccess();
 }
 
+QImage Counter(int i) {
+    QImage picture(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            picture.setPixel(x, y, (i >> (y / 16 * 4 + x / 16)) & 1 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    return picture;
+}
+
+int CounterShown(const gfx::Bitmap& frame) {
+    int number = 0;
+    for (int bit = 0; bit < 16; ++bit) {
+        const int x = (2 * (bit % 4) + 1) * frame.width() / 8, y = (2 * (bit / 4) + 1) * frame.height() / 8;
+        if (qGreen(frame.rgbLine(y)[size_t(x)]) > 128) number |= 1 << bit;
+    }
+    return number;
+}
+
 }  // namespace glimora::test

@@ -37,4 +37,10 @@ gfx::Bitmap CanvasStretch(const QImage& picture, int size);
 // Equal when both are the same size and every pixel has the same RGB.
 ::testing::AssertionResult SamePixels(const gfx::Bitmap& actual, const QImage& expected);
 
+// Picture i shows i in a 4 x 4 grid of black and white cells, bit b in row b / 4, column b % 4:
+// cells far larger than a point of any sign, in colours no codec confuses.
+QImage Counter(int i);
+// The number a frame shows, read at the middle of each cell.
+int CounterShown(const gfx::Bitmap& frame);
+
 }  // namespace glimora::test

@@ -2,8 +2,10 @@
 #include "platform/media/videoSource.h"
 #include "support/aviWriter.h"
 #include "support/fileHelpers.h"
+#include "support/riffTree.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -15,11 +17,14 @@ extern "C" {
 #include <libavutil/cpu.h>
 }
 
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <functional>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace glimora {
@@ -328,6 +333,204 @@ TEST(VideoSourceDamage, DamagedClipGivesTheSameFramesOnAnyCores) {
                 EXPECT_EQ(frames[c], alone[c]) << encoding.codec << " frame " << c << " on " << cores << " cores";
         }
         av_cpu_force_count(0);
+    }
+}
+
+// The picture size an AVI's headers give, for the memory a decoding of it holds: the main
+// header's, else the stream's own, else the largest a video may have; none for other files.
+TEST(AviPictureSize, FromTheMainHeaderTheStreamOrTheLargestAllowed) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString written = dir.filePath("written.avi");
+    if (!WriteAvi(written, Short80ms(kRaw))) GTEST_SKIP() << "no rawvideo encoder here";
+    const QByteArray avi = test::ReadFileBytes(written);
+    const qsizetype header = avi.indexOf("avih") + 8, format = avi.indexOf("strf") + 8;
+    auto patched = [&avi](std::initializer_list<std::pair<qsizetype, int32_t>> values) {
+        QByteArray bytes = avi;
+        for (const auto& [at, value] : values) test::PutInt32(bytes, at, value);
+        return bytes;
+    };
+    const QSize largest(kMaxVideoSide, int(kMaxVideoPixels / kMaxVideoSide));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QSize size;
+    } cases[] = {
+        {"honest.avi", avi, QSize(64, 48)},
+        {"stream-only.avi", patched({{header + 32, 0}, {header + 36, 0}, {format + 4, 320}, {format + 8, 240}}),
+         QSize(320, 240)},
+        {"stream-top-down.avi", patched({{header + 32, 0}, {header + 36, 0}, {format + 4, 320}, {format + 8, -240}}),
+         QSize(320, 240)},
+        {"stream-larger.avi", patched({{format + 4, 1280}, {format + 8, 720}}), QSize(1280, 720)},
+        {"no-size.avi", patched({{header + 32, 0}, {header + 36, 0}, {format + 4, 0}, {format + 8, 0}}), largest},
+        {"past-the-limit.avi", patched({{header + 32, 16384}, {header + 36, 16384}}), largest},
+        {"not-avi.avi", QByteArray("RIFF\x04\x00\x00\x00WAVE", 12), QSize()},
+        {"empty.avi", QByteArray(), QSize()},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(c.name);
+        test::WriteFileBytes(path, c.bytes);
+        EXPECT_EQ(AviPictureSize(path), c.size) << c.name;
+    }
+}
+
+// A clip cut short, or written over, while its frames are being read ends in an error naming it,
+// not in its last picture shown for the rest of its length.
+TEST(VideoSourceChanges, FileChangedWhileReadIsAFailureNamingIt) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    enum class Change { CutToATenth, CopiedOver };
+    const struct {
+        const char* name;
+        Encoding encoding;
+        bool dropIndex;
+        Change change;
+    } cases[] = {
+        {"mjpeg-cut.avi", kMjpeg, false, Change::CutToATenth},
+        {"mjpeg-no-index-cut.avi", kMjpeg, true, Change::CutToATenth},
+        {"mpeg4-cut.avi", kMpeg4, false, Change::CutToATenth},
+        {"h264-cut.avi", test::kAviH264BFrames, false, Change::CutToATenth},
+        {"mjpeg-copied-over.avi", kMjpeg, false, Change::CopiedOver},
+        {"mpeg4-copied-over.avi", kMpeg4, false, Change::CopiedOver},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // 10 s, a picture of its own colour every 100 ms.
+        const QString path = dir.filePath(c.name);
+        if (!WriteAvi(path, {c.encoding, 10, 100, [](int i) { return kPalette[i % 6]; }})) continue;
+        QByteArray bytes = test::ReadFileBytes(path);
+        if (c.dropIndex) {
+            const qsizetype index = bytes.lastIndexOf("idx1");
+            ASSERT_GT(index, 0);
+            bytes.truncate(index);
+            test::WriteFileBytes(path, bytes);
+        }
+        const auto video = OpenVideoSource(path, 48, kMaxFrames);
+        ASSERT_EQ(VideoFrameCount(video->DurationMs()), 100);
+        for (int frame = 0; frame < 10; ++frame)
+            EXPECT_TRUE(ShowsColour(video->PictureAt(VideoFrameTimeMs(frame)), kPalette[frame % 6]));
+        // Past the file system's clock step, so that the change shows in the file's time.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        QFile file(path);
+        if (c.change == Change::CutToATenth) {
+            ASSERT_TRUE(file.resize(bytes.size() / 10));
+        } else {
+            // Another clip of the same size, written over this one in place.
+            QByteArray other = bytes;
+            for (qsizetype i = bytes.indexOf("movi"); i >= 0 && i < other.size(); i += 97) other[i] = char(~other[i]);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_EQ(file.write(other), other.size());
+            file.close();
+        }
+        std::string error;
+        int shown = 10;
+        for (; shown < 100 && error.empty(); ++shown) {
+            try {
+                video->PictureAt(VideoFrameTimeMs(shown));
+            } catch (const MediaError& failure) {
+                error = failure.what();
+            }
+        }
+        EXPECT_EQ(error, "Cannot read video \"" + path.toStdString() + "\": it changed while it was read");
+    }
+}
+
+// How a decoding ended once its stop flag was set, and how long after.
+struct Ended {
+    bool stopped = false;
+    std::string failure;
+    qint64 msAfterFlag = -1;
+};
+
+// Opens the video on a thread of its own and reads its frames in order, round after round (for
+// 30 s at most), until something ends it; the stop flag is set `flagAfterMs` in.
+Ended ReadUntilStopped(const QString& path, int flagAfterMs) {
+    std::atomic<bool> stop{false};
+    std::atomic<qint64> endedAt{-1};
+    Ended ended;
+    QElapsedTimer clock;
+    clock.start();
+    std::thread worker([&] {
+        try {
+            const auto video = OpenVideoSource(path, 48, kMaxFrames, &stop);
+            const int frames = VideoFrameCount(video->DurationMs());
+            while (clock.elapsed() < 30000)
+                for (int c = 0; c < frames; ++c) video->PictureAt(VideoFrameTimeMs(c));
+            ended.failure = "never stopped";
+        } catch (const DecodingStopped&) {
+            ended.stopped = true;
+        } catch (const MediaError& failure) {
+            ended.failure = failure.what();
+        }
+        endedAt = clock.elapsed();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(flagAfterMs));
+    const qint64 flaggedAt = clock.elapsed();
+    stop = true;
+    worker.join();
+    ended.msAfterFlag = endedAt - flaggedAt;
+    return ended;
+}
+
+// A clip whose headers claim 4096 x 2160 uncompressed pictures, so that what it may cost to read
+// is large: of its pictures (the first of a small clip, or none) and `emptyChunks` empty chunks
+// after them, and then nothing but zeros to 2 GB, a hole of the file system. No counts, no index.
+QString SparseClip(const QString& path, bool picture, int emptyChunks) {
+    const QString written = path + ".written";
+    if (!WriteAvi(written, Short80ms(kRaw))) return {};
+    std::vector<test::RiffChunk> riff = test::ParseRiff(test::ReadFileBytes(written));
+    test::RiffChunk& top = riff.front();
+    QByteArray& header = top.Find("avih")->data;
+    QByteArray& format = top.Find("strf")->data;
+    test::PutInt32(header, 16, 0);
+    test::PutInt32(header, 32, 4096);
+    test::PutInt32(header, 36, 2160);
+    test::PutInt32(top.Find("strh")->data, 32, 0);
+    test::PutInt32(format, 4, 4096);
+    test::PutInt32(format, 8, 2160);
+    test::PutInt32(format, 20, 4096 * 2160 * 3);
+    std::erase_if(top.children, [](const test::RiffChunk& chunk) { return chunk.id == "idx1"; });
+    std::vector<test::RiffChunk>& movi = top.Find("LIST", "movi")->children;
+    std::vector<test::RiffChunk> kept;
+    for (const test::RiffChunk& chunk : movi)
+        if (picture && kept.empty() && chunk.id.startsWith("00d")) kept.push_back(chunk);
+    movi = kept;
+    QByteArray bytes = test::WriteRiff(riff);
+    for (int i = 0; i < emptyChunks; ++i) bytes += QByteArray("00dc\0\0\0\0", 8);
+    constexpr qint64 kSize = qint64{2} << 30;
+    const qint64 moviAt = top.Find("LIST", "movi")->at;
+    test::PutInt32(bytes, 4, int32_t(quint32(kSize - 8)));
+    test::PutInt32(bytes, moviAt + 4, int32_t(quint32(kSize - moviAt - 8)));
+    test::WriteFileBytes(path, bytes);
+    QFile file(path);
+    EXPECT_TRUE(file.resize(kSize));
+    return path;
+}
+
+// Setting the stop flag ends a decoding soon, whatever it is doing: FFmpeg's search of the
+// streams, the length scan of a recording without counts, the reading of frames.
+TEST(VideoSourceStop, FlagEndsEveryPhaseSoon) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString frames = dir.filePath("frames.avi");
+    if (!WriteAvi(frames, {kMjpeg, 20, 200, [](int i) { return kPalette[i % 6]; }}))
+        GTEST_SKIP() << "no mjpeg encoder here";
+    const struct {
+        const char* phase;
+        QString path;
+    } cases[] = {
+        {"probing", SparseClip(dir.filePath("no-picture.avi"), false, 0)},
+        {"length scan", SparseClip(dir.filePath("one-picture.avi"), true, 1 << 20)},
+        {"decoding", frames},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.path.isEmpty()) << c.phase;
+        const Ended ended = ReadUntilStopped(c.path, 300);
+        EXPECT_TRUE(ended.stopped) << c.phase << ": " << ended.failure;
+        // Generous, for a loaded machine and a sanitized build: a release build takes a few
+        // milliseconds.
+        EXPECT_LT(ended.msAfterFlag, 2000) << c.phase;
+        std::printf("%s: stopped %lld ms after the flag\n", c.phase, static_cast<long long>(ended.msAfterFlag));
     }
 }
 

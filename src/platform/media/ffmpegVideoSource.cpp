@@ -2,6 +2,7 @@
 // libswscale turns the rows of each picture that the sign reads into 32-bit RGB. Built as a module
 // of its own (videoModule.h), so that a program maps FFmpeg only once it opens a video.
 
+#include "platform/media/aviChunks.h"
 #include "platform/media/mediaError.h"
 #include "platform/media/scalerSlack.h"
 #include "platform/media/videoModule.h"
@@ -13,6 +14,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,11 +56,18 @@ struct PacketFreer {
 struct ScalerFreer {
     void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
 };
+struct InputFreer {
+    void operator()(AVIOContext* input) const {
+        av_freep(&input->buffer);
+        avio_context_free(&input);
+    }
+};
 using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
 using CodecPtr = std::unique_ptr<AVCodecContext, CodecFreer>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
 using ScalerPtr = std::unique_ptr<SwsContext, ScalerFreer>;
+using InputPtr = std::unique_ptr<AVIOContext, InputFreer>;
 
 // Times beyond this (about 31 years) are taken as this, so that no conversion overflows.
 constexpr qint64 kMaxTimeMs = qint64{1} << 40;
@@ -129,54 +138,26 @@ Notice VideoSizeProblem(int64_t width, int64_t height) {
     return {};
 }
 
-// True when the AVI file carries an index of all its chunks, as a recorder writes it once the
-// recording is over: an "idx1" chunk after the chunks, or the super indexes ("indx") of a large
-// file's streams in its header. A recording cut short has neither.
-bool HasWholeIndex(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const auto word = [](const QByteArray& bytes, int at) {
-        return qFromLittleEndian<quint32>(reinterpret_cast<const uchar*>(bytes.constData()) + at);
-    };
-    const QByteArray riff = file.read(12);
-    if (riff.size() < 12 || !riff.startsWith("RIFF")) return false;
-    const qint64 end = std::min<qint64>(file.size(), 8 + qint64{word(riff, 4)});
-    // The chunks of the first RIFF list, each padded to an even size.
-    for (qint64 at = 12; at + 8 <= end;) {
-        if (!file.seek(at)) return false;
-        const QByteArray chunk = file.read(12);
-        if (chunk.size() < 8) return false;
-        const qint64 size = word(chunk, 4);
-        if (chunk.startsWith("idx1")) return true;
-        if (chunk.startsWith("LIST") && chunk.mid(8, 4) == "hdrl" &&
-            file.read(std::min<qint64>(size, 1 << 20)).contains("indx"))
-            return true;
-        at += 8 + size + (size & 1);
+// Reads up to `size` bytes at `at` of the file; the count read, or -1 with errno set.
+ssize_t ReadFileAt(int fd, void* into, size_t size, off_t at) {
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::pread(fd, static_cast<char*>(into) + got, size - got, at + static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
     }
-    return false;
+    return static_cast<ssize_t>(got);
 }
 
 // The first bytes of the file, for telling its format before FFmpeg opens it, with the zero
 // padding FFmpeg's probes expect; the errno of a file that cannot be read.
-int ReadHead(const QString& path, std::vector<uint8_t>& head) {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
+int ReadHead(int fd, std::vector<uint8_t>& head) {
     head.assign(4096 + AVPROBE_PADDING_SIZE, 0);
-    size_t got = 0;
-    while (got < 4096) {
-        const ssize_t n = ::read(fd, head.data() + got, 4096 - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            return error;
-        }
-        if (n == 0) break;
-        got += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    head.resize(got + AVPROBE_PADDING_SIZE);
+    const ssize_t got = ReadFileAt(fd, head.data(), 4096, 0);
+    if (got < 0) return errno;
+    head.resize(static_cast<size_t>(got) + AVPROBE_PADDING_SIZE);
     return 0;
 }
 
@@ -246,7 +227,13 @@ public:
         spare_.reset(av_frame_alloc());
         if (!packet_ || !ahead_ || !chosen_ || !current_ || !next_ || !spare_)
             Fail(NoticeId::CannotOpenVideo, AVERROR(ENOMEM));
+        // One descriptor for every read of the file, so that what it was at opening is what
+        // each read is checked against.
+        const QByteArray name = QFile::encodeName(path_);
+        file_ = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        if (file_ < 0 || ::fstat(file_, &opened_) != 0) Fail(NoticeId::CannotOpenVideo, AVERROR(errno));
         CheckContainer();
+        ReadLayout();
         OpenInput();
         MarkDecodingStart(false, 0);
         try {
@@ -257,6 +244,10 @@ public:
     }
 
     ~FfmpegVideoSource() override {
+        // FFmpeg's contexts read through the descriptor: they go first.
+        codec_.reset();
+        format_.reset();
+        input_.reset();
         av_freep(&row_);
         if (file_ >= 0) ::close(file_);
     }
@@ -264,6 +255,8 @@ public:
     qint64 DurationMs() const override { return durationMs_; }
 
     QImage PictureAt(qint64 ms) override {
+        CheckStop();
+        ThrowHalt();
         // A failed reopen in an earlier call leaves nothing to read from.
         if (!format_ || !codec_) throw Failure(NoticeId::CannotReadVideo, Notice(NoticeId::VideoNotOpen));
         const int64_t target = AddSaturating(
@@ -310,11 +303,131 @@ private:
                        Notice(NoticeId::VideoPixelFormat, {QString::fromUtf8(av_get_pix_fmt_name(format))}));
     }
 
+    bool StopAsked() const { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
+
+    // Ends the decoding when its stop flag is set.
+    void CheckStop() const {
+        if (StopAsked()) throw DecodingStopped();
+    }
+
+    // True when the file is no longer what it was when it was opened: cut, grown or written over.
+    bool Changed() const {
+        struct stat now {};
+        if (::fstat(file_, &now) != 0) return true;
+        return now.st_size != opened_.st_size || now.st_mtim.tv_sec != opened_.st_mtim.tv_sec ||
+               now.st_mtim.tv_nsec != opened_.st_mtim.tv_nsec;
+    }
+
+    // A chunk larger than a picture of the headers' size would be is not read at all: a hostile
+    // file would have it held whole.
+    MediaError ChunkTooLarge() const {
+        QSize bound = AviPictureBound(layout_);
+        if (!bound.isValid()) bound = QSize(kMaxVideoSide, static_cast<int>(kMaxVideoPixels / kMaxVideoSide));
+        return Failure(
+            NoticeId::CannotReadVideo,
+            Notice(NoticeId::VideoChunkTooLarge, {QString::number(bound.width()), QString::number(bound.height())}));
+    }
+
+    // Raises what ended the demuxer's reading, when the source's own reader ended it: FFmpeg
+    // itself takes it for the end of the file, or a failure of its own.
+    void ThrowHalt() const {
+        CheckStop();
+        switch (halt_) {
+            case Halt::None:
+                return;
+            case Halt::Stopped:
+                throw DecodingStopped();
+            case Halt::Changed:
+                throw Failure(NoticeId::CannotReadVideo, Notice(NoticeId::VideoChanged));
+            case Halt::ChunkTooLarge:
+                throw ChunkTooLarge();
+            case Halt::OverBudget:
+                throw Failure(NoticeId::CannotReadVideo, Notice(NoticeId::VideoOverBudget));
+            case Halt::ReadError:
+                Fail(NoticeId::CannotReadVideo, AVERROR(haltError_));
+        }
+    }
+
+    // The file's chunks as its headers lay them out, read before FFmpeg opens it: the picture
+    // size that bounds every chunk, and whether an index reaches the last picture.
+    void ReadLayout() {
+        const auto read = [this](qint64 at, char* into, qint64 size) -> qint64 {
+            if (StopAsked()) return -1;
+            return ReadFileAt(file_, into, static_cast<size_t>(size), static_cast<off_t>(at));
+        };
+        layout_ = ReadAviLayout(opened_.st_size, read, stop_);
+        CheckStop();
+        largestChunk_ = AviLargestChunk(layout_);
+        // Refused before FFmpeg reads it: its reader would take room for the whole chunk first.
+        if (layout_.firstChunk > largestChunk_) throw ChunkTooLarge();
+        const QSize bound = AviPictureBound(layout_);
+        headerPixels_ = int64_t{bound.width()} * bound.height();
+    }
+
+    // What the demuxer reads comes through here: every byte counted against what the frames
+    // asked for allow (or, while the length is scanned, what the length found so far allows),
+    // the stop flag and the file's state looked at on every read, and no chunk larger than a
+    // picture of the header's size read at all. Whatever ends the reading is kept for
+    // ThrowHalt, as FFmpeg hands on only an error code.
+    int ReadForDemuxer(uint8_t* into, int size) {
+        if (halt_ == Halt::None && StopAsked()) halt_ = Halt::Stopped;
+        if (halt_ == Halt::None && size > largestChunk_) halt_ = Halt::ChunkTooLarge;
+        if (halt_ == Halt::None && Changed()) halt_ = Halt::Changed;
+        if (halt_ != Halt::None) return AVERROR_EXIT;
+        const ssize_t got = ReadFileAt(file_, into, static_cast<size_t>(std::max(size, 0)), inputAt_);
+        if (got < 0) {
+            halt_ = Halt::ReadError;
+            haltError_ = errno;
+            return AVERROR_EXIT;
+        }
+        if (got == 0) return AVERROR_EOF;
+        if (!scanning_ && !gaps_.empty()) CoverGaps(into, inputAt_, got);
+        inputAt_ += got;
+        if (scanning_ ? (scanRead_ += got) > scanLimit_ : (read_ += got) > ReadLimit()) {
+            halt_ = Halt::OverBudget;
+            return AVERROR_EXIT;
+        }
+        return static_cast<int>(got);
+    }
+
+    static int ReadInput(void* source, uint8_t* into, int size) {
+        return static_cast<FfmpegVideoSource*>(source)->ReadForDemuxer(into, size);
+    }
+
+    static int64_t SeekInput(void* source, int64_t offset, int whence) {
+        auto* self = static_cast<FfmpegVideoSource*>(source);
+        if ((whence & AVSEEK_SIZE) != 0) return self->opened_.st_size;
+        int64_t at = -1;
+        switch (whence & ~AVSEEK_FORCE) {
+            case SEEK_SET:
+                at = offset;
+                break;
+            case SEEK_CUR:
+                at = AddSaturating(self->inputAt_, offset);
+                break;
+            case SEEK_END:
+                at = AddSaturating(self->opened_.st_size, offset);
+                break;
+            default:
+                return AVERROR(EINVAL);
+        }
+        if (at < 0) return AVERROR(EINVAL);
+        self->inputAt_ = at;
+        // A seek reads nothing, but a file of countless jumps costs as many small reads.
+        (self->scanning_ ? self->scanRead_ : self->read_) += kPacketCost;
+        return at;
+    }
+
+    static int Interrupted(void* source) {
+        const auto* self = static_cast<const FfmpegVideoSource*>(source);
+        return self->halt_ != Halt::None || self->StopAsked() ? 1 : 0;
+    }
+
     // FFmpeg recognises content, not names: a picture format (a GIF, a PNG, ...) would open as a
     // "video" of one huge frame. Only what FFmpeg itself tells for an AVI container is opened.
     void CheckContainer() const {
         std::vector<uint8_t> head;
-        if (const int error = ReadHead(path_, head); error != 0) Fail(NoticeId::CannotOpenVideo, AVERROR(error));
+        if (const int error = ReadHead(file_, head); error != 0) Fail(NoticeId::CannotOpenVideo, AVERROR(error));
         const QByteArray url = "file:" + QFile::encodeName(path_);
         AVProbeData probe{};
         probe.filename = url.constData();
@@ -345,11 +458,29 @@ private:
         // only, and the AVI reader only.
         av_dict_set(&options, "protocol_whitelist", "file", 0);
         av_dict_set(&options, "format_whitelist", kContainer, 0);
-        AVFormatContext* raw = nullptr;
+        // The file is read through the source's own descriptor (see ReadForDemuxer), from its
+        // start.
+        format_.reset();
+        input_.reset();
+        inputAt_ = 0;
+        auto* buffer = static_cast<unsigned char*>(av_malloc(kInputBufferSize));
+        if (buffer != nullptr) {
+            input_.reset(avio_alloc_context(buffer, kInputBufferSize, 0, this, ReadInput, nullptr, SeekInput));
+            if (!input_) av_free(buffer);
+        }
+        AVFormatContext* raw = input_ ? avformat_alloc_context() : nullptr;
+        if (raw == nullptr) {
+            av_dict_free(&options);
+            Fail(openFailed, AVERROR(ENOMEM));
+        }
+        raw->pb = input_.get();
+        raw->flags |= AVFMT_FLAG_CUSTOM_IO;
+        raw->interrupt_callback = AVIOInterruptCB{Interrupted, this};
         // "file:" keeps a ':' in the name from being read as a protocol.
         const QByteArray url = "file:" + QFile::encodeName(path_);
         int result = avformat_open_input(&raw, url.constData(), av_find_input_format(kContainer), &options);
         av_dict_free(&options);
+        ThrowHalt();
         if (result < 0) Fail(openFailed, result);
         format_.reset(raw);
 
@@ -376,6 +507,7 @@ private:
         for (AVDictionary*& streamOption : streamOptions) DecoderOptions(&streamOption);
         result = avformat_find_stream_info(raw, streamOptions.empty() ? nullptr : streamOptions.data());
         for (AVDictionary*& streamOption : streamOptions) av_dict_free(&streamOption);
+        ThrowHalt();
         if (result < 0) Fail(openFailed, result);
 
         const AVCodec* decoder = nullptr;
@@ -406,10 +538,9 @@ private:
         // They are read to the end once, and the file is opened again to decode from its start. A
         // whole index confirms the counts, or gives the length itself.
         const bool counted = stream->duration != AV_NOPTS_VALUE && stream->duration > 0;
-        if (!counted || !HasWholeIndex(path_)) {
+        if (!counted || !layout_.wholeIndex) {
             if (scannedMs_ < 0) {
                 scannedMs_ = ScanLengthMs();
-                format_.reset();
                 OpenInput();
                 return;
             }
@@ -489,12 +620,25 @@ private:
     qint64 ScanLengthMs() {
         AVPacket* packet = packet_.get();
         const int64_t pixels = std::clamp<int64_t>(headerPixels_, 1, kMaxVideoPixels);
-        int64_t first = AV_NOPTS_VALUE, end = AV_NOPTS_VALUE, pictures = 0, bytes = 0;
+        int64_t first = AV_NOPTS_VALUE, end = AV_NOPTS_VALUE, pictures = 0;
         qint64 spanMs = 0;
-        while (av_read_frame(format_.get(), packet) >= 0) {
-            bytes += std::max(int64_t{packet->size}, kPacketCost);
+        // Every byte the demuxer reads counts, those of the chunks it passes over too; the reads
+        // stop as soon as they pass what the length found so far allows.
+        scanning_ = true;
+        scanRead_ = 0;
+        scanLimit_ = kVideoPicturesPerFrame * kReadBytesPerPixel * pixels + kReadAllowance;
+        while (true) {
+            CheckStop();
+            if (const int result = av_read_frame(format_.get(), packet); result < 0) {
+                ThrowHalt();
+                if (Changed()) throw Failure(NoticeId::CannotReadVideo, Notice(NoticeId::VideoChanged));
+                if (result == AVERROR(ENOMEM)) Fail(NoticeId::CannotReadVideo, result);
+                break;
+            }
+            scanRead_ += kPacketCost;
             const int64_t time = PacketTime(*packet);
             if (packet->stream_index == stream_ && packet->size > 0 && time != AV_NOPTS_VALUE && Whole(*packet)) {
+                NoteGap(*packet, time);
                 ++pictures;
                 first = first == AV_NOPTS_VALUE ? time : std::min(first, time);
                 end = end == AV_NOPTS_VALUE ? AddSaturating(time, 1) : std::max(end, AddSaturating(time, 1));
@@ -504,11 +648,45 @@ private:
             if (const Notice problem = LengthProblem(spanMs, maxFrames_); !problem.IsEmpty())
                 throw Failure(NoticeId::CannotOpenVideo, problem);
             const int64_t allowed = (int64_t{VideoFrameCount(spanMs)} + 1) * kVideoPicturesPerFrame;
-            if (pictures > allowed || bytes > allowed * kReadBytesPerPixel * pixels + kReadAllowance)
+            scanLimit_ = allowed * kReadBytesPerPixel * pixels + kReadAllowance;
+            if (pictures > allowed || scanRead_ > scanLimit_)
                 throw Failure(NoticeId::CannotReadVideo, Notice(NoticeId::VideoOverBudget));
         }
+        scanning_ = false;
         if (first == AV_NOPTS_VALUE) throw Failure(NoticeId::CannotReadVideo, Notice(NoticeId::VideoNoLength));
         return spanMs;
+    }
+
+    // Junk between two pictures that follow one another (no chunk of the stream between them,
+    // not even an empty one, which would count a step of time) is read once, by the scan: the
+    // demuxer, which passes over junk a byte at a time, then finds a chunk to pass over whole in
+    // its place (see ReadForDemuxer).
+    void NoteGap(const AVPacket& packet, int64_t time) {
+        if (packet.pos < kChunkHeader) {
+            lastPictureEnd_ = -1;
+            return;
+        }
+        const int64_t header = packet.pos - kChunkHeader;
+        const int64_t gap = header - lastPictureEnd_;
+        if (lastPictureEnd_ >= 0 && time == AddSaturating(lastPictureTime_, 1) && gap >= kSkippedGap &&
+            gap - kChunkHeader <= std::numeric_limits<uint32_t>::max() &&
+            (gaps_.empty() || gaps_.back().end <= lastPictureEnd_))
+            gaps_.push_back({lastPictureEnd_, header});
+        lastPictureEnd_ = packet.pos + packet.size + (packet.size & 1);
+        lastPictureTime_ = time;
+    }
+
+    // The bytes [at, at + size) just read: where a gap starts, the header of a chunk of junk over it.
+    void CoverGaps(uint8_t* bytes, int64_t at, int64_t size) const {
+        auto gap = std::lower_bound(gaps_.begin(), gaps_.end(), at,
+                                    [](const Gap& g, int64_t from) { return g.start + kChunkHeader <= from; });
+        for (; gap != gaps_.end() && gap->start < at + size; ++gap) {
+            uint8_t header[kChunkHeader] = {'J', 'U', 'N', 'K'};
+            const auto length = static_cast<uint32_t>(gap->end - gap->start - kChunkHeader);
+            for (int b = 0; b < 4; ++b) header[4 + b] = static_cast<uint8_t>(length >> (8 * b));
+            for (int64_t k = 0; k < kChunkHeader; ++k)
+                if (gap->start + k >= at && gap->start + k < at + size) bytes[gap->start + k - at] = header[k];
+        }
     }
 
     // Times are counted from the first picture: a clip whose stream starts late (the AVI start
@@ -580,9 +758,14 @@ private:
 
     // The pictures decoded and the bytes read against what the frames asked for justify.
     void CheckCost() const {
-        const int64_t pixels = std::min(decodedPixels_ > 0 ? decodedPixels_ : headerPixels_, int64_t{kMaxVideoPixels});
-        if (pictures_ > grantedPictures_ || read_ > grantedPictures_ * kReadBytesPerPixel * pixels + kReadAllowance)
+        if (pictures_ > grantedPictures_ || read_ > ReadLimit())
             throw Failure(NoticeId::CannotReadVideo, Notice(NoticeId::VideoOverBudget));
+    }
+
+    // The bytes the frames asked for so far allow reading.
+    int64_t ReadLimit() const {
+        const int64_t pixels = std::min(decodedPixels_ > 0 ? decodedPixels_ : headerPixels_, int64_t{kMaxVideoPixels});
+        return grantedPictures_ * kReadBytesPerPixel * pixels + kReadAllowance;
     }
 
     void ResetDecoding() {
@@ -603,12 +786,14 @@ private:
         avcodec_flush_buffers(codec_.get());
         ResetDecoding();
         MarkDecodingStart(true, seekTo);
-        if (avformat_seek_file(format_.get(), stream_, std::numeric_limits<int64_t>::min(), seekTo, seekTo, 0) < 0) {
+        const int sought =
+            avformat_seek_file(format_.get(), stream_, std::numeric_limits<int64_t>::min(), seekTo, seekTo, 0);
+        ThrowHalt();
+        if (sought < 0) {
             // Some files cannot seek, or have no key frame before the time: read them from the
             // start again.
             SpendReading(kReopenCost);
             codec_.reset();
-            format_.reset();
             OpenInput();
             MarkDecodingStart(false, 0);
         }
@@ -634,16 +819,16 @@ private:
         pictures_ = startPictures_;
         read_ = startRead_;
         codec_.reset();
-        format_.reset();
         OpenInput();
         if (!startSeeked_) {
             FindOrigin();
             return;
         }
-        if (avformat_seek_file(format_.get(), stream_, std::numeric_limits<int64_t>::min(), startSeekTo_, startSeekTo_,
-                               0) < 0) {
+        const int sought = avformat_seek_file(format_.get(), stream_, std::numeric_limits<int64_t>::min(), startSeekTo_,
+                                              startSeekTo_, 0);
+        ThrowHalt();
+        if (sought < 0) {
             codec_.reset();
-            format_.reset();
             OpenInput();
         }
         positioned_ = true;
@@ -711,6 +896,7 @@ private:
     // and a read error ends the video there, as players do.
     bool Receive(AVFrame* frame) {
         while (!ended_) {
+            CheckStop();
             int result = avcodec_receive_frame(codec_.get(), frame);
             if (result == 0) {
                 // The decoder's own limit holds each picture to the size budget; a picture of
@@ -762,10 +948,18 @@ private:
     // decoder it would mean the end of the stream.
     bool ReadPacket(AVPacket* packet) {
         while (true) {
-            if (av_read_frame(format_.get(), packet) < 0) return false;
-            // Every packet read costs at least a little, so that a file of countless empty or
-            // broken packets ends too.
-            SpendReading(std::max(int64_t{packet->size}, kPacketCost));
+            CheckStop();
+            if (const int result = av_read_frame(format_.get(), packet); result < 0) {
+                // A file cut or rewritten under the decoding ends in an error, not in the last
+                // picture shown for the rest of its length; so does a chunk there is no room for.
+                ThrowHalt();
+                if (Changed()) throw Failure(NoticeId::CannotReadVideo, Notice(NoticeId::VideoChanged));
+                if (result == AVERROR(ENOMEM)) Fail(NoticeId::CannotReadVideo, result);
+                return false;
+            }
+            // The bytes the demuxer read are counted as it reads them; every packet costs a
+            // little more, so that a file of countless empty or broken packets ends too.
+            SpendReading(kPacketCost);
             if (packet->stream_index == stream_ && packet->size > 0 && Whole(*packet)) return true;
             av_packet_unref(packet);
         }
@@ -782,6 +976,7 @@ private:
             bool chosen = false;
             int64_t chosenTime = 0;
             while (true) {
+                CheckStop();
                 if (!haveAhead_) {
                     if (ended_ || !ReadPacket(ahead_.get())) {
                         ended_ = true;
@@ -828,7 +1023,7 @@ private:
             IndexSpanMs(stream) < durationMs_)
             return;
         const int entries = avformat_index_get_entries_count(&stream);
-        const int64_t fileSize = avio_size(format_->pb);
+        const int64_t fileSize = opened_.st_size;
         if (entries <= 0 || fileSize <= 0 || int64_t{entries} > (int64_t{frames_} + 1) * kVideoPicturesPerFrame) return;
         std::vector<IndexedPicture> index;
         index.reserve(static_cast<size_t>(entries));
@@ -838,13 +1033,11 @@ private:
             if (entry->size == 0) continue;  // a picture dropped by the recorder
             const int64_t start = entry->pos + kChunkHeader;
             if (start > fileSize || entry->size > fileSize - start) return;
+            if (entry->size > largestChunk_) throw ChunkTooLarge();
             if (!index.empty() && entry->timestamp <= index.back().time) return;
             index.push_back({entry->timestamp, start, entry->size});
         }
         if (index.empty()) return;
-        const QByteArray name = QFile::encodeName(path_);
-        file_ = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-        if (file_ < 0) return;
         index_ = std::move(index);
     }
 
@@ -856,6 +1049,7 @@ private:
                                    [](int64_t time, const IndexedPicture& picture) { return time < picture.time; });
         size_t chosen = at == index_.begin() ? 0 : static_cast<size_t>(at - index_.begin()) - 1;
         for (; chosen < index_.size(); ++chosen) {
+            CheckStop();
             if (haveCurrent_ && currentIndex_ == chosen) break;
             if (ReadIndexed(index_[chosen], chosen_.get()) && DecodeAlone(chosen_.get(), next_.get())) {
                 av_packet_unref(chosen_.get());
@@ -878,15 +1072,13 @@ private:
         SpendReading(std::max(int64_t{picture.size}, kPacketCost));
         AVBufferRef* buffer = buffers_.Get(picture.size);
         if (buffer == nullptr) Fail(NoticeId::CannotDecodeVideo, AVERROR(ENOMEM));
-        size_t got = 0;
         const auto size = static_cast<size_t>(picture.size);
-        while (got < size) {
-            const ssize_t n = ::pread(file_, buffer->data + got, size - got, picture.start + static_cast<off_t>(got));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            got += static_cast<size_t>(n);
+        const ssize_t got = ReadFileAt(file_, buffer->data, size, static_cast<off_t>(picture.start));
+        if (Changed()) {
+            av_buffer_unref(&buffer);
+            throw Failure(NoticeId::CannotReadVideo, Notice(NoticeId::VideoChanged));
         }
-        if (got < size) {
+        if (got < 0 || static_cast<size_t>(got) < size) {
             av_buffer_unref(&buffer);
             return false;
         }
@@ -1165,7 +1357,32 @@ private:
     QString path_;
     int size_;
     int maxFrames_;
-    [[maybe_unused]] const std::atomic<bool>* stop_;  // set when the decoding is to end: not yet looked at
+    const std::atomic<bool>* stop_;  // set when the decoding is to end
+    // The file, read only through this descriptor, and its state when it was opened.
+    int file_ = -1;
+    struct stat opened_ {};
+    AviLayout layout_;
+    int64_t largestChunk_ = 0;
+    // The demuxer's reader over the file, and where it stands; what ended its reading.
+    static constexpr int kInputBufferSize = 32 * 1024;
+    enum class Halt { None, Stopped, Changed, ChunkTooLarge, OverBudget, ReadError };
+    InputPtr input_;
+    int64_t inputAt_ = 0;
+    Halt halt_ = Halt::None;
+    int haltError_ = 0;
+    // While the length is scanned, the bytes read and what they may come to.
+    bool scanning_ = false;
+    int64_t scanRead_ = 0;
+    int64_t scanLimit_ = 0;
+    // The gaps the scan found between pictures, in order, and the last picture it read.
+    struct Gap {
+        int64_t start;
+        int64_t end;  // where the next picture's chunk starts
+    };
+    static constexpr int64_t kSkippedGap = 64 * 1024;
+    std::vector<Gap> gaps_;
+    int64_t lastPictureEnd_ = -1;
+    int64_t lastPictureTime_ = 0;
     FormatPtr format_;
     CodecPtr codec_;
     int stream_ = -1;
@@ -1190,7 +1407,6 @@ private:
     // The header before a chunk's bytes, where the index points.
     static constexpr int64_t kChunkHeader = 8;
     std::vector<IndexedPicture> index_;
-    int file_ = -1;
     size_t currentIndex_ = 0;
     PacketBuffers buffers_;
     PacketPtr packet_;

@@ -5,11 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
-#include <QtEndian>
 
 #include <mutex>
 #include <vector>
 
+#include "platform/media/aviChunks.h"
 #include "platform/media/mediaError.h"
 #include "platform/media/videoModule.h"
 
@@ -74,21 +74,6 @@ std::unique_ptr<VideoSource> OpenVideoSource(const QString& path, int pictureSiz
     return VideoModule::Default().Open(path, pictureSize, maxFrames, stop);
 }
 
-QSize AviPictureSize(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    // "RIFF" size "AVI " "LIST" size "hdrl" "avih" size, then the main header, whose width and
-    // height stand at 32 and 36.
-    const QByteArray head = file.read(12 + 12 + 8 + 40);
-    if (head.size() < 12 + 12 + 8 + 40 || !head.startsWith("RIFF") || head.mid(8, 4) != "AVI " ||
-        head.mid(12, 4) != "LIST" || head.mid(20, 4) != "hdrl" || head.mid(24, 4) != "avih")
-        return {};
-    const auto word = [&](int at) {
-        return qFromLittleEndian<quint32>(reinterpret_cast<const uchar*>(head.constData()) + at);
-    };
-    const quint32 width = word(32 + 32), height = word(32 + 36);
-    if (width == 0 || height == 0 || width > quint32(kMaxVideoSide) || height > quint32(kMaxVideoSide)) return {};
-    return QSize(int(width), int(height));
-}
+QSize AviPictureSize(const QString& path) { return AviPictureBound(ReadAviLayout(path)); }
 
 }  // namespace glimora

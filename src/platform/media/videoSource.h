@@ -56,8 +56,10 @@ inline constexpr int kVideoPicturesPerFrame = 24;
 std::unique_ptr<VideoSource> OpenVideoSource(const QString& path, int pictureSize, int maxFrames,
                                              const std::atomic<bool>* stop = nullptr);
 
-// The picture size an AVI's header gives, read without decoding anything: enough to tell what
-// decoding its pictures will hold. An invalid size when the file is no AVI or gives none.
+// The picture size an AVI's headers give, read without decoding anything: enough to tell what
+// decoding its pictures will hold. The larger of the main header's and the video stream's own;
+// the largest allowed (kMaxVideoSide x kMaxVideoPixels / kMaxVideoSide) when neither gives one
+// or one is past it. An invalid size only when the file is no AVI.
 QSize AviPictureSize(const QString& path);
 
 // What decoding a video holds at once besides the frames it gives, estimated before it starts so
