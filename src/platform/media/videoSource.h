@@ -56,6 +56,11 @@ inline constexpr int kVideoPicturesPerFrame = 24;
 std::unique_ptr<VideoSource> OpenVideoSource(const QString& path, int pictureSize, int maxFrames,
                                              const std::atomic<bool>* stop = nullptr);
 
+// Unmaps FFmpeg when no video source is open, as after a decoding: its libraries take some
+// 25 MB of memory once used, of no use until the next video, which loads them again. True when
+// FFmpeg is no longer mapped by the program.
+bool ReleaseVideoSupport();
+
 // The picture size an AVI's header gives, read without decoding anything: enough to tell what
 // decoding its pictures will hold. An invalid size when the file is no AVI or gives none.
 QSize AviPictureSize(const QString& path);
