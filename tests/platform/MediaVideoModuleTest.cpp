@@ -116,6 +116,34 @@ TEST(VideoModule, ClosedSourcesLeaveNoThreadsAndLetTheModuleGo) {
     }
 }
 
+// A source's failure is the program's own: it can be handled once the source is closed and the
+// module let go, as a decoding's end does while another decoding fails.
+TEST(VideoModule, FailureOutlivesTheModule) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("clip.avi");
+    // Pictures far denser than the frames a sign shows: reading on to the end costs more than
+    // its length justifies.
+    const test::AviResult made = test::WriteAvi(path, {test::kAviH264BFrames, 1000, 1000, 16, 16, [](int) {
+                                                           QImage picture(16, 16, QImage::Format_RGB32);
+                                                           picture.fill(qRgb(0, 255, 0));
+                                                           return picture;
+                                                       }});
+    if (made == test::AviResult::NoEncoder) GTEST_SKIP() << "no H.264 encoder here";
+    ASSERT_EQ(made, test::AviResult::Written);
+    auto video = OpenVideoSource(path, 48, kMaxFrames);
+    try {
+        const auto closed = std::move(video);
+        (void)closed->PictureAt(900);
+        ADD_FAILURE() << "read on without end";
+    } catch (const MediaError& error) {
+        ASSERT_TRUE(ReleaseVideoSupport());
+        ASSERT_FALSE(VideoLibrariesMapped(QCoreApplication::applicationPid()).contains("glimora-video"));
+        EXPECT_THAT(error.what(), ::testing::HasSubstr("more to decode than its length justifies"));
+        EXPECT_THAT(error.Text().toStdString(), ::testing::HasSubstr(path.toStdString()));
+    }
+}
+
 TEST(VideoModule, ModuleThatCannotLoadRefusesTheVideoNamingIt) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

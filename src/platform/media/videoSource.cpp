@@ -15,6 +15,24 @@
 
 namespace glimora {
 
+namespace {
+
+// Calls into the module, whose own failures come back as the program's: an exception made there
+// would run the module's code (its type, its destructor) after its source is closed, by when the
+// module may be gone.
+template <typename Call>
+auto Rethrown(Call&& call) {
+    try {
+        return call();
+    } catch (const MediaError& error) {
+        throw MediaError(error.Message());
+    } catch (const DecodingStopped&) {
+        throw DecodingStopped();
+    }
+}
+
+}  // namespace
+
 // A source of the module's, counted while it is open: the module stays loaded until the last
 // one is closed.
 class VideoModule::CountedSource final : public VideoSource {
@@ -28,7 +46,9 @@ public:
     CountedSource& operator=(const CountedSource&) = delete;
 
     qint64 DurationMs() const override { return source_->DurationMs(); }
-    QImage PictureAt(qint64 ms) override { return source_->PictureAt(ms); }
+    QImage PictureAt(qint64 ms) override {
+        return Rethrown([this, ms] { return source_->PictureAt(ms); });
+    }
 
 private:
     VideoModule& module_;
@@ -74,7 +94,7 @@ std::unique_ptr<VideoSource> VideoModule::Open(const QString& path, int pictureS
     VideoSource* opened = nullptr;
     Notice error;
     try {
-        opened = open(path, pictureSize, maxFrames, stop, &error);
+        opened = Rethrown([&] { return open(path, pictureSize, maxFrames, stop, &error); });
     } catch (...) {
         Closed();
         throw;
