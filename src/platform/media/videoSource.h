@@ -57,8 +57,9 @@ std::unique_ptr<VideoSource> OpenVideoSource(const QString& path, int pictureSiz
                                              const std::atomic<bool>* stop = nullptr);
 
 // Unmaps FFmpeg when no video source is open, as after a decoding: its libraries take some
-// 25 MB of memory once used, of no use until the next video, which loads them again. True when
-// FFmpeg is no longer mapped by the program.
+// 25 MB of memory once used, of no use until the next video, which loads them again (a few that
+// they brought, which the system never unloads, stay). True when the video module is no longer
+// loaded.
 bool ReleaseVideoSupport();
 
 // The picture size an AVI's header gives, read without decoding anything: enough to tell what
