@@ -40,6 +40,7 @@
 #include "imaging/listUnit.h"
 #include "largeProject.h"
 #include "platform/media/mediaError.h"
+#include "platform/media/videoSource.h"
 #include "project/playProjectModel.h"
 #include "support/aviWriter.h"
 #include "support/gifWriter.h"
@@ -310,6 +311,18 @@ BENCHMARK_CAPTURE(DecodeVideoWithFfmpeg, Raw_640x480_10fps_30s, "raw.avi", 1)
     ->Repetitions(5)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// A video opened and its first picture taken, as a decoding starts: with FFmpeg kept mapped from
+// the one before, or let go after each, as a decoding's end does, so that each open loads it again.
+void OpenVideo(benchmark::State& state, bool release) {
+    const QString path = QDir(Clips::Get().Folder()).filePath(QStringLiteral("raw.avi"));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(OpenVideoSource(path, 48, kUpload48.MaxFrames)->PictureAt(0));
+        if (release) ReleaseVideoSupport();
+    }
+}
+BENCHMARK_CAPTURE(OpenVideo, Kept, false)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenVideo, LoadedEachTime, true)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // ----- The large project
 

@@ -4,6 +4,8 @@
 //                                                pictures alone
 //   bench_makeproject DIR --phone|--raw SECONDS  a project of one clip a user records, made here:
 //                                                a phone's, or an uncompressed one
+//   bench_makeproject DIR --fullhd SECONDS COUNT a project of COUNT different full-HD clips
+//                                                a camera records, made here
 //   bench_makeproject DIR --clip FILE            a project of the clip FILE
 
 #include <QDir>
@@ -16,7 +18,10 @@
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s DIR [--stills | --phone SECONDS | --raw SECONDS | --clip FILE]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s DIR [--stills | --phone SECONDS | --raw SECONDS | --fullhd SECONDS COUNT | --clip "
+                     "FILE]\n",
+                     argv[0]);
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -32,6 +37,15 @@ int main(int argc, char** argv) {
                        WriteClipProject(folder, clip)
                    ? 0
                    : 1;
+    }
+    if (argc > 4 && std::strcmp(option, "--fullhd") == 0) {
+        if (!QDir(folder).mkpath(QStringLiteral("Animations"))) return 1;
+        QStringList clips;
+        for (int n = 1; n <= std::atoi(argv[4]); ++n) {
+            clips << QDir(folder).filePath(QStringLiteral("Animations/camera%1.avi").arg(n));
+            if (!WriteClip(clips.back(), Clip::FullHd, std::atoi(argv[3]))) return 1;
+        }
+        return WriteClipsProject(folder, clips) ? 0 : 1;
     }
     if (argc > 3 && std::strcmp(option, "--clip") == 0)
         return WriteClipProject(folder, QString::fromLocal8Bit(argv[3])) ? 0 : 1;

@@ -19,6 +19,7 @@
 namespace glimora::bench {
 namespace {
 
+// A field of /proc/self/status: kB, or a count.
 long StatusKb(const char* field) {
     std::ifstream status("/proc/self/status");
     const size_t length = std::strlen(field);
@@ -122,6 +123,10 @@ int RunToIdle(const StartOptions& options, QWidget* window, QTimer* watched, con
             const double spent = CpuSeconds() - cpu, elapsed = double(wall->elapsed()) / 1000;
             std::printf("idle_cpu_percent=%.3f\npeak_kb=%ld\nrss_kb=%ld\n", 100 * spent / elapsed, StatusKb("VmHWM:"),
                         StatusKb("VmRSS:"));
+            // What the resident memory is made of: the heap and other anonymous pages, and the
+            // pages of mapped files (the program's libraries); and the threads left.
+            std::printf("rss_anon_kb=%ld\nrss_file_kb=%ld\nthreads=%ld\n", StatusKb("RssAnon:"), StatusKb("RssFile:"),
+                        StatusKb("Threads:"));
             std::fflush(stdout);
             delete wall;
             QCoreApplication::quit();

@@ -7,8 +7,9 @@
 //
 // --folder: the program folder (Animations/, the recent list, NEW.PLST); by default a new empty
 //   one, as on a first run. --idle: after the first idle moment, stays that long and prints
-//   "idle_cpu_percent=…" (user and system time over the wall time), "peak_kb=…" and
-//   "rss_kb=…"; without it the program exits at once. --drawn: a program is started once its
+//   "idle_cpu_percent=…" (user and system time over the wall time), "peak_kb=…", "rss_kb=…"
+//   and its parts "rss_anon_kb=…" and "rss_file_kb=…", and "threads=…"; without it the program
+//   exits at once. --drawn: a program is started once its
 //   window is drawn, without waiting for its clock's first tick (which opens the last project)
 //   and the decoding of its animations. --stalls: prints "loop_ms=…", when the application's
 //   loop first ran (from main), and "longest_stall_ms=…", the longest stretch from then to the

@@ -171,8 +171,9 @@ bool WriteLargeProject(const QString& folder, bool stillsOnly, const QString& re
 }
 
 bool WriteClip(const QString& path, Clip clip, int seconds) {
-    const bool phone = clip == Clip::Phone;
-    const int fps = phone ? 30 : 10, width = phone ? 1280 : 640, height = phone ? 720 : 480;
+    const bool phone = clip != Clip::Uncompressed, fullHd = clip == Clip::FullHd;
+    const int fps = phone ? 30 : 10;
+    const int width = fullHd ? 1920 : phone ? 1280 : 640, height = fullHd ? 1080 : phone ? 720 : 480;
     test::AviSpec spec{
         phone ? test::kAviH264BFrames : test::kAviRaw, fps, fps * seconds, width, height, [width, height](int i) {
             return ClipPicture(width, height, i);
@@ -185,18 +186,26 @@ bool WriteClip(const QString& path, Clip clip, int seconds) {
 }
 
 bool WriteClipProject(const QString& folder, const QString& clip, const QString& recentName) {
+    return WriteClipsProject(folder, {clip}, recentName);
+}
+
+bool WriteClipsProject(const QString& folder, const QStringList& clips, const QString& recentName) {
     QDir dir(folder);
     if (!dir.mkpath(QStringLiteral("Animations"))) return false;
-    const QString name = QFileInfo(clip).fileName();
-    const QString target = dir.filePath(QStringLiteral("Animations/") + name);
-    if (QFileInfo(clip).absoluteFilePath() != QFileInfo(target).absoluteFilePath()) {
-        QFile::remove(target);
-        if (!QFile::link(QFileInfo(clip).absoluteFilePath(), target) && !QFile::copy(clip, target)) {
-            std::fprintf(stderr, "cannot put %s into %s\n", qPrintable(clip), qPrintable(target));
-            return false;
+    std::vector<ProjectEntry> entries;
+    for (const QString& clip : clips) {
+        const QString name = QFileInfo(clip).fileName();
+        const QString target = dir.filePath(QStringLiteral("Animations/") + name);
+        if (QFileInfo(clip).absoluteFilePath() != QFileInfo(target).absoluteFilePath()) {
+            QFile::remove(target);
+            if (!QFile::link(QFileInfo(clip).absoluteFilePath(), target) && !QFile::copy(clip, target)) {
+                std::fprintf(stderr, "cannot put %s into %s\n", qPrintable(clip), qPrintable(target));
+                return false;
+            }
         }
+        entries.push_back({name, 0});
     }
-    return WriteProjectOf(folder, QStringLiteral("clip.plst"), {{name, 0}}, recentName);
+    return WriteProjectOf(folder, QStringLiteral("clip.plst"), entries, recentName);
 }
 
 }  // namespace glimora::bench

@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 #include "support/gifWriter.h"
@@ -29,15 +30,19 @@ bool WriteLargeProject(const QString& folder, bool stillsOnly = false,
                        const QString& recentName = QStringLiteral("CROSSFILE1.DAT"));
 
 // The clips a user records: a phone's (H.264 1280 × 720 at 30 pictures a second with B frames,
-// and AAC sound) and a screen recorder's or camera's uncompressed one (640 × 480 at 10 a
-// second). Writes `seconds` of it to `path`; false, with a line on stderr, when it cannot.
-enum class Clip { Phone, Uncompressed };
+// and AAC sound), a camera's in full HD (the same at 1920 × 1080) and a screen recorder's or
+// camera's uncompressed one (640 × 480 at 10 a second). Writes `seconds` of it to `path`; false,
+// with a line on stderr, when it cannot.
+enum class Clip { Phone, FullHd, Uncompressed };
 bool WriteClip(const QString& path, Clip clip, int seconds);
 
 // Puts `clip` into `folder`'s Animations/ (a link to it, or a copy) and writes the project
 // `clip.plst` whose play list holds it alone, and the recent list naming it first.
 bool WriteClipProject(const QString& folder, const QString& clip,
                       const QString& recentName = QStringLiteral("CROSSFILE1.DAT"));
+// The same for several clips, in play-list order.
+bool WriteClipsProject(const QString& folder, const QStringList& clips,
+                       const QString& recentName = QStringLiteral("CROSSFILE1.DAT"));
 
 // A GIF of moving blocks over a textured background, so that the frames compress and change as
 // a real animation's do: a full first frame, then rectangles 1 / part of the screen's width and

@@ -871,9 +871,10 @@ std::vector<Job> PlanFiles(const AnimationSources& sources, const std::vector<Sl
     return jobs;
 }
 
-// What the workers' heaps held for the pictures decoded whole goes back, and the work bitmap is
-// at the frame size again.
+// What the workers' heaps held for the pictures decoded whole goes back, as do FFmpeg's
+// libraries once no video is open, and the work bitmap is at the frame size again.
 void AfterDecoding(Tgifinfo& cache, int frameSize) {
+    ReleaseVideoSupport();
     malloc_trim(0);
     cache.WorkBitmap = gfx::Bitmap(frameSize, frameSize);
 }

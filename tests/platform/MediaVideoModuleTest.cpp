@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "platform/media/mediaError.h"
 #include "platform/media/videoModule.h"
@@ -68,6 +70,78 @@ TEST(VideoModule, FirstVideoMapsTheModule) {
     const auto video = OpenVideoSource(path, 48, kMaxFrames);
     EXPECT_EQ(video->PictureAt(0).pixel(24, 24), qRgb(255, 0, 0));
     EXPECT_TRUE(VideoLibrariesMapped(QCoreApplication::applicationPid()).contains("glimora-video"));
+}
+
+// The threads of this process.
+int ThreadCount() {
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// A decoding's end lets FFmpeg go: a closed source leaves none of the decoder's threads behind,
+// the module is unmapped once no source is open (never while one is), and the next video loads
+// it again.
+TEST(VideoModule, ClosedSourcesLeaveNoThreadsAndLetTheModuleGo) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("clip.avi");
+    // Predicted pictures, which the decoder spreads over threads of its own.
+    const test::AviResult made = test::WriteAvi(path, {test::kAviH264BFrames, 10, 20, 64, 64, [](int i) {
+                                                           QImage picture(64, 64, QImage::Format_RGB32);
+                                                           picture.fill(i < 10 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+                                                           return picture;
+                                                       }});
+    if (made == test::AviResult::NoEncoder) GTEST_SKIP() << "no H.264 encoder here";
+    ASSERT_EQ(made, test::AviResult::Written);
+    ASSERT_TRUE(ReleaseVideoSupport());
+    const int threads = ThreadCount();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        {
+            const auto first = OpenVideoSource(path, 48, kMaxFrames);
+            auto second = OpenVideoSource(path, 48, kMaxFrames);
+            EXPECT_EQ(qRed(first->PictureAt(0).pixel(24, 24)) > 200, true);
+            EXPECT_EQ(qBlue(second->PictureAt(1500).pixel(24, 24)) > 200, true);
+            EXPECT_TRUE(VideoLibrariesMapped(QCoreApplication::applicationPid()).contains("glimora-video"));
+            if (QThread::idealThreadCount() > 1) EXPECT_GT(ThreadCount(), threads);
+            // Kept while any source is open.
+            EXPECT_FALSE(ReleaseVideoSupport());
+            second.reset();
+            EXPECT_FALSE(ReleaseVideoSupport());
+            EXPECT_TRUE(VideoLibrariesMapped(QCoreApplication::applicationPid()).contains("glimora-video"));
+            EXPECT_EQ(qRed(first->PictureAt(900).pixel(24, 24)) > 200, true);
+        }
+        EXPECT_EQ(ThreadCount(), threads);
+        EXPECT_TRUE(ReleaseVideoSupport());
+        EXPECT_FALSE(VideoLibrariesMapped(QCoreApplication::applicationPid()).contains("glimora-video"));
+    }
+}
+
+// A source's failure is the program's own: it can be handled once the source is closed and the
+// module let go, as a decoding's end does while another decoding fails.
+TEST(VideoModule, FailureOutlivesTheModule) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("clip.avi");
+    // Pictures far denser than the frames a sign shows: reading on to the end costs more than
+    // its length justifies.
+    const test::AviResult made = test::WriteAvi(path, {test::kAviH264BFrames, 1000, 1000, 16, 16, [](int) {
+                                                           QImage picture(16, 16, QImage::Format_RGB32);
+                                                           picture.fill(qRgb(0, 255, 0));
+                                                           return picture;
+                                                       }});
+    if (made == test::AviResult::NoEncoder) GTEST_SKIP() << "no H.264 encoder here";
+    ASSERT_EQ(made, test::AviResult::Written);
+    auto video = OpenVideoSource(path, 48, kMaxFrames);
+    try {
+        const auto closed = std::move(video);
+        (void)closed->PictureAt(900);
+        ADD_FAILURE() << "read on without end";
+    } catch (const MediaError& error) {
+        ASSERT_TRUE(ReleaseVideoSupport());
+        ASSERT_FALSE(VideoLibrariesMapped(QCoreApplication::applicationPid()).contains("glimora-video"));
+        EXPECT_THAT(error.what(), ::testing::HasSubstr("more to decode than its length justifies"));
+        EXPECT_THAT(error.Text().toStdString(), ::testing::HasSubstr(path.toStdString()));
+    }
 }
 
 TEST(VideoModule, ModuleThatCannotLoadRefusesTheVideoNamingIt) {

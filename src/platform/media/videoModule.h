@@ -29,7 +29,7 @@ using OpenVideoSourceFunction = VideoSource* (*)(const QString& path, int pictur
 inline constexpr const char* kOpenVideoSourceSymbol = "GlimoraOpenVideoSource3";
 
 // A loader of the video module from the first of its candidate files that loads. Loading is
-// tried once, on the first Open; the module then stays loaded for the process's life.
+// tried on the first Open; the module then stays loaded until Unload.
 class VideoModule {
 public:
     explicit VideoModule(QStringList candidates);
@@ -40,6 +40,11 @@ public:
     std::unique_ptr<VideoSource> Open(const QString& path, int pictureSize, int maxFrames,
                                       const std::atomic<bool>* stop = nullptr);
 
+    // Unmaps the module, and the libraries it brought that nothing else holds, when no source it
+    // made is open (their code is the module's); the next Open loads it again. True when the
+    // module is not loaded afterwards.
+    bool Unload();
+
     // The module beside the running program, then the one the build made.
     static QStringList DefaultCandidates();
     // The loader OpenVideoSource uses.
@@ -47,8 +52,12 @@ public:
 
 private:
     QStringList candidates_;
-    std::mutex loading_;  // held while the module is looked for
+    class CountedSource;
+    void Closed();
+
+    std::mutex loading_;  // held while the module is looked for or unloaded, and over sources_
     bool tried_ = false;
+    int sources_ = 0;  // the sources the module made (or is making) that are open
     std::unique_ptr<QLibrary> library_;
     OpenVideoSourceFunction open_ = nullptr;
     Notice problem_;

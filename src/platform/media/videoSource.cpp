@@ -15,6 +15,46 @@
 
 namespace glimora {
 
+namespace {
+
+// Calls into the module, whose own failures come back as the program's: an exception made there
+// would run the module's code (its type, its destructor) after its source is closed, by when the
+// module may be gone.
+template <typename Call>
+auto Rethrown(Call&& call) {
+    try {
+        return call();
+    } catch (const MediaError& error) {
+        throw MediaError(error.Message());
+    } catch (const DecodingStopped&) {
+        throw DecodingStopped();
+    }
+}
+
+}  // namespace
+
+// A source of the module's, counted while it is open: the module stays loaded until the last
+// one is closed.
+class VideoModule::CountedSource final : public VideoSource {
+public:
+    CountedSource(VideoModule& module, VideoSource* source) : module_(module), source_(source) {}
+    ~CountedSource() override {
+        source_.reset();
+        module_.Closed();
+    }
+    CountedSource(const CountedSource&) = delete;
+    CountedSource& operator=(const CountedSource&) = delete;
+
+    qint64 DurationMs() const override { return source_->DurationMs(); }
+    QImage PictureAt(qint64 ms) override {
+        return Rethrown([this, ms] { return source_->PictureAt(ms); });
+    }
+
+private:
+    VideoModule& module_;
+    std::unique_ptr<VideoSource> source_;
+};
+
 VideoModule::VideoModule(QStringList candidates) : candidates_(std::move(candidates)) {}
 
 VideoModule::~VideoModule() = default;
@@ -31,8 +71,8 @@ std::unique_ptr<VideoSource> VideoModule::Open(const QString& path, int pictureS
                 reasons.push_back(Notice(NoticeId::VideoModuleNotFound, {candidate}));
                 continue;
             }
-            // Never unloaded (QLibrary's destructor leaves it mapped): the sources it made may
-            // outlive any one caller.
+            // Unloaded by Unload alone (QLibrary's destructor leaves it mapped), once the sources
+            // it made are closed.
             auto library = std::make_unique<QLibrary>(candidate);
             open_ = reinterpret_cast<OpenVideoSourceFunction>(library->resolve(kOpenVideoSourceSymbol));
             if (open_ != nullptr) {
@@ -45,13 +85,50 @@ std::unique_ptr<VideoSource> VideoModule::Open(const QString& path, int pictureS
             problem_ =
                 reasons.empty() ? Notice(NoticeId::VideoNoModule) : Notice(NoticeId::Reasons, std::move(reasons));
     }
-    loading.unlock();
     if (open_ == nullptr)
         throw MediaError(Notice(NoticeId::VideoSupportMissing, {QDir::toNativeSeparators(path), problem_}));
+    // Counted from here, so that the module is not unloaded while it opens the source.
+    const OpenVideoSourceFunction open = open_;
+    ++sources_;
+    loading.unlock();
+    VideoSource* opened = nullptr;
     Notice error;
-    std::unique_ptr<VideoSource> source(open_(path, pictureSize, maxFrames, stop, &error));
-    if (!source) throw MediaError(error);
-    return source;
+    try {
+        opened = Rethrown([&] { return open(path, pictureSize, maxFrames, stop, &error); });
+    } catch (...) {
+        Closed();
+        throw;
+    }
+    if (opened == nullptr) {
+        Closed();
+        throw MediaError(error);
+    }
+    try {
+        return std::make_unique<CountedSource>(*this, opened);
+    } catch (...) {
+        delete opened;
+        Closed();
+        throw;
+    }
+}
+
+void VideoModule::Closed() {
+    const std::lock_guard lock(loading_);
+    --sources_;
+}
+
+bool VideoModule::Unload() {
+    const std::lock_guard lock(loading_);
+    if (sources_ > 0) return false;
+    if (library_ != nullptr) {
+        // Unloaded (and with it what it alone linked) once no other loader holds it.
+        library_->unload();
+        library_.reset();
+    }
+    open_ = nullptr;
+    tried_ = false;
+    problem_ = Notice();
+    return true;
 }
 
 QStringList VideoModule::DefaultCandidates() {
@@ -73,6 +150,8 @@ std::unique_ptr<VideoSource> OpenVideoSource(const QString& path, int pictureSiz
                                              const std::atomic<bool>* stop) {
     return VideoModule::Default().Open(path, pictureSize, maxFrames, stop);
 }
+
+bool ReleaseVideoSupport() { return VideoModule::Default().Unload(); }
 
 QSize AviPictureSize(const QString& path) { return AviPictureBound(ReadAviLayout(path)); }
 

@@ -56,6 +56,12 @@ inline constexpr int kVideoPicturesPerFrame = 24;
 std::unique_ptr<VideoSource> OpenVideoSource(const QString& path, int pictureSize, int maxFrames,
                                              const std::atomic<bool>* stop = nullptr);
 
+// Unmaps FFmpeg when no video source is open, as after a decoding: its libraries take some
+// 25 MB of memory once used, of no use until the next video, which loads them again (a few that
+// they brought, which the system never unloads, stay). True when the video module is no longer
+// loaded.
+bool ReleaseVideoSupport();
+
 // The picture size an AVI's headers give, read without decoding anything: enough to tell what
 // decoding its pictures will hold. The larger of the main header's and the video stream's own;
 // the largest allowed (kMaxVideoSide x kMaxVideoPixels / kMaxVideoSide) when neither gives one
