@@ -190,7 +190,7 @@ bool ShowsColour(const gfx::Bitmap& picture, gfx::Color colour) {
 // the same slots, a video first so that its GIFs wait. From the moment B is opened, at every
 // turn of the window's loop and every tick of its clock, no slot of the cache, no thumbnail, no
 // preview shows A's red: what is not decoded yet shows black. Once more with the preview window
-// playing the play list. B ends with its own frames.
+// playing the play list, while the clock draws no thumbnail. B ends with its own frames.
 TEST_P(WindowDecoding, AProjectOpenedOverAnotherNeverShowsTheOthersFrames) {
     StartEdition();
     WriteOneColourGif("a0.gif", kOldColour);
@@ -235,8 +235,10 @@ TEST_P(WindowDecoding, AProjectOpenedOverAnotherNeverShowsTheOthersFrames) {
     EXPECT_TRUE(ShowsColour(*FirstPicture(1), gfx::clLime));
     EXPECT_EQ(Cache().FrameCount(2), 3);
 
-    // The preview window playing the play list.
+    // The preview window playing the play list, the thumbnails standing where A left them.
     openA();
+    Timer1Timer();
+    ASSERT_TRUE(ShowsColour(Main().Tagged<TdispCrossimage>(1)->BitMap, kOldPixel));
     Click(Find<QWidget>("Preview4"));
     auto* preview = FindDialog<TFormPreview>("FormPreview");
     ASSERT_TRUE(preview->isVisible());
@@ -247,6 +249,12 @@ TEST_P(WindowDecoding, AProjectOpenedOverAnotherNeverShowsTheOthersFrames) {
     looks = 0;
     ASSERT_TRUE(RunUntil([&] { return !Main().Decoding(); }, look));
     EXPECT_GT(looks, 1);
+    // Rows that change places show their own entries' frames, though the clock draws none.
+    Click(Find<QWidget>("Disptranbtn1"));
+    Click(Find<QWidget>("MTranBtn10"));
+    ASSERT_EQ(Model().PlayCode(0), 1);
+    EXPECT_TRUE(ShowsColour(Main().Tagged<TdispCrossimage>(1)->BitMap, gfx::clLime));
+    EXPECT_FALSE(ShowsColour(Main().Tagged<TdispCrossimage>(2)->BitMap, gfx::clLime));
     preview->close();
 }
 
