@@ -33,18 +33,26 @@ qint64 FileWork(const QString& folder, const SlotFile& file) {
     }
 }
 
-// Leaves out the files into `slot`.
-void DropSlot(std::vector<SlotFile>& files, int slot) {
-    std::erase_if(files, [slot](const SlotFile& file) { return file.Slot == slot; });
+// What the files count for in the bar.
+qint64 FilesWork(const QString& folder, const std::vector<SlotFile>& files) {
+    qint64 work = 0;
+    for (const SlotFile& file : files) work += FileWork(folder, file);
+    return work;
+}
+
+// Leaves out the files into `slot`; true when there were any.
+bool DropSlot(std::vector<SlotFile>& files, int slot) {
+    return std::erase_if(files, [slot](const SlotFile& file) { return file.Slot == slot; }) > 0;
 }
 
 // Animation record i was deleted: its files are left out, those of the records after it go one
-// slot down.
-void ShiftFiles(std::vector<SlotFile>& files, int i) {
-    DropSlot(files, i);
-    if (i == kMaxAnimations - 1) return;
+// slot down. True when files were left out.
+bool ShiftFiles(std::vector<SlotFile>& files, int i) {
+    const bool dropped = DropSlot(files, i);
+    if (i == kMaxAnimations - 1) return dropped;
     for (SlotFile& file : files)
         if (file.Slot > i && file.Slot < kMaxAnimations) --file.Slot;
+    return dropped;
 }
 
 }  // namespace
@@ -98,11 +106,14 @@ bool TmainForm::Decoding() const {
 
 void TmainForm::DecodeAnimations(std::vector<SlotFile> files, DecodingDone done) {
     if (frameCache_ == nullptr || decodings_ == nullptr) return;
+    if (files.empty()) {
+        if (done) done({});
+        return;
+    }
     // A slot takes what the last file asked for it gives: what was asked before is nobody's.
     for (const SlotFile& file : files) LeaveOutSlot(file.Slot);
     Decodings& d = *decodings_;
-    qint64 work = 0;
-    for (const SlotFile& file : files) work += FileWork(AnimationsFolder, file);
+    const qint64 work = FilesWork(AnimationsFolder, files);
     d.waiting.push_back({std::move(files), std::move(done), work});
     if (d.current == nullptr) StartNextDecoding(true);
     DecodingChanged();
@@ -188,11 +199,8 @@ void TmainForm::LeaveOutSlot(int slot) {
         DropSlot(d.currentFiles, slot);
         LeftOutOfCurrent();
     }
-    for (Decodings::Request& request : d.waiting) {
-        DropSlot(request.files, slot);
-        request.work = 0;
-        for (const SlotFile& file : request.files) request.work += FileWork(AnimationsFolder, file);
-    }
+    for (Decodings::Request& request : d.waiting)
+        if (DropSlot(request.files, slot)) request.work = FilesWork(AnimationsFolder, request.files);
     std::erase_if(d.waiting, [](const Decodings::Request& request) { return request.files.empty(); });
 }
 
@@ -206,11 +214,13 @@ void TmainForm::AnimationDeleted(int i) {
     if (decodings_ != nullptr) {
         Decodings& d = *decodings_;
         if (d.current != nullptr) {
+            const bool leftOut = d.current->Pending(i);
             d.current->ShiftSlots(i);
             ShiftFiles(d.currentFiles, i);
-            LeftOutOfCurrent();
+            if (leftOut) LeftOutOfCurrent();
         }
-        for (Decodings::Request& request : d.waiting) ShiftFiles(request.files, i);
+        for (Decodings::Request& request : d.waiting)
+            if (ShiftFiles(request.files, i)) request.work = FilesWork(AnimationsFolder, request.files);
         std::erase_if(d.waiting, [](const Decodings::Request& request) { return request.files.empty(); });
     }
     // The decoded frames move up with their records, as the files still to come do.
