@@ -306,6 +306,53 @@ TEST_P(WindowDecoding, AFileUntickedWhileDecodedNeverComesAndIsDecodedOnceWhenTi
     EXPECT_TRUE(prompts.messages.empty());
 }
 
+// The video ahead of a GIF in the play list is unticked as soon as it is opened: the GIF still
+// comes, behind a video that never does.
+TEST_P(WindowDecoding, AFileUntickedAheadOfAnotherLetsTheOtherIn) {
+    StartEdition();
+    WriteClip("clip.avi", 20);
+    WriteOneColourGif("after.gif", 0x00FF00, 3);
+    Open(WriteProject("p.plst", {"clip.avi", "after.gif"}, {0, 1}));
+    ASSERT_TRUE(Main().Decoding());
+    Click(SelectBox(1));
+    ASSERT_EQ(Model().PlayCount(), 1);
+    WaitForDecoding();
+    EXPECT_EQ(Cache().FrameCount(0), 0);
+    EXPECT_EQ(Cache().FrameCount(1), 3);
+    EXPECT_FALSE(Bar()->isVisible());
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+// The parking arrows, ticked and unticked while their files are decoded (held): nothing waits
+// for them any more, and their frames never come.
+TEST_P(WindowDecoding, ArrowsUntickedWhileDecodedNeverCome) {
+    if (!Edition().Window.ParkingArrows) GTEST_SKIP() << "no parking arrows in this edition";
+    WriteOneColourGif("arrow-right.gif", 0x00FF00, 2);
+    WriteOneColourGif("arrow-left.gif", 0x0000FF, 3);
+    StartEdition();
+    auto* toPlate = Find<Tmycheckbox>("mycheckbox9");
+    ASSERT_TRUE(toPlate->isEnabled());
+    Main().HoldDecoding(true);
+    Click(toPlate);
+    ASSERT_EQ(Model().FindPlayItem(kParkingCode), 0);
+    ASSERT_TRUE(Main().Decoding());
+    Click(toPlate);
+    ASSERT_LT(Model().FindPlayItem(kParkingCode), 0);
+    EXPECT_FALSE(Main().Decoding());
+    for (const char* action : {"NewPlayPorject1", "OpenPlayPorject1", "SavePlayPorject1", "Send1"})
+        EXPECT_TRUE(Find<QAction>(action)->isEnabled()) << action;
+    Main().HoldDecoding(false);
+    RunFor(300);
+    EXPECT_EQ(Cache().FrameCount(kRightArrowSlot), 0);
+    EXPECT_EQ(Cache().FrameCount(kLeftArrowSlot), 0);
+
+    // Ticked again, they come.
+    Click(toPlate);
+    WaitForDecoding();
+    EXPECT_EQ(Cache().FrameCount(kRightArrowSlot), 2);
+    EXPECT_EQ(Cache().FrameCount(kLeftArrowSlot), 3);
+}
+
 // A record above two files being decoded is deleted meanwhile: Delete works, and the frames of
 // the files land in the slots their records moved to, as a decoding of the play list after the
 // deletion gives them.
