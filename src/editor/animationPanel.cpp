@@ -6,6 +6,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <algorithm>
+#include <utility>
 
 #include "controls/Tranbtn.h"
 #include "controls/mycheckbox.h"
@@ -141,8 +142,6 @@ void AnimationPanel::ShowTexts(const QStringList& headings, const QString& add, 
 }
 
 void AnimationPanel::WaitForSignOperation(bool running) { widgets_.Add->setEnabled(!running); }
-
-void AnimationPanel::WaitForDecoding(bool decoding) { widgets_.Delete->setEnabled(!decoding); }
 
 void AnimationPanel::Refresh() {
     QTableWidget* grid = widgets_.Grid;
@@ -299,7 +298,6 @@ Notice AnimationPanel::Undecodable(const QString& name) {
 }
 
 void AnimationPanel::Delete() {
-    if (host_.Decoding()) return;
     const int r = CurrentRow(widgets_.Grid);
     switch (project_.RemoveAnimation(r - 1)) {
         case ProjectModel::AnimationRemoval::NoSuchRecord:
@@ -311,8 +309,14 @@ void AnimationPanel::Delete() {
         case ProjectModel::AnimationRemoval::Removed:
             break;
     }
-    // The decoded frames move up with their records.
-    if (Tgifinfo* cache = host_.FrameCache()) cache->ShiftSlots(r - 1);
+    // The decoded frames, and those still being decoded, move up with their records; so does
+    // the preview's.
+    host_.AnimationDeleted(r - 1);
+    if (previewRow_ == r)
+        host_.CancelDecoding(kPreviewSlot);
+    else if (previewRow_ > r)
+        --previewRow_;
+    preview_.RecordDeleted(r - 1);
     Refresh();
     host_.Edited();
 }
@@ -362,6 +366,8 @@ void AnimationPanel::SelectClicked(Tmycheckbox* box, int line) {
         SetCurrentRow(grid, k + 1);
         return;
     }
+    // Nobody needs its frames: what is still being decoded of them never comes.
+    host_.CancelDecoding(k);
     if (Tgifinfo* cache = host_.FrameCache()) cache->ClearSlotChecked(k);
     project.DeletePlayItem(entry);
     host_.PlayListChanged(true);
@@ -394,13 +400,16 @@ void AnimationPanel::Previewed() {
     if (cache == nullptr || row < 1 || row > project_.Animations()) return;
     const SlotFile file{kPreviewSlot, AnimationFile(DecoderSources(host_, project_, edition_, *cache), row - 1).Name};
     const bool playable = AnimationKindOf(file.Name) != AnimationKind::None;
-    host_.DecodeAnimations({file}, [this, row, playable](const std::vector<Notice>& failures) {
+    // The record may move up while its file is decoded, when one above it is deleted.
+    previewRow_ = row;
+    host_.DecodeAnimations({file}, [this, playable](const std::vector<Notice>& failures) {
+        const int32_t played = std::exchange(previewRow_, 0);
         if (!failures.empty()) {
             // Nothing was decoded, so there is nothing to play.
             preview_.Stop();
             host_.ShowMessage(Prompts::Kind::Error, failures.front());
-        } else if (playable) {
-            preview_.Play(row);
+        } else if (playable && played > 0) {
+            preview_.Play(played);
         } else {
             preview_.Stop();
         }

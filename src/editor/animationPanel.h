@@ -57,8 +57,6 @@ public:
     // Add waits while an operation on the signs runs: `running` true disables it, false gives
     // it back.
     void WaitForSignOperation(bool running);
-    // Delete waits while animation files are decoded: the slots it would move are being filled.
-    void WaitForDecoding(bool decoding);
 
     // Fills the grid and the boxes from the records.
     void Refresh();
@@ -84,7 +82,8 @@ private:
     void SpeedChosen();
     // Stores an editor's value into the record under the cursor and shows it.
     void StoreSetting(int32_t& field, int32_t value);
-    // Deletes the record of the current row, unless it is in the play list (a warning then).
+    // Deletes the record of the current row, unless it is in the play list (a warning then);
+    // its frames, and those still to come, move up with the records after it.
     void Delete();
     // The select box of `line` (1..): puts the record on its line into the play list or takes
     // it out.
@@ -105,6 +104,8 @@ private:
     std::array<Tmycheckbox*, kMaxLines> gray_{};    // nullptr without a grey column
     int32_t column_ = 1;
     int32_t row_ = 1;
+    // The row whose file is being decoded for the big preview; 0 when none.
+    int32_t previewRow_ = 0;
     // The editors store their values only while set: not while a record loads into them.
     bool editsEnabled_ = false;
 };

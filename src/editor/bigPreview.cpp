@@ -47,6 +47,14 @@ void BigPreview::Stop() {
     wakeClock_();
 }
 
+void BigPreview::RecordDeleted(int record) {
+    if (animation_ <= 0 || animation_ > kMaxAnimations) return;
+    if (animation_ - 1 == record)
+        Stop();
+    else if (animation_ - 1 > record)
+        --animation_;
+}
+
 void BigPreview::Animate(Tgifinfo& cache) {
     if (animation_ <= 0) return;
     // animation_ − 1 is the slot the previewed file belongs to: an animation record's, whose

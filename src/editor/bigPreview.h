@@ -39,6 +39,9 @@ public:
     void Stop();
     // The next frame of what plays, from `cache`; black while its slot holds no frame.
     void Animate(Tgifinfo& cache);
+    // Animation record `record` was deleted: its file stops playing; a later record's plays on
+    // as the record it now is.
+    void RecordDeleted(int record);
 
     // What plays (as Play was given it), 0 when nothing does; and the ticks it has played.
     int32_t Animation() const { return animation_; }

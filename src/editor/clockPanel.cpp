@@ -337,6 +337,9 @@ void ClockPanel::ArrowBoxClicked(Tmycheckbox* box, Tmycheckbox* other, int32_t d
     if (!box->Checked()) {
         parking.Record.Select = 0;
         for (int entry = project.FindPlayItem(kParkingCode); entry >= 0; entry = project.FindPlayItem(kParkingCode)) {
+            // Nobody needs the arrows: what is still being decoded of them never comes.
+            host_.CancelDecoding(kRightArrowSlot);
+            host_.CancelDecoding(kLeftArrowSlot);
             if (Tgifinfo* cache = host_.FrameCache()) {
                 cache->ClearSlotChecked(kRightArrowSlot);
                 cache->ClearSlotChecked(kLeftArrowSlot);
@@ -383,6 +386,8 @@ void ClockPanel::PreviewArrowFile(std::string_view fileName, int32_t arrowSlot) 
     const AnimationKind kind = AnimationKindOf(name);
     Tgifinfo* cache = host_.FrameCache();
     try {
+        // A file decoded for the preview before is nobody's once another is previewed.
+        if (kind != AnimationKind::Gif || cache == nullptr) host_.CancelDecoding(kPreviewSlot);
         if (kind == AnimationKind::Bitmap || kind == AnimationKind::Jpeg) {
             const QString path = ResolveAnimationFile(host_.AnimationsFolder(), name);
             const QImage picture = kind == AnimationKind::Bitmap ? ReadBmpFile(path) : ReadJpegFile(path);

@@ -54,7 +54,8 @@ struct TmainForm::PanelSide final : PanelHost, FormPictures {
     void DecodeAnimations(std::vector<SlotFile> files, DecodingDone done) override {
         window.DecodeAnimations(std::move(files), std::move(done));
     }
-    bool Decoding() const override { return window.Decoding(); }
+    void CancelDecoding(int slot) override { window.CancelDecoding(slot); }
+    void AnimationDeleted(int i) override { window.AnimationDeleted(i); }
 
     // ---- FormPictures
     const gfx::Bitmap& Black() const override { return window.ui->Image8->Picture(); }

@@ -532,9 +532,14 @@ void TmainForm::BindPlaybackEvents() {
     // The rows on screen change with the bar, however it moves.
     connect(ui->ScrollBar1, &QScrollBar::valueChanged, this, &TmainForm::WakeClock);
     connect(ui->Preview4, &TMTranBtn::OnClick, this, &TmainForm::Preview4Click);
-    // A double click on the big preview or its hint stops it.
-    connect(ui->dispCrossimage11, &TdispCrossimage::OnDblClick, bigPreview_, &BigPreview::Stop);
-    ui->Label27->installEventFilter(new DoubleClickFilter(ui->Label27, [this] { bigPreview_->Stop(); }));
+    // A double click on the big preview or its hint stops it, and whatever was still being
+    // decoded for it.
+    const auto stopPreview = [this] {
+        CancelDecoding(kPreviewSlot);
+        bigPreview_->Stop();
+    };
+    connect(ui->dispCrossimage11, &TdispCrossimage::OnDblClick, this, stopPreview);
+    ui->Label27->installEventFilter(new DoubleClickFilter(ui->Label27, stopPreview));
     BindCommand(*ui->SetBright1, &TmainForm::ToolButton5Click);
     BindCommand(*ui->OpenClose1, &TmainForm::ToolButton7Click);
     BindToolButton(*ui->ToolButton5, *ui->SetBright1);

@@ -88,6 +88,10 @@ void TmainForm::NewProject() {
 }
 
 void TmainForm::ResetEditor() {
+    // Nothing of the project shown is decoded any more, and none of its frames stays to be
+    // shown as those of the next.
+    ForgetProjectFrames();
+
     texts_->Reset();
 
     animations_->UntickSelectBoxes();

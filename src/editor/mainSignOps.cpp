@@ -149,10 +149,22 @@ void TmainForm::ShowWaitingCommands() {
         if (action->menu() != nullptr || action->isSeparator()) continue;
         action->setEnabled(!Waits(*action));
     }
-    animations_->WaitForDecoding(Decoding());
 }
 
 void TmainForm::ShowProgress(int position, int maximum, bool visible) {
+    signProgress_ = {position, maximum, visible};
+    UpdateProgressBar();
+}
+
+void TmainForm::UpdateProgressBar() {
+    // Whichever ends first, the bar goes only once neither needs it.
+    int position = signProgress_.Position;
+    int maximum = signProgress_.Maximum;
+    bool visible = signProgress_.Visible;
+    if (!visible) {
+        visible = DecodingProgress(position);
+        maximum = 1000;
+    }
     QProgressBar* bar = ui->ProgressBar1;
     // A maximum of 0 would turn the bar into a busy indicator.
     bar->setMaximum(std::max(1, maximum));
@@ -161,8 +173,11 @@ void TmainForm::ShowProgress(int position, int maximum, bool visible) {
 }
 
 void TmainForm::WaitForSignOperation(bool running) {
+    // An operation's bar ends with it.
+    if (!running) signProgress_.Visible = false;
     signOperation_ = running;
     ShowWaitingCommands();
+    UpdateProgressBar();
     animations_->WaitForSignOperation(running);
     // The operation keeps the port it started with: the port box waits with the commands.
     receivers_->WaitForSignOperation(running);

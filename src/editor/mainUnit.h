@@ -122,9 +122,12 @@ public:
     void SetTickSource(std::function<int64_t()> source) { tickSource_ = std::move(source); }
     // The local time that the time and date displays of this window and the preview show.
     void SetDisplayClock(const CrossDisplay::Clock& clock);
-    // True while animation files are decoded into the frame cache, or wait to be: the commands
-    // that replace, save or send the project wait meanwhile.
+    // True while animation files somebody needs are decoded into the frame cache, or wait to
+    // be: the commands that replace, save or send the project wait meanwhile.
     bool Decoding() const;
+    // For tests: while held, the window adds no decoded frames to the cache, as though every
+    // file took that long to decode; released, it adds what came.
+    void HoldDecoding(bool held);
     // The desktop session is ending: the close question, where the session allows it; Cancel
     // (or a refused close) asks the session to go on, and the clock keeps running; otherwise
     // the clock stops.
@@ -224,7 +227,8 @@ private:
     // The document takes DefaultProjectFile(); sets the caption; ResetEditor.
     void NewProject();
     // Resets the editors and empties the play list, the animation selection and the receiver
-    // table; the animation list, the display settings and the schedules stay.
+    // table; the animation list, the display settings and the schedules stay. The frame cache
+    // is emptied and every decoding dropped.
     void ResetEditor();
     // The save question before the project is replaced. True when the caller may replace it
     // (Yes saved it, or No); false on Cancel or when the save failed. It resets nothing: the
@@ -295,8 +299,18 @@ private:
     bool Waits(const QAction& action);
     // Each action of the window enabled unless it waits now.
     void ShowWaitingCommands();
-    // The progress bar after the tool buttons: at `position` of `maximum`, shown or hidden.
+    // The progress bar of an operation on the signs: at `position` of `maximum`, shown or
+    // hidden. While it is hidden, the decoding's bar shows, if it has one.
     void ShowProgress(int position, int maximum, bool visible);
+    // The progress bar after the tool buttons: the operation's while it shows one, otherwise the
+    // decoding's while a decoding needs it, otherwise hidden.
+    void UpdateProgressBar();
+    struct SignProgress {
+        int Position = 0;
+        int Maximum = 1;
+        bool Visible = false;
+    };
+    SignProgress signProgress_;
     // Binds a command of the window to its handler under that rule: a command that waits does
     // nothing while an operation runs, however it is triggered.
     void BindCommand(QAction& action, std::function<void()> handler);
@@ -325,13 +339,38 @@ private:
     // request after another; their frames go into the cache as they come.
     using DecodingDone = PanelHost::DecodingDone;
     // Decodes the files into their slots; `done` runs on this thread once all are in, with each
-    // failure in the files' order. Nothing happens without a frame cache, and `done` never runs
-    // when the window closes first.
+    // failure in the files' order. What was asked before for the same slots is left out.
+    // Nothing happens without a frame cache; `done` never runs when the window closes first, nor
+    // when every file of the request was left out before it came in.
     void DecodeAnimations(std::vector<SlotFile> files, DecodingDone done);
-    void StartNextDecoding();
-    // Adds what was decoded, and ends the request once all its files are in; `asked` when the
-    // decoding threads asked for it, which shows the progress of a decoding not yet over.
+    // The request first in the queue starts, when none runs; with `installNow` what needs no
+    // decoding goes in at once, otherwise at the window's next look.
+    void StartNextDecoding(bool installNow);
+    // Adds what was decoded, and ends the request once all its files are in, or none it still
+    // wants is left; `asked` when the decoding threads asked for it, which shows the progress of
+    // a decoding not yet over.
     void ContinueDecoding(bool asked);
+    // ContinueDecoding, from the window's event loop.
+    void LookAtDecodingSoon();
+    // Nobody needs the frames of `slot` any more: every file into it, waiting or being decoded,
+    // is left out; its frames never reach the cache. The slot is left as it is.
+    void CancelDecoding(int slot);
+    // Animation record i was deleted: the cache's slots and the files still to come into them
+    // move up with the records after it; the files of record i are left out.
+    void AnimationDeleted(int i);
+    // CancelDecoding without its end: the waiting requests with no file left go.
+    void LeaveOutSlot(int slot);
+    // Files of the request being decoded were left out: it may need nothing more.
+    void LeftOutOfCurrent();
+    void AfterLeavingOut();
+    // The commands and the progress bar follow what is still needed.
+    void DecodingChanged();
+    // Where the queue's bar stands (0..1000), never going back until the queue is empty; false
+    // when the decoding shows no bar.
+    bool DecodingProgress(int& permille);
+    // Another project replaces the one shown: every request is dropped, and no slot keeps the
+    // frames of the project that goes.
+    void ForgetProjectFrames();
     // Drops every request, the one being decoded included, whose threads stop.
     void StopDecoding();
     void MakeDecodings();

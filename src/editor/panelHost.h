@@ -43,9 +43,6 @@ public:
     virtual Tgifinfo* FrameCache() = 0;
     // The folder of the animation files, its separator included.
     virtual QString AnimationsFolder() const = 0;
-    // True while animation files are decoded into the frame cache, or wait to be: what would
-    // move the cache's slots waits.
-    virtual bool Decoding() const = 0;
 
     // ---- What the panels tell
     // The user edited the project: it differs from its file.
@@ -60,8 +57,16 @@ public:
     // window, after any decoding asked before; `done` runs on the window's thread once all are
     // in, with each failure in the files' order. Without a frame cache nothing is decoded, and
     // `done` never runs when the window closes first.
+    // What was asked before for the same slots is left out; `done` does not run either when
+    // every file of its request was left out before it came in.
     using DecodingDone = std::function<void(const std::vector<Notice>& failures)>;
     virtual void DecodeAnimations(std::vector<SlotFile> files, DecodingDone done) = 0;
+    // Nobody needs the frames of `slot` any more: the files asked for it that wait or are being
+    // decoded are left out, and never reach the cache; the slot is left as it is.
+    virtual void CancelDecoding(int slot) = 0;
+    // Animation record i was deleted: the frame cache's slots, and the files still to come into
+    // them, move up with the records after it; the files of record i are left out.
+    virtual void AnimationDeleted(int i) = 0;
 };
 
 // The pictures the form holds, drawn at start-up for the edition's cross.

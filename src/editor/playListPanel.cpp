@@ -163,6 +163,11 @@ void PlayListPanel::Refresh() {
         const int32_t code = i < count ? project.PlayCode(i) : -1;
         if (code < kFirstAnimationCode || code > kLastTextCode) {
             button->hide();
+            // Nothing of an entry that was there stays, also while the clock draws no thumbnail.
+            thumb->Mode = 0;
+            thumb->Txt.clear();
+            thumb->BitMap = pictures_.Black();
+            thumb->Redraw();
             continue;
         }
 
@@ -194,12 +199,17 @@ void PlayListPanel::Refresh() {
         button->Redraw();
         button->show();
 
-        if (code <= kLastAnimationCode) {
+        if (code <= kLastAnimationCode || code == kParkingCode) {
+            // The entry's own frames as far as they are decoded, black before: the row may have
+            // shown another entry, or another project's, and the clock draws no thumbnail while
+            // the preview window plays.
             thumb->BitMap1 = pictures_.Black();
             thumb->ShowIcon = 0;
             thumb->Value = 0;
-            SetUpStill(*thumb, caption);
+            ShowEntryFrame(*thumb, i, code);
+            thumb->Redraw();
         }
+        if (code <= kLastAnimationCode) SetUpStill(*thumb, caption);
     }
 }
 
@@ -286,6 +296,19 @@ void PlayListPanel::SetUpText(TdispCrossimage& thumb, const TextRecord& text) {
     thumb.ShowIcon = 0;
     thumb.Value = 0;
     thumb.Redraw();
+}
+
+void PlayListPanel::ShowEntryFrame(TdispCrossimage& thumb, int entry, int32_t code) {
+    const ParkingFields parking = project_.Parking();
+    const bool arrows = code == kParkingCode;
+    const int slot = arrows ? (parking.Direction == 0 ? kRightArrowSlot : kLeftArrowSlot) : code;
+    const int32_t speed = AtLeastOne(arrows ? parking.Record.Speed : project_.Animation(code).Speed);
+    Tgifinfo* cache = host_.FrameCache();
+    if (cache == nullptr) {
+        thumb.BitMap = pictures_.Black();
+        return;
+    }
+    ShowFrame(*cache, thumb, slot, std::max(0, project_.PlayCounter(entry)) / speed, pictures_.Black());
 }
 
 void PlayListPanel::SetUpStill(TdispCrossimage& thumb, const QString& name) {

@@ -85,6 +85,9 @@ private:
     void SetUpText(TdispCrossimage& thumb, const TextRecord& text);
     // A still picture shows at once; animations get their frames from the playback clock.
     void SetUpStill(TdispCrossimage& thumb, const QString& name);
+    // Entry `entry`, an animation or the arrows of `code`: the frame its counter stands at, or
+    // black while its slot holds none.
+    void ShowEntryFrame(TdispCrossimage& thumb, int entry, int32_t code);
 
     Widgets widgets_;
     ProjectModel& project_;

@@ -38,9 +38,10 @@ public:
     void Edited() override { ++edits; }
     void PlayListChanged(bool resized) override { changes.push_back(resized); }
     void ShowMessage(Prompts::Kind, const Notice& message) override { messages << message.Text(language); }
-    bool Decoding() const override { return false; }
     // The stand-in has no frame cache: nothing is ever decoded.
     void DecodeAnimations(std::vector<SlotFile>, DecodingDone) override {}
+    void CancelDecoding(int) override {}
+    void AnimationDeleted(int) override {}
 
     int language = 0;
     int edits = 0;
