@@ -11,6 +11,7 @@
 #include "editor/mainUnit.h"
 #include "editor/projectDocument.h"
 #include "imaging/animationDecoder.h"
+#include "imaging/decodingPool.h"
 #include "ui_mainUnit.h"
 
 namespace glimora {

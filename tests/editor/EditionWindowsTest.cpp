@@ -54,6 +54,7 @@
 #include "fullWords.h"
 #include "imaging/animationDecoder.h"
 #include "imaging/cacheContents.h"
+#include "imaging/decodingPool.h"
 #include "link/signLink.h"
 #include "panelFixture.h"
 #include "platform/media/mediaError.h"

@@ -17,6 +17,7 @@
 #include "imaging/animationDecoder.h"
 #include "imaging/animationTestFiles.h"
 #include "imaging/cacheContents.h"
+#include "imaging/decodingPool.h"
 #include "imaging/listUnit.h"
 #include "platform/media/mediaError.h"
 #include "project/playProjectModel.h"
