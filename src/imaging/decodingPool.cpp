@@ -70,8 +70,9 @@ struct Stopped {};
 // and everything that may end it (a job ending, an install, a cancel, the end) notifies.
 //
 // What is held stays bounded: the non-head jobs' files within their budgets, their pictures
-// within the cache's budget, the head's own file and pictures besides (jobs start in order, so
-// when the head starts beside the budgets nothing after it runs yet).
+// within the cache's budget, and the head's own file and pictures besides. Jobs start in order,
+// so when the head starts beside the budgets nothing after it runs yet, but for a head whose
+// frames were to come from another slot that no longer holds them.
 //
 // The outcome is decoding one by one, whatever the timing: a decoding away from the cache cannot
 // know the room it will find, so it keeps its pictures as long as it may, and a picture past the
