@@ -72,6 +72,36 @@ QByteArray DotsGif(int size, int frames) {
     return dots.Bytes();
 }
 
+// A GIF that takes a while before its pictures come: full frames of noise on a large screen, all
+// alike, then `blocks` frames that each colour a block of its own, each a new picture.
+QByteArray SlowThenBlocks(int blocks) {
+    test::GifAnimation gif;
+    gif.width = 1024;
+    gif.height = 768;
+    gif.globalColors = test::DistinctColours(4);
+    uint32_t state = 1;
+    for (int f = 0; f < 3; ++f) {
+        test::GifFrame frame;
+        frame.width = gif.width;
+        frame.height = gif.height;
+        frame.pixels.resize(size_t(frame.width) * size_t(frame.height));
+        // Noise, which takes LZW its longest; every frame the same.
+        state = 1;
+        for (uint8_t& pixel : frame.pixels) pixel = uint8_t((state = state * 1103515245u + 12345u) >> 30);
+        gif.frames.push_back(std::move(frame));
+    }
+    for (int k = 0; k < blocks; ++k) {
+        test::GifFrame frame;
+        frame.left = k % 32 * 32;
+        frame.top = k / 32 % 24 * 32;
+        frame.width = frame.height = 32;
+        frame.pixels.assign(32 * 32, uint8_t(1 + k % 3));
+        frame.disposal = 1;
+        gif.frames.push_back(std::move(frame));
+    }
+    return test::GifBytes(gif);
+}
+
 // A clip whose first `good` pictures come 100 ms apart, each of its own colour, and whose next
 // 600 pictures, which depend on one another, come a millisecond apart: far denser than its
 // frames, the source refuses it there,
@@ -396,7 +426,8 @@ TEST_F(PlayListDecoding, AFileFailingAfterItsRoomRanOutFailsAsItWouldAlone) {
         {"cut.gif", 10, false},
     };
     const size_t picture = Tgifinfo::PictureBytes(gfx::Bitmap(48, 48));
-    Write("first.gif", DotsGif(48, 400));
+    // Slow to come to its pictures: a file after it, decoded meanwhile, finds the cache empty.
+    Write("first.gif", SlowThenBlocks(400));
     Name(0, "first.gif");
     Play({0, 1});
     for (const auto& c : cases) {
