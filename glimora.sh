@@ -33,7 +33,7 @@ install_missing() {
 
 build_jobs() { nproc 2>/dev/null || echo 2; }
 
-FUZZ_TARGETS=(gif animation video project recent menulag ack portsettings)
+FUZZ_TARGETS=(gif animation video project recent menulag ack portsettings pool)
 
 # fuzz_run SECONDS TARGET...: builds the targets, writes the seed corpora with the project's
 # own writers, and runs each target on its corpus (kept between runs in build/fuzz/corpus).

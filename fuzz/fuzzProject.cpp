@@ -13,6 +13,7 @@
 #include "fuzzSupport.h"
 #include "imaging/animationDecoder.h"
 #include "imaging/crossPictures.h"
+#include "imaging/decodingPool.h"
 #include "imaging/frameEncoder.h"
 #include "imaging/listUnit.h"
 #include "link/upload.h"

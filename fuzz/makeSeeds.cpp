@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QtEndian>
 #include <cstdio>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -327,6 +329,27 @@ void SeedPortSettings() {
                      SerialRtsControl::Toggle));
 }
 
+// Plans of play lists for the pool's target, read as fuzzDecodingPool.cpp reads them: the
+// edition, the count of files less one, each file (its kind and sizes, a damage byte, its code),
+// the cache's room in pairs of pictures, the workers less one, the budgets' choices, and the
+// files left out at the start, later, and after how many installs.
+void SeedPool() {
+    const auto plan = [](std::initializer_list<uint8_t> bytes) {
+        return QByteArray(reinterpret_cast<const char*>(std::data(bytes)), static_cast<qsizetype>(bytes.size()));
+    };
+    // A one-picture clip, a GIF of 80 pictures and a clip of 20, with room for the first two and
+    // a few more, four workers and room for one video's decoder at a time.
+    Put("pool", "clip-gif-clip", plan({1, 2, 4, 0, 0, 0, 0, 56, 79, 0, 1, 4, 1, 0, 2, 20, 3, 3, 1, 0, 0, 0}));
+    // Four files, two left out at the start and one after an install.
+    Put("pool", "left-out", plan({0, 3, 0, 20, 30, 0,   3, 1, 40, 40,  3, 1, 0, 5, 4, 1,
+                                  0, 7, 2, 50, 60, 100, 0, 0, 1,  255, 7, 3, 2, 5, 2, 1}));
+    // A GIF filling most of the room, then a clip refused after two pictures.
+    Put("pool", "room-before-failure", plan({0, 1, 0, 30, 60, 0, 0, 4, 3, 0, 1, 16, 1, 2, 2, 0, 0, 0}));
+    // A file named twice, a missing one, another kind, a cut GIF, a damaged still.
+    Put("pool", "shared-missing-cut", plan({1,   5,   0, 10, 20, 0,  4, 7, 0,   6, 5,  0,   8, 6, 0, 9, 0, 10, 30,
+                                            240, 128, 3, 3,  90, 90, 9, 0, 200, 7, 11, 255, 7, 0, 2, 0, 0, 0}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -344,5 +367,6 @@ int main(int argc, char** argv) {
     SeedAcknowledgements();
     SeedPortSettings();
     SeedVideos();
+    SeedPool();
     return 0;
 }

@@ -37,6 +37,7 @@
 #include "gif/GIFImage.h"
 #include "giflibCompose.h"
 #include "imaging/animationDecoder.h"
+#include "imaging/decodingPool.h"
 #include "imaging/listUnit.h"
 #include "largeProject.h"
 #include "platform/media/mediaError.h"

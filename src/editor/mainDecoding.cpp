@@ -14,6 +14,7 @@
 #include "editor/mainUnit.h"
 #include "editor/projectDocument.h"
 #include "imaging/animationDecoder.h"
+#include "imaging/decodingPool.h"
 #include "platform/media/animationFile.h"
 #include "platform/media/mediaError.h"
 #include "ui_mainUnit.h"

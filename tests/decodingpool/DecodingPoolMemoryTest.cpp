@@ -17,6 +17,7 @@
 #include "gif/GIFImage.h"
 #include "imaging/animationDecoder.h"
 #include "imaging/cacheContents.h"
+#include "imaging/decodingPool.h"
 #include "imaging/listUnit.h"
 #include "platform/media/mediaError.h"
 #include "project/playProjectModel.h"

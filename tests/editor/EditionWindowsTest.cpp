@@ -54,13 +54,17 @@
 #include "fullWords.h"
 #include "imaging/animationDecoder.h"
 #include "imaging/cacheContents.h"
+#include "imaging/decodingPool.h"
 #include "link/signLink.h"
 #include "panelFixture.h"
 #include "platform/media/mediaError.h"
+#include "platform/media/videoSource.h"
+#include "project/filedata.h"
 #include "support/aviWriter.h"
 #include "support/fakeSerialPty.h"
 #include "support/fileHelpers.h"
 #include "support/gifWriter.h"
+#include "support/tinyGif.h"
 
 namespace glimora::test {
 namespace {
@@ -409,6 +413,96 @@ TEST_P(Decoding, ClosingTheWindowWhileItDecodesEndsItAndCloses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, Decoding, testing::Values(kRedGreen48, kGreen96, kColour48), NameOf);
+
+// The open that once hung, at sizes a test affords: a one-picture clip, a GIF of many pictures and
+// a long clip, with room in the cache for the first two and half the long clip and room for one
+// video's decoder at a time, opened at start-up and again from the menu, on four and on eight
+// workers. The long clip, decoded beside the GIF, waits for room behind it; the first clip, next
+// to install, must not wait for the videos' budget its decoder holds. The window ends with the
+// frames and the message of decoding the play list on the spot.
+class OpenWithSmallBudgets : public Decoding {
+protected:
+    void TearDown() override {
+        DecodingPool::OverrideForTests(std::nullopt);
+        Decoding::TearDown();
+    }
+    // Waits, with the window's loop running, for the decoding to end.
+    void WaitForTheDecoding() {
+        QElapsedTimer waited;
+        waited.start();
+        while (Main().Decoding() && waited.elapsed() < 60'000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        ASSERT_FALSE(Main().Decoding()) << "the open did not end within a minute";
+    }
+};
+
+TEST_P(OpenWithSmallBudgets, EndsAsADecodingOnTheSpot) {
+    const auto colours = [](int i) {
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(QColor::fromHsv(i * 13 % 360, 255, 255 - i % 100));
+        return picture;
+    };
+    ASSERT_EQ(WriteAvi(AnimationFile("first.avi"), {kAviMjpeg, 10, 1, 64, 48, colours}), AviResult::Written);
+    const int size = Edition().Cross.Size;
+    TinyGif dots(size, size);
+    for (int k = 0; k < 300; ++k) dots.Frame(k % size, k / size, 1, 1);
+    WriteFileBytes(AnimationFile("dots.gif"), dots.Bytes());
+    ASSERT_EQ(WriteAvi(AnimationFile("long.avi"), {kAviMjpeg, 10, 100, 64, 48, colours}), AviResult::Written);
+    const QString path = InProgramFolder("hang.plst");
+    WriteProject(path, [&](ProjectModel& p) {
+        const char* names[] = {"first.avi", "dots.gif", "long.avi"};
+        for (int i = 0; i < 3; ++i) {
+            p.StartAnimation(i, names[i]);
+            p.Animation(i).Select = 1;
+            p.AppendPlayItem(i);
+        }
+        p.AnimationCount() = 3;
+    });
+    RecentFilesRecord recent{};
+    recent.Entries[0].assign(path.toStdString());
+    ASSERT_TRUE(SaveRecentFiles(InProgramFolder(Edition().Files.RecentFiles), nullptr, recent));
+    const size_t picture = Tgifinfo::PictureBytes(gfx::Bitmap(size, size));
+    const size_t budget = (300 + 1 + 50) * picture;
+    const size_t oneVideo = VideoDecodingBytes(64, 48, VideoDecodingThreads(64, 48, QThread::idealThreadCount()));
+
+    // At start-up, from the recent list, on the first tick.
+    DecodingPool::OverrideForTests(DecodingPool{.Workers = 4, .VideoBudgetBytes = oneVideo});
+    StartWindow(Edition());
+    Main().FrameCache()->SetBudgetBytes(budget);
+    prompts.messages.clear();
+    Timer1Timer();
+    ASSERT_EQ(Document().FileName(), path);
+    WaitForTheDecoding();
+
+    Tgifinfo spot;
+    spot.SetBudgetBytes(budget);
+    QString spotFailures;
+    try {
+        LoadPlayListAnimations(
+            {InProgramFolder("Animations"), Model(), CodePage::Western, spot, size, Edition().Upload.MaxFrames},
+            DecodingPool{});
+    } catch (const MediaError& error) {
+        spotFailures = error.Text();
+    }
+    EXPECT_TRUE(spotFailures.contains("long.avi")) << spotFailures.toStdString();
+    EXPECT_EQ(spot.FrameCount(1), 300);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, spotFailures);
+    EXPECT_TRUE(Contents(*Main().FrameCache()) == Contents(spot));
+
+    // Again from the menu, on eight workers.
+    DecodingPool::OverrideForTests(DecodingPool{.Workers = 8, .VideoBudgetBytes = oneVideo});
+    prompts.messages.clear();
+    prompts.answers = {Prompts::Answer::No};
+    prompts.fileLists = {{path}};
+    Trigger("OpenPlayPorject1");
+    WaitForTheDecoding();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, spotFailures);
+    EXPECT_TRUE(Contents(*Main().FrameCache()) == Contents(spot));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, OpenWithSmallBudgets, testing::Values(kGreen96, kRedGreen48), NameOf);
 
 // ---- Sends that send nothing
 

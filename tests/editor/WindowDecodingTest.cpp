@@ -41,6 +41,7 @@
 #include "fakesign/fakeSign.h"
 #include "imaging/animationDecoder.h"
 #include "imaging/cacheContents.h"
+#include "imaging/decodingPool.h"
 #include "link/signLink.h"
 #include "panelFixture.h"
 #include "platform/media/mediaError.h"

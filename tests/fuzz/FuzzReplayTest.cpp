@@ -18,6 +18,7 @@ int FuzzTarget_recent(const uint8_t* data, size_t size);
 int FuzzTarget_menulag(const uint8_t* data, size_t size);
 int FuzzTarget_ack(const uint8_t* data, size_t size);
 int FuzzTarget_portsettings(const uint8_t* data, size_t size);
+int FuzzTarget_pool(const uint8_t* data, size_t size);
 
 namespace {
 
@@ -29,7 +30,8 @@ struct Target {
 const Target kTargets[] = {{"gif", FuzzTarget_gif},       {"animation", FuzzTarget_animation},
                            {"video", FuzzTarget_video},   {"project", FuzzTarget_project},
                            {"recent", FuzzTarget_recent}, {"menulag", FuzzTarget_menulag},
-                           {"ack", FuzzTarget_ack},       {"portsettings", FuzzTarget_portsettings}};
+                           {"ack", FuzzTarget_ack},       {"portsettings", FuzzTarget_portsettings},
+                           {"pool", FuzzTarget_pool}};
 
 TEST(FuzzReplay, KeptInputsRunThrough) {
     int inputs = 0;

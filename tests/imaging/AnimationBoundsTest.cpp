@@ -14,6 +14,7 @@
 #include "editions/edition48.h"
 #include "imaging/animationDecoder.h"
 #include "imaging/animationTestFiles.h"
+#include "imaging/decodingPool.h"
 #include "imaging/listUnit.h"
 #include "platform/media/mediaError.h"
 #include "project/playProjectModel.h"

@@ -12,6 +12,7 @@
 #include "editions/edition48.h"
 #include "imaging/animationDecoder.h"
 #include "imaging/animationTestFiles.h"
+#include "imaging/decodingPool.h"
 #include "imaging/listUnit.h"
 #include "platform/codePage.h"
 #include "platform/gfx/geometry.h"

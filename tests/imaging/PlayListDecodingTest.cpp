@@ -8,17 +8,23 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "editions/edition48.h"
 #include "imaging/animationDecoder.h"
 #include "imaging/animationTestFiles.h"
 #include "imaging/cacheContents.h"
+#include "imaging/decodingPool.h"
 #include "imaging/listUnit.h"
 #include "platform/media/mediaError.h"
+#include "platform/media/videoSource.h"
 #include "project/playProjectModel.h"
 #include "support/aviWriter.h"
 #include "support/fileHelpers.h"
@@ -30,6 +36,94 @@ namespace {
 
 using test::Contents;
 using test::SlotFrames;
+
+// Aborts the test program, naming what hung, unless destroyed within the time given: a decoding
+// that hangs fails at once rather than when the suite's time runs out.
+class Watchdog {
+public:
+    Watchdog(const char* what, std::chrono::seconds limit)
+        : thread_([this, what, limit] {
+              std::unique_lock lock(mutex_);
+              if (!ended_.wait_for(lock, limit, [this] { return done_; })) {
+                  std::fprintf(stderr, "%s did not end within %lld s\n", what, static_cast<long long>(limit.count()));
+                  std::abort();
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            const std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_one();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+// A GIF of `frames` pictures that all differ, each a dot more on a size × size screen.
+QByteArray DotsGif(int size, int frames) {
+    test::TinyGif dots(size, size);
+    for (int k = 0; k < frames; ++k) dots.Frame(k % size, k / size % size, 1, 1);
+    return dots.Bytes();
+}
+
+// A GIF that takes a while before its pictures come: full frames of noise on a large screen, all
+// alike, then `blocks` frames that each colour a block of its own, each a new picture.
+QByteArray SlowThenBlocks(int blocks) {
+    test::GifAnimation gif;
+    gif.width = 1024;
+    gif.height = 768;
+    gif.globalColors = test::DistinctColours(4);
+    uint32_t state = 1;
+    for (int f = 0; f < 3; ++f) {
+        test::GifFrame frame;
+        frame.width = gif.width;
+        frame.height = gif.height;
+        frame.pixels.resize(size_t(frame.width) * size_t(frame.height));
+        // Noise, which takes LZW its longest; every frame the same.
+        state = 1;
+        for (uint8_t& pixel : frame.pixels) pixel = uint8_t((state = state * 1103515245u + 12345u) >> 30);
+        gif.frames.push_back(std::move(frame));
+    }
+    for (int k = 0; k < blocks; ++k) {
+        test::GifFrame frame;
+        frame.left = k % 32 * 32;
+        frame.top = k / 32 % 24 * 32;
+        frame.width = frame.height = 32;
+        frame.pixels.assign(32 * 32, uint8_t(1 + k % 3));
+        frame.disposal = 1;
+        gif.frames.push_back(std::move(frame));
+    }
+    return test::GifBytes(gif);
+}
+
+// A clip whose first `good` pictures come 100 ms apart, each of its own colour, and whose next
+// 600 pictures, which depend on one another, come a millisecond apart: far denser than its
+// frames, the source refuses it there,
+// after pictures that take room.
+test::AviSpec DenseAfter(int good) {
+    test::AviSpec clip{test::kAviMpeg4, 1000, good + 600, 64, 48, [](int i) {
+                           QImage picture(64, 48, QImage::Format_RGB32);
+                           picture.fill(QColor::fromHsv(i * 13 % 360, 255, 255));
+                           return picture;
+                       }};
+    clip.time = [good](int i) { return i < good ? int64_t{i} * 100 : int64_t{good} * 100 + (i - good); };
+    return clip;
+}
+
+// A clip of `frames` pictures at 10 a second, each of its own colour.
+test::AviSpec ColourClip(int frames, int seed) {
+    return {test::kAviMjpeg, 10, frames, 64, 48, [seed](int i) {
+                QImage picture(64, 48, QImage::Format_RGB32);
+                picture.fill(QColor::fromHsv((i * 13 + seed) % 360, 255, 255 - i % 100));
+                return picture;
+            }};
+}
 
 class PlayListDecoding : public ::testing::Test {
 protected:
@@ -52,6 +146,7 @@ protected:
 
     // The whole play list at once, into `cache`; gives the failure lines.
     QStringList AllAtOnce(Tgifinfo& cache, const DecodingPool& pool = DecodingPool::ForThisMachine()) {
+        const Watchdog watchdog("a play list's decoding", std::chrono::seconds(120));
         try {
             LoadPlayListAnimations({dir.path(), project, CodePage::Western, cache, 48, kUpload48.MaxFrames}, pool);
         } catch (const MediaError& error) {
@@ -63,6 +158,7 @@ protected:
     // come, on this thread; gives the failure lines.
     QStringList InBackground(Tgifinfo& cache, const DecodingPool& pool = DecodingPool::ForThisMachine()) {
         const AnimationSources sources{dir.path(), project, CodePage::Western, cache, 48, kUpload48.MaxFrames};
+        const Watchdog watchdog("a decoding in the background", std::chrono::seconds(120));
         std::mutex mutex;
         std::condition_variable told;
         bool asked = false;
@@ -275,6 +371,159 @@ TEST_F(PlayListDecoding, WorkersWaitingForRoomSleep) {
     // Waiters that wake one another switch tens of thousands of times.
     EXPECT_LT(switches, 3000);
     EXPECT_EQ(cache.FrameCount(0), 24);
+}
+
+// A file waiting for room in the cache never holds up the next file to install. A one-picture
+// clip, a GIF of many pictures and a long clip, with room for one video's decoder at a time: the
+// long clip, decoded beside the GIF, waits for room behind it while its decoder holds the videos'
+// budget; the first clip, next to install, must not wait for that budget. Whatever the cache's
+// room, the workers and the other budget, the decoding ends as decoding one by one ends.
+TEST_F(PlayListDecoding, AFileWaitingForRoomNeverHoldsUpTheNextToInstall) {
+    ASSERT_EQ(test::WriteAvi(dir.filePath("first.avi"), ColourClip(1, 0)), test::AviResult::Written);
+    Write("dots.gif", DotsGif(48, 300));
+    ASSERT_EQ(test::WriteAvi(dir.filePath("long.avi"), ColourClip(100, 100)), test::AviResult::Written);
+    Name(0, "first.avi");
+    Name(1, "dots.gif");
+    Name(2, "long.avi");
+    Play({0, 1, 2});
+    const size_t picture = Tgifinfo::PictureBytes(gfx::Bitmap(48, 48));
+    const size_t oneVideo = VideoDecodingBytes(64, 48, VideoDecodingThreads(64, 48, QThread::idealThreadCount()));
+    // The GIF and the first clip fit, and half the long clip; or everything.
+    for (size_t budget : {(300 + 1 + 50) * picture, size_t(1) << 30})
+        for (int workers : {0, 1, 2, 4, 8})
+            for (size_t decoding : {DecodingPool::kDefaultBudgetBytes, size_t(1)}) {
+                const DecodingPool pool{.Workers = workers, .BudgetBytes = decoding, .VideoBudgetBytes = oneVideo};
+                SCOPED_TRACE("budget " + std::to_string(budget) + ", " + std::to_string(workers) + " workers within " +
+                             std::to_string(decoding));
+                Tgifinfo together, background, alone;
+                for (Tgifinfo* cache : {&together, &background, &alone}) cache->SetBudgetBytes(budget);
+                const QStringList failures = OneByOne(alone);
+                EXPECT_EQ(AllAtOnce(together, pool), failures);
+                EXPECT_EQ(InBackground(background, pool), failures);
+                EXPECT_TRUE(Contents(together) == Contents(alone));
+                EXPECT_TRUE(Contents(background) == Contents(alone));
+                EXPECT_EQ(alone.FrameCount(1), 300);
+                EXPECT_EQ(failures.size(), budget < (size_t(1) << 30) ? 1 : 0);
+            }
+}
+
+// A file decoded beside the one before it cannot know the room it will find; at its install it
+// fails as decoding it then and there would: pictures that would not have fitted before its own
+// fault make it a file that does not fit, unless the fault is the file's as a whole, which a GIF
+// tells first.
+TEST_F(PlayListDecoding, AFileFailingAfterItsRoomRanOutFailsAsItWouldAlone) {
+    const QByteArray cut = DotsGif(48, 40);
+    Write("cut.gif", cut.left(cut.size() - 8));
+    ASSERT_EQ(test::WriteAvi(dir.filePath("dense.avi"), DenseAfter(12)), test::AviResult::Written);
+    const struct {
+        const char* name;
+        int room;         // the pictures that fit after the first file's
+        bool doesNotFit;  // decoded alone after the first file
+    } cases[] = {
+        {"dense.avi", 5, true},
+        {"dense.avi", 100, false},
+        // A GIF's fault as a whole is told before its pictures' room.
+        {"cut.gif", 10, false},
+    };
+    const size_t picture = Tgifinfo::PictureBytes(gfx::Bitmap(48, 48));
+    // Slow to come to its pictures: a file after it, decoded meanwhile, finds the cache empty.
+    Write("first.gif", SlowThenBlocks(400));
+    Name(0, "first.gif");
+    Play({0, 1});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " with room for " + std::to_string(c.room));
+        Name(1, c.name);
+        Tgifinfo alone;
+        alone.SetBudgetBytes((400 + size_t(c.room)) * picture);
+        const QStringList failures = OneByOne(alone);
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_EQ(failures[0].contains("does not fit in the frame cache"), c.doesNotFit) << failures[0].toStdString();
+        for (int workers : {1, 8}) {
+            const DecodingPool pool{.Workers = workers};
+            Tgifinfo together, background;
+            together.SetBudgetBytes(alone.BudgetBytes());
+            background.SetBudgetBytes(alone.BudgetBytes());
+            EXPECT_EQ(AllAtOnce(together, pool), failures) << workers << " workers";
+            EXPECT_EQ(InBackground(background, pool), failures) << workers << " workers";
+            EXPECT_TRUE(Contents(together) == Contents(alone));
+            EXPECT_TRUE(Contents(background) == Contents(alone));
+        }
+    }
+}
+
+// A file left out stops, and nothing of it shows: its slot keeps what it held, its failure is not
+// told, and the install no longer waits for it, not even for its decoding to end.
+TEST_F(PlayListDecoding, AFileLeftOutNeverReachesTheCache) {
+    Write("still.bmp", test::EncodeImage(test::StillPicture(), "bmp"));
+    Write("long.gif", DotsGif(48, 3000));
+    Write("small.gif", test::GifBytes(test::MixedAnimation(7, 5)));
+    Write("broken.gif", "GIF89a broken");
+    Name(0, "long.gif");
+    Name(1, "small.gif");
+    Name(2, "broken.gif");
+    Name(3, "long.gif");
+    Tgifinfo cache, alone;
+    LoadAnimation({dir.path(), project, CodePage::Western, alone, 48, kUpload48.MaxFrames}, 1);
+    const AnimationSources sources{dir.path(), project, CodePage::Western, cache, 48, kUpload48.MaxFrames};
+    DecodeAnimationFile(cache, 0, dir.path(), "still.bmp", 48, kUpload48.MaxFrames);
+    const std::vector<SlotFrames> before = Contents(cache);
+    for (int workers : {0, 2}) {
+        SCOPED_TRACE(std::to_string(workers) + " workers");
+        const Watchdog watchdog("a decoding left out", std::chrono::seconds(60));
+        {
+            BackgroundDecoding decoding(sources, {{0, "long.gif"}, {1, "small.gif"}, {2, "broken.gif"}},
+                                        {.Workers = workers});
+            decoding.Cancel(0);
+            decoding.Cancel(2);
+            EXPECT_FALSE(decoding.Pending(0));
+            EXPECT_FALSE(decoding.Pending(2));
+            EXPECT_TRUE(decoding.Pending(1));
+            EXPECT_TRUE(decoding.Needed());
+            while (!decoding.Install()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            EXPECT_FALSE(decoding.Needed());
+            EXPECT_TRUE(decoding.Failures().empty());
+            EXPECT_EQ(decoding.Permille(), 1000);
+        }
+        std::vector<SlotFrames> expected = before;
+        expected[1] = Contents(alone)[1];
+        EXPECT_TRUE(Contents(cache) == expected);
+
+        // Everything left out: the install is over at once, while the long file is still being
+        // decoded, and the decoding's end stops it.
+        BackgroundDecoding decoding(sources, {{3, "long.gif"}}, {.Workers = workers});
+        decoding.Cancel(3);
+        EXPECT_FALSE(decoding.Needed());
+        EXPECT_TRUE(decoding.Install());
+        EXPECT_EQ(cache.FrameCount(3), 0);
+    }
+}
+
+// A record deleted while the files are decoded: its file is left out, and the files of the
+// records after it go into the slot below, as the cache's slots moved.
+TEST_F(PlayListDecoding, SlotsFollowADeletedRecord) {
+    for (int i = 0; i < 4; ++i) {
+        const QString name = QStringLiteral("anim%1.gif").arg(i);
+        Write(name, test::GifBytes(test::MixedAnimation(unsigned(60 + i), 3 + i)));
+    }
+    Tgifinfo cache;
+    const AnimationSources sources{dir.path(), project, CodePage::Western, cache, 48, kUpload48.MaxFrames};
+    BackgroundDecoding decoding(sources, {{2, "anim1.gif"}, {5, "anim2.gif"}, {7, "anim3.gif"}}, {.Workers = 2});
+    // Record 3 goes; then record 2 itself.
+    decoding.ShiftSlots(3);
+    cache.ShiftSlots(3);
+    decoding.ShiftSlots(2);
+    cache.ShiftSlots(2);
+    EXPECT_TRUE(decoding.Pending(3));
+    EXPECT_TRUE(decoding.Pending(5));
+    EXPECT_FALSE(decoding.Pending(2));
+    EXPECT_FALSE(decoding.Pending(7));
+    const Watchdog watchdog("a decoding of shifted slots", std::chrono::seconds(60));
+    while (!decoding.Install()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::vector<SlotFrames> held = Contents(cache);
+    Tgifinfo files;
+    DecodeAnimationFile(files, 3, dir.path(), "anim2.gif", 48, kUpload48.MaxFrames);
+    DecodeAnimationFile(files, 5, dir.path(), "anim3.gif", 48, kUpload48.MaxFrames);
+    EXPECT_TRUE(held == Contents(files));
 }
 
 TEST(DecodingPoolSize, TheEnvironmentCanForceIt) {

@@ -1,0 +1,605 @@
+#include "imaging/decodingPool.h"
+
+#include <malloc.h>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <thread>
+
+#include "imaging/decodingJob.h"
+#include "platform/media/mediaError.h"
+#include "platform/media/videoSource.h"
+
+namespace glimora {
+namespace {
+
+using decoding::Job;
+
+static_assert(DecodingPool::kDefaultVideoBudgetBytes == kVideoDecodingBudget);
+
+// A thread's first allocation gives it a heap of its own, which keeps what the thread freed for
+// the thread's own later use: each worker would hold on to the memory of the files it decoded,
+// and an open would cost a copy of it per worker. From the first pool on, no thread gets a new
+// heap: the workers share those there are, and a file reuses what another freed.
+void ShareHeaps() {
+    static std::once_flag once;
+    std::call_once(once, [] { mallopt(M_ARENA_MAX, 1); });
+}
+
+// True when a slot other than the job's holds the frames of the job's source.
+bool SharedElsewhere(const Tgifinfo& cache, const Job& job) {
+    for (int slot = 0; slot < kUnusedSlot; ++slot)
+        if (slot != job.slot && cache.HasSource(slot, job.source)) return true;
+    return false;
+}
+
+// Thrown by a decoding's room when the decoding is to end: not a failure of the file's.
+struct Stopped {};
+
+// The threads that decode a batch of jobs, and the rules they wait by.
+//
+// The HEAD is the first job not yet installed (or left out); the installing thread adds the jobs
+// to the cache in order, each once its decoding is done. A job is decoded by the batch's threads
+// (off the installing thread) or, with no thread to spare, by the installing thread itself when
+// it is the head. Who waits, and for what:
+//
+//  1. The head never waits. When it is to be decoded and no thread has taken it, a free worker
+//     or the batch's own head thread (which takes nothing but the head) takes it at once, beside
+//     whatever the budgets hold; once taken its pictures take no room from anyone. Only its own
+//     decoding stands between it and its install.
+//  2. Any other job is started in play-list order, only when its file's estimated need fits in
+//     its budget (the decoding budget, or the videos' own) beside the files being decoded and,
+//     for the decoding budget, the pictures waiting to be installed. The files being decoded all
+//     come before it: jobs start in order. So it waits only for jobs before it to end.
+//  3. A job decoding that is not the head keeps a new picture only while what the cache held at
+//     the last install, the pictures waiting and that picture fit in the cache's budget;
+//     otherwise it waits for an install, a failure or a cancel to give room back, or for becoming
+//     the head. Every picture waiting belongs to a job started before it or to itself; it waits
+//     for jobs before it.
+//  4. The installing thread waits only for the head's decoding to end (or, in the background,
+//     does not wait at all: it is told when a decoding ends).
+//
+// Every wait thus points at jobs before the waiter, towards the head, and ends at the latest when
+// the waiter becomes the head; the head waits for nothing, its decoding ends (or is stopped), it
+// is installed, and the next job is the head. By induction on the head, every job is installed:
+// no ordering of threads, sizes or budgets can hang a batch. Each wait is on the batch's mutex,
+// and everything that may end it (a job ending, an install, a cancel, the end) notifies.
+//
+// What is held stays bounded: the non-head jobs' files within their budgets, their pictures
+// within the cache's budget, and the head's own file and pictures besides. Jobs start in order,
+// so when the head starts beside the budgets nothing after it runs yet, but for a head whose
+// frames were to come from another slot that no longer holds them.
+//
+// The outcome is decoding one by one, whatever the timing: a decoding away from the cache cannot
+// know the room it will find, so it keeps its pictures as long as it may, and a picture past the
+// whole budget, which no cache could take, fails it at once as alone it would. At the install the
+// slot is emptied and the room judged exactly as a decoding then and there would
+// (decoding::Install): pictures that do not fit, or that would have run out of room before the
+// file's failure came, make the failure "does not fit".
+class Batch {
+public:
+    struct Budgets {
+        size_t cache;     // the cache's budget
+        size_t decoding;  // the files being decoded, and the pictures waiting
+        size_t videos;    // the videos' decoders
+    };
+
+    // `notify`, when given, is called on a decoding thread whenever a job is done, or has come
+    // some way, for the installing thread to look.
+    Batch(std::vector<Job>& jobs, std::vector<bool> offThread, std::vector<size_t> needs, Budgets budgets,
+          size_t cacheUsed, int frameSize, std::function<void()> notify = {})
+        : jobs_(jobs),
+          budgets_(budgets),
+          frameSize_(frameSize),
+          notify_(std::move(notify)),
+          slots_(jobs.size()),
+          progress_(std::make_unique<std::atomic<int>[]>(jobs.size())),
+          installed_(cacheUsed) {
+        for (size_t j = 0; j < jobs.size(); ++j) {
+            slots_[j].offThread = offThread[j];
+            slots_[j].need = needs[j];
+        }
+    }
+    ~Batch() { Stop(); }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+    // Starts `threads` workers, and with `headThread` the thread that takes the head when no
+    // worker has: the installing thread then decodes nothing.
+    void Start(int threads, bool headThread) {
+        if (threads > 0 || headThread) ShareHeaps();
+        for (int t = 0; t < threads; ++t) threads_.emplace_back([this] { Work(); });
+        if (headThread) threads_.emplace_back([this] { HeadWork(); });
+    }
+
+    // For an installing thread that decodes: job j, the head, is ready to install once this
+    // returns. Decoded by no thread of the batch, it is left to the caller, which decodes it as
+    // it installs it; taken by one, it is waited for.
+    void WaitFor(size_t j) {
+        std::unique_lock lock(mutex_);
+        Slot& slot = slots_[j];
+        if (slot.offThread && slot.state == State::Waiting) {
+            slot.offThread = false;
+            slot.state = State::Running;
+            Reserve(j);
+            return;
+        }
+        changed_.wait(lock, [&] { return !slot.offThread || slot.state == State::Done; });
+    }
+
+    // For an installing thread that does not decode: whether job j, the head, may be installed
+    // now.
+    bool Ready(size_t j) const {
+        const std::lock_guard lock(mutex_);
+        return !slots_[j].offThread || slots_[j].state == State::Done;
+    }
+
+    // Job j, the head, has frames to come from another slot that no longer holds them: the
+    // batch's threads decode it after all; its file holds `need` meanwhile.
+    void DecodeHead(size_t j, size_t need) {
+        {
+            const std::lock_guard lock(mutex_);
+            slots_[j].offThread = true;
+            slots_[j].state = State::Waiting;
+            slots_[j].need = need;
+        }
+        changed_.notify_all();
+    }
+
+    // Nobody needs job j: its decoding stops at its next frame, or sooner; it starts no more.
+    void Cancel(size_t j) {
+        {
+            const std::lock_guard lock(mutex_);
+            slots_[j].cancelled = true;
+            *jobs_[j].stop = true;
+        }
+        changed_.notify_all();
+        roomChanged_.notify_all();
+    }
+    bool Cancelled(size_t j) const {
+        const std::lock_guard lock(mutex_);
+        return slots_[j].cancelled;
+    }
+
+    // Job j was installed, or left out; the cache now holds `used` bytes and job j + 1 is the
+    // head. The pictures of a job still decoding go when its decoding ends.
+    void Passed(size_t j, size_t used) {
+        {
+            const std::lock_guard lock(mutex_);
+            Slot& slot = slots_[j];
+            slot.passed = true;
+            // Decoded by the caller as it installed it, or not at all.
+            if (!slot.offThread) {
+                Release(j);
+                slot.state = State::Done;
+            }
+            if (slot.state == State::Done) Drop(j);
+            installed_ = used;
+            head_ = j + 1;
+        }
+        changed_.notify_all();
+        roomChanged_.notify_all();
+    }
+
+    // How far the batch has come, 0..1000, the first `installed` jobs being in: each file counts
+    // by its size.
+    int Permille(size_t installed) const {
+        double all = 0, done = 0;
+        for (size_t j = 0; j < jobs_.size(); ++j) {
+            const double weight = double(std::max<qint64>(jobs_[j].bytes, 1));
+            all += weight;
+            done += weight * (j < installed ? 1.0 : progress_[j].load() / 1000.0);
+        }
+        return all > 0 ? int(std::min(1000.0, 1000.0 * done / all)) : 1000;
+    }
+
+    // Stops every decoding soon, and waits for the threads to end.
+    void Stop() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+            for (Job& job : jobs_) *job.stop = true;
+        }
+        changed_.notify_all();
+        roomChanged_.notify_all();
+        for (std::thread& thread : threads_) thread.join();
+        threads_.clear();
+    }
+
+private:
+    enum class State { Waiting, Running, Done };
+    struct Slot {
+        bool offThread = false;  // decoded by the batch's threads
+        State state = State::Waiting;
+        bool cancelled = false;
+        bool passed = false;    // installed, or left out
+        size_t need = 0;        // what its file holds while decoded, estimated
+        bool reserved = false;  // its need is counted in its budget
+        size_t taken = 0;       // the bytes of its pictures, held until installed or dropped
+    };
+
+    // The room of a job decoded by the batch's threads: rule 3 of the class.
+    class JobRoom : public decoding::Room {
+    public:
+        JobRoom(Batch& batch, size_t job) : batch_(batch), job_(job) {}
+        void Take(size_t bytes) override {
+            std::unique_lock lock(batch_.mutex_);
+            Slot& slot = batch_.slots_[job_];
+            for (;;) {
+                if (batch_.stopping_ || slot.cancelled) throw Stopped();
+                // No cache could take it: decoded alone, the file fails here or before.
+                if (slot.taken + bytes > batch_.budgets_.cache)
+                    decoding::NoRoom(batch_.jobs_[job_].name, batch_.budgets_.cache);
+                if (batch_.head_ == job_ || batch_.installed_ + batch_.held_ + bytes <= batch_.budgets_.cache) break;
+                batch_.roomChanged_.wait(lock);
+            }
+            slot.taken += bytes;
+            batch_.held_ += bytes;
+        }
+        void Step(int done, int total) override {
+            if (batch_.stopping_ || *batch_.jobs_[job_].stop) throw Stopped();
+            if (total <= 0) return;
+            const int permille = int(std::min<int64_t>(999, int64_t{done} * 1000 / total));
+            std::atomic<int>& progress = batch_.progress_[job_];
+            // Told in steps of a hundredth.
+            if (permille / 10 > progress.load() / 10) {
+                progress = permille;
+                batch_.Notify();
+            }
+        }
+
+    private:
+        Batch& batch_;
+        size_t job_;
+    };
+
+    void Notify() {
+        if (notify_) notify_();
+    }
+
+    // The budget job j's file holds its part of, with its limit.
+    size_t& Holding(size_t j) { return jobs_[j].kind == AnimationKind::Video ? videos_ : decoding_; }
+    void Reserve(size_t j) {
+        Holding(j) += slots_[j].need;
+        slots_[j].reserved = true;
+    }
+    void Release(size_t j) {
+        if (slots_[j].reserved) Holding(j) -= slots_[j].need;
+        slots_[j].reserved = false;
+    }
+    // Job j's pictures are gone, into the cache or dropped.
+    void Drop(size_t j) {
+        held_ -= slots_[j].taken;
+        slots_[j].taken = 0;
+    }
+
+    // Whether job j, not the head, may start: rule 2 of the class.
+    bool Fits(size_t j) const {
+        const size_t need = slots_[j].need;
+        if (jobs_[j].kind == AnimationKind::Video) return need <= budgets_.videos && videos_ <= budgets_.videos - need;
+        const size_t taken = decoding_ + held_;
+        return need <= budgets_.decoding && taken <= budgets_.decoding - need;
+    }
+
+    // The next job for a worker: the first of the batch's jobs from the head on that no one has
+    // taken, when it is the head or fits; none while it does not. Sets `left` when no job is left
+    // to take.
+    std::optional<size_t> NextToStart(bool& left) const {
+        for (size_t j = head_; j < jobs_.size(); ++j) {
+            const Slot& slot = slots_[j];
+            if (!slot.offThread || slot.state != State::Waiting || slot.cancelled) continue;
+            left = true;
+            if (j == head_ || Fits(j)) return j;
+            return std::nullopt;
+        }
+        left = false;
+        return std::nullopt;
+    }
+
+    // Decodes job j, taken and reserved, into its frames.
+    void Run(size_t j) {
+        Job& job = jobs_[j];
+        JobRoom room(*this, j);
+        bool stopped = false;
+        try {
+            decoding::Decode(job, room, frameSize_);
+        } catch (const MediaError& error) {
+            job.failure = error.Message();
+        } catch (const Stopped&) {
+            stopped = true;
+        } catch (const DecodingStopped&) {
+            stopped = true;
+        } catch (...) {
+            job.failure = Notice(NoticeId::AnimationCannotDecode, {job.name});
+        }
+        {
+            const std::lock_guard lock(mutex_);
+            Slot& slot = slots_[j];
+            Release(j);
+            job.decoded = true;
+            // A failed job keeps nothing, nor one nobody will install.
+            if (stopped || slot.passed || !job.failure.IsEmpty()) {
+                job.frames = {};
+                Drop(j);
+            }
+            slot.state = State::Done;
+            progress_[j] = 1000;
+        }
+        changed_.notify_all();
+        roomChanged_.notify_all();
+        if (!stopped) Notify();
+    }
+
+    // Takes job j under the lock.
+    void Take(size_t j) {
+        slots_[j].state = State::Running;
+        Reserve(j);
+    }
+
+    void Work() {
+        for (;;) {
+            size_t j = 0;
+            {
+                std::unique_lock lock(mutex_);
+                for (;;) {
+                    if (stopping_) return;
+                    bool left = false;
+                    const std::optional<size_t> next = NextToStart(left);
+                    // A job made the batch's later is the head: the head thread takes it.
+                    if (!left) return;
+                    if (next) {
+                        j = *next;
+                        break;
+                    }
+                    changed_.wait(lock);
+                }
+                Take(j);
+            }
+            Run(j);
+        }
+    }
+
+    void HeadWork() {
+        for (;;) {
+            size_t j = 0;
+            {
+                std::unique_lock lock(mutex_);
+                const auto headWaits = [&] {
+                    const Slot& slot = slots_[head_];
+                    return slot.offThread && slot.state == State::Waiting && !slot.cancelled;
+                };
+                changed_.wait(lock, [&] { return stopping_ || head_ >= jobs_.size() || headWaits(); });
+                if (stopping_ || head_ >= jobs_.size()) return;
+                j = head_;
+                Take(j);
+            }
+            Run(j);
+        }
+    }
+
+    std::vector<Job>& jobs_;
+    const Budgets budgets_;
+    const int frameSize_;
+    const std::function<void()> notify_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;      // a job was taken, done, cancelled or passed
+    std::condition_variable roomChanged_;  // room in the cache may have come, or the head moved
+    std::vector<Slot> slots_;
+    std::unique_ptr<std::atomic<int>[]> progress_;  // each job's, 0..1000
+    size_t installed_;                              // what the cache held at the last install
+    size_t held_ = 0;                               // the pictures decoded and not yet installed
+    size_t decoding_ = 0;                           // what the files being decoded hold, estimated
+    size_t videos_ = 0;                             // what the videos being decoded hold, estimated
+    size_t head_ = 0;
+    std::atomic<bool> stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+// Which jobs the batch's threads decode, with what each will hold meanwhile; gives how many
+// workers to start. The frames of a source are decoded once: for its first slot, or taken from a
+// slot outside the batch that holds them already. A slot of the batch is emptied when its job
+// comes, so the slots of the jobs before that one no longer count. With `alone`, the caller's
+// thread decodes nothing: every file is left to the batch.
+struct Plan {
+    std::vector<bool> offThread;
+    std::vector<size_t> needs;
+    int workers = 0;
+};
+
+Plan PlanWork(const Tgifinfo& cache, const std::vector<Job>& jobs, const DecodingPool& pool, int frameSize,
+              bool alone) {
+    Plan plan{std::vector<bool>(jobs.size(), false), std::vector<size_t>(jobs.size(), 0), 0};
+    std::set<int> emptied;
+    int decoded = 0;
+    for (size_t j = 0; j < jobs.size(); ++j) {
+        const Job& job = jobs[j];
+        if (job.kind != AnimationKind::None && job.planFailure.IsEmpty()) {
+            bool shared = false;
+            for (size_t k = 0; k < j && !shared; ++k)
+                shared = jobs[k].kind != AnimationKind::None && jobs[k].source == job.source;
+            for (int slot = 0; slot < kUnusedSlot && !shared; ++slot)
+                shared = slot != job.slot && !emptied.contains(slot) && cache.HasSource(slot, job.source);
+            plan.offThread[j] = !shared;
+            decoded += shared ? 0 : 1;
+        }
+        emptied.insert(job.slot);
+    }
+    plan.workers = std::min(decoded, std::max(pool.Workers, 0));
+    if (alone || (plan.workers > 0 && decoded > 1)) {
+        for (size_t j = 0; j < jobs.size(); ++j)
+            if (plan.offThread[j]) plan.needs[j] = decoding::TransientBytes(jobs[j], frameSize);
+        return plan;
+    }
+    // One file, or no worker: the caller's thread decodes each as it installs it.
+    plan.offThread.assign(jobs.size(), false);
+    plan.workers = 0;
+    return plan;
+}
+
+Batch::Budgets BudgetsOf(const Tgifinfo& cache, const DecodingPool& pool) {
+    return {cache.BudgetBytes(), pool.BudgetBytes, pool.VideoBudgetBytes};
+}
+
+// The jobs of the files, each found and named before any decoding starts.
+std::vector<Job> PlanFiles(const AnimationSources& sources, const std::vector<SlotFile>& files) {
+    std::vector<Job> jobs(files.size());
+    for (size_t j = 0; j < files.size(); ++j) {
+        jobs[j].slot = files[j].Slot;
+        jobs[j].name = files[j].Name;
+        jobs[j].maxVideoFrames = sources.MaxVideoFrames;
+        decoding::Plan(jobs[j], sources.AnimationsFolder, sources.FrameSize);
+    }
+    return jobs;
+}
+
+// What the workers' heaps held for the pictures decoded whole goes back, as do FFmpeg's
+// libraries once no video is open, and the work bitmap is at the frame size again.
+void AfterDecoding(Tgifinfo& cache, int frameSize) {
+    ReleaseVideoSupport();
+    malloc_trim(0);
+    cache.WorkBitmap = gfx::Bitmap(frameSize, frameSize);
+}
+
+std::optional<DecodingPool>& TestPool() {
+    static std::optional<DecodingPool> pool;
+    return pool;
+}
+
+}  // namespace
+
+void LoadPlayListAnimations(const AnimationSources& sources, const DecodingPool& pool) {
+    std::vector<Job> jobs = PlanFiles(sources, PlayListFiles(sources));
+    if (jobs.empty()) return;
+    Tgifinfo& cache = sources.FrameCache;
+    std::vector<Notice> failures;
+    {
+        Plan plan = PlanWork(cache, jobs, pool, sources.FrameSize, false);
+        Batch batch(jobs, std::move(plan.offThread), std::move(plan.needs), BudgetsOf(cache, pool), cache.UsedBytes(),
+                    sources.FrameSize);
+        batch.Start(plan.workers, false);
+        for (size_t j = 0; j < jobs.size(); ++j) {
+            batch.WaitFor(j);
+            Notice failure = decoding::Install(cache, jobs[j], sources.FrameSize, true);
+            if (!failure.IsEmpty()) failures.push_back(std::move(failure));
+            batch.Passed(j, cache.UsedBytes());
+        }
+    }
+    AfterDecoding(cache, sources.FrameSize);
+    if (!failures.empty()) throw MediaError(Notice::Lines(std::move(failures)));
+}
+
+struct BackgroundDecoding::State {
+    Tgifinfo& cache;
+    int frameSize;
+    std::vector<Job> jobs;
+    std::unique_ptr<Batch> batch;
+    size_t installed = 0;  // the jobs installed or left out so far
+    bool finished = false;
+    std::vector<Notice> failures;
+};
+
+BackgroundDecoding::BackgroundDecoding(const AnimationSources& sources, const std::vector<SlotFile>& files,
+                                       const DecodingPool& pool, std::function<void()> progress)
+    : state_(std::make_unique<State>(
+          State{sources.FrameCache, sources.FrameSize, PlanFiles(sources, files), {}, 0, false, {}})) {
+    State& state = *state_;
+    Plan plan = PlanWork(state.cache, state.jobs, pool, state.frameSize, true);
+    state.batch = std::make_unique<Batch>(state.jobs, std::move(plan.offThread), std::move(plan.needs),
+                                          BudgetsOf(state.cache, pool), state.cache.UsedBytes(), state.frameSize,
+                                          std::move(progress));
+    state.batch->Start(plan.workers, true);
+}
+
+BackgroundDecoding::~BackgroundDecoding() = default;
+
+bool BackgroundDecoding::Install() {
+    State& state = *state_;
+    if (state.finished) return true;
+    Batch& batch = *state.batch;
+    for (; state.installed < state.jobs.size(); ++state.installed) {
+        const size_t j = state.installed;
+        decoding::Job& job = state.jobs[j];
+        if (batch.Cancelled(j)) {
+            batch.Passed(j, state.cache.UsedBytes());
+            continue;
+        }
+        if (!batch.Ready(j)) return false;
+        // Frames to come from another slot that no longer holds them are decoded after all, by
+        // the batch: this thread decodes nothing.
+        if (!job.decoded && job.kind != AnimationKind::None && job.planFailure.IsEmpty() &&
+            !SharedElsewhere(state.cache, job)) {
+            batch.DecodeHead(j, decoding::TransientBytes(job, state.frameSize));
+            return false;
+        }
+        Notice failure = decoding::Install(state.cache, job, state.frameSize, true);
+        if (!failure.IsEmpty()) state.failures.push_back(std::move(failure));
+        batch.Passed(j, state.cache.UsedBytes());
+    }
+    state.finished = true;
+    AfterDecoding(state.cache, state.frameSize);
+    return true;
+}
+
+void BackgroundDecoding::Cancel(int slot) {
+    State& state = *state_;
+    for (size_t j = state.installed; j < state.jobs.size(); ++j)
+        if (state.jobs[j].slot == slot) state.batch->Cancel(j);
+}
+
+void BackgroundDecoding::ShiftSlots(int i) {
+    State& state = *state_;
+    if (i < 0 || i >= kMaxAnimations) return;
+    Cancel(i);
+    // The cache moves nothing after the last record.
+    if (i == kMaxAnimations - 1) return;
+    for (size_t j = state.installed; j < state.jobs.size(); ++j)
+        if (state.jobs[j].slot > i && state.jobs[j].slot < kMaxAnimations) --state.jobs[j].slot;
+}
+
+bool BackgroundDecoding::Pending(int slot) const {
+    const State& state = *state_;
+    for (size_t j = state.installed; j < state.jobs.size(); ++j)
+        if (state.jobs[j].slot == slot && !state.batch->Cancelled(j)) return true;
+    return false;
+}
+
+bool BackgroundDecoding::Needed() const {
+    const State& state = *state_;
+    for (size_t j = state.installed; j < state.jobs.size(); ++j)
+        if (!state.batch->Cancelled(j)) return true;
+    return false;
+}
+
+qint64 BackgroundDecoding::Work() const {
+    qint64 all = 0;
+    for (const Job& job : state_->jobs) all += std::max<qint64>(job.bytes, 1);
+    return all;
+}
+
+qint64 BackgroundDecoding::WorkDone() const { return Work() * Permille() / 1000; }
+
+int BackgroundDecoding::Permille() const {
+    return state_->finished ? 1000 : state_->batch->Permille(state_->installed);
+}
+
+const std::vector<Notice>& BackgroundDecoding::Failures() const { return state_->failures; }
+
+DecodingPool DecodingPool::ForThisMachine() {
+    if (TestPool()) return *TestPool();
+    DecodingPool pool;
+    // One processor stays with the caller's thread, which fills the window meanwhile, adds the
+    // frames and decodes what no worker has taken: with it the pool is the size of the machine.
+    pool.Workers = std::max(0, QThread::idealThreadCount() - 1);
+    bool set = false;
+    const int forced = qEnvironmentVariableIntValue("GLIMORA_DECODE_THREADS", &set);
+    if (set && forced >= 0 && forced <= 256) pool.Workers = forced;
+    return pool;
+}
+
+void DecodingPool::OverrideForTests(std::optional<DecodingPool> pool) { TestPool() = pool; }
+
+}  // namespace glimora
