@@ -14,6 +14,7 @@
 #include "editions/edition48.h"
 #include "editions/edition96.h"
 #include "gif/GIFImage.h"
+#include "platform/media/videoModule.h"
 
 namespace glimora::fuzz {
 
@@ -35,6 +36,9 @@ void EnsureApplication() {
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
     static QGuiApplication application(argc, argv);
+    // libFuzzer reads the video module's coverage counters after every input: unmapped, they
+    // would fault.
+    VideoModule::Default().KeepLoaded();
 }
 
 QString WorkFolder() {

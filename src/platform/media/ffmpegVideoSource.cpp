@@ -480,9 +480,11 @@ private:
         const QByteArray url = "file:" + QFile::encodeName(path_);
         int result = avformat_open_input(&raw, url.constData(), av_find_input_format(kContainer), &options);
         av_dict_free(&options);
+        // FFmpeg frees the context when the opening fails; one that opened is ours before a halt
+        // met on the way is thrown.
+        if (result >= 0) format_.reset(raw);
         ThrowHalt();
         if (result < 0) Fail(openFailed, result);
-        format_.reset(raw);
 
         // The headers' picture sizes and lengths, before the stream search decodes anything. A video
         // too long for the signs is refused here when every video stream of the file says so.

@@ -44,6 +44,9 @@ public:
     // made is open (their code is the module's); the next Open loads it again. True when the
     // module is not loaded afterwards.
     bool Unload();
+    // From now on the module stays loaded: for a host that keeps pointers into it, as a
+    // coverage-guided fuzzer keeps the module's counters.
+    void KeepLoaded();
 
     // The module beside the running program, then the one the build made.
     static QStringList DefaultCandidates();
@@ -57,6 +60,7 @@ private:
 
     std::mutex loading_;  // held while the module is looked for or unloaded, and over sources_
     bool tried_ = false;
+    bool keep_ = false;
     int sources_ = 0;  // the sources the module made (or is making) that are open
     std::unique_ptr<QLibrary> library_;
     OpenVideoSourceFunction open_ = nullptr;

@@ -117,9 +117,14 @@ void VideoModule::Closed() {
     --sources_;
 }
 
+void VideoModule::KeepLoaded() {
+    const std::lock_guard lock(loading_);
+    keep_ = true;
+}
+
 bool VideoModule::Unload() {
     const std::lock_guard lock(loading_);
-    if (sources_ > 0) return false;
+    if (sources_ > 0 || keep_) return false;
     if (library_ != nullptr) {
         // Unloaded (and with it what it alone linked) once no other loader holds it.
         library_->unload();
