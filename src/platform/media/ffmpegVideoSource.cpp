@@ -949,7 +949,8 @@ private:
 
     // The next packet of the video that holds a picture; false at the end of the file or at a read
     // error. An empty chunk (a picture dropped by the recorder) is passed over: handed to a
-    // decoder it would mean the end of the stream.
+    // decoder it would mean the end of the stream. Where a packed MPEG-4 stream's placeholder was
+    // left empty, a placeholder the decoder reads takes its place (see NotePacked).
     bool ReadPacket(AVPacket* packet) {
         if (haveHeld_) {
             av_packet_move_ref(packet, held_.get());
@@ -1001,8 +1002,12 @@ private:
         static constexpr uint8_t kVop[] = {0, 0, 1, 0xB6};
         const uint8_t* begin = packet.data;
         const uint8_t* end = begin + packet.size;
-        NoteTimeIncrementBits(begin, end);
         const uint8_t* first = std::search(begin, end, std::begin(kVop), std::end(kVop));
+        // The layer's header comes before the first picture, in the packet or in the stream's
+        // header.
+        if (codec_->extradata != nullptr)
+            NoteTimeIncrementBits(codec_->extradata, codec_->extradata + codec_->extradata_size);
+        NoteTimeIncrementBits(begin, first);
         if (first == end) return;
         if (std::search(first + 1, end, std::begin(kVop), std::end(kVop)) != end)
             packedPending_ = true;
@@ -1019,8 +1024,8 @@ private:
             ++position;
             return value;
         };
-        while (bit() != 0 && position < available) {
-        }                                        // whole seconds
+        // Whole seconds: a 1 for each, then a 0.
+        while (position < available && bit() != 0) continue;
         position += 1 + timeIncrementBits_ + 1;  // markers around the time increment
         return position >= available || bit() != 0;
     }
