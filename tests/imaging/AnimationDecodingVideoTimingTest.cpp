@@ -168,6 +168,7 @@ std::vector<int> Counting(int from, int to) {
 struct Stored {
     bool packed = false;
     int cutInChunk = -1;  // the file ends in the middle of this chunk of pictures (counted from 0)
+    bool emptyPlaceholders = false;
 };
 
 struct StoredClip {
@@ -205,11 +206,17 @@ TEST_F(VideoTiming, ClipsCutShortOrStoredPackedShowThePictureOnScreenAtEachFrame
         // B pictures stored packed: each placeholder stands for the picture before it.
         {"mpeg4-packed.avi", kAviMpeg4BFrames, 10, 100, {}, {true}, Counting(0, 100)},
         {"mpeg4-packed-1.avi", kAviMpeg4OneBFrame, 10, 100, {}, {true}, Counting(0, 100)},
+        // Packed with each placeholder left an empty chunk, which the demuxer passes over; cut
+        // in chunk 61, after the empty one of picture 60, which the chunks' length leaves out.
+        {"mpeg4-packed-empty.avi", kAviMpeg4BFrames, 10, 100, {}, {true, -1, true}, Counting(0, 100)},
+        {"mpeg4-packed-empty-1.avi", kAviMpeg4OneBFrame, 10, 100, {}, {true, -1, true}, Counting(0, 100)},
+        {"mpeg4-packed-empty-cut.avi", kAviMpeg4BFrames, 10, 100, {}, {true, 61, true}, Counting(0, 60)},
     };
     for (const StoredClip& clip : clips) {
         const QString path = dir.filePath(clip.name);
         test::AviSpec spec{clip.encoding, clip.framesPerSecond, clip.pictures, 64, 64, Counter, 1, clip.time};
         spec.packedBFrames = clip.stored.packed;
+        spec.emptyPlaceholders = clip.stored.emptyPlaceholders;
         std::string error;
         const test::AviResult result = test::WriteAvi(path, spec, &error);
         if (result == test::AviResult::NoEncoder) GTEST_SKIP() << "no " << clip.encoding.codec << " encoder here";

@@ -192,7 +192,11 @@ AviResult WriteAvi(const QString& path, const AviSpec& spec, std::string* error)
         if (run.empty()) return;
         writeChunk(run.size() > 1 ? run[0].first + run[1].first : run[0].first, run[0].second);
         for (size_t i = 2; i < run.size(); ++i) writeChunk(run[i].first, 0);
-        if (run.size() > 1) writeChunk(NotCodedVop(std::max(av_log2(unsigned(codec->time_base.den - 1)) + 1, 1)), 0);
+        if (run.size() > 1)
+            writeChunk(spec.emptyPlaceholders
+                           ? QByteArray()
+                           : NotCodedVop(std::max(av_log2(unsigned(codec->time_base.den - 1)) + 1, 1)),
+                       0);
         run.clear();
     };
     auto drain = [&] {

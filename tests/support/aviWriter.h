@@ -57,6 +57,9 @@ struct AviSpec {
     // (a picture not coded, N_VOP) fills the chunk left over; the stream names itself packed in
     // its DivX user data.
     bool packedBFrames = false;
+    // Packed, with each placeholder left an empty chunk in place of a picture not coded, as some
+    // writers left it.
+    bool emptyPlaceholders = false;
 };
 
 enum class AviResult {

@@ -222,10 +222,11 @@ public:
         packet_.reset(av_packet_alloc());
         ahead_.reset(av_packet_alloc());
         chosen_.reset(av_packet_alloc());
+        held_.reset(av_packet_alloc());
         current_.reset(av_frame_alloc());
         next_.reset(av_frame_alloc());
         spare_.reset(av_frame_alloc());
-        if (!packet_ || !ahead_ || !chosen_ || !current_ || !next_ || !spare_)
+        if (!packet_ || !ahead_ || !chosen_ || !held_ || !current_ || !next_ || !spare_)
             Fail(NoticeId::CannotOpenVideo, AVERROR(ENOMEM));
         // One descriptor for every read of the file, so that what it was at opening is what
         // each read is checked against.
@@ -777,6 +778,9 @@ private:
         haveCurrent_ = haveNext_ = false;
         haveLastTime_ = false;
         draining_ = ended_ = false;
+        packedPending_ = haveHeld_ = false;
+        lastReadTime_ = AV_NOPTS_VALUE;
+        av_packet_unref(held_.get());
         positioned_ = false;
         decodedAhead_.clear();
         damageSeen_ = false;
@@ -947,8 +951,15 @@ private:
 
     // The next packet of the video that holds a picture; false at the end of the file or at a read
     // error. An empty chunk (a picture dropped by the recorder) is passed over: handed to a
-    // decoder it would mean the end of the stream.
+    // decoder it would mean the end of the stream. Where a packed MPEG-4 stream's placeholder was
+    // left empty, a placeholder the decoder reads takes its place (see NotePacked).
     bool ReadPacket(AVPacket* packet) {
+        if (haveHeld_) {
+            av_packet_move_ref(packet, held_.get());
+            haveHeld_ = false;
+            NotePacked(*packet);
+            return true;
+        }
         while (true) {
             CheckStop();
             if (const int result = av_read_frame(format_.get(), packet); result < 0) {
@@ -957,14 +968,127 @@ private:
                 ThrowHalt();
                 if (Changed()) throw Failure(NoticeId::CannotReadVideo, Notice(NoticeId::VideoChanged));
                 if (result == AVERROR(ENOMEM)) Fail(NoticeId::CannotReadVideo, result);
-                return false;
+                // The last placeholder of a packed stream, left empty, is the last chunk.
+                if (!packedPending_ || lastReadTime_ == AV_NOPTS_VALUE) return false;
+                Placeholder(packet, AddSaturating(lastReadTime_, 1));
+                return true;
             }
             // The bytes the demuxer read are counted as it reads them; every packet costs a
             // little more, so that a file of countless empty or broken packets ends too.
             SpendReading(kPacketCost);
-            if (packet->stream_index == stream_ && packet->size > 0 && Whole(*packet)) return true;
+            if (packet->stream_index == stream_ && packet->size > 0 && Whole(*packet)) {
+                const int64_t time = PacketTime(*packet);
+                if (packedPending_ && time != AV_NOPTS_VALUE && lastReadTime_ != AV_NOPTS_VALUE &&
+                    time > AddSaturating(lastReadTime_, 1)) {
+                    av_packet_move_ref(held_.get(), packet);
+                    haveHeld_ = true;
+                    Placeholder(packet, AddSaturating(lastReadTime_, 1));
+                    lastReadTime_ = time;
+                    return true;
+                }
+                NotePacked(*packet);
+                lastReadTime_ = time;
+                return true;
+            }
             av_packet_unref(packet);
         }
+    }
+
+    // MPEG-4 stored packed (B pictures in AVI as older encoders wrote them): a chunk holding two
+    // pictures leaves the second in the decoder, which hands it out at the placeholder chunk that
+    // follows the run of B pictures. Some writers left that chunk empty; passed over, the held
+    // picture would come out at the next chunk, with its time, and the picture stored there
+    // would be lost.
+    void NotePacked(const AVPacket& packet) {
+        if (codec_ == nullptr || codec_->codec_id != AV_CODEC_ID_MPEG4) return;
+        static constexpr uint8_t kVop[] = {0, 0, 1, 0xB6};
+        const uint8_t* begin = packet.data;
+        const uint8_t* end = begin + packet.size;
+        const uint8_t* first = std::search(begin, end, std::begin(kVop), std::end(kVop));
+        // The layer's header comes before the first picture, in the packet or in the stream's
+        // header.
+        if (codec_->extradata != nullptr)
+            NoteTimeIncrementBits(codec_->extradata, codec_->extradata + codec_->extradata_size);
+        NoteTimeIncrementBits(begin, first);
+        if (first == end) return;
+        if (std::search(first + 1, end, std::begin(kVop), std::end(kVop)) != end)
+            packedPending_ = true;
+        else if (!Coded(first + 4, end))
+            packedPending_ = false;
+    }
+
+    // Whether the picture whose header starts at `at` is coded: false for a placeholder.
+    bool Coded(const uint8_t* at, const uint8_t* end) const {
+        int64_t position = 2;  // the coding type
+        const int64_t available = 8 * (end - at);
+        const auto bit = [&] {
+            const int value = position < available ? (at[position / 8] >> (7 - position % 8)) & 1 : 0;
+            ++position;
+            return value;
+        };
+        // Whole seconds: a 1 for each, then a 0.
+        while (position < available && bit() != 0) continue;
+        position += 1 + timeIncrementBits_ + 1;  // markers around the time increment
+        return position >= available || bit() != 0;
+    }
+
+    // The width of a picture's time increment, from the video object layer's header in
+    // [begin, end), when it holds one.
+    void NoteTimeIncrementBits(const uint8_t* begin, const uint8_t* end) {
+        for (const uint8_t* at = begin; end - at >= 12; ++at) {
+            if (at[0] != 0 || at[1] != 0 || at[2] != 1 || (at[3] & 0xF0) != 0x20) continue;
+            int64_t position = 0;
+            const int64_t available = 8 * (end - at - 4);
+            const auto get = [&](int n) {
+                unsigned value = 0;
+                for (int i = 0; i < n; ++i, ++position)
+                    value = value << 1 | (position < available ? (at[4 + position / 8] >> (7 - position % 8)) & 1 : 0);
+                return value;
+            };
+            get(1 + 8);  // random access, object type
+            unsigned version = 1;
+            if (get(1) != 0) {
+                version = get(4);
+                get(3);
+            }
+            if (get(4) == 15) get(16);  // aspect ratio, its own
+            if (get(1) != 0) {          // control parameters
+                get(3);
+                if (get(1) != 0) position += 79;  // buffer parameters
+            }
+            if (get(2) == 3 && version != 1) get(4);  // grey scale
+            get(1);
+            const unsigned resolution = get(16);
+            if (position > available || resolution == 0) return;
+            timeIncrementBits_ = std::max(av_log2(resolution - 1) + 1, 1);
+            return;
+        }
+    }
+
+    // In `packet`, at `time`, the placeholder the decoder expects where an empty chunk stands: a
+    // picture not coded, passed over while the decoder hands out the picture it holds.
+    void Placeholder(AVPacket* packet, int64_t time) {
+        uint64_t bits = 0;
+        int count = 0;
+        const auto put = [&](uint64_t value, int n) {
+            bits = bits << n | value;
+            count += n;
+        };
+        put(0x1B6, 32);              // a picture's start
+        put(1, 2);                   // predicted
+        put(0, 1);                   // no whole seconds
+        put(1, 1);                   // marker
+        put(0, timeIncrementBits_);  // time increment
+        put(1, 1);                   // marker
+        put(0, 1);                   // not coded
+        put(0, 1);                   // stuffing to the byte: a 0, then 1s
+        while (count % 8 != 0) put(1, 1);
+        av_packet_unref(packet);
+        if (av_new_packet(packet, count / 8) < 0) Fail(NoticeId::CannotReadVideo, AVERROR(ENOMEM));
+        for (int b = 0; b < count / 8; ++b) packet->data[b] = static_cast<uint8_t>(bits >> (count - 8 * (b + 1)));
+        packet->pts = packet->dts = time;
+        packet->stream_index = stream_;
+        packedPending_ = false;
     }
 
     // Makes current_ the last picture at or before `target` of a video whose pictures each stand
@@ -1426,6 +1550,14 @@ private:
     bool haveLastTime_ = false;
     bool draining_ = false;
     bool ended_ = false;
+    // Packed MPEG-4: a picture is held in the decoder until a placeholder chunk comes.
+    bool packedPending_ = false;
+    int timeIncrementBits_ = 1;
+    // The time of the last packet read, and a packet read but not yet handed out, behind the
+    // placeholder made in its place.
+    int64_t lastReadTime_ = AV_NOPTS_VALUE;
+    PacketPtr held_;
+    bool haveHeld_ = false;
     // Frame threads: the frames decoded ahead of the one handed out, and whether any of those or
     // an error of the decoder showed damage. Once damage is seen, one thread decodes (alone_).
     bool frameThreads_ = false;
