@@ -11,6 +11,7 @@
 #include "editor/mainUnit.h"
 #include "editor/programMain.h"
 #include "editor/projectDocument.h"
+#include "imaging/decodingPool.h"
 #include "imaging/listUnit.h"
 #include "platform/gfx/font.h"
 #include "platform/programFolder.h"
@@ -24,6 +25,7 @@ int StartProgram(int argc, char** argv, const EditionTraits& edition) {
     QElapsedTimer since;
     since.start();
     const StartOptions options = ParseStartOptions(argc, argv);
+    ShareDecodingHeaps();
     QTemporaryDir empty;
     SetProgramFolder(options.folder != nullptr ? QString::fromLocal8Bit(options.folder) : empty.path());
     GlimoraApplication app(argc, argv);

@@ -8,6 +8,7 @@
 #include "editor/mainUnit.h"
 #include "editor/projectDocument.h"
 #include "editor/search.h"
+#include "imaging/decodingPool.h"
 #include "platform/gfx/font.h"
 #include "platform/ui/errorHandler.h"
 
@@ -47,6 +48,7 @@ FormSet::~FormSet() {
 }
 
 int ProgramMain(int argc, char** argv, const EditionTraits& edition) {
+    ShareDecodingHeaps();
     GlimoraApplication app(argc, argv);
     gfx::InstallFontSubstitutions();
     std::unique_ptr<FormSet> forms;

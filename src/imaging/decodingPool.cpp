@@ -21,15 +21,6 @@ using decoding::Job;
 
 static_assert(DecodingPool::kDefaultVideoBudgetBytes == kVideoDecodingBudget);
 
-// A thread's first allocation gives it a heap of its own, which keeps what the thread freed for
-// the thread's own later use: each worker would hold on to the memory of the files it decoded,
-// and an open would cost a copy of it per worker. From the first pool on, no thread gets a new
-// heap: the workers share those there are, and a file reuses what another freed.
-void ShareHeaps() {
-    static std::once_flag once;
-    std::call_once(once, [] { mallopt(M_ARENA_MAX, 1); });
-}
-
 // True when a slot other than the job's holds the frames of the job's source.
 bool SharedElsewhere(const Tgifinfo& cache, const Job& job) {
     for (int slot = 0; slot < kUnusedSlot; ++slot)
@@ -111,7 +102,7 @@ public:
     // Starts `threads` workers, and with `headThread` the thread that takes the head when no
     // worker has: the installing thread then decodes nothing.
     void Start(int threads, bool headThread) {
-        if (threads > 0 || headThread) ShareHeaps();
+        if (threads > 0 || headThread) ShareDecodingHeaps();
         for (int t = 0; t < threads; ++t) threads_.emplace_back([this] { Work(); });
         if (headThread) threads_.emplace_back([this] { HeadWork(); });
     }
@@ -470,6 +461,15 @@ std::optional<DecodingPool>& TestPool() {
 }
 
 }  // namespace
+
+// A thread's first allocation gives it a heap of its own, which keeps what the thread freed for
+// the thread's own later use: each worker would hold on to the memory of the files it decoded,
+// and an open would cost a copy of it per worker. From then on no thread gets a new heap: the
+// workers share those there are, and a file reuses what another freed.
+void ShareDecodingHeaps() {
+    static std::once_flag once;
+    std::call_once(once, [] { mallopt(M_ARENA_MAX, 1); });
+}
 
 void LoadPlayListAnimations(const AnimationSources& sources, const DecodingPool& pool) {
     std::vector<Job> jobs = PlanFiles(sources, PlayListFiles(sources));

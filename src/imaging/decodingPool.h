@@ -17,6 +17,12 @@
 namespace glimora {
 
 // How many of a play list's files are decoded at once, and what they may hold meanwhile.
+// Lets no thread made from now on take a heap of its own: what a decoding thread frees is then
+// reused by the others and can go back to the system once the decoding ends. Called by every
+// pool; a program calls it before its first thread (its window's), so that no heap is kept
+// apart. Safe to call more than once.
+void ShareDecodingHeaps();
+
 struct DecodingPool {
     // Room for a frame of a 4K screen beside several smaller files.
     static constexpr size_t kDefaultBudgetBytes = size_t{16} << 20;
