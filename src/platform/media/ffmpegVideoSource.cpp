@@ -633,9 +633,7 @@ private:
         while (true) {
             CheckStop();
             if (const int result = av_read_frame(format_.get(), packet); result < 0) {
-                ThrowHalt();
-                if (Changed()) throw Failure(NoticeId::CannotReadVideo, Notice(NoticeId::VideoChanged));
-                if (result == AVERROR(ENOMEM)) Fail(NoticeId::CannotReadVideo, result);
+                EndOfReading(result);
                 break;
             }
             scanRead_ += kPacketCost;
@@ -949,6 +947,15 @@ private:
         damageSeen_ = true;
     }
 
+    // The demuxer's reading ended with `result`: a stop, or a file cut or rewritten under the
+    // reading, or a chunk there is no room for, ends in an error, never in the last picture shown
+    // for the rest of the length; the true end of the file returns.
+    void EndOfReading(int result) {
+        ThrowHalt();
+        if (Changed()) throw Failure(NoticeId::CannotReadVideo, Notice(NoticeId::VideoChanged));
+        if (result == AVERROR(ENOMEM)) Fail(NoticeId::CannotReadVideo, result);
+    }
+
     // The next packet of the video that holds a picture; false at the end of the file or at a read
     // error. An empty chunk (a picture dropped by the recorder) is passed over: handed to a
     // decoder it would mean the end of the stream. Where a packed MPEG-4 stream's placeholder was
@@ -963,11 +970,7 @@ private:
         while (true) {
             CheckStop();
             if (const int result = av_read_frame(format_.get(), packet); result < 0) {
-                // A file cut or rewritten under the decoding ends in an error, not in the last
-                // picture shown for the rest of its length; so does a chunk there is no room for.
-                ThrowHalt();
-                if (Changed()) throw Failure(NoticeId::CannotReadVideo, Notice(NoticeId::VideoChanged));
-                if (result == AVERROR(ENOMEM)) Fail(NoticeId::CannotReadVideo, result);
+                EndOfReading(result);
                 // The last placeholder of a packed stream, left empty, is the last chunk.
                 if (!packedPending_ || lastReadTime_ == AV_NOPTS_VALUE) return false;
                 Placeholder(packet, AddSaturating(lastReadTime_, 1));
