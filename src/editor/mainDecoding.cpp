@@ -4,7 +4,6 @@
 // project that was replaced) is left out wherever it stands in the queue.
 
 #include <QFileInfo>
-#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <deque>
@@ -74,9 +73,6 @@ struct TmainForm::Decodings {
     std::shared_ptr<std::atomic<bool>> asked = std::make_shared<std::atomic<bool>>(false);
     bool showAtOnce = false;  // the progress of the current request shows before it tells any
     bool held = false;        // HoldDecoding
-    // Looks again and again while a request with files left out in it runs: a file that stops
-    // early need not tell it.
-    QTimer* watch = nullptr;
 
     // One bar for the whole queue, from the request that started it until nothing is left: the
     // requests that ended count whole, the one being decoded as far as it came, those waiting
@@ -173,7 +169,6 @@ void TmainForm::ContinueDecoding(bool asked) {
     std::vector<Notice> failures = d.current->Failures();
     d.workEnded += d.current->Work();
     d.current.reset();
-    d.watch->stop();
     DecodingDone finished = std::exchange(d.currentDone, {});
     const bool wanted = !std::exchange(d.currentFiles, {}).empty();
     // The next request starts before this one's `done`, which may show a message: the files
@@ -231,13 +226,10 @@ void TmainForm::AnimationDeleted(int i) {
 }
 
 void TmainForm::LeftOutOfCurrent() {
-    Decodings& d = *decodings_;
-    // A request that needs nothing more ends at the window's next look, and meanwhile nothing
-    // waits for it.
-    if (!d.current->Needed())
-        LookAtDecodingSoon();
-    else
-        d.watch->start();
+    // The window looks again at once: a file left out is passed over without waiting for its
+    // decoding to stop (a stopped file does not tell), and a request that needs nothing more
+    // ends there.
+    LookAtDecodingSoon();
 }
 
 void TmainForm::AfterLeavingOut() {
@@ -286,17 +278,11 @@ void TmainForm::StopDecoding() {
     Decodings& d = *decodings_;
     d.waiting.clear();
     d.current.reset();
-    d.watch->stop();
     d.currentFiles.clear();
     d.currentDone = {};
     d.EndRun();
 }
 
-void TmainForm::MakeDecodings() {
-    decodings_ = std::make_shared<Decodings>();
-    decodings_->watch = new QTimer(this);
-    decodings_->watch->setInterval(100);
-    connect(decodings_->watch, &QTimer::timeout, this, [this] { ContinueDecoding(false); });
-}
+void TmainForm::MakeDecodings() { decodings_ = std::make_shared<Decodings>(); }
 
 }  // namespace glimora
