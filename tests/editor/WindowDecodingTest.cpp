@@ -30,6 +30,7 @@
 #include "controls/Tranbtn.h"
 #include "controls/dispCrossimage.h"
 #include "controls/mycheckbox.h"
+#include "editionCases.h"
 #include "editions/colour/editionRgb.h"
 #include "editions/edition48.h"
 #include "editions/edition96.h"
@@ -50,20 +51,6 @@
 
 namespace glimora::test {
 namespace {
-
-struct EditionCase {
-    const char* Name;
-    const EditionTraits* Edition;
-    fakesign::Edition Sign;
-};
-
-void PrintTo(const EditionCase& c, std::ostream* os) { *os << c.Name; }
-
-const EditionCase kRedGreen48{"RedGreen48", &kEdition48, fakesign::Edition::RedGreen48};
-const EditionCase kGreen96{"Green96", &kEdition96, fakesign::Edition::Green96};
-const EditionCase kColour48{"Colour48", &kEditionRgb, fakesign::Edition::Colour48};
-
-std::string NameOf(const testing::TestParamInfo<EditionCase>& info) { return info.param.Name; }
 
 // The first project's colour, which the second's files never show.
 constexpr uint32_t kOldColour = 0xFF0000;
