@@ -309,16 +309,6 @@ protected:
             p.AnimationCount() = int(names.size());
         });
     }
-    // The commands that replace, save or send the project, as the menu and tool bar offer them.
-    std::vector<bool> WaitingCommands() {
-        std::vector<bool> enabled;
-        for (const char* action : {"NewPlayPorject1", "OpenPlayPorject1", "filename0", "SavePlayPorject1",
-                                   "SavePlayPorjectAs1", "Send1", "SyncTime1"})
-            enabled.push_back(Find<QAction>(action)->isEnabled());
-        for (const char* button : {"ToolButton1", "ToolButton2", "ToolButton3", "ToolButton4", "ToolButton6"})
-            enabled.push_back(Find<QToolButton>(button)->isEnabled());
-        return enabled;
-    }
 };
 
 // An open returns to the window at once: the event loop runs, the progress bar shows how far the

@@ -153,17 +153,6 @@ protected:
         Cache().SelectFrame(slot, 0);
         return Cache().Current().Picture();
     }
-    // The commands that replace, save or send the project, as the menus and the tool bar offer
-    // them: true where enabled.
-    std::vector<bool> WaitingCommands() {
-        std::vector<bool> enabled;
-        for (const char* action : {"NewPlayPorject1", "OpenPlayPorject1", "filename0", "SavePlayPorject1",
-                                   "SavePlayPorjectAs1", "Send1", "SyncTime1"})
-            enabled.push_back(Find<QAction>(action)->isEnabled());
-        for (const char* button : {"ToolButton1", "ToolButton2", "ToolButton3", "ToolButton4", "ToolButton6"})
-            enabled.push_back(Find<QToolButton>(button)->isEnabled());
-        return enabled;
-    }
 
     std::unique_ptr<fakesign::FakeSign> sign_;
 };

@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <QImage>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <algorithm>
 #include <cstddef>
 #include <memory>
@@ -51,6 +53,17 @@ constexpr qsizetype ClockAt(int item) {
 
 class PanelFixture : public MainWindowFixture {
 protected:
+    // The commands that replace, save or send the project, as the menus and the tool bar offer
+    // them: true where enabled.
+    std::vector<bool> WaitingCommands() {
+        std::vector<bool> enabled;
+        for (const char* action : {"NewPlayPorject1", "OpenPlayPorject1", "filename0", "SavePlayPorject1",
+                                   "SavePlayPorjectAs1", "Send1", "SyncTime1"})
+            enabled.push_back(Find<QAction>(action)->isEnabled());
+        for (const char* button : {"ToolButton1", "ToolButton2", "ToolButton3", "ToolButton4", "ToolButton6"})
+            enabled.push_back(Find<QToolButton>(button)->isEnabled());
+        return enabled;
+    }
     // Starts the window; the playback clock is stopped so that only the test draws.
     void StartWindow(const EditionTraits& edition = kEdition48) {
         Start(edition);
