@@ -73,6 +73,11 @@ const std::vector<int> kEveryTwelfth = {0,   12,  24,  36,  48,  60,  72,  84,  
 // Picture n at n + n div 3 + 2 (n div 7) sixtieths of a second: gaps of 1 to 4 steps.
 int64_t Uneven(int n) { return n + n / 3 + 2 * (n / 7); }
 const std::vector<int> kUneven = {0, 5, 8, 12, 15, 20, 23, 27, 30, 34, 38, 41, 45, 48, 53};
+// Picture n at 3n thirtieths of a second, but picture 17 one step early: the pictures the
+// decoder holds back to the end (18 and 19 with two B pictures, 19 with one) are at their own
+// pace, not that of the short step before them: frame 17 (51/30 s) shows 17.
+int64_t ShortStepBeforeEnd(int n) { return n == 17 ? 49 : 3 * n; }
+const std::vector<int> kShortStepBeforeEnd = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
 
 struct Clip {
     const char* name;
@@ -122,6 +127,7 @@ TEST_F(VideoTiming, EachFrameShowsThePictureOnScreenAtItsTime) {
         {"mpeg4-b.avi", kAviMpeg4BFrames, 30, 60, {}, {}, kEveryThird},
         {"h264-b-uneven.avi", kAviH264BFrames, 60, 60, Uneven, {}, kUneven},
         {"mpeg4-b-uneven.avi", kAviMpeg4BFrames, 60, 60, Uneven, {}, kUneven},
+        {"h264-b-short-step.avi", kAviH264BFrames, 30, 20, ShortStepBeforeEnd, {}, kShortStepBeforeEnd},
         // A recording cut short: no counts and no index; the pictures give the length.
         {"h264-b-cut.avi", kAviH264BFrames, 30, 60, {}, {0, 0, true}, kEveryThird},
         {"mjpeg-cut.avi", kAviMjpeg, 120, 240, {}, {0, 0, true}, kEveryTwelfth},
@@ -169,6 +175,7 @@ struct Stored {
     bool packed = false;
     int cutInChunk = -1;  // the file ends in the middle of this chunk of pictures (counted from 0)
     bool emptyPlaceholders = false;
+    bool damagedLastChunk = false;  // the last chunk of pictures is written over with junk
 };
 
 struct StoredClip {
@@ -194,6 +201,21 @@ QByteArray CutInChunk(const QByteArray& bytes, int chunk) {
     return bytes.left(at + 8 + size / 2);
 }
 
+// The file with its last chunk of pictures (the last the decoder takes in) written over with
+// bytes no decoder reads.
+QByteArray DamagedLastChunk(QByteArray bytes) {
+    qsizetype at = bytes.lastIndexOf("idx1");
+    int size = 0;
+    do {
+        at = bytes.lastIndexOf("00dc", at - 1);
+        EXPECT_GT(at, 0);
+        if (at <= 0) return bytes;
+        size = qFromLittleEndian<qint32>(bytes.constData() + at + 4);
+    } while (size == 0);
+    bytes.replace(at + 8, size, QByteArray(size, char(0xff)));
+    return bytes;
+}
+
 TEST_F(VideoTiming, ClipsCutShortOrStoredPackedShowThePictureOnScreenAtEachFrame) {
     using test::kAviMpeg4BFrames, test::kAviRaw;
     constexpr test::AviEncoding kAviMpeg4OneBFrame{"mpeg4", AV_PIX_FMT_YUV420P, 12, 1};
@@ -211,6 +233,15 @@ TEST_F(VideoTiming, ClipsCutShortOrStoredPackedShowThePictureOnScreenAtEachFrame
         {"mpeg4-packed-empty.avi", kAviMpeg4BFrames, 10, 100, {}, {true, -1, true}, Counting(0, 100)},
         {"mpeg4-packed-empty-1.avi", kAviMpeg4OneBFrame, 10, 100, {}, {true, -1, true}, Counting(0, 100)},
         {"mpeg4-packed-empty-cut.avi", kAviMpeg4BFrames, 10, 100, {}, {true, 61, true}, Counting(0, 60)},
+        // The last chunk refused: the first picture the decoder gives up at the end takes its
+        // time, which is that picture's own, not a step after the short one before it.
+        {"mpeg4-b-damaged-end.avi",
+         kAviMpeg4BFrames,
+         30,
+         20,
+         ShortStepBeforeEnd,
+         {false, -1, false, true},
+         Counting(0, 19)},
     };
     for (const StoredClip& clip : clips) {
         const QString path = dir.filePath(clip.name);
@@ -223,6 +254,7 @@ TEST_F(VideoTiming, ClipsCutShortOrStoredPackedShowThePictureOnScreenAtEachFrame
         ASSERT_EQ(result, test::AviResult::Written) << error;
         if (clip.stored.cutInChunk >= 0)
             test::WriteFileBytes(path, CutInChunk(test::ReadFileBytes(path), clip.stored.cutInChunk));
+        if (clip.stored.damagedLastChunk) test::WriteFileBytes(path, DamagedLastChunk(test::ReadFileBytes(path)));
         for (const Edition& edition : kEditions) {
             const Clip asClip{clip.name, clip.encoding, clip.framesPerSecond, clip.pictures, clip.time, {}, {}};
             try {

@@ -718,17 +718,53 @@ private:
     // pictures in order, held back by its reordering delay, and the decoder hands each picture out
     // with the time of the packet taken in when it gave the picture out, held back by the same
     // delay: so the time is the picture's own, with or without reordered (B) pictures, at any
-    // rate. The pictures handed out at the end, when no packet is left to take in, follow the one
-    // before by the step before it.
+    // rate. A picture handed out without a time (those the decoder gives up at the end, when no
+    // packet is left to take in) takes the next time of a packet taken in that no picture has
+    // had yet, as one the decoder refused leaves; with none left, the times of the pictures held
+    // back are not in the file, and it follows the one before by the usual step of the pictures
+    // just before (see UsualStep).
     int64_t TimeOf(const AVFrame& frame) {
         int64_t time = frame.best_effort_timestamp;
-        if (time == AV_NOPTS_VALUE)
-            time = haveLastTime_ ? AddSaturating(lastTime_, lastStep_) : origin_;
-        else if (haveLastTime_ && time > lastTime_)
-            lastStep_ = SubtractSaturating(time, lastTime_);
+        if (time == AV_NOPTS_VALUE && !haveLastTime_) {
+            time = origin_;
+        } else if (time == AV_NOPTS_VALUE) {
+            while (!unusedTimes_.empty() && unusedTimes_.front() <= lastTime_) unusedTimes_.pop_front();
+            if (!unusedTimes_.empty()) {
+                time = unusedTimes_.front();
+                unusedTimes_.pop_front();
+            } else {
+                time = AddSaturating(lastTime_, UsualStep());
+            }
+        } else if (haveLastTime_ && time > lastTime_) {
+            recentSteps_[stepsSeen_++ % recentSteps_.size()] = SubtractSaturating(time, lastTime_);
+        }
         lastTime_ = time;
         haveLastTime_ = true;
         return time;
+    }
+
+    // The step between the last pictures, as the middle of the last few steps: a single short or
+    // long step (a picture the recorder dropped, or one it caught early) does not set the times
+    // of the pictures after it, and a rate that changed during the clip is followed. One tick
+    // before any step is known.
+    int64_t UsualStep() const {
+        const size_t known = std::min<size_t>(stepsSeen_, recentSteps_.size());
+        if (known == 0) return 1;
+        std::array<int64_t, kRecentSteps> steps = recentSteps_;
+        const auto middle = steps.begin() + static_cast<std::ptrdiff_t>((known - 1) / 2);
+        std::nth_element(steps.begin(), middle, steps.begin() + static_cast<std::ptrdiff_t>(known));
+        return *middle;
+    }
+
+    // A packet the decoder took in: its time is one a picture may take (see TimeOf). Times a
+    // picture has passed are dropped as pictures come out; the rest are few, as the decoder
+    // holds back only a few pictures.
+    void TakenIn(const AVPacket& packet) {
+        const int64_t time = PacketTime(packet);
+        if (time == AV_NOPTS_VALUE) return;
+        while (!unusedTimes_.empty() && haveLastTime_ && unusedTimes_.front() <= lastTime_) unusedTimes_.pop_front();
+        if (unusedTimes_.size() >= kUnusedTimesKept) unusedTimes_.pop_front();
+        unusedTimes_.push_back(time);
     }
 
     // Counts the bytes a read, a seek or a reopening of the file costs, over the source's life;
@@ -775,6 +811,7 @@ private:
         havePacket_ = haveAhead_ = false;
         haveCurrent_ = haveNext_ = false;
         haveLastTime_ = false;
+        unusedTimes_.clear();
         draining_ = ended_ = false;
         packedPending_ = haveHeld_ = false;
         lastReadTime_ = AV_NOPTS_VALUE;
@@ -934,6 +971,7 @@ private:
         const int result = avcodec_send_packet(codec_.get(), packet);
         // EAGAIN: the decoder has frames to hand out first; the packet waits for the next call.
         if (result == AVERROR(EAGAIN)) return;
+        TakenIn(*packet);
         av_packet_unref(packet);
         havePacket_ = false;
         if (result < 0) Refused(result);
@@ -1547,10 +1585,15 @@ private:
     int64_t aheadTime_ = 0;
     PacketPtr chosen_;
     FramePtr spare_;
-    // The time of the last picture handed out, and the step to it from the one before.
+    // The time of the last picture handed out, the last steps between pictures (a ring), and the
+    // times of the packets taken in since.
     int64_t lastTime_ = 0;
-    int64_t lastStep_ = 1;
     bool haveLastTime_ = false;
+    static constexpr size_t kRecentSteps = 9;
+    std::array<int64_t, kRecentSteps> recentSteps_{};
+    size_t stepsSeen_ = 0;
+    static constexpr size_t kUnusedTimesKept = 64;
+    std::deque<int64_t> unusedTimes_;
     bool draining_ = false;
     bool ended_ = false;
     // Packed MPEG-4: a picture is held in the decoder until a placeholder chunk comes.
