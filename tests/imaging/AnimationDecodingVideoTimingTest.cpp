@@ -78,6 +78,11 @@ const std::vector<int> kUneven = {0, 5, 8, 12, 15, 20, 23, 27, 30, 34, 38, 41, 4
 // pace, not that of the short step before them: frame 17 (51/30 s) shows 17.
 int64_t ShortStepBeforeEnd(int n) { return n == 17 ? 49 : 3 * n; }
 const std::vector<int> kShortStepBeforeEnd = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
+// Picture n at 3n + 6 thirtieths of a second after the first, but 18 a step early (58) and the
+// last, 19, late (64): an MPEG-4 picture's header holds its time, which the picture the decoder
+// gives up at the end keeps, whatever the steps before it. Frame 21 (63/30 s) shows 18.
+int64_t OwnTimeAtEnd(int n) { return n == 0 ? 0 : n == 18 ? 58 : n == 19 ? 64 : 3 * n + 6; }
+const std::vector<int> kOwnTimeAtEnd = {0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 18};
 
 struct Clip {
     const char* name;
@@ -128,6 +133,7 @@ TEST_F(VideoTiming, EachFrameShowsThePictureOnScreenAtItsTime) {
         {"h264-b-uneven.avi", kAviH264BFrames, 60, 60, Uneven, {}, kUneven},
         {"mpeg4-b-uneven.avi", kAviMpeg4BFrames, 60, 60, Uneven, {}, kUneven},
         {"h264-b-short-step.avi", kAviH264BFrames, 30, 20, ShortStepBeforeEnd, {}, kShortStepBeforeEnd},
+        {"mpeg4-b-own-time.avi", kAviMpeg4BFrames, 30, 20, OwnTimeAtEnd, {}, kOwnTimeAtEnd},
         // A recording cut short: no counts and no index; the pictures give the length.
         {"h264-b-cut.avi", kAviH264BFrames, 30, 60, {}, {0, 0, true}, kEveryThird},
         {"mjpeg-cut.avi", kAviMjpeg, 120, 240, {}, {0, 0, true}, kEveryTwelfth},
@@ -233,8 +239,8 @@ TEST_F(VideoTiming, ClipsCutShortOrStoredPackedShowThePictureOnScreenAtEachFrame
         {"mpeg4-packed-empty.avi", kAviMpeg4BFrames, 10, 100, {}, {true, -1, true}, Counting(0, 100)},
         {"mpeg4-packed-empty-1.avi", kAviMpeg4OneBFrame, 10, 100, {}, {true, -1, true}, Counting(0, 100)},
         {"mpeg4-packed-empty-cut.avi", kAviMpeg4BFrames, 10, 100, {}, {true, 61, true}, Counting(0, 60)},
-        // The last chunk refused: the first picture the decoder gives up at the end takes its
-        // time, which is that picture's own, not a step after the short one before it.
+        // The last chunk refused: the picture the decoder gives up at the end still shows at its
+        // own time, not a step after the short one before it.
         {"mpeg4-b-damaged-end.avi",
          kAviMpeg4BFrames,
          30,
@@ -264,6 +270,27 @@ TEST_F(VideoTiming, ClipsCutShortOrStoredPackedShowThePictureOnScreenAtEachFrame
                 ADD_FAILURE() << clip.name << " for the " << edition.name << " edition: " << failure.what();
             }
         }
+    }
+}
+
+// An H.264 picture holds no time of its own. When the decoder refuses the last chunk, the time
+// of that chunk is the time of the first picture it gives up at the end: picture 17 at 48/30 s,
+// on frame 16, where a step after picture 16 (46/30 s) would put it on frame 17. The pictures
+// after it depend on the refused one and their times are in no chunk, so only frame 16 is told.
+TEST_F(VideoTiming, RefusedLastChunkLendsItsTimeToThePictureHeldBack) {
+    const auto time = [](int n) -> int64_t { return n == 16 ? 46 : n == 17 ? 48 : 3 * n; };
+    const Clip clip{"h264-b-refused-end.avi", test::kAviH264BFrames, 30, 20, time, {}, {}};
+    Write(clip);
+    if (HasFatalFailure() || IsSkipped()) return;
+    const QString path = dir.filePath(clip.name);
+    test::WriteFileBytes(path, DamagedLastChunk(test::ReadFileBytes(path)));
+    std::vector<int> expected = Counting(0, 16);
+    expected.push_back(17);
+    for (const Edition& edition : kEditions) {
+        std::vector<int> shown = Shown(clip, edition);
+        ASSERT_GE(shown.size(), expected.size()) << edition.name;
+        shown.resize(expected.size());
+        EXPECT_TRUE(ShowsInTurn(shown, expected)) << "for the " << edition.name << " edition";
     }
 }
 

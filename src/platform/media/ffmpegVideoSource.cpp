@@ -4,6 +4,7 @@
 
 #include "platform/media/aviChunks.h"
 #include "platform/media/mediaError.h"
+#include "platform/media/mpeg4PictureTimes.h"
 #include "platform/media/scalerSlack.h"
 #include "platform/media/videoModule.h"
 #include "platform/media/videoSource.h"
@@ -24,6 +25,7 @@
 #include <cstring>
 #include <deque>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -568,6 +570,11 @@ private:
         av_dict_free(&codecOptions);
         if (result < 0) Fail(openFailed, result);
         frameThreads_ = (codec_->active_thread_type & FF_THREAD_FRAME) != 0;
+        mpeg4Times_.reset();
+        if (codec_->codec_id == AV_CODEC_ID_MPEG4) {
+            mpeg4Times_.emplace(timeBase_.num, timeBase_.den);
+            if (codec_->extradata != nullptr) mpeg4Times_->TakeIn(codec_->extradata, size_t(codec_->extradata_size));
+        }
 
         // The stream's length, or its count of chunks when FFmpeg made the length shorter; a header
         // that counts fewer pictures than its index holds gives way to the index.
@@ -719,17 +726,21 @@ private:
     // with the time of the packet taken in when it gave the picture out, held back by the same
     // delay: so the time is the picture's own, with or without reordered (B) pictures, at any
     // rate. A picture handed out without a time (those the decoder gives up at the end, when no
-    // packet is left to take in) takes the next time of a packet taken in that no picture has
-    // had yet, as one the decoder refused leaves; with none left, the times of the pictures held
-    // back are not in the file, and it follows the one before by the usual step of the pictures
-    // just before (see UsualStep).
+    // packet is left to take in) takes its own from its header where the codec writes one there
+    // (MPEG-4); else the next time of a packet taken in that no picture has had yet, as one the
+    // decoder refused leaves; with none left, the times of the pictures held back are not in the
+    // file, and it follows the one before by the usual step of the pictures just before (see
+    // UsualStep).
     int64_t TimeOf(const AVFrame& frame) {
         int64_t time = frame.best_effort_timestamp;
         if (time == AV_NOPTS_VALUE && !haveLastTime_) {
             time = origin_;
         } else if (time == AV_NOPTS_VALUE) {
             while (!unusedTimes_.empty() && unusedTimes_.front() <= lastTime_) unusedTimes_.pop_front();
-            if (!unusedTimes_.empty()) {
+            const std::optional<int64_t> own = mpeg4Times_ ? mpeg4Times_->Next() : std::nullopt;
+            if (own) {
+                time = *own;
+            } else if (!unusedTimes_.empty()) {
                 time = unusedTimes_.front();
                 unusedTimes_.pop_front();
             } else {
@@ -738,6 +749,7 @@ private:
         } else if (haveLastTime_ && time > lastTime_) {
             recentSteps_[stepsSeen_++ % recentSteps_.size()] = SubtractSaturating(time, lastTime_);
         }
+        if (mpeg4Times_) mpeg4Times_->HandedOut(time);
         lastTime_ = time;
         haveLastTime_ = true;
         return time;
@@ -760,6 +772,7 @@ private:
     // picture has passed are dropped as pictures come out; the rest are few, as the decoder
     // holds back only a few pictures.
     void TakenIn(const AVPacket& packet) {
+        if (mpeg4Times_ && packet.data != nullptr) mpeg4Times_->TakeIn(packet.data, size_t(packet.size));
         const int64_t time = PacketTime(packet);
         if (time == AV_NOPTS_VALUE) return;
         while (!unusedTimes_.empty() && haveLastTime_ && unusedTimes_.front() <= lastTime_) unusedTimes_.pop_front();
@@ -812,6 +825,7 @@ private:
         haveCurrent_ = haveNext_ = false;
         haveLastTime_ = false;
         unusedTimes_.clear();
+        if (mpeg4Times_) mpeg4Times_->Reset();
         draining_ = ended_ = false;
         packedPending_ = haveHeld_ = false;
         lastReadTime_ = AV_NOPTS_VALUE;
@@ -1076,34 +1090,8 @@ private:
     // The width of a picture's time increment, from the video object layer's header in
     // [begin, end), when it holds one.
     void NoteTimeIncrementBits(const uint8_t* begin, const uint8_t* end) {
-        for (const uint8_t* at = begin; end - at >= 12; ++at) {
-            if (at[0] != 0 || at[1] != 0 || at[2] != 1 || (at[3] & 0xF0) != 0x20) continue;
-            int64_t position = 0;
-            const int64_t available = 8 * (end - at - 4);
-            const auto get = [&](int n) {
-                unsigned value = 0;
-                for (int i = 0; i < n; ++i, ++position)
-                    value = value << 1 | (position < available ? (at[4 + position / 8] >> (7 - position % 8)) & 1 : 0);
-                return value;
-            };
-            get(1 + 8);  // random access, object type
-            unsigned version = 1;
-            if (get(1) != 0) {
-                version = get(4);
-                get(3);
-            }
-            if (get(4) == 15) get(16);  // aspect ratio, its own
-            if (get(1) != 0) {          // control parameters
-                get(3);
-                if (get(1) != 0) position += 79;  // buffer parameters
-            }
-            if (get(2) == 3 && version != 1) get(4);  // grey scale
-            get(1);
-            const unsigned resolution = get(16);
-            if (position > available || resolution == 0) return;
-            timeIncrementBits_ = std::max(av_log2(resolution - 1) + 1, 1);
-            return;
-        }
+        if (const std::optional<unsigned> resolution = Mpeg4TimeResolution(begin, end))
+            timeIncrementBits_ = std::max(av_log2(*resolution - 1) + 1, 1);
     }
 
     // In `packet`, at `time`, the placeholder the decoder expects where an empty chunk stands: a
@@ -1594,6 +1582,8 @@ private:
     size_t stepsSeen_ = 0;
     static constexpr size_t kUnusedTimesKept = 64;
     std::deque<int64_t> unusedTimes_;
+    // MPEG-4's pictures' own times, for those that come out of the decoder without one.
+    std::optional<Mpeg4PictureTimes> mpeg4Times_;
     bool draining_ = false;
     bool ended_ = false;
     // Packed MPEG-4: a picture is held in the decoder until a placeholder chunk comes.

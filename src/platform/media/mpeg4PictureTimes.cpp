@@ -1,0 +1,166 @@
+#include "platform/media/mpeg4PictureTimes.h"
+
+#include <algorithm>
+#include <bit>
+#include <limits>
+
+namespace glimora {
+namespace {
+
+// Reads the bits of [begin, end) from the first; past the end, zeros.
+class Bits {
+public:
+    Bits(const uint8_t* begin, const uint8_t* end) : begin_(begin), available_(8 * (end - begin)) {}
+
+    unsigned Get(int count) {
+        unsigned value = 0;
+        for (int i = 0; i < count; ++i, ++position_)
+            value = value << 1 | (position_ < available_ ? (begin_[position_ / 8] >> (7 - position_ % 8)) & 1 : 0);
+        return value;
+    }
+    void Skip(int64_t count) { position_ += count; }
+    bool Past() const { return position_ > available_; }
+
+private:
+    const uint8_t* begin_;
+    int64_t available_;
+    int64_t position_ = 0;
+};
+
+constexpr uint8_t kPicture = 0xB6;
+constexpr uint8_t kGroup = 0xB3;
+constexpr unsigned kBPicture = 2;
+// The steps between pictures handed out that must match their own before their times are used.
+constexpr int kMatchesNeeded = 3;
+// Own times kept of pictures handed out: a decoder holds back far fewer.
+constexpr int64_t kKeptHandedOut = 64;
+
+bool StartCode(const uint8_t* at) { return at[0] == 0 && at[1] == 0 && at[2] == 1; }
+bool LayerCode(uint8_t code) { return (code & 0xF0) == 0x20; }
+
+}  // namespace
+
+std::optional<unsigned> Mpeg4TimeResolution(const uint8_t* begin, const uint8_t* end) {
+    for (const uint8_t* at = begin; end - at >= 12; ++at) {
+        if (!StartCode(at) || !LayerCode(at[3])) continue;
+        Bits bits(at + 4, end);
+        bits.Get(1 + 8);  // random access, object type
+        unsigned version = 1;
+        if (bits.Get(1) != 0) {
+            version = bits.Get(4);
+            bits.Get(3);
+        }
+        if (bits.Get(4) == 15) bits.Get(16);  // aspect ratio, its own
+        if (bits.Get(1) != 0) {               // control parameters
+            bits.Get(3);
+            if (bits.Get(1) != 0) bits.Skip(79);  // buffer parameters
+        }
+        if (bits.Get(2) == 3 && version != 1) bits.Get(4);  // grey scale
+        bits.Get(1);
+        const unsigned resolution = bits.Get(16);
+        if (bits.Past() || resolution == 0) return std::nullopt;
+        return resolution;
+    }
+    return std::nullopt;
+}
+
+Mpeg4PictureTimes::Mpeg4PictureTimes(int64_t tickNum, int64_t tickDen)
+    : tickNum_(std::max<int64_t>(tickNum, 1)), tickDen_(std::max<int64_t>(tickDen, 1)) {}
+
+void Mpeg4PictureTimes::Reset() {
+    seconds_ = previousSeconds_ = 0;
+    own_.clear();
+    passed_ = handedOut_ = 0;
+    lastTime_ = 0;
+    matched_ = 0;
+}
+
+void Mpeg4PictureTimes::TakeIn(const uint8_t* data, size_t size) {
+    const uint8_t* end = data + size;
+    for (const uint8_t* at = data; end - at >= 4; ++at) {
+        if (!StartCode(at)) continue;
+        if (LayerCode(at[3])) {
+            if (const std::optional<unsigned> resolution = Mpeg4TimeResolution(at, end)) {
+                resolution_ = *resolution;
+                incrementBits_ = std::max(static_cast<int>(std::bit_width(resolution_ - 1)), 1);
+            }
+        } else if (at[3] == kGroup) {
+            Group(at + 4, end);
+        } else if (at[3] == kPicture) {
+            Picture(at + 4, end);
+        }
+        at += 3;
+    }
+}
+
+// A group of pictures' time code sets the whole seconds its pictures count from.
+void Mpeg4PictureTimes::Group(const uint8_t* at, const uint8_t* end) {
+    Bits bits(at, end);
+    const unsigned hours = bits.Get(5), minutes = bits.Get(6);
+    bits.Get(1);  // marker
+    const unsigned seconds = bits.Get(6);
+    if (!bits.Past()) seconds_ = seconds + 60 * (minutes + 60 * int64_t{hours});
+}
+
+void Mpeg4PictureTimes::Picture(const uint8_t* at, const uint8_t* end) {
+    if (resolution_ == 0) return;
+    Bits bits(at, end);
+    const unsigned type = bits.Get(2);
+    int64_t added = 0;
+    while (bits.Get(1) != 0 && !bits.Past()) ++added;
+    bits.Get(1);  // marker
+    const unsigned increment = bits.Get(incrementBits_);
+    bits.Get(1);  // marker
+    const bool coded = bits.Get(1) != 0;
+    if (bits.Past()) return;
+    int64_t whole = 0;
+    if (type != kBPicture) {
+        previousSeconds_ = seconds_;
+        seconds_ += added;
+        whole = seconds_;
+    } else {
+        whole = previousSeconds_ + added;
+    }
+    // A picture not coded (a placeholder, or one the encoder dropped) is handed out by no decoder.
+    if (!coded) return;
+    const int64_t own = whole * resolution_ + increment;
+    own_.insert(std::upper_bound(own_.begin(), own_.end(), own), own);
+}
+
+std::optional<int64_t> Mpeg4PictureTimes::Own(int64_t picture) const {
+    const int64_t at = picture - passed_;
+    if (at < 0 || at >= static_cast<int64_t>(own_.size())) return std::nullopt;
+    return own_[static_cast<size_t>(at)];
+}
+
+// A time in increments of the layer's resolution in the stream's ticks, to the nearest.
+__int128 Mpeg4PictureTimes::Ticks(int64_t increments) const {
+    const __int128 numerator = static_cast<__int128>(increments) * tickDen_;
+    const __int128 denominator = static_cast<__int128>(resolution_) * tickNum_;
+    return (2 * numerator + denominator) / (2 * denominator);
+}
+
+void Mpeg4PictureTimes::HandedOut(int64_t time) {
+    const std::optional<int64_t> own = Own(handedOut_), before = Own(handedOut_ - 1);
+    if (handedOut_ > 0 && own && before && *own > *before)
+        matched_ = Ticks(*own) - Ticks(*before) == static_cast<__int128>(time) - lastTime_ ? matched_ + 1 : 0;
+    else if (handedOut_ > 0)
+        matched_ = 0;
+    lastTime_ = time;
+    ++handedOut_;
+    while (handedOut_ - passed_ > kKeptHandedOut && !own_.empty()) {
+        own_.pop_front();
+        ++passed_;
+    }
+}
+
+std::optional<int64_t> Mpeg4PictureTimes::Next() const {
+    if (matched_ < kMatchesNeeded || resolution_ == 0) return std::nullopt;
+    const std::optional<int64_t> own = Own(handedOut_), before = Own(handedOut_ - 1);
+    if (!own || !before || *own <= *before) return std::nullopt;
+    const __int128 time = lastTime_ + (Ticks(*own) - Ticks(*before));
+    if (time <= lastTime_ || time > std::numeric_limits<int64_t>::max()) return std::nullopt;
+    return static_cast<int64_t>(time);
+}
+
+}  // namespace glimora

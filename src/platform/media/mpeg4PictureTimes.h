@@ -1,0 +1,62 @@
+#pragma once
+// The times MPEG-4 (part 2) pictures carry in their own headers. An AVI gives a picture the time
+// of the packet the decoder took in when it handed the picture out; the pictures a decoder holds
+// back for reordering and gives up at the end get none, and their own headers are the only place
+// their times are. The packets are read in the order the decoder takes them in, each picture's
+// time found as a decoder finds it (its group's time code, the whole seconds it adds, the
+// increment within the second), and the pictures handed out are matched with those times in
+// order.
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+namespace glimora {
+
+// The video object layer's time resolution (increments a second), from the first layer header in
+// [begin, end); nullopt when there is none, or it is cut.
+std::optional<unsigned> Mpeg4TimeResolution(const uint8_t* begin, const uint8_t* end);
+
+class Mpeg4PictureTimes {
+public:
+    // A stream of `tickNum` / `tickDen` seconds a tick.
+    Mpeg4PictureTimes(int64_t tickNum, int64_t tickDen);
+
+    // The decoding begins again (from the start or after a seek): pictures are matched anew. The
+    // layer's time resolution is kept.
+    void Reset();
+    // The headers in a packet (or the stream's own header) the decoder took in.
+    void TakeIn(const uint8_t* data, size_t size);
+    // The next picture was handed out at `time`, in the stream's ticks.
+    void HandedOut(int64_t time);
+    // The time of the next picture to be handed out: the last one's and the step between their
+    // own times, once the steps between the last pictures handed out were those between their own
+    // times; nullopt when they were not (a picture a decoder dropped, a stream that is no
+    // MPEG-4, or one whose headers were not read).
+    std::optional<int64_t> Next() const;
+
+private:
+    std::optional<int64_t> Own(int64_t picture) const;
+    __int128 Ticks(int64_t increments) const;
+    void Picture(const uint8_t* at, const uint8_t* end);
+    void Group(const uint8_t* at, const uint8_t* end);
+
+    int64_t tickNum_;
+    int64_t tickDen_;
+    unsigned resolution_ = 0;
+    int incrementBits_ = 1;
+    // Whole seconds: of the last reference picture, and of the one before it (B pictures count
+    // from that one, as they come before the last in time).
+    int64_t seconds_ = 0;
+    int64_t previousSeconds_ = 0;
+    // The coded pictures' own times taken in since the reset, in order of time; the first
+    // `passed_` of them are gone, being long handed out.
+    std::deque<int64_t> own_;
+    int64_t passed_ = 0;
+    int64_t handedOut_ = 0;
+    int64_t lastTime_ = 0;
+    int matched_ = 0;
+};
+
+}  // namespace glimora
