@@ -1091,7 +1091,7 @@ private:
     // [begin, end), when it holds one.
     void NoteTimeIncrementBits(const uint8_t* begin, const uint8_t* end) {
         if (const std::optional<unsigned> resolution = Mpeg4TimeResolution(begin, end))
-            timeIncrementBits_ = std::max(av_log2(*resolution - 1) + 1, 1);
+            timeIncrementBits_ = Mpeg4IncrementBits(*resolution);
     }
 
     // In `packet`, at `time`, the placeholder the decoder expects where an empty chunk stands: a

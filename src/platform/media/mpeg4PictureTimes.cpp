@@ -64,6 +64,10 @@ std::optional<unsigned> Mpeg4TimeResolution(const uint8_t* begin, const uint8_t*
     return std::nullopt;
 }
 
+int Mpeg4IncrementBits(unsigned resolution) {
+    return resolution <= 1 ? 1 : static_cast<int>(std::bit_width(resolution - 1));
+}
+
 Mpeg4PictureTimes::Mpeg4PictureTimes(int64_t tickNum, int64_t tickDen)
     : tickNum_(std::max<int64_t>(tickNum, 1)), tickDen_(std::max<int64_t>(tickDen, 1)) {}
 
@@ -82,7 +86,7 @@ void Mpeg4PictureTimes::TakeIn(const uint8_t* data, size_t size) {
         if (LayerCode(at[3])) {
             if (const std::optional<unsigned> resolution = Mpeg4TimeResolution(at, end)) {
                 resolution_ = *resolution;
-                incrementBits_ = std::max(static_cast<int>(std::bit_width(resolution_ - 1)), 1);
+                incrementBits_ = Mpeg4IncrementBits(resolution_);
             }
         } else if (at[3] == kGroup) {
             Group(at + 4, end);

@@ -17,6 +17,8 @@ namespace glimora {
 // The video object layer's time resolution (increments a second), from the first layer header in
 // [begin, end); nullopt when there is none, or it is cut.
 std::optional<unsigned> Mpeg4TimeResolution(const uint8_t* begin, const uint8_t* end);
+// The bits a picture's time increment takes at that resolution.
+int Mpeg4IncrementBits(unsigned resolution);
 
 class Mpeg4PictureTimes {
 public:
