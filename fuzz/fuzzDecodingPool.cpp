@@ -32,6 +32,7 @@
 #include "project/playProjectModel.h"
 #include "support/aviWriter.h"
 #include "support/tinyGif.h"
+#include "support/watchdog.h"
 
 using namespace glimora;
 
@@ -48,30 +49,6 @@ private:
     const uint8_t* data_;
     size_t size_;
     size_t at_ = 0;
-};
-
-// Aborts, naming the decoding, unless destroyed within the time given.
-class Watchdog {
-public:
-    explicit Watchdog(const char* what)
-        : thread_([this, what] {
-              std::unique_lock lock(mutex_);
-              if (!ended_.wait_for(lock, std::chrono::seconds(60), [this] { return done_; })) fuzz::Fail(what);
-          }) {}
-    ~Watchdog() {
-        {
-            const std::lock_guard lock(mutex_);
-            done_ = true;
-        }
-        ended_.notify_one();
-        thread_.join();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable ended_;
-    bool done_ = false;
-    std::thread thread_;
 };
 
 QByteArray ReadAll(const QString& path) {
@@ -267,7 +244,7 @@ GLIMORA_FUZZ_TARGET(pool) {
     std::set<size_t> leftOut;
     QStringList failures;
     {
-        const Watchdog watchdog("the decoding in the background did not end");
+        const test::Watchdog watchdog("the decoding in the background", std::chrono::seconds(60));
         std::mutex mutex;
         std::condition_variable told;
         bool asked = false;
@@ -300,7 +277,7 @@ GLIMORA_FUZZ_TARGET(pool) {
     // All at once on the caller's thread and the pool's workers, nothing left out.
     QString togetherFailures;
     {
-        const Watchdog watchdog("the play list's decoding did not end");
+        const test::Watchdog watchdog("the play list's decoding", std::chrono::seconds(60));
         try {
             LoadPlayListAnimations({folder, project, CodePage::Western, together, frameSize, edition.Upload.MaxFrames},
                                    pool);

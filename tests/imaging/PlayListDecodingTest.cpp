@@ -30,40 +30,14 @@
 #include "support/fileHelpers.h"
 #include "support/gifWriter.h"
 #include "support/tinyGif.h"
+#include "support/watchdog.h"
 
 namespace glimora {
 namespace {
 
 using test::Contents;
 using test::SlotFrames;
-
-// Aborts the test program, naming what hung, unless destroyed within the time given: a decoding
-// that hangs fails at once rather than when the suite's time runs out.
-class Watchdog {
-public:
-    Watchdog(const char* what, std::chrono::seconds limit)
-        : thread_([this, what, limit] {
-              std::unique_lock lock(mutex_);
-              if (!ended_.wait_for(lock, limit, [this] { return done_; })) {
-                  std::fprintf(stderr, "%s did not end within %lld s\n", what, static_cast<long long>(limit.count()));
-                  std::abort();
-              }
-          }) {}
-    ~Watchdog() {
-        {
-            const std::lock_guard lock(mutex_);
-            done_ = true;
-        }
-        ended_.notify_one();
-        thread_.join();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable ended_;
-    bool done_ = false;
-    std::thread thread_;
-};
+using test::Watchdog;
 
 // A GIF of `frames` pictures that all differ, each a dot more on a size × size screen.
 QByteArray DotsGif(int size, int frames) {
