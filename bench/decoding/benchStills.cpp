@@ -3,9 +3,9 @@
 // 8192 × 8192 GIF of one frame, written at start-up into a temporary folder.
 //
 // Stop/*: the time from setting a reader's stop flag, while it reads the file (at 40 % of the
-// time the whole reading takes), to its return. Whole/*: the whole reading at the sign's 48 × 48,
-// beside the peer that does what the earlier readers did: every row of the JPEG decoded by
-// libjpeg, the whole BMP decoded by Qt's reader, the GIF read without a stop flag to look at.
+// time the whole reading takes), to its return; a sampled BMP is read too soon to be stopped. Whole/*: the whole
+// reading at the sign's 48 × 48, beside the peer that does what the earlier readers did: every row of the JPEG decoded
+// by libjpeg, the whole BMP decoded by Qt's reader, the GIF read without a stop flag to look at.
 
 #include <benchmark/benchmark.h>
 
@@ -103,10 +103,6 @@ const struct {
     {"Jpeg8192x8192Progressive", "8192.jpg",
      [](const QString& path, const std::atomic<bool>* stop) {
          ReadJpegFileSampled(path, kSize, gfx::NearestSource, stop);
-     }},
-    {"Bmp24MpSampled", "24mp.bmp",
-     [](const QString& path, const std::atomic<bool>* stop) {
-         ReadBmpFileSampled(path, kSize, gfx::NearestSource, stop);
      }},
     {"Bmp24MpWhole", "24mp.bmp", [](const QString& path, const std::atomic<bool>* stop) { ReadBmpFile(path, stop); }},
     {"Gif8192x8192OneFrame", "8192.gif", ReadGif},
