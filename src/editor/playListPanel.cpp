@@ -320,9 +320,10 @@ void PlayListPanel::SetUpStill(TdispCrossimage& thumb, const QString& name) {
         // Kept at the size the display samples it to, which shows the same LEDs as the whole
         // picture would.
         const int size = std::max(thumb.Col(), thumb.Trow());
-        thumb.BitMap = StretchToSquare(
-            kind == AnimationKind::Bitmap ? ReadBmpFile(path) : ReadJpegFileSampled(path, size, gfx::NearestSource),
-            size);
+        thumb.BitMap =
+            StretchToSquare(kind == AnimationKind::Bitmap ? ReadBmpFileSampled(path, size, gfx::NearestSource)
+                                                          : ReadJpegFileSampled(path, size, gfx::NearestSource),
+                            size);
     } catch (const std::exception&) {
         // The file's error was reported when it was decoded into its slot; the row stays black
         // and the other rows are still set up.

@@ -1103,6 +1103,11 @@ public:
     // Pixels the frames read since the last Clear hold; a frame that would pass kMaxGIFPixels
     // is refused before its pixels are allocated.
     size_t LoadedPixels = 0;
+    // When given, loading ends by throwing DecodingStopped soon after the flag is set, within a
+    // frame's data as well as between blocks.
+    const std::atomic<bool>* Stop = nullptr;
+    // Throws DecodingStopped when the flag is set.
+    void ThrowIfStopped() const;
 
 private:
     // BitsPerPixel while SaveToStream runs, when the frames cannot change: each frame without a

@@ -199,7 +199,7 @@ void TGIFSubImage::Decompress(ByteStream& stream, const gfx::Rect& declared) {
 
     LzwDecoder decoder(
         stream, [](void* self, const char* message) { static_cast<TGIFSubImage*>(self)->ReportWarning(1, message); },
-        this);
+        this, Image ? Image->Stop : nullptr);
     if (decoder.Start() && !Data.empty()) {
         const size_t width = static_cast<size_t>(declared.width());
         const int height = declared.height();
@@ -259,6 +259,7 @@ void TGIFSubImage::PutRowsInPlace(const std::vector<int>& rows) {
         std::copy_n(row(first), width, spare.begin());
         size_t at = first;
         for (;;) {
+            if (Image) Image->ThrowIfStopped();
             placed[at] = true;
             const size_t from = holder[at];
             if (from == first) {

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "gif/GIFImage.h"
+#include "platform/media/mediaError.h"
 #include "platform/saveFile.h"
 #include "platform/scopedFlag.h"
 
@@ -195,6 +196,7 @@ void TGIFImageList::SaveToStream(ByteStream& stream) {
 void TGIFImageList::LoadFromStream(ByteStream& stream, TGIFImage& parent) {
     uint8_t b = 0;
     for (;;) {
+        parent.ThrowIfStopped();
         do {
             if (stream.Read(&b, 1) != 1) return;
         } while (b == 0);
@@ -243,6 +245,10 @@ TGIFImage::~TGIFImage() {
 
 void TGIFImage::ReportWarning(GIFPersistent* sender, int severity, const std::string& message) {
     if (WarningEvent) WarningEvent(sender, severity, message);
+}
+
+void TGIFImage::ThrowIfStopped() const {
+    if (Stop != nullptr && Stop->load(std::memory_order_relaxed)) throw DecodingStopped();
 }
 
 void TGIFImage::Progress(GIFPersistent* sender, TProgressStage stage, int percent, bool redrawNow,

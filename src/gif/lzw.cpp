@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/media/mediaError.h"
+
 namespace glimora {
 
 bool LzwDecoder::Start() {
@@ -38,6 +40,8 @@ void LzwDecoder::Reset() {
 
 bool LzwDecoder::NextBlock() {
     if (terminator_ || streamEnded_) return false;
+    // A sub-block holds at most 255 bytes: a few hundred codes between two looks.
+    if (stop_ != nullptr && stop_->load(std::memory_order_relaxed)) throw DecodingStopped();
     uint8_t length = 0;
     if (stream_.Read(&length, 1) != 1) {
         streamEnded_ = true;

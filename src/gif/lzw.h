@@ -2,6 +2,7 @@
 // The LZW decoder of one frame's image data (inside the unit only).
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <span>
 
@@ -12,11 +13,12 @@ namespace glimora {
 // Reads the minimum code size, the data sub-blocks and their terminator, and nothing else.
 // Corrupt data (a minimum code size outside 1..8, a code past the table, anything but a literal
 // right after a clear code) ends the data with a warning; the pixels not reached keep what the
-// output held.
+// output held. Once `stop` (when given) is set, the next sub-block throws DecodingStopped.
 class LzwDecoder {
 public:
     using Warn = void (*)(void* context, const char* message);
-    LzwDecoder(ByteStream& stream, Warn warn, void* context) : stream_(stream), warn_(warn), context_(context) {}
+    LzwDecoder(ByteStream& stream, Warn warn, void* context, const std::atomic<bool>* stop = nullptr)
+        : stream_(stream), warn_(warn), context_(context), stop_(stop) {}
 
     // Reads the minimum code size. False when there is none, or when it is out of range.
     bool Start();
@@ -33,6 +35,7 @@ private:
     ByteStream& stream_;
     Warn warn_;
     void* context_;
+    const std::atomic<bool>* stop_;
 
     int minSize_ = 0;
     int clear_ = 0;

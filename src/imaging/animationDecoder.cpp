@@ -120,8 +120,9 @@ private:
 // first: the reading's faults, then the image's, then, in frame order, a frame that cannot be
 // composed or a picture that does not fit. Anything but an exception of the library's (a
 // decoding that is stopped) ends the reading at once.
-void PaintGifFrames(FrameSink& sink, const QString& path, int frameSize) {
+void PaintGifFrames(FrameSink& sink, const QString& path, int frameSize, const std::atomic<bool>* stop) {
     TGIFImage image;
+    image.Stop = stop;
     std::optional<TGIFComposer> composer;
     int read = 0;        // the frames composed, or passed over, so far
     int lastShown = -1;  // the last frame with pixels
@@ -176,10 +177,11 @@ void PaintGifFrames(FrameSink& sink, const QString& path, int frameSize) {
     }
 }
 
-// Unguarded, only the unit's own refusals become MediaError.
-void DecodeGif(FrameSink& sink, const QString& path, int frameSize, bool guarded) {
+// Unguarded, only the unit's own refusals become MediaError. A stop asked ends it with
+// DecodingStopped, between frames or inside one.
+void DecodeGif(FrameSink& sink, const QString& path, int frameSize, bool guarded, const std::atomic<bool>* stop) {
     try {
-        PaintGifFrames(sink, path, frameSize);
+        PaintGifFrames(sink, path, frameSize, stop);
     } catch (const GIFException& error) {
         throw GifFailure(path, error.Message());
     } catch (const GIFOutOfMemory&) {
@@ -256,15 +258,18 @@ void Decode(Job& job, Room& room, int frameSize, bool guarded) {
     try {
         switch (job.kind) {
             case AnimationKind::Gif:
-                DecodeGif(sink, job.path, frameSize, guarded);
+                DecodeGif(sink, job.path, frameSize, guarded, job.stop.get());
                 break;
             case AnimationKind::Bitmap:
-                sink.Add(0, StretchToSquare(ReadBmpFile(job.path), frameSize));
+            case AnimationKind::Jpeg: {
+                // Sampled as they are decoded: the whole picture is never held.
+                const QImage picture =
+                    job.kind == AnimationKind::Bitmap
+                        ? ReadBmpFileSampled(job.path, frameSize, gfx::NearestSource, job.stop.get())
+                        : ReadJpegFileSampled(job.path, frameSize, gfx::NearestSource, job.stop.get());
+                sink.Add(0, StretchToSquare(picture, frameSize));
                 break;
-            case AnimationKind::Jpeg:
-                // Sampled as it is decoded: the whole picture is never held.
-                sink.Add(0, StretchToSquare(ReadJpegFileSampled(job.path, frameSize, gfx::NearestSource), frameSize));
-                break;
+            }
             case AnimationKind::Video:
                 DecodeVideo(sink, job.path, frameSize, job.maxVideoFrames, job.stop.get());
                 break;

@@ -45,6 +45,7 @@ enum class NoticeId : int {
     CannotReadBmp,           // Cannot read BMP file "%1": %2
     NotABmpFile,             // Not a BMP file
     BmpPixelsPastEnd,        // Its pixels would start past the end of the file
+    BmpPixelsCut,            // The file is cut short: pixels are missing
     CannotReadJpeg,          // Cannot read JPEG file "%1": %2
     JpegStalled,             // Decoder stalled
     CannotReadGif,           // Cannot read GIF file "%1": %2

@@ -14,6 +14,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -205,6 +206,41 @@ TEST_P(FramelessAnimations, SendNamesThemAndSendsNothingUntilTheyAreUnticked) {
     EXPECT_EQ(u.EndCount, 1);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].kind, Prompts::Kind::Information) << prompts.messages[0].text.toStdString();
+}
+
+// A bitmap whose header says 48 x 48 at 24 bits and which holds 12 bytes of pixels (66 bytes in
+// all): adding it and ticking it names it with its reason, and Send lists it among the files
+// without frames and sends nothing, as it does any file that cannot be read.
+TEST_P(FramelessAnimations, ABitmapCutShortIsNamedAndNeverSent) {
+    StartWithSign();
+    QImage picture(48, 48, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray whole;
+    QBuffer buffer(&whole);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "BMP"));
+    const QByteArray cut = whole.left(66);
+    ASSERT_EQ(cut.size(), 66);
+    WriteFileBytes(AnimationFile("cut.bmp"), cut);
+    const QString reason = "Cannot read BMP file \"" + QDir::toNativeSeparators(AnimationFile("cut.bmp")) +
+                           "\": The file is cut short: pixels are missing";
+
+    prompts.fileLists = {{AnimationFile("cut.bmp")}};
+    Click(Find<QWidget>("Addbmp"));
+    ASSERT_EQ(Model().Animations(), 1);
+    Click(Main().Tagged<Tmycheckbox>(1));
+    ASSERT_EQ(Model().PlayItems(), 1);
+    WaitForDecoding();
+    ASSERT_FALSE(prompts.messages.empty()) << "the file is named";
+    for (const auto& message : prompts.messages) EXPECT_EQ(message.text, reason);
+
+    const size_t before = prompts.messages.size();
+    Trigger("Send1");
+    ASSERT_EQ(prompts.messages.size(), before + 1);
+    EXPECT_EQ(prompts.messages.back().kind, Prompts::Kind::Error);
+    EXPECT_TRUE(prompts.messages.back().text.contains("cut.bmp: " + reason))
+        << prompts.messages.back().text.toStdString();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(sign->Frames().empty()) << "nothing went on the line";
 }
 
 // Every kind of file that leaves an animation without frames, in one project opened in Italian:

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <random>
 
 #include "gif/GIFImage.h"
 #include "gif/gifTestSupport.h"
 #include "gif/gifWriteSupport.h"
+#include "platform/media/mediaError.h"
 
 namespace glimora {
 namespace {
@@ -109,6 +112,65 @@ TEST(GifDecode, InterlacedFramesFillEveryRowOnce) {
         TGIFImage image;
         test::LoadGif(image, file);
         EXPECT_EQ(image.Images.Items(0).Data, pixels) << height;
+    }
+}
+
+// A stream that sets the stop flag once a read has passed `trigger`, and keeps the furthest
+// point read.
+class FlaggingStream : public SpanStream {
+public:
+    FlaggingStream(const Bytes& bytes, int64_t trigger, std::atomic<bool>& flag)
+        : SpanStream(bytes), trigger_(trigger), flag_(flag) {}
+    size_t Read(void* buffer, size_t count) override {
+        const size_t read = SpanStream::Read(buffer, count);
+        furthest_ = std::max(furthest_, Position());
+        if (Position() > trigger_) flag_ = true;
+        return read;
+    }
+    int64_t Furthest() const { return furthest_; }
+
+private:
+    int64_t trigger_;
+    std::atomic<bool>& flag_;
+    int64_t furthest_ = 0;
+};
+
+// A stop asked while a large frame's data is read ends the loading with DecodingStopped at the
+// next sub-block, the frame unfinished; asked as its last sub-block is read, before an
+// interlaced frame's rows are put in place, and before the next frame of a plain one.
+TEST(GifDecode, AStopAskedEndsTheLoadingWithinAFrame) {
+    for (const bool interlaced : {false, true}) {
+        const FrameSpec big{.width = 512,
+                            .height = 512,
+                            .interlaced = interlaced,
+                            .pixels = Pixels(512, 512, 8, 3),
+                            .lzw = {.minCodeSize = 8}};
+        const FrameSpec small{.width = 4, .height = 4, .pixels = Bytes(16, 1), .lzw = {.minCodeSize = 2}};
+        GifBuilder builder;
+        builder.Header(512, 512, test::DistinctColours(256));
+        const int64_t dataStart = int64_t(builder.Build().size());
+        builder.Frame(big);
+        const int64_t frameEnd = int64_t(builder.Build().size());
+        const Bytes file = builder.Frame(small).Trailer().Build();
+        const struct {
+            const char* name;
+            int64_t trigger;
+            int frames;  // read before the stop
+        } cases[] = {
+            {"in the middle of the data", (dataStart + frameEnd) / 2, 0},
+            // The byte before the terminator: the last sub-block is read in full.
+            {"as the last of the data is read", frameEnd - 2, interlaced ? 0 : 1},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (interlaced ? ", interlaced" : ""));
+            std::atomic<bool> stop{false};
+            FlaggingStream stream(file, c.trigger, stop);
+            TGIFImage image;
+            image.Stop = &stop;
+            EXPECT_THROW(image.LoadFromStream(stream), DecodingStopped);
+            EXPECT_LT(stream.Furthest(), std::min(c.trigger + 300, frameEnd + 1));
+            EXPECT_EQ(image.Images.Count(), c.frames);
+        }
     }
 }
 

@@ -33,6 +33,13 @@ QByteArray ColourlessGifBytes() {
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
 }
 
+// A 48 x 48 bitmap of 24 bits holding 12 bytes of its pixels: 66 bytes in all.
+QByteArray CutBmpBytes() {
+    QImage picture(48, 48, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    return test::EncodeImage(picture, "bmp").left(66);
+}
+
 test::GifFrame TinyFrame() {
     test::GifFrame frame;
     frame.width = frame.height = 2;
@@ -208,6 +215,7 @@ TEST_F(AnimationDecoding, BrokenFilesLeaveTheSlotEmptyWithOneClearError) {
         {"colourless.gif", ColourlessGifBytes(), "No global or local color table defined"},
         {"noise.bmp", "BM" + QByteArray(40, '\x7f'), "Cannot read BMP file"},
         {"gif.bmp", gif, "Cannot read BMP file"},
+        {"cut.bmp", CutBmpBytes(), "The file is cut short: pixels are missing"},
         {"cut.jpg", jpg.left(20), "Cannot read JPEG file"},
         {"bmp.jpg", bmp, "Cannot read JPEG file"},
         {"noise.avi", QByteArray(2000, '\x5a'), "Cannot open video"},

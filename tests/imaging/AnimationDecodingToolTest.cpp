@@ -106,6 +106,17 @@ TEST_F(AnimationFramesTool, FailureExitsWithTheErrorText) {
     EXPECT_EQ(run.err, QStringLiteral("Cannot read GIF file \"%1\": Premature end of data\n").arg(Path("broken.gif")));
     EXPECT_TRUE(QDir(Path("out")).entryList(QDir::Files).isEmpty());
 
+    // A bitmap holding 4 of its 48 x 48 pixels gives no black frame.
+    QImage picture(48, 48, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    Write("cut.bmp", test::EncodeImage(picture, "bmp").left(66));
+    const ToolRun cut = RunTool({Path("cut.bmp"), Path("out")});
+    EXPECT_EQ(cut.exitCode, 1);
+    EXPECT_TRUE(cut.out.isEmpty());
+    EXPECT_EQ(cut.err, QStringLiteral("Cannot read BMP file \"%1\": The file is cut short: pixels are missing\n")
+                           .arg(Path("cut.bmp")));
+    EXPECT_TRUE(QDir(Path("out")).entryList(QDir::Files).isEmpty());
+
     const ToolRun missing = RunTool({Path("none.bmp"), Path("out")});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_THAT(missing.err.toStdString(), HasSubstr("\"none.bmp\" not found"));

@@ -1,6 +1,7 @@
 #include "platform/media/mediaError.h"
 #include "platform/media/pictureFile.h"
 #include "support/fileHelpers.h"
+#include "support/jpegWriter.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -8,65 +9,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <vector>
-
-#include <jpeglib.h>
 
 namespace glimora {
 namespace {
 
 using ::testing::HasSubstr;
 
-enum class JpegKind { Colour, Grey, Cmyk };
-
-// Encodes `image` as a baseline JPEG at quality 100. Cmyk stores the inks of each pixel's
-// colour (no black ink) inverted, as Adobe's CMYK JPEGs do.
-QByteArray EncodeJpeg(const QImage& image, JpegKind kind) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr error{};
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = static_cast<JDIMENSION>(image.width());
-    info.image_height = static_cast<JDIMENSION>(image.height());
-    info.input_components = kind == JpegKind::Grey ? 1 : kind == JpegKind::Cmyk ? 4 : 3;
-    info.in_color_space = kind == JpegKind::Grey ? JCS_GRAYSCALE : kind == JpegKind::Cmyk ? JCS_CMYK : JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 100, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<JSAMPLE> row(static_cast<size_t>(image.width()) * static_cast<size_t>(info.input_components));
-    while (info.next_scanline < info.image_height) {
-        const int y = static_cast<int>(info.next_scanline);
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb pixel = image.pixel(x, y);
-            JSAMPLE* out = row.data() + static_cast<size_t>(x) * static_cast<size_t>(info.input_components);
-            if (kind == JpegKind::Grey) {
-                out[0] = static_cast<JSAMPLE>(qRed(pixel));
-            } else if (kind == JpegKind::Cmyk) {
-                out[0] = static_cast<JSAMPLE>(qRed(pixel));  // inverted cyan = red
-                out[1] = static_cast<JSAMPLE>(qGreen(pixel));
-                out[2] = static_cast<JSAMPLE>(qBlue(pixel));
-                out[3] = 255;  // no black ink
-            } else {
-                out[0] = static_cast<JSAMPLE>(qRed(pixel));
-                out[1] = static_cast<JSAMPLE>(qGreen(pixel));
-                out[2] = static_cast<JSAMPLE>(qBlue(pixel));
-            }
-        }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    QByteArray bytes(reinterpret_cast<const char*>(buffer), static_cast<qsizetype>(size));
-    std::free(buffer);
-    return bytes;
-}
+using test::EncodeJpeg;
+using test::JpegKind;
 
 // Four 160 x 120 quadrants of distinct colours.
 QImage Quadrants() {
@@ -281,58 +233,97 @@ void DirtyTheHeap() {
     }
 }
 
-// Pixels a bitmap file does not hold come out black, the same on every read: the rows cut off
-// its end, the end of a cut row, the pixels a run-length stream skips or never reaches.
-TEST_F(MediaPictureTest, BmpPixelsTheFileDoesNotHoldAreBlack) {
+// A file whose pixels stop before its picture does is refused, whatever its layout: the rows cut
+// off its end, the end of a cut row, a run-length stream that runs out before its end mark. The
+// padding of the last row is not needed.
+TEST_F(MediaPictureTest, BmpCutShortIsRefused) {
+    QByteArray rgb24;
+    for (int i = 0; i < 48 * 48; ++i) rgb24 += QByteArray::fromHex("3264c8");
+    const QByteArray whole24 = BmpBytes(48, 48, 24, 0, {}, rgb24);
+    const QByteArray quadrants = Encode(Quadrants(), "BMP");
+    const QByteArray pixels8 = QByteArray(48 * 48, '\1');
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cut[] = {
+        // 48 x 48, 24 bits, with 12 bytes of pixels: 66 bytes in all.
+        {"24 bits, 4 pixels of the first row", whole24.left(54 + 12)},
+        {"24 bits top down, one and a half rows", BmpBytes(48, -48, 24, 0, {}, rgb24).left(54 + 144 + 72)},
+        {"24 bits, the last pixel's last byte", whole24.left(whole24.size() - 1)},
+        {"8 bits, two rows and 4 pixels", BmpBytes(48, 48, 8, 0, {0xFFFFFF, 0xC86432}, pixels8).left(54 + 8 + 100)},
+        {"1 bit, 3 bytes into the second row",
+         BmpBytes(48, 48, 1, 0, {0xFFFFFF, 0xC86432}, QByteArray(48 * 8, '\xFF')).left(54 + 8 + 11)},
+        {"half of a 320 x 240 picture", quadrants.left(quadrants.size() / 2)},
+        // A run of 10, end of row, 3 literal pixels; the stream ends there, with no end mark.
+        {"run-length 8 without its end", BmpBytes(48, 48, 8, 1, {0xFFFFFF, 0xC86432},
+                                                  QByteArray::fromHex("0a01"
+                                                                      "0000"
+                                                                      "000301010100"))},
+        {"run-length 4, a jump cut", BmpBytes(48, 48, 4, 2, {0xFFFFFF, 0xC86432},
+                                              QByteArray::fromHex("0611"
+                                                                  "000205"))},
+        {"run-length 8, literal pixels cut", BmpBytes(48, 48, 8, 1, {0xFFFFFF, 0xC86432},
+                                                      QByteArray::fromHex("0005"
+                                                                          "0101"))},
+    };
+    for (const auto& c : cut) {
+        const QString path = Write("cut.bmp", c.bytes);
+        EXPECT_EQ(ErrorOf([&] { ReadBmpFile(path); }).toStdString(),
+                  "Cannot read BMP file \"" + path.toStdString() + "\": The file is cut short: pixels are missing")
+            << c.name;
+    }
+    // Every pixel there, but not the last row's padding: 48 pixels of 1 bit are 6 bytes of 8.
+    const QByteArray noPadding = BmpBytes(48, 48, 1, 0, {0xFFFFFF, 0xC86432}, QByteArray(48 * 8, '\xFF')).chopped(2);
+    const QImage image = ReadBmpFile(Write("padding.bmp", noPadding));
+    ASSERT_EQ(image.size(), QSize(48, 48));
+    EXPECT_EQ(image.pixel(47, 0), qRgb(200, 100, 50));
+}
+
+// The pixels a run-length stream that ends properly skips, or leaves after a code that would
+// write outside the picture, come out black, the same on every read.
+TEST_F(MediaPictureTest, BmpPixelsARunLengthStreamSkipsAreBlack) {
     const QRgb ink = qRgb(200, 100, 50);
-    const uint32_t white = 0xFFFFFF;
-    const uint32_t inkEntry = 0xC86432;
+    const std::vector<uint32_t> palette = {0xFFFFFF, 0xC86432};  // white at index 0: black is not a colour of it
     struct Span {
         int y, x0, x1;  // picture row, first pixel, one past the last
     };
-    struct Case {
+    const struct {
         const char* name;
         QByteArray bytes;
         std::vector<Span> held;  // in ink; all else black
+    } cases[] = {
+        // A run of 10, a jump of 5, a run of 3, end of row, 3 literal pixels, the end mark.
+        {"run-length 8 with a jump",
+         BmpBytes(48, 48, 8, 1, palette,
+                  QByteArray::fromHex("0a01"
+                                      "00020500"
+                                      "0301"
+                                      "0000"
+                                      "000301010100"
+                                      "0001")),
+         {{47, 0, 10}, {47, 15, 18}, {46, 0, 3}}},
+        // A run of 6, then the end mark.
+        {"run-length 4",
+         BmpBytes(48, 48, 4, 2, palette,
+                  QByteArray::fromHex("0611"
+                                      "0001")),
+         {{47, 0, 6}}},
+        // A run of 4, then a run of 50 that does not fit in the row: nothing after it counts.
+        {"run-length 8 past the row",
+         BmpBytes(48, 48, 8, 1, palette,
+                  QByteArray::fromHex("0401"
+                                      "3201"
+                                      "3001"
+                                      "0001")),
+         {{47, 0, 4}}},
     };
-    // 24 bits: the bottom row is stored first; the file ends 12 bytes (4 pixels) into it.
-    QByteArray rgb24;
-    for (int i = 0; i < 48 * 48; ++i) rgb24 += QByteArray::fromHex("3264c8");  // blue, green, red
-    const QByteArray cut24 = BmpBytes(48, 48, 24, 0, {}, rgb24).left(54 + 12);
-    // Top down, cut one and a half rows in.
-    const QByteArray topDown = BmpBytes(48, -48, 24, 0, {}, rgb24).left(54 + 144 + 72);
-    // 8 bits with white at index 0: what is missing is black all the same.
-    const QByteArray cut8 = BmpBytes(48, 48, 8, 0, {white, inkEntry}, QByteArray(48 * 48, '\1')).left(54 + 8 + 100);
-    // 1 bit: rows of 6 bytes and 2 of padding; cut 3 bytes into the second row.
-    const QByteArray cut1 = BmpBytes(48, 48, 1, 0, {white, inkEntry}, QByteArray(48 * 8, '\xFF')).left(54 + 8 + 11);
-    // Run-length 8: a run of 10, a jump of 5, a run of 3, end of row, 3 literal pixels, and the
-    // file ends there with no end mark.
-    const QByteArray rle8 = BmpBytes(48, 48, 8, 1, {white, inkEntry},
-                                     QByteArray::fromHex("0a01"
-                                                         "00020500"
-                                                         "0301"
-                                                         "0000"
-                                                         "0003010101"
-                                                         "00"));
-    // Run-length 4: a run of 6, then the end mark.
-    const QByteArray rle4 = BmpBytes(48, 48, 4, 2, {white, inkEntry},
-                                     QByteArray::fromHex("0611"
-                                                         "0001"));
-    const Case cases[] = {
-        {"24 bits, cut in the first row", cut24, {{47, 0, 4}}},
-        {"24 bits top down, cut in the second row", topDown, {{0, 0, 48}, {1, 0, 24}}},
-        {"8 bits, white at index 0", cut8, {{47, 0, 48}, {46, 0, 48}, {45, 0, 4}}},
-        {"1 bit", cut1, {{47, 0, 48}, {46, 0, 24}}},
-        {"run-length 8 with a jump, cut", rle8, {{47, 0, 10}, {47, 15, 18}, {46, 0, 3}}},
-        {"run-length 4", rle4, {{47, 0, 6}}},
-    };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QImage expected(48, 48, QImage::Format_RGB32);
         expected.fill(qRgb(0, 0, 0));
         for (const Span& span : c.held)
             for (int x = span.x0; x < span.x1; ++x) expected.setPixel(x, span.y, ink);
-        const QString path = Write("cut.bmp", c.bytes);
+        const QString path = Write("skips.bmp", c.bytes);
         for (int read = 0; read < 2; ++read) {
             DirtyTheHeap();
             const QImage image = ReadBmpFile(path);
@@ -342,15 +333,6 @@ TEST_F(MediaPictureTest, BmpPixelsTheFileDoesNotHoldAreBlack) {
                     ASSERT_EQ(image.pixel(x, y), expected.pixel(x, y)) << "read " << read << " at " << x << "," << y;
         }
     }
-}
-
-TEST_F(MediaPictureTest, BmpCutInsideThePixelsKeepsTheRowsItHas) {
-    // Rows are stored bottom up: the bottom half is in the file, the top half is cut off.
-    const QByteArray valid = Encode(Quadrants(), "BMP");
-    const QImage image = ReadBmpFile(Write("cut.bmp", valid.left(valid.size() / 2)));
-    ASSERT_EQ(image.size(), QSize(320, 240));
-    EXPECT_EQ(image.pixel(80, 60), qRgb(0, 0, 0));
-    EXPECT_EQ(image.pixel(80, 180), qRgb(0, 0, 255));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <atomic>
 
 #include <cerrno>
 #include <csetjmp>
@@ -29,12 +30,45 @@ struct JpegErrorManager {
 struct JpegDecoder {
     jpeg_decompress_struct info;
     JpegErrorManager error;
+    // libjpeg calls the progress monitor inside jpeg_start_decompress for every row of blocks a
+    // progressive file's scans bring, where most of such a file's work is done, and on every
+    // jpeg_read_scanlines: a stop asked is seen there and leaves libjpeg as an error does.
+    jpeg_progress_mgr progress;
+    const std::atomic<bool>* stop;
+    bool stopped;
 };
 
 [[noreturn]] void ExitByJump(j_common_ptr info) {
     auto* error = reinterpret_cast<JpegErrorManager*>(info->err);
     (*info->err->format_message)(info, error->text);
     std::longjmp(error->jump, 1);
+}
+
+bool StopAsked(JpegDecoder& decoder) {
+    if (decoder.stop == nullptr || !decoder.stop->load(std::memory_order_relaxed)) return false;
+    decoder.stopped = true;
+    return true;
+}
+
+void JumpOutWhenStopped(j_common_ptr info) {
+    auto& decoder = *static_cast<JpegDecoder*>(info->client_data);
+    if (StopAsked(decoder)) std::longjmp(decoder.error.jump, 1);
+}
+
+// Whether jpeg_skip_scanlines gives the rows that reading every row gives. Checked with
+// libjpeg-turbo 2.1 on baseline, progressive and arithmetic-coded files, whole, cut and damaged:
+// it does when only the first component is sampled more finely, as 4:2:0, 4:2:2, 4:4:0 and 4:1:1
+// pictures are. With other factors skipped rows come out different (4:1:0; a grey picture or
+// every component at 1 x 2), and 1 x 4 over 1 x 2 never ends: those are read row by row.
+bool SkipKeepsPixels(const jpeg_decompress_struct& info) {
+    const int components = info.num_components;
+    if (components != 1 && components != 3 && components != 4) return false;
+    const int h = info.comp_info[0].h_samp_factor, v = info.comp_info[0].v_samp_factor;
+    const bool usual = (v == 1 && (h == 1 || h == 2 || h == 4)) || (v == 2 && (h == 1 || h == 2));
+    if (!usual || (components == 1 && (h != 1 || v != 1))) return false;
+    for (int c = 1; c < components; ++c)
+        if (info.comp_info[c].h_samp_factor != 1 || info.comp_info[c].v_samp_factor != 1) return false;
+    return true;
 }
 
 // Warnings would otherwise go to stderr.
@@ -65,8 +99,9 @@ void ConvertRow(const JSAMPLE* in, QRgb* out, int count, const int* map, int com
 }
 
 // Fills `image` (sampled onto sample × sample when sample > 0); false with decoder.error.text set when libjpeg gave up,
-// or with `problem` set when the header announced a picture we refuse to allocate or there was no memory for it. No
-// object with a destructor may live in this frame: a longjmp out of libjpeg lands here.
+// with `problem` set when the header announced a picture we refuse to allocate or there was no memory for it, or with
+// decoder.stopped set when the stop was asked. No object with a destructor may live in this frame: a longjmp out of
+// libjpeg lands here.
 bool DecodeJpeg(JpegDecoder& decoder, std::FILE* file, QImage& image, Notice& problem, int sample, SampleRule rule) {
     jpeg_decompress_struct& info = decoder.info;
     info.err = jpeg_std_error(&decoder.error.base);
@@ -75,6 +110,11 @@ bool DecodeJpeg(JpegDecoder& decoder, std::FILE* file, QImage& image, Notice& pr
     if (setjmp(decoder.error.jump) != 0) return false;
 
     jpeg_create_decompress(&info);
+    if (decoder.stop != nullptr) {
+        info.client_data = &decoder;
+        decoder.progress.progress_monitor = JumpOutWhenStopped;
+        info.progress = &decoder.progress;
+    }
     jpeg_stdio_src(&info, file);
     jpeg_read_header(&info, TRUE);
     switch (info.jpeg_color_space) {
@@ -117,15 +157,27 @@ bool DecodeJpeg(JpegDecoder& decoder, std::FILE* file, QImage& image, Notice& pr
                                                          sizeof(int) * static_cast<size_t>(sample)));
         for (int c = 0; c < sample; ++c) map[c] = rule(c, width, sample);
     }
+    // Sampled, the rows between those sampled are skipped where that keeps the pixels: they are
+    // still entropy-decoded, but not transformed, upsampled or converted. The last row is read
+    // all the same, so that the end of the picture's data is read as reading every row reads it
+    // (a bad marker there fails the file either way).
+    const bool skip = sample > 0 && SkipKeepsPixels(info);
+    const auto source = [&](int r) { return sample > 0 ? rule(r, height, sample) : r; };
     int next = 0;  // the next output row
     while (info.output_scanline < info.output_height) {
+        if (StopAsked(decoder)) return false;
+        if (skip) {
+            const int wanted = next < image.height() ? source(next) : height - 1;
+            if (wanted > static_cast<int>(info.output_scanline))
+                jpeg_skip_scanlines(&info, static_cast<JDIMENSION>(wanted) - info.output_scanline);
+        }
         const int y = static_cast<int>(info.output_scanline);
         if (jpeg_read_scanlines(&info, row, 1) != 1) {
             // Only a suspending data source returns no line; ours never suspends.
             problem = Notice(NoticeId::JpegStalled);
             return false;
         }
-        for (; next < image.height() && (sample > 0 ? rule(next, height, sample) : next) == y; ++next)
+        for (; next < image.height() && source(next) == y; ++next)
             ConvertRow(row[0], reinterpret_cast<QRgb*>(image.scanLine(next)), columns, map, components);
     }
     jpeg_finish_decompress(&info);
@@ -136,7 +188,7 @@ bool DecodeJpeg(JpegDecoder& decoder, std::FILE* file, QImage& image, Notice& pr
 
 namespace {
 
-QImage ReadJpeg(const QString& path, int sample, SampleRule rule) {
+QImage ReadJpeg(const QString& path, int sample, SampleRule rule, const std::atomic<bool>* stop) {
     const auto failure = [&path](const Notice& reason) {
         return MediaError(Notice(NoticeId::CannotReadJpeg, {QDir::toNativeSeparators(path), reason}));
     };
@@ -145,11 +197,13 @@ QImage ReadJpeg(const QString& path, int sample, SampleRule rule) {
 
     JpegDecoder decoder;
     std::memset(&decoder, 0, sizeof decoder);
+    decoder.stop = stop;
     QImage image;
     Notice problem;
     const bool decoded = DecodeJpeg(decoder, file, image, problem, sample, rule);
     jpeg_destroy_decompress(&decoder.info);
     std::fclose(file);
+    if (decoder.stopped) throw DecodingStopped();
     if (!problem.IsEmpty()) throw failure(problem);
     // libjpeg words its own refusals, in English.
     if (!decoded) throw failure(QString::fromLocal8Bit(decoder.error.text));
@@ -158,10 +212,10 @@ QImage ReadJpeg(const QString& path, int sample, SampleRule rule) {
 
 }  // namespace
 
-QImage ReadJpegFile(const QString& path) { return ReadJpeg(path, 0, nullptr); }
+QImage ReadJpegFile(const QString& path, const std::atomic<bool>* stop) { return ReadJpeg(path, 0, nullptr, stop); }
 
-QImage ReadJpegFileSampled(const QString& path, int size, SampleRule rule) {
-    return ReadJpeg(path, std::max(size, 1), rule);
+QImage ReadJpegFileSampled(const QString& path, int size, SampleRule rule, const std::atomic<bool>* stop) {
+    return ReadJpeg(path, std::max(size, 1), rule, stop);
 }
 
 }  // namespace glimora
