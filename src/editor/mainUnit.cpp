@@ -17,6 +17,7 @@
 #include "editor/playListPanel.h"
 #include "editor/projectDocument.h"
 #include "editor/receiverPanel.h"
+#include "editor/scheduleDialog.h"
 #include "editor/textPanel.h"
 #include "link/signLink.h"
 #include "platform/programFolder.h"
@@ -176,6 +177,8 @@ std::vector<ScheduleDialog*> TmainForm::ScheduleDialogs() const {
 
 void TmainForm::UseDialogs(const WindowDialogs& dialogs) {
     dialogs_ = dialogs;
+    for (ScheduleDialog* dialog : ScheduleDialogs())
+        connect(dialog, &ScheduleDialog::Edited, document_, [this] { document_->SetModified(true); });
     if (dialogs_.Bright != nullptr)
         connect(dialogs_.Bright, &ScheduleDialog::SendRequested, this, &TmainForm::SendBrightness);
     if (dialogs_.OpenClose != nullptr)
@@ -549,7 +552,7 @@ void TmainForm::FormCloseQuery(bool& canClose) {
         canClose = false;
         return;
     }
-    StoreOpenScheduleDialogs();
+    StoreScheduleDialogs();
     if (!document_->IsModified()) return;
 
     switch (CurrentPrompts().Ask(this, Text(PromptText::ProgramName), Text(PromptText::SaveQuestion), true)) {

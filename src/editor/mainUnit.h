@@ -251,9 +251,9 @@ private:
     std::vector<ScheduleDialog*> ScheduleDialogs() const;
     // Refills the schedule dialogs' controls from the records.
     void LoadScheduleDialogs();
-    // A schedule dialog that is open stores its controls into the project; when that changed
-    // the project, it is marked modified. Before the project is replaced or the window closes.
-    void StoreOpenScheduleDialogs();
+    // Each schedule dialog whose controls hold an edit the records lack stores it; the project is
+    // then marked modified. Before the project is replaced or the window closes.
+    void StoreScheduleDialogs();
     // Shows the records in every view: receiver boxes, animation editors and the entries of the
     // animation under the cursor, text editors, clock settings, play-list scroll bar and panel,
     // parking settings.
@@ -422,7 +422,8 @@ private:
     // Shows the preview window in the mode set.
     void ShowPreviewWindow();
     // The brightness and open/close dialogs, loaded from the records unless they are shown
-    // already; both set the document modified.
+    // already. Opening one changes nothing; each edit that reaches the records, or that a save
+    // would store, marks the document modified.
     void ToolButton5Click();
     void ToolButton7Click();
     void OpenScheduleDialog(ScheduleDialog& dialog);

@@ -943,6 +943,65 @@ TEST_P(OpenScheduleDialog, ItsEditsReachTheProjectBeforeNewOrOpenReplacesIt) {
     EXPECT_EQ(ReadProject(InProgramFolder("b.plst"))->OpenCloseTimes().Days[0].Times[0], 6);
 }
 
+// An edit made in a schedule dialog after a Save reaches the project as a change, however the
+// dialog ends: raised after a Save made while the dialog is open, the first hour closed with Close
+// or sent with Set makes File > Exit (after Close) or the title bar's close (after Set) ask, and
+// Yes saves it. A dialog opened and closed without an edit after a Save changes nothing.
+TEST_P(OpenScheduleDialog, AnEditAfterASaveIsAskedAboutOnExit) {
+    const QString path = InProgramFolder("saved.plst");
+    struct Case {
+        const char* name;
+        const char* opener;
+        const char* dialog;
+        const char* button;  // DsFancyButton1 Set, DsFancyButton2 Close
+        bool edit;
+        std::function<int(ProjectModel&)> firstHour;
+    };
+    const auto brightHour = [](ProjectModel& p) { return p.BrightPeriods()[0].Hour; };
+    const auto openingHour = [](ProjectModel& p) { return int(p.OpenCloseTimes().Days[0].Times[0]); };
+    const Case cases[] = {
+        {"brightness, Close", "ToolButton5", "Formbright", "DsFancyButton2", true, brightHour},
+        {"brightness, Set", "ToolButton5", "Formbright", "DsFancyButton1", true, brightHour},
+        {"opening hours, Close", "ToolButton7", "Formopenclosetime", "DsFancyButton2", true, openingHour},
+        {"opening hours, Set", "ToolButton7", "Formopenclosetime", "DsFancyButton1", true, openingHour},
+        {"opening hours, no edit", "ToolButton7", "Formopenclosetime", "DsFancyButton2", false, openingHour},
+        {"brightness, no edit", "ToolButton5", "Formbright", "DsFancyButton1", false, brightHour},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        forms.reset();
+        QFile::remove(path);
+        StartWithSign();
+        prompts.questions.clear();
+        auto* dialog = FindDialog<QDialog>(c.dialog);
+        ClickTool(c.opener);
+        ASSERT_TRUE(dialog->isVisible());
+        prompts.fileNames = {path};
+        ClickTool("ToolButton3");
+        ASSERT_EQ(Document().FileName(), path);
+        ASSERT_FALSE(Document().IsModified());
+
+        auto* hour = dialog->findChild<QSpinBox*>(QStringLiteral("SpinEdit1"));
+        ASSERT_NE(hour, nullptr);
+        const int saved = c.firstHour(Model());
+        const int raised = (saved + 1) % 24;
+        if (c.edit) Type(hour, QString::number(raised));
+        Click(dialog->findChild<QWidget*>(QLatin1String(c.button)));
+        ASSERT_FALSE(dialog->isVisible());
+        EXPECT_EQ(Document().IsModified(), c.edit);
+
+        prompts.answers = {Prompts::Answer::Yes};
+        if (QLatin1String(c.button) == QLatin1String("DsFancyButton2"))
+            Trigger("Exit1");
+        else
+            Main().close();
+        EXPECT_FALSE(Main().isVisible());
+        EXPECT_EQ(prompts.questions.size(), c.edit ? 1u : 0u);
+        EXPECT_EQ(c.firstHour(*ReadProject(path)), c.edit ? raised : saved);
+        prompts.answers.clear();
+    }
+}
+
 // What a dialog shows, a line each: its caption, and each label's, box's and button's text
 // where it stands.
 std::string Shown(QDialog* dialog) {
