@@ -944,28 +944,29 @@ TEST_P(OpenScheduleDialog, ItsEditsReachTheProjectBeforeNewOrOpenReplacesIt) {
 }
 
 // An edit made in a schedule dialog after a Save reaches the project as a change, however the
-// dialog ends: raised after a Save made while the dialog is open, the first hour closed with Close
-// or sent with Set makes File > Exit (after Close) or the title bar's close (after Set) ask, and
-// Yes saves it. A dialog opened and closed without an edit after a Save changes nothing.
+// dialog ends: the first hour raised after a Save made while the dialog is open, then the dialog
+// closed with Close, sent with Set, or left for another day and closed by its close box, makes
+// File > Exit or the title bar's close ask, and Yes saves it. A dialog opened and closed without
+// an edit after a Save changes nothing.
 TEST_P(OpenScheduleDialog, AnEditAfterASaveIsAskedAboutOnExit) {
     const QString path = InProgramFolder("saved.plst");
+    enum class End { Close, Set, OtherDayThenCloseBox };
     struct Case {
         const char* name;
         const char* opener;
         const char* dialog;
-        const char* button;  // DsFancyButton1 Set, DsFancyButton2 Close
+        End end;
         bool edit;
-        std::function<int(ProjectModel&)> firstHour;
+        bool titleBar;  // the title bar's close, else File > Exit
     };
-    const auto brightHour = [](ProjectModel& p) { return p.BrightPeriods()[0].Hour; };
-    const auto openingHour = [](ProjectModel& p) { return int(p.OpenCloseTimes().Days[0].Times[0]); };
     const Case cases[] = {
-        {"brightness, Close", "ToolButton5", "Formbright", "DsFancyButton2", true, brightHour},
-        {"brightness, Set", "ToolButton5", "Formbright", "DsFancyButton1", true, brightHour},
-        {"opening hours, Close", "ToolButton7", "Formopenclosetime", "DsFancyButton2", true, openingHour},
-        {"opening hours, Set", "ToolButton7", "Formopenclosetime", "DsFancyButton1", true, openingHour},
-        {"opening hours, no edit", "ToolButton7", "Formopenclosetime", "DsFancyButton2", false, openingHour},
-        {"brightness, no edit", "ToolButton5", "Formbright", "DsFancyButton1", false, brightHour},
+        {"brightness, Close", "ToolButton5", "Formbright", End::Close, true, false},
+        {"brightness, Set", "ToolButton5", "Formbright", End::Set, true, true},
+        {"opening hours, Close", "ToolButton7", "Formopenclosetime", End::Close, true, false},
+        {"opening hours, Set", "ToolButton7", "Formopenclosetime", End::Set, true, true},
+        {"opening hours, another day", "ToolButton7", "Formopenclosetime", End::OtherDayThenCloseBox, true, false},
+        {"opening hours, no edit", "ToolButton7", "Formopenclosetime", End::Close, false, true},
+        {"brightness, no edit", "ToolButton5", "Formbright", End::Set, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -974,6 +975,10 @@ TEST_P(OpenScheduleDialog, AnEditAfterASaveIsAskedAboutOnExit) {
         StartWithSign();
         prompts.questions.clear();
         auto* dialog = FindDialog<QDialog>(c.dialog);
+        const bool bright = QLatin1String(c.dialog) == QLatin1String("Formbright");
+        const auto firstHour = [bright](ProjectModel& p) {
+            return bright ? p.BrightPeriods()[0].Hour : int(p.OpenCloseTimes().Days[0].Times[0]);
+        };
         ClickTool(c.opener);
         ASSERT_TRUE(dialog->isVisible());
         prompts.fileNames = {path};
@@ -983,21 +988,35 @@ TEST_P(OpenScheduleDialog, AnEditAfterASaveIsAskedAboutOnExit) {
 
         auto* hour = dialog->findChild<QSpinBox*>(QStringLiteral("SpinEdit1"));
         ASSERT_NE(hour, nullptr);
-        const int saved = c.firstHour(Model());
+        const int saved = firstHour(Model());
         const int raised = (saved + 1) % 24;
         if (c.edit) Type(hour, QString::number(raised));
-        Click(dialog->findChild<QWidget*>(QLatin1String(c.button)));
+        switch (c.end) {
+            case End::Close:
+                Click(dialog->findChild<QWidget*>(QStringLiteral("DsFancyButton2")));
+                break;
+            case End::Set:
+                Click(dialog->findChild<QWidget*>(QStringLiteral("DsFancyButton1")));
+                break;
+            case End::OtherDayThenCloseBox: {
+                auto* day = dialog->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+                day->setCurrentIndex(1);
+                emit day->activated(1);
+                dialog->close();
+                break;
+            }
+        }
         ASSERT_FALSE(dialog->isVisible());
         EXPECT_EQ(Document().IsModified(), c.edit);
 
         prompts.answers = {Prompts::Answer::Yes};
-        if (QLatin1String(c.button) == QLatin1String("DsFancyButton2"))
-            Trigger("Exit1");
-        else
+        if (c.titleBar)
             Main().close();
+        else
+            Trigger("Exit1");
         EXPECT_FALSE(Main().isVisible());
         EXPECT_EQ(prompts.questions.size(), c.edit ? 1u : 0u);
-        EXPECT_EQ(c.firstHour(*ReadProject(path)), c.edit ? raised : saved);
+        EXPECT_EQ(firstHour(*ReadProject(path)), c.edit ? raised : saved);
         prompts.answers.clear();
     }
 }
