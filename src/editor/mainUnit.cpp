@@ -542,13 +542,16 @@ void TmainForm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    closeAsked_ = false;
     FormClose();
     event->accept();
 }
 
 void TmainForm::FormCloseQuery(bool& canClose) {
-    // The port and the upload area belong to the running operation until it ends.
+    // The port and the upload area belong to the running operation until it ends, and the
+    // question would hold the line while it is asked: the close waits for the operation's end.
     if (SignsBusy()) {
+        closeAsked_ = true;
         canClose = false;
         return;
     }
@@ -569,6 +572,19 @@ void TmainForm::FormCloseQuery(bool& canClose) {
     const QString& file = document_->FileName();
     const bool saved = file.isEmpty() ? SaveProjectAs() : StoreAndSave(file);
     if (!saved) canClose = false;
+}
+
+void TmainForm::CloseWhenAsked() {
+    if (!closeAsked_) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            // Another operation may have started meanwhile: its end closes.
+            if (!closeAsked_ || SignsBusy()) return;
+            closeAsked_ = false;
+            close();
+        },
+        Qt::QueuedConnection);
 }
 
 void TmainForm::QueryEndSession(SessionEnd& session) {

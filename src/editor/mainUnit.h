@@ -130,7 +130,8 @@ public:
     void HoldDecoding(bool held);
     // The desktop session is ending: the close question, where the session allows it; Cancel
     // (or a refused close) asks the session to go on, and the clock keeps running; otherwise
-    // the clock stops.
+    // the clock stops. During an operation on the signs the session is asked to go on, and the
+    // window closes once the operation has ended.
     void QueryEndSession(SessionEnd& session);
 
 protected:
@@ -144,8 +145,13 @@ private:
     // ---- Start-up and shutdown (mainUnit.cpp)
     // The start-up sequence; run by the constructor.
     void FormCreate();
-    // The close question; clears canClose to keep the window open.
+    // The close question; clears canClose to keep the window open. While an operation on the
+    // signs runs, the close is kept for its end (CloseWhenAsked) and the window stays open.
     void FormCloseQuery(bool& canClose);
+    // A close asked while an operation on the signs ran is carried out once it has ended, from
+    // the event loop, as the user's close: its question, and Cancel keeping the window.
+    void CloseWhenAsked();
+    bool closeAsked_ = false;
     // Closes the preview window and the schedule dialogs, stops the clock, writes the settings
     // and frees the frame cache.
     void FormClose();

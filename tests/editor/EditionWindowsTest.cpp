@@ -541,6 +541,87 @@ TEST_P(NothingSent, EachEndSaysWhyAndLeavesNoBar) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, NothingSent, testing::Values(kRedGreen48, kGreen96, kColour48), NameOf);
 
+// ---- A close asked while an operation on the signs runs
+
+using CloseDuringAnOperation = EditionWindow;
+
+// A session manager that records whether the window asked it to go on.
+class SessionThatAsks final : public SessionEnd {
+public:
+    bool AllowsInteraction() override { return true; }
+    void Cancel() override { cancelled = true; }
+    bool cancelled = false;
+};
+
+// The title bar's close, or the session's end, asked while Send, Time or a schedule dialog's
+// Set talks to the signs: the operation goes on to its end undisturbed, the window stays open
+// meanwhile, and once the operation is over, its port closed, the window closes, asking the save
+// question as any close does. The session's end is asked to wait.
+TEST_P(CloseDuringAnOperation, IsCarriedOutOnceTheOperationHasEnded) {
+    const QString path = InProgramFolder("kept.plst");
+    const auto set = [this](const char* opener, const char* name) {
+        return [this, opener, name] {
+            ClickTool(opener);
+            QDialog* dialog = FindDialog<QDialog>(name);
+            ASSERT_TRUE(dialog->isVisible());
+            Click(dialog->findChild<QWidget*>(QStringLiteral("DsFancyButton1")));
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> operation;
+        bool session;  // the session's end, else the title bar's close
+    };
+    const Case cases[] = {
+        {"Send, the title bar", [this] { ClickTool("ToolButton4"); }, false},
+        {"Time, the title bar", [this] { ClickTool("ToolButton6"); }, false},
+        {"brightness Set, the title bar", set("ToolButton5", "Formbright"), false},
+        {"opening hours Set, the session's end", set("ToolButton7", "Formopenclosetime"), true},
+        {"Send, the session's end", [this] { ClickTool("ToolButton4"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        forms.reset();
+        QFile::remove(path);
+        // The last window kept its sign's port as the chosen one; each row's sign has a port of
+        // its own.
+        QFile::remove(SettingsPath());
+        StartWithSign();  // ticking the receiver modified the project
+        Document().SetFileName(path);
+        Click(Find<Tmycheckbox>("mycheckbox14"));  // the hour, something to send
+        prompts.questions.clear();
+        prompts.messages.clear();
+
+        SessionThatAsks session;
+        bool askedDuring = false;
+        bool refused = false;
+        QTimer::singleShot(0, &Main(), [&] {
+            askedDuring = Main().Link().OperationRunning();
+            if (c.session) {
+                Main().QueryEndSession(session);
+                refused = session.cancelled;
+            } else {
+                refused = !Main().close();
+            }
+        });
+        prompts.answers = {Prompts::Answer::Yes};
+        c.operation();
+        ASSERT_TRUE(askedDuring) << "the close came while the operation ran";
+        EXPECT_TRUE(refused);
+        EXPECT_TRUE(prompts.questions.empty()) << "nothing asked while the signs were busy";
+        EXPECT_EQ(Find<QTableWidget>("StringGrid2")->item(0, 2)->text(), "SUCCEED") << "the operation went on";
+        EXPECT_FALSE(Main().Link().OperationRunning());
+        EXPECT_FALSE(Main().Link().Port().Connected());
+
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !Main().isVisible(); }, 5000)) << "the window stayed open";
+        EXPECT_EQ(prompts.questions.size(), 1u);
+        EXPECT_EQ(ReadProject(path)->Receivers().Receivers[1].Send, 1) << "Yes saved the project";
+        prompts.answers.clear();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, CloseDuringAnOperation, testing::Values(kRedGreen48, kGreen96, kColour48), NameOf);
+
 // ---- A port plugged in after start-up, and the chosen port across unplugging and restarts
 
 using PortPluggedLater = EditionWindow;
