@@ -42,6 +42,9 @@ public:
     // back.
     void WaitForSignOperation(bool running);
 
+    // However the dialog closes, an edit that its controls keep for the next save says Edited.
+    void done(int result) override;
+
 signals:
     // Set was pressed and the controls are stored: the schedule is to go to the selected signs.
     void SendRequested();
@@ -59,8 +62,6 @@ protected:
     // What Set runs: stores the controls, asks for the sending, and closes. Set is disabled
     // meanwhile, so that it cannot start twice, and comes back however the sending ends.
     void SetClicked();
-    // However the dialog closes, an edit that its controls keep for the next save says Edited.
-    void done(int result) override;
     // StoreControls, saying Edited when the store is an edit.
     void StoreAndTell();
 
