@@ -2,13 +2,17 @@
 // against the fake sign of its edition: Send refuses animations that have no frames and names
 // why each has none, a Send, Time or Set that sends nothing says why and leaves no progress bar,
 // a port plugged in after start-up is found when the port box opens, the chosen port is found
-// by its path after it was unplugged and at the next start-up, the preview shows a long
-// text as far as the sign gets it, New leaves the crosses' boxes showing the project, an open
-// schedule dialog's edits reach the project before it is replaced, and the clicks on the
-// play-list rows and the text cells land where the user aimed, and the fonts are those the
-// forms give, in pixels. An open decodes its files while the window runs.
+// by its path after it was unplugged and at the next start-up, a port another program holds is
+// said to be in use, a close asked during an operation is carried out at its end, the preview
+// shows a long text as far as the sign gets it, New leaves the crosses' boxes showing the
+// project, a schedule dialog's edits reach the project as changes however the dialog ends, and
+// the clicks on the play-list rows and the text cells land where the user aimed, and the fonts
+// are those the forms give, in pixels. An open decodes its files while the window runs.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -34,6 +38,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "controls/Disptranbtn.h"
@@ -540,6 +545,55 @@ TEST_P(NothingSent, EachEndSaysWhyAndLeavesNoBar) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, NothingSent, testing::Values(kRedGreen48, kGreen96, kColour48), NameOf);
+
+// ---- A port another program holds
+
+using PortHeldElsewhere = EditionWindow;
+
+// In Greek, with the port locked by another program as the probe locks it: Send, Time and both
+// schedule dialogs' Set each say in Greek, naming the port, that nothing was sent because another
+// program uses it, and nothing reaches the line.
+TEST_P(PortHeldElsewhere, IsSaidInTheWindowsLanguageAndNothingIsSent) {
+    StartWithSign();
+    Trigger("Greece1");
+    const QString port = Main().Link().Ports().value(0);
+    const int held = ::open(QFile::encodeName(port).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    const auto set = [this](const char* opener, const char* name) {
+        return [this, opener, name] {
+            ClickTool(opener);
+            QDialog* dialog = FindDialog<QDialog>(name);
+            ASSERT_TRUE(dialog->isVisible());
+            Click(dialog->findChild<QWidget*>(QStringLiteral("DsFancyButton1")));
+        };
+    };
+    const std::pair<const char*, std::function<void()>> operations[] = {
+        {"Send", [this] { ClickTool("ToolButton4"); }},
+        {"Time", [this] { ClickTool("ToolButton6"); }},
+        {"brightness Set", set("ToolButton5", "Formbright")},
+        {"opening hours Set", set("ToolButton7", "Formopenclosetime")},
+    };
+    const QString said = QString::fromUtf16(u"Δεν στάλθηκε τίποτα: η σειριακή θύρα «") + port +
+                         QString::fromUtf16(
+                             u"» χρησιμοποιείται από άλλο πρόγραμμα. Κλείστε εκείνο το πρόγραμμα και στείλτε ξανά, ή "
+                             u"επιλέξτε άλλη θύρα από τη λίστα θυρών.");
+    for (const auto& [name, operation] : operations) {
+        SCOPED_TRACE(name);
+        prompts.messages.clear();
+        operation();
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].kind, Prompts::Kind::Error);
+        EXPECT_EQ(prompts.messages[0].text.toStdString(), said.toStdString());
+        EXPECT_FALSE(Main().Link().OperationRunning());
+    }
+    ::close(held);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(sign->Frames().empty()) << "nothing reached the line";
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, PortHeldElsewhere, testing::Values(kRedGreen48, kGreen96, kColour48), NameOf);
 
 // ---- A close asked while an operation on the signs runs
 
