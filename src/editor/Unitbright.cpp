@@ -130,37 +130,38 @@ void TFormbright::LoadControls() {
     // A mode outside the box's items shows none and is stored as the first.
     if (const int32_t* mode = project_.BrightControlMode())
         ui->ComboBox7->setCurrentIndex(*mode >= 0 && *mode < ui->ComboBox7->count() ? *mode : -1);
+    stored_ = Collected();
 }
 
-void TFormbright::StoreControls() {
-    const auto periods = Periods(*ui);
-    const auto records = project_.BrightPeriods();
-    for (size_t i = 0; i < periods.size(); ++i) {
-        BrightPeriod& record = records[i];
-        record.Hour = periods[i].hour->value();
-        record.Minute = periods[i].minute->value();
-        record.Level = std::max(0, periods[i].level->currentIndex());
-    }
-    if (int32_t* mode = project_.BrightControlMode()) *mode = std::max(0, ui->ComboBox7->currentIndex());
-}
-
-bool TFormbright::StoreChangedControls() {
-    const auto records = project_.BrightPeriods();
-    std::array<BrightPeriod, 4> before{};
-    std::copy(records.begin(), records.end(), before.begin());
-    const int32_t* mode = project_.BrightControlMode();
-    const int32_t modeBefore = mode != nullptr ? *mode : 0;
-    StoreControls();
+bool TFormbright::Stored::operator==(const Stored& other) const {
     const auto same = [](const BrightPeriod& a, const BrightPeriod& b) {
         return a.Hour == b.Hour && a.Minute == b.Minute && a.Level == b.Level;
     };
-    return !std::equal(before.begin(), before.end(), records.begin(), same) || (mode != nullptr && *mode != modeBefore);
+    return std::equal(Periods.begin(), Periods.end(), other.Periods.begin(), same) && Mode == other.Mode;
 }
+
+TFormbright::Stored TFormbright::Collected() const {
+    Stored stored;
+    const auto periods = Periods(*ui);
+    for (size_t i = 0; i < periods.size(); ++i)
+        stored.Periods[i] = {periods[i].hour->value(), periods[i].minute->value(),
+                             std::max(0, periods[i].level->currentIndex())};
+    if (project_.BrightControlMode() != nullptr) stored.Mode = std::max(0, ui->ComboBox7->currentIndex());
+    return stored;
+}
+
+void TFormbright::StoreControls() {
+    stored_ = Collected();
+    std::copy(stored_.Periods.begin(), stored_.Periods.end(), project_.BrightPeriods().begin());
+    if (int32_t* mode = project_.BrightControlMode()) *mode = stored_.Mode;
+}
+
+bool TFormbright::HasUnstoredChanges() const { return !(Collected() == stored_); }
 
 void TFormbright::DsFancyButton1Click() { SetClicked(); }
 
 void TFormbright::DsFancyButton2Click() {
-    StoreControls();
+    StoreAndTell();
     accept();
 }
 

@@ -2,9 +2,12 @@
 // The brightness schedule dialog: four periods, each a start time and a brightness level, and the
 // control mode where the edition's records have one.
 
+#include <array>
+#include <cstdint>
 #include <memory>
 
 #include "editor/scheduleDialog.h"
+#include "project/projectRecords.h"
 
 namespace Ui {
 class TFormbright;
@@ -31,16 +34,25 @@ public:
     void LoadControls() override;
     // The controls → the brightness periods and the control mode.
     void StoreControls() override;
-    bool StoreChangedControls() override;
+    bool HasUnstoredChanges() const override;
     // "Set": stores, has the schedule sent to the selected signs, and closes.
     void DsFancyButton1Click();
     // "Close": stores and closes.
     void DsFancyButton2Click();
 
 private:
+    // What a store writes: the four periods and the control mode (0 where the edition has none).
+    struct Stored {
+        std::array<BrightPeriod, 4> Periods{};
+        int32_t Mode = 0;
+        bool operator==(const Stored& other) const;
+    };
+    Stored Collected() const;
+
     std::unique_ptr<Ui::TFormbright> ui;
     ProjectModel& project_;
     const EditionTraits& edition_;
+    Stored stored_;  // what the dialog last loaded or stored, as a store writes it
 };
 
 }  // namespace glimora

@@ -141,12 +141,10 @@ void TFormopenclosetime::LoadControls() {
     ui->CheckBox3->setChecked(false);
     ui->Panel1->setEnabled(true);
     ui->Panel3->setEnabled(true);
+    stored_ = Collected(record);
 }
 
-void TFormopenclosetime::StoreControls() {
-    ui->CheckBox1->setChecked(false);
-    ui->CheckBox3->setChecked(false);
-    OpenCloseTimesRecord& record = project_.OpenCloseTimes();
+OpenCloseTimesRecord TFormopenclosetime::Collected(OpenCloseTimesRecord record) const {
     const auto times = Times(*ui);
     for (size_t k = 0; k < times.size(); ++k) record.Days[currentDay_].Times[k] = times[k]->value();
     record.DisplayWhenClosed = ui->CheckBox2->isChecked() ? 1 : 0;
@@ -154,13 +152,22 @@ void TFormopenclosetime::StoreControls() {
     const auto boxes = DayBoxes(*ui);
     for (int d = 0; d < kDays; ++d)
         if (boxes[size_t(d)]->isChecked()) record.DayMask |= 1 << d;
-    if (edition_.Dialogs.OpenClose.StoresAlwaysOpen) record.FirstByte = ui->CheckBox1->isChecked() ? 1 : 0;
+    // The always-open box is never shown, and a store unchecks it first.
+    if (edition_.Dialogs.OpenClose.StoresAlwaysOpen) record.FirstByte = 0;
+    return record;
 }
 
-bool TFormopenclosetime::StoreChangedControls() {
-    const OpenCloseTimesRecord before = project_.OpenCloseTimes();
-    StoreControls();
-    return std::memcmp(&before, &project_.OpenCloseTimes(), sizeof before) != 0;
+void TFormopenclosetime::StoreControls() {
+    ui->CheckBox1->setChecked(false);
+    ui->CheckBox3->setChecked(false);
+    OpenCloseTimesRecord& record = project_.OpenCloseTimes();
+    record = Collected(record);
+    stored_ = record;
+}
+
+bool TFormopenclosetime::HasUnstoredChanges() const {
+    const OpenCloseTimesRecord now = Collected(stored_);
+    return std::memcmp(&now, &stored_, sizeof now) != 0;
 }
 
 void TFormopenclosetime::CheckBox1Click() {}
@@ -170,7 +177,7 @@ void TFormopenclosetime::CheckBox3Click() {}
 void TFormopenclosetime::ComboBox1Change() {
     const int chosen = ui->ComboBox1->currentIndex();
     if (chosen < 0 || chosen >= kDays || chosen == currentDay_) return;
-    StoreControls();
+    StoreAndTell();
     currentDay_ = chosen;
     LoadControls();
 }

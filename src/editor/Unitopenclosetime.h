@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "editor/scheduleDialog.h"
+#include "project/projectRecords.h"
 
 namespace Ui {
 class TFormopenclosetime;
@@ -39,8 +40,7 @@ public:
     // The controls → OpenCloseTimes, the times into CurrentDay. Before a save. Where the edition
     // says so, also the always-open box, unchecked first, into the record's first byte.
     void StoreControls() override;
-    // StoreControls; true when that changed the record.
-    bool StoreChangedControls() override;
+    bool HasUnstoredChanges() const override;
     // The always-open and opening-days boxes are never shown; their handlers, which the
     // display-when-closed box shares, do nothing: a click only toggles the box.
     void CheckBox1Click();
@@ -54,10 +54,15 @@ public:
     void DsFancyButton2Click();
 
 private:
+    // `record` with what the controls show in place of what the dialog edits, as StoreControls
+    // leaves it.
+    OpenCloseTimesRecord Collected(OpenCloseTimesRecord record) const;
+
     std::unique_ptr<Ui::TFormopenclosetime> ui;
     ProjectModel& project_;
     const EditionTraits& edition_;
     int32_t currentDay_ = 0;
+    OpenCloseTimesRecord stored_{};  // what the dialog last loaded or stored, as a store writes it
 };
 
 }  // namespace glimora

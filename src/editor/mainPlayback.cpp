@@ -510,7 +510,6 @@ void TmainForm::OpenScheduleDialog(ScheduleDialog& dialog) {
         dialog.LoadControls();
     }
     ShowModeless(&dialog);
-    document_->SetModified(true);
 }
 
 void TmainForm::ToolButton5Click() {

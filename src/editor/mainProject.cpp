@@ -54,14 +54,14 @@ void TmainForm::LoadScheduleDialogs() {
 
 // ---- New
 
-void TmainForm::StoreOpenScheduleDialogs() {
-    // What is typed into an open dialog belongs to the project shown, and counts as a change.
-    for (ScheduleDialog* dialog : ScheduleDialogs())
-        if (dialog->isVisible() && dialog->StoreChangedControls()) document_->SetModified(true);
+void TmainForm::StoreScheduleDialogs() {
+    // What is typed into a dialog, shown or closed, belongs to the project shown: a save would
+    // store it, and it counts as a change (the dialog says Edited).
+    for (ScheduleDialog* dialog : ScheduleDialogs()) dialog->StoreChangedControls();
 }
 
 void TmainForm::NewPlayPorject1Click() {
-    StoreOpenScheduleDialogs();
+    StoreScheduleDialogs();
     if (document_->FileName().isEmpty()) {
         document_->SetFileName(DefaultProjectFile());
         SetCaption();
@@ -116,7 +116,7 @@ void TmainForm::ResetEditor() {
 // ---- The save question
 
 bool TmainForm::ConfirmSaveChanges() {
-    StoreOpenScheduleDialogs();
+    StoreScheduleDialogs();
     if (!document_->IsModified()) return true;
     if (document_->FileName().isEmpty()) {
         document_->SetFileName(DefaultProjectFile());

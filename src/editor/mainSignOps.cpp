@@ -227,6 +227,8 @@ public:
             window_.ShowHeldMessages();
         } catch (...) {
         }
+        // Last, once the port is closed and everything the operation said has been seen.
+        window_.CloseWhenAsked();
     }
     WindowOperation(const WindowOperation&) = delete;
     WindowOperation& operator=(const WindowOperation&) = delete;

@@ -17,6 +17,7 @@
 #include "editor/playListPanel.h"
 #include "editor/projectDocument.h"
 #include "editor/receiverPanel.h"
+#include "editor/scheduleDialog.h"
 #include "editor/textPanel.h"
 #include "link/signLink.h"
 #include "platform/programFolder.h"
@@ -176,6 +177,8 @@ std::vector<ScheduleDialog*> TmainForm::ScheduleDialogs() const {
 
 void TmainForm::UseDialogs(const WindowDialogs& dialogs) {
     dialogs_ = dialogs;
+    for (ScheduleDialog* dialog : ScheduleDialogs())
+        connect(dialog, &ScheduleDialog::Edited, document_, [this] { document_->SetModified(true); });
     if (dialogs_.Bright != nullptr)
         connect(dialogs_.Bright, &ScheduleDialog::SendRequested, this, &TmainForm::SendBrightness);
     if (dialogs_.OpenClose != nullptr)
@@ -539,17 +542,20 @@ void TmainForm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    closeAsked_ = false;
     FormClose();
     event->accept();
 }
 
 void TmainForm::FormCloseQuery(bool& canClose) {
-    // The port and the upload area belong to the running operation until it ends.
+    // The port and the upload area belong to the running operation until it ends, and the
+    // question would hold the line while it is asked: the close waits for the operation's end.
     if (SignsBusy()) {
+        closeAsked_ = true;
         canClose = false;
         return;
     }
-    StoreOpenScheduleDialogs();
+    StoreScheduleDialogs();
     if (!document_->IsModified()) return;
 
     switch (CurrentPrompts().Ask(this, Text(PromptText::ProgramName), Text(PromptText::SaveQuestion), true)) {
@@ -566,6 +572,19 @@ void TmainForm::FormCloseQuery(bool& canClose) {
     const QString& file = document_->FileName();
     const bool saved = file.isEmpty() ? SaveProjectAs() : StoreAndSave(file);
     if (!saved) canClose = false;
+}
+
+void TmainForm::CloseWhenAsked() {
+    if (!closeAsked_) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            // Another operation may have started meanwhile: its end closes.
+            if (!closeAsked_ || SignsBusy()) return;
+            closeAsked_ = false;
+            close();
+        },
+        Qt::QueuedConnection);
 }
 
 void TmainForm::QueryEndSession(SessionEnd& session) {

@@ -130,7 +130,8 @@ public:
     void HoldDecoding(bool held);
     // The desktop session is ending: the close question, where the session allows it; Cancel
     // (or a refused close) asks the session to go on, and the clock keeps running; otherwise
-    // the clock stops.
+    // the clock stops. During an operation on the signs the session is asked to go on, and the
+    // window closes once the operation has ended.
     void QueryEndSession(SessionEnd& session);
 
 protected:
@@ -144,8 +145,13 @@ private:
     // ---- Start-up and shutdown (mainUnit.cpp)
     // The start-up sequence; run by the constructor.
     void FormCreate();
-    // The close question; clears canClose to keep the window open.
+    // The close question; clears canClose to keep the window open. While an operation on the
+    // signs runs, the close is kept for its end (CloseWhenAsked) and the window stays open.
     void FormCloseQuery(bool& canClose);
+    // A close asked while an operation on the signs ran is carried out once it has ended, from
+    // the event loop, as the user's close: its question, and Cancel keeping the window.
+    void CloseWhenAsked();
+    bool closeAsked_ = false;
     // Closes the preview window and the schedule dialogs, stops the clock, writes the settings
     // and frees the frame cache.
     void FormClose();
@@ -251,9 +257,9 @@ private:
     std::vector<ScheduleDialog*> ScheduleDialogs() const;
     // Refills the schedule dialogs' controls from the records.
     void LoadScheduleDialogs();
-    // A schedule dialog that is open stores its controls into the project; when that changed
-    // the project, it is marked modified. Before the project is replaced or the window closes.
-    void StoreOpenScheduleDialogs();
+    // Each schedule dialog whose controls hold an edit the records lack stores it; the project is
+    // then marked modified. Before the project is replaced or the window closes.
+    void StoreScheduleDialogs();
     // Shows the records in every view: receiver boxes, animation editors and the entries of the
     // animation under the cursor, text editors, clock settings, play-list scroll bar and panel,
     // parking settings.
@@ -422,7 +428,8 @@ private:
     // Shows the preview window in the mode set.
     void ShowPreviewWindow();
     // The brightness and open/close dialogs, loaded from the records unless they are shown
-    // already; both set the document modified.
+    // already. Opening one changes nothing; each edit that reaches the records, or that a save
+    // would store, marks the document modified.
     void ToolButton5Click();
     void ToolButton7Click();
     void OpenScheduleDialog(ScheduleDialog& dialog);

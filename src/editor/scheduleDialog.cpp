@@ -31,9 +31,26 @@ void ScheduleDialog::WaitForSignOperation(bool running) {
     if (set_ != nullptr) set_->setEnabled(!running);
 }
 
+bool ScheduleDialog::StoreChangedControls() {
+    if (!HasUnstoredChanges()) return false;
+    StoreControls();
+    emit Edited();
+    return true;
+}
+
+void ScheduleDialog::StoreAndTell() {
+    // A store without an edit still tidies what the controls could not show.
+    if (!StoreChangedControls()) StoreControls();
+}
+
+void ScheduleDialog::done(int result) {
+    QDialog::done(result);
+    if (HasUnstoredChanges()) emit Edited();
+}
+
 void ScheduleDialog::SetClicked() {
     set_->setEnabled(false);
-    StoreControls();
+    StoreAndTell();
     // However the sending ends, the button comes back.
     struct Reenable {
         QWidget* button;

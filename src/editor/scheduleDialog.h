@@ -30,16 +30,27 @@ public:
     virtual void LoadControls() = 0;
     // The controls → the records. Before every save.
     virtual void StoreControls() = 0;
-    // StoreControls; true when that changed the records.
-    virtual bool StoreChangedControls() = 0;
+    // True when a store would write what the dialog did not last load or store: an edit the
+    // records do not hold yet. What a store only tidies (a value outside the controls' range)
+    // is none.
+    virtual bool HasUnstoredChanges() const = 0;
+    // Stores the controls when they hold such an edit, and says Edited; true then. Nothing
+    // otherwise.
+    bool StoreChangedControls();
 
     // Set waits while an operation on the signs runs: `running` true disables it, false gives it
     // back.
     void WaitForSignOperation(bool running);
 
+    // However the dialog closes, an edit that its controls keep for the next save says Edited.
+    void done(int result) override;
+
 signals:
     // Set was pressed and the controls are stored: the schedule is to go to the selected signs.
     void SendRequested();
+    // An edit reached the records, or the dialog closed with one its controls keep for the next
+    // save: the project differs from its file.
+    void Edited();
 
 protected:
     explicit ScheduleDialog(QWidget* parent);
@@ -51,6 +62,8 @@ protected:
     // What Set runs: stores the controls, asks for the sending, and closes. Set is disabled
     // meanwhile, so that it cannot start twice, and comes back however the sending ends.
     void SetClicked();
+    // StoreControls, saying Edited when the store is an edit.
+    void StoreAndTell();
 
     // A label planned from `left` up to the control it names, as the form places that control;
     // the row rule widens it when its text needs more.

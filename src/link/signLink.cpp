@@ -167,20 +167,31 @@ void SignLink::OpenForFrame() {
             error = mycomm1_.LastOpenError() != 0 ? mycomm1_.LastOpenError() : ENODEV;
         }
     } catch (const EComPort& failure) {
-        if (!IsGoneError(failure.SystemCode)) throw;
         code = failure.ErrorCode;
         error = failure.SystemCode;
     }
-    if (code != 0) {
-        if (!IsGoneError(error)) throw EComPort(code, error, port);
-        // A device that is not there is a port that is not connected: before the operation had
-        // it, nothing was sent; after, the operation lost it half-way.
-        if (operationOpened_) PortWentAway(code, error);
-        throw EComPort::Worded(code, error, Notice(NoticeId::ChosenPortMissing, {port}));
-    }
+    if (code != 0) RefuseFrame(code, error);
     if (OperationRunning()) operationOpened_ = true;
     // Give the line a moment after the open before the first byte.
     SleepPrecisely(std::chrono::milliseconds(2));
+}
+
+void SignLink::RefuseFrame(int32_t code, int error) {
+    // A device that is not there is a port that is not connected: before the operation had it,
+    // nothing was sent; after, the operation lost it half-way.
+    if (IsGoneError(error)) {
+        if (operationOpened_) PortWentAway(code, error);
+        throw EComPort::Worded(code, error, Notice(NoticeId::ChosenPortMissing, {openedPort_}));
+    }
+    // Another program holding the port is the usual reason, and the one the user can mend.
+    const bool held = error == EBUSY;
+    const Notice reason = held ? Notice(NoticeId::InUseByAnotherProgram) : Notice::SystemReason(error);
+    if (operationOpened_)
+        throw EComPort::Worded(code, error, Notice(NoticeId::PortReopenFailed, {openedPort_, reason}));
+    if (held) throw EComPort::Worded(code, error, Notice(NoticeId::PortInUse, {openedPort_}));
+    // Code 1 is the open itself; the others, the settings the open puts on the port.
+    const NoticeId id = code == 1 ? NoticeId::PortCannotOpen : NoticeId::PortCannotSetUp;
+    throw EComPort::Worded(code, error, Notice(id, {openedPort_, reason}));
 }
 
 void SignLink::PortWentAway(int32_t code, int error) {

@@ -126,7 +126,9 @@ public:
     // - a port that goes away after the operation opened it (its device gone, a write or the
     //   line failing as a pulled adapter makes them fail): the code of the step that failed and
     //   the system's error, saying that it was disconnected during the operation, at once;
-    // - any other failure to open it or set it up (1, or 7 to 9): the device and the reason.
+    // - any other failure to open it or set it up (1, or 7 to 9): naming it, saying that nothing
+    //   was sent (or, after the operation's first frame, that it stopped there) and why, "in use
+    //   by another program" where the system finds it busy.
     void SendFrame(uint8_t target, uint8_t command, std::span<const uint8_t> payload);
     // Returns when every expected receiver acknowledged, timeoutMs passed, or the tick wrapped.
     void WaitForAcks(int timeoutMs);
@@ -160,6 +162,9 @@ private:
     // Opens the port for one frame, then lets the line settle; raises EComPort when there is
     // none or it cannot be opened or set up.
     void OpenForFrame();
+    // Raises that the port open for a frame failed with `code` (1 the open, 7 to 9 or 11 its set-up)
+    // and the system's `error`, in words that say whether anything was sent and why.
+    [[noreturn]] void RefuseFrame(int32_t code, int error);
     // Raises that the port went away during the operation, with the failing step's code.
     [[noreturn]] void PortWentAway(int32_t code, int error);
     // Raises PortWentAway when the port's device is gone or the last write failed as a line that

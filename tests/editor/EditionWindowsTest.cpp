@@ -2,13 +2,17 @@
 // against the fake sign of its edition: Send refuses animations that have no frames and names
 // why each has none, a Send, Time or Set that sends nothing says why and leaves no progress bar,
 // a port plugged in after start-up is found when the port box opens, the chosen port is found
-// by its path after it was unplugged and at the next start-up, the preview shows a long
-// text as far as the sign gets it, New leaves the crosses' boxes showing the project, an open
-// schedule dialog's edits reach the project before it is replaced, and the clicks on the
-// play-list rows and the text cells land where the user aimed, and the fonts are those the
-// forms give, in pixels. An open decodes its files while the window runs.
+// by its path after it was unplugged and at the next start-up, a port another program holds is
+// said to be in use, a close asked during an operation is carried out at its end, the preview
+// shows a long text as far as the sign gets it, New leaves the crosses' boxes showing the
+// project, a schedule dialog's edits reach the project as changes however the dialog ends, and
+// the clicks on the play-list rows and the text cells land where the user aimed, and the fonts
+// are those the forms give, in pixels. An open decodes its files while the window runs.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -35,6 +39,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "controls/Disptranbtn.h"
@@ -577,6 +582,136 @@ TEST_P(NothingSent, EachEndSaysWhyAndLeavesNoBar) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, NothingSent, testing::Values(kRedGreen48, kGreen96, kColour48), NameOf);
 
+// ---- A port another program holds
+
+using PortHeldElsewhere = EditionWindow;
+
+// In Greek, with the port locked by another program as the probe locks it: Send, Time and both
+// schedule dialogs' Set each say in Greek, naming the port, that nothing was sent because another
+// program uses it, and nothing reaches the line.
+TEST_P(PortHeldElsewhere, IsSaidInTheWindowsLanguageAndNothingIsSent) {
+    StartWithSign();
+    Trigger("Greece1");
+    const QString port = Main().Link().Ports().value(0);
+    const int held = ::open(QFile::encodeName(port).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    const auto set = [this](const char* opener, const char* name) {
+        return [this, opener, name] {
+            ClickTool(opener);
+            QDialog* dialog = FindDialog<QDialog>(name);
+            ASSERT_TRUE(dialog->isVisible());
+            Click(dialog->findChild<QWidget*>(QStringLiteral("DsFancyButton1")));
+        };
+    };
+    const std::pair<const char*, std::function<void()>> operations[] = {
+        {"Send", [this] { ClickTool("ToolButton4"); }},
+        {"Time", [this] { ClickTool("ToolButton6"); }},
+        {"brightness Set", set("ToolButton5", "Formbright")},
+        {"opening hours Set", set("ToolButton7", "Formopenclosetime")},
+    };
+    const QString said = QString::fromUtf16(u"Δεν στάλθηκε τίποτα: η σειριακή θύρα «") + port +
+                         QString::fromUtf16(
+                             u"» χρησιμοποιείται από άλλο πρόγραμμα. Κλείστε εκείνο το πρόγραμμα και στείλτε ξανά, ή "
+                             u"επιλέξτε άλλη θύρα από τη λίστα θυρών.");
+    for (const auto& [name, operation] : operations) {
+        SCOPED_TRACE(name);
+        prompts.messages.clear();
+        operation();
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].kind, Prompts::Kind::Error);
+        EXPECT_EQ(prompts.messages[0].text.toStdString(), said.toStdString());
+        EXPECT_FALSE(Main().Link().OperationRunning());
+    }
+    ::close(held);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(sign->Frames().empty()) << "nothing reached the line";
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, PortHeldElsewhere, testing::Values(kRedGreen48, kGreen96, kColour48), NameOf);
+
+// ---- A close asked while an operation on the signs runs
+
+using CloseDuringAnOperation = EditionWindow;
+
+// A session manager that records whether the window asked it to go on.
+class SessionThatAsks final : public SessionEnd {
+public:
+    bool AllowsInteraction() override { return true; }
+    void Cancel() override { cancelled = true; }
+    bool cancelled = false;
+};
+
+// The title bar's close, or the session's end, asked while Send, Time or a schedule dialog's
+// Set talks to the signs: the operation goes on to its end undisturbed, the window stays open
+// meanwhile, and once the operation is over, its port closed, the window closes, asking the save
+// question as any close does. The session's end is asked to wait.
+TEST_P(CloseDuringAnOperation, IsCarriedOutOnceTheOperationHasEnded) {
+    const QString path = InProgramFolder("kept.plst");
+    const auto set = [this](const char* opener, const char* name) {
+        return [this, opener, name] {
+            ClickTool(opener);
+            QDialog* dialog = FindDialog<QDialog>(name);
+            ASSERT_TRUE(dialog->isVisible());
+            Click(dialog->findChild<QWidget*>(QStringLiteral("DsFancyButton1")));
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> operation;
+        bool session;  // the session's end, else the title bar's close
+    };
+    const Case cases[] = {
+        {"Send, the title bar", [this] { ClickTool("ToolButton4"); }, false},
+        {"Time, the title bar", [this] { ClickTool("ToolButton6"); }, false},
+        {"brightness Set, the title bar", set("ToolButton5", "Formbright"), false},
+        {"opening hours Set, the session's end", set("ToolButton7", "Formopenclosetime"), true},
+        {"Send, the session's end", [this] { ClickTool("ToolButton4"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        forms.reset();
+        QFile::remove(path);
+        // The last window kept its sign's port as the chosen one; each row's sign has a port of
+        // its own.
+        QFile::remove(SettingsPath());
+        StartWithSign();  // ticking the receiver modified the project
+        Document().SetFileName(path);
+        Click(Find<Tmycheckbox>("mycheckbox14"));  // the hour, something to send
+        prompts.questions.clear();
+        prompts.messages.clear();
+
+        SessionThatAsks session;
+        bool askedDuring = false;
+        bool refused = false;
+        QTimer::singleShot(0, &Main(), [&] {
+            askedDuring = Main().Link().OperationRunning();
+            if (c.session) {
+                Main().QueryEndSession(session);
+                refused = session.cancelled;
+            } else {
+                refused = !Main().close();
+            }
+        });
+        prompts.answers = {Prompts::Answer::Yes};
+        c.operation();
+        ASSERT_TRUE(askedDuring) << "the close came while the operation ran";
+        EXPECT_TRUE(refused);
+        EXPECT_TRUE(prompts.questions.empty()) << "nothing asked while the signs were busy";
+        EXPECT_EQ(Find<QTableWidget>("StringGrid2")->item(0, 2)->text(), "SUCCEED") << "the operation went on";
+        EXPECT_FALSE(Main().Link().OperationRunning());
+        EXPECT_FALSE(Main().Link().Port().Connected());
+
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !Main().isVisible(); }, 5000)) << "the window stayed open";
+        EXPECT_EQ(prompts.questions.size(), 1u);
+        EXPECT_EQ(ReadProject(path)->Receivers().Receivers[1].Send, 1) << "Yes saved the project";
+        prompts.answers.clear();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, CloseDuringAnOperation, testing::Values(kRedGreen48, kGreen96, kColour48), NameOf);
+
 // ---- A port plugged in after start-up, and the chosen port across unplugging and restarts
 
 using PortPluggedLater = EditionWindow;
@@ -977,6 +1112,84 @@ TEST_P(OpenScheduleDialog, ItsEditsReachTheProjectBeforeNewOrOpenReplacesIt) {
     ClickTool("ToolButton1");
     EXPECT_EQ(prompts.questions.size(), 5u);
     EXPECT_EQ(ReadProject(InProgramFolder("b.plst"))->OpenCloseTimes().Days[0].Times[0], 6);
+}
+
+// An edit made in a schedule dialog after a Save reaches the project as a change, however the
+// dialog ends: the first hour raised after a Save made while the dialog is open, then the dialog
+// closed with Close, sent with Set, or left for another day and closed by its close box, makes
+// File > Exit or the title bar's close ask, and Yes saves it. A dialog opened and closed without
+// an edit after a Save changes nothing.
+TEST_P(OpenScheduleDialog, AnEditAfterASaveIsAskedAboutOnExit) {
+    const QString path = InProgramFolder("saved.plst");
+    enum class End { Close, Set, OtherDayThenCloseBox };
+    struct Case {
+        const char* name;
+        const char* opener;
+        const char* dialog;
+        End end;
+        bool edit;
+        bool titleBar;  // the title bar's close, else File > Exit
+    };
+    const Case cases[] = {
+        {"brightness, Close", "ToolButton5", "Formbright", End::Close, true, false},
+        {"brightness, Set", "ToolButton5", "Formbright", End::Set, true, true},
+        {"opening hours, Close", "ToolButton7", "Formopenclosetime", End::Close, true, false},
+        {"opening hours, Set", "ToolButton7", "Formopenclosetime", End::Set, true, true},
+        {"opening hours, another day", "ToolButton7", "Formopenclosetime", End::OtherDayThenCloseBox, true, false},
+        {"opening hours, no edit", "ToolButton7", "Formopenclosetime", End::Close, false, true},
+        {"brightness, no edit", "ToolButton5", "Formbright", End::Set, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        forms.reset();
+        QFile::remove(path);
+        StartWithSign();
+        prompts.questions.clear();
+        auto* dialog = FindDialog<QDialog>(c.dialog);
+        const bool bright = QLatin1String(c.dialog) == QLatin1String("Formbright");
+        const auto firstHour = [bright](ProjectModel& p) {
+            return bright ? p.BrightPeriods()[0].Hour : int(p.OpenCloseTimes().Days[0].Times[0]);
+        };
+        ClickTool(c.opener);
+        ASSERT_TRUE(dialog->isVisible());
+        prompts.fileNames = {path};
+        ClickTool("ToolButton3");
+        ASSERT_EQ(Document().FileName(), path);
+        ASSERT_FALSE(Document().IsModified());
+
+        auto* hour = dialog->findChild<QSpinBox*>(QStringLiteral("SpinEdit1"));
+        ASSERT_NE(hour, nullptr);
+        const int saved = firstHour(Model());
+        const int raised = (saved + 1) % 24;
+        if (c.edit) Type(hour, QString::number(raised));
+        switch (c.end) {
+            case End::Close:
+                Click(dialog->findChild<QWidget*>(QStringLiteral("DsFancyButton2")));
+                break;
+            case End::Set:
+                Click(dialog->findChild<QWidget*>(QStringLiteral("DsFancyButton1")));
+                break;
+            case End::OtherDayThenCloseBox: {
+                auto* day = dialog->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+                day->setCurrentIndex(1);
+                emit day->activated(1);
+                dialog->close();
+                break;
+            }
+        }
+        ASSERT_FALSE(dialog->isVisible());
+        EXPECT_EQ(Document().IsModified(), c.edit);
+
+        prompts.answers = {Prompts::Answer::Yes};
+        if (c.titleBar)
+            Main().close();
+        else
+            Trigger("Exit1");
+        EXPECT_FALSE(Main().isVisible());
+        EXPECT_EQ(prompts.questions.size(), c.edit ? 1u : 0u);
+        EXPECT_EQ(firstHour(*ReadProject(path)), c.edit ? raised : saved);
+        prompts.answers.clear();
+    }
 }
 
 // What a dialog shows, a line each: its caption, and each label's, box's and button's text

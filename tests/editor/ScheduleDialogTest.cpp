@@ -113,7 +113,7 @@ TEST_F(ScheduleDialogs, BrightnessSetSendsTheFourPeriods) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], (Bytes{6, 0x1E, 2, 23, 0, 0, 18, 45, 3, 23, 59, 0}));
     EXPECT_EQ(Project().BrightList.Periods[0].Level, 2);
-    EXPECT_TRUE(Document().IsModified()) << "opening the dialog marks the project";
+    EXPECT_TRUE(Document().IsModified()) << "the edits Set stored mark the project";
     EXPECT_TRUE(In<TDsFancyButton>(FindDialog<TFormbright>("Formbright"), "DsFancyButton1")->isEnabled());
 }
 

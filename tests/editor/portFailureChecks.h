@@ -1,10 +1,10 @@
 #pragma once
 // Send and Time clicked on a window whose serial port cannot be opened or set up, for any
-// edition: the window names the device and the reason in one error message (or, with no port
-// at all, says that none is chosen or found; with its adapter pulled out, that it is not
-// connected), shows "ERROR" for the ticked receivers, puts
-// nothing on the line, leaves no progress bar and gives the commands back. It never blames the
-// signs.
+// edition: the window names the device, says that nothing was sent and why in one error message
+// (with no port at all, that none is chosen or found; with its adapter pulled out, that it is
+// not connected; held by another program, that it is in use), shows "ERROR" for the ticked
+// receivers, puts nothing on the line, leaves no progress bar and gives the commands back. It
+// never blames the signs.
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,6 @@ protected:
         fakesign::FakeSign sign(options);
         ASSERT_TRUE(sign.IsValid());
         const QString port = InProgramFolder(QStringLiteral("ttyGLIMORA0"));
-        const std::string onPort = "\n" + port.toStdString() + ": ";
         std::unique_ptr<SerialDevice> holder = CreatePosixSerialDevice();
 
         struct Case {
@@ -61,10 +60,14 @@ protected:
                  "ports."},
             {"held by another program", true,
              [&] { ASSERT_EQ(holder->Open(QFile::encodeName(port).toStdString()), 0); },
-             "Unable to open com port" + onPort + "Device or resource busy"},
+             "Nothing was sent: the serial port \"" + port.toStdString() +
+                 "\" is in use by another program. Close that program and send again, or choose another port in "
+                 "the list of ports."},
             // A setting the port cannot honour: it would raise an event that never comes.
             {"settings refused", true, [&] { Main().Link().Port().SetEventChar('\n'); },
-             "The port refused its line settings" + onPort + "Invalid argument"},
+             "Nothing was sent: the serial port \"" + port.toStdString() +
+                 "\" does not take the settings the signs need (Invalid argument). Choose another port in the list "
+                 "of ports."},
         };
         for (const Case& c : cases) {
             for (const char* button : {"ToolButton4", "ToolButton6"}) {

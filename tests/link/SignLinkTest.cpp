@@ -1,7 +1,10 @@
 // The frame layer and the three commands against the fake sign on a pseudo-terminal: retries,
 // dropped receivers, the results, the waits, and one operation at a time.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QTimer>
@@ -12,6 +15,7 @@
 #include <numeric>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "CPortTestHelpers.h"
 #include "SignTestHost.h"
@@ -192,13 +196,15 @@ TEST_F(SignLinkTest, NoReceiverSelectedSendsNothingAndClearsTheResults) {
     for (int id = 1; id < 256; ++id) EXPECT_EQ(host.Result(id), "") << id;
 }
 
-// A port that cannot be opened or set up ends the operation before anything is written, with
-// the component's error naming the device and the system's reason: it is the port's failure,
-// not receivers that did not answer. The port is left free for the next operation.
+// A port that cannot be opened or set up ends the operation before anything is written, in words
+// that name the port, say that nothing was sent and why: it is the port's failure, not receivers
+// that did not answer. A port another program holds, by the lock the probe takes or by its own
+// open, is said to be in use. The port is left free for the next operation.
 TEST_F(SignLinkTest, PortFailuresNameTheDeviceAndTheReason) {
     Open(Receivers({4, 6}));
     const QString pty = link.Ports().first();
     auto busy = CreatePosixSerialDevice();
+    int locked = -1;  // another program's handle, locked as the probe locks it
     LinkProfile evenParity = kLink48;
     evenParity.PortSettings = "9600,E,8,1";  // a pseudo-terminal has no parity
     struct Case {
@@ -208,6 +214,7 @@ TEST_F(SignLinkTest, PortFailuresNameTheDeviceAndTheReason) {
         const LinkProfile& profile;
         std::function<void(SignLink&)> prepare;
         int code;
+        int error;
         std::string text;
     };
     // No port chosen names none: the user is told to choose one. A chosen port that the list
@@ -220,28 +227,36 @@ TEST_F(SignLinkTest, PortFailuresNameTheDeviceAndTheReason) {
                "\" is not connected. Connect its adapter and send again, or choose another port in the list of "
                "ports.";
     };
-    const std::string onPty = "\n" + pty.toStdString() + ": ";
+    const std::string inUse = "Nothing was sent: the serial port \"" + pty.toStdString() +
+                              "\" is in use by another program. Close that program and send again, or choose another "
+                              "port in the list of ports.";
+    const std::string refused = "Nothing was sent: the serial port \"" + pty.toStdString() +
+                                "\" does not take the settings the signs need (Invalid argument). Choose another port "
+                                "in the list of ports.";
     const auto busyPort = [&](SignLink&) { ASSERT_EQ(busy->Open(QFile::encodeName(pty).toStdString()), 0); };
+    const auto lockedPort = [&](SignLink&) {
+        locked = ::open(QFile::encodeName(pty).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(locked, 0);
+        ASSERT_EQ(::flock(locked, LOCK_EX | LOCK_NB), 0);
+    };
     const auto eventChar = [](SignLink& l) { l.Port().SetEventChar('\n'); };
     const auto bigQueue = [](SignLink& l) { l.Port().Buffer().SetOutputSize(1 << 20); };
     // clang-format off
     const Case cases[] = {
-        {"none chosen", {pty}, "", kLink48, nullptr, 1, none},
-        {"none chosen, none listed", {}, "", kLink48, nullptr, 1, none},
-        {"chosen port not listed", {pty}, "/dev/ttyUSB7", kLink48, nullptr, 1, away("/dev/ttyUSB7")},
-        {"chosen port, none listed", {}, pty, kLink48, nullptr, 1, away(pty)},
-        {"listed, but no such device", {"/nonexistent/ttyS99"}, "/nonexistent/ttyS99", kLink48, nullptr, 1,
+        {"none chosen", {pty}, "", kLink48, nullptr, 1, ENODEV, none},
+        {"none chosen, none listed", {}, "", kLink48, nullptr, 1, ENODEV, none},
+        {"chosen port not listed", {pty}, "/dev/ttyUSB7", kLink48, nullptr, 1, ENODEV, away("/dev/ttyUSB7")},
+        {"chosen port, none listed", {}, pty, kLink48, nullptr, 1, ENODEV, away(pty)},
+        {"listed, but no such device", {"/nonexistent/ttyS99"}, "/nonexistent/ttyS99", kLink48, nullptr, 1, ENOENT,
          away("/nonexistent/ttyS99")},
-        {"not a terminal", {"/dev/null"}, "/dev/null", kLink48, nullptr, 1,
-         "Unable to open com port\n/dev/null: Inappropriate ioctl for device"},
-        {"held by another program", {pty}, pty, kLink48, busyPort, 1,
-         "Unable to open com port" + onPty + "Device or resource busy"},
-        {"line settings refused", {pty}, pty, evenParity, nullptr, 7,
-         "The port refused its line settings" + onPty + "Invalid argument"},
-        {"event character refused", {pty}, pty, kLink48, eventChar, 7,
-         "The port refused its line settings" + onPty + "Invalid argument"},
-        {"output queue refused", {pty}, pty, kLink48, bigQueue, 9,
-         "The port refused its queue sizes" + onPty + "Invalid argument"},
+        {"not a terminal", {"/dev/null"}, "/dev/null", kLink48, nullptr, 1, ENOTTY,
+         "Nothing was sent: the serial port \"/dev/null\" cannot be opened (Inappropriate ioctl for device). Check "
+         "the port and send again, or choose another port in the list of ports."},
+        {"held by another program's open", {pty}, pty, kLink48, busyPort, 1, EBUSY, inUse},
+        {"locked by another program", {pty}, pty, kLink48, lockedPort, 1, EBUSY, inUse},
+        {"line settings refused", {pty}, pty, evenParity, nullptr, 7, EINVAL, refused},
+        {"event character refused", {pty}, pty, kLink48, eventChar, 7, EINVAL, refused},
+        {"output queue refused", {pty}, pty, kLink48, bigQueue, 9, EINVAL, refused},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -258,6 +273,7 @@ TEST_F(SignLinkTest, PortFailuresNameTheDeviceAndTheReason) {
             ADD_FAILURE() << "no exception";
         } catch (const EComPort& e) {
             EXPECT_EQ(e.ErrorCode, c.code);
+            EXPECT_EQ(e.SystemCode, c.error);
             EXPECT_EQ(std::string(e.what()), c.text);
         }
         EXPECT_EQ(host.waitPasses, 0) << "nothing was written, so nothing was waited for";
@@ -266,6 +282,7 @@ TEST_F(SignLinkTest, PortFailuresNameTheDeviceAndTheReason) {
         EXPECT_FALSE(failing.OperationRunning());
         EXPECT_FALSE(failing.Port().Connected());
         busy->Close();
+        if (locked >= 0) ::close(std::exchange(locked, -1));
     }
     EXPECT_TRUE(Settled().empty());
 
@@ -274,6 +291,32 @@ TEST_F(SignLinkTest, PortFailuresNameTheDeviceAndTheReason) {
     EXPECT_EQ(link.SyncTime1Click(), LinkOutcome::Sent);
     EXPECT_EQ(host.Result(4), "SUCCEED");
     EXPECT_EQ(host.Result(6), "SUCCEED");
+}
+
+// The link opens its port for every frame: another program that takes it between two frames
+// stops the operation there, and the words say so, not that nothing was sent.
+TEST_F(SignLinkTest, APortTakenBetweenFramesStopsTheOperationThere) {
+    Open(Receivers({2}));
+    const QString path = link.Ports().first();
+    host.Select({2});
+    // From the selection frame's wait on, the port is another program's.
+    host.onWaitPass = [&] { host.RefuseOpens(EBUSY); };
+    try {
+        link.SendBrightness(Bytes(12, 0));
+        FAIL() << "no exception";
+    } catch (const EComPort& e) {
+        EXPECT_EQ(e.ErrorCode, 1);
+        EXPECT_EQ(e.SystemCode, EBUSY);
+        EXPECT_EQ(std::string(e.what()),
+                  "The serial port \"" + path.toStdString() +
+                      "\" could not be opened again during the operation, which stopped there (in use by another "
+                      "program). The signs may hold only part of what was being sent: send again once the port is "
+                      "free.");
+    }
+    EXPECT_EQ(Wire(Settled()), (std::vector<WireFrame>{{0xFF, 1, {0x01, 0x02}}})) << "the selection went out";
+    EXPECT_EQ(host.Result(2), "ERROR");
+    EXPECT_FALSE(link.OperationRunning());
+    EXPECT_FALSE(link.Port().Connected());
 }
 
 TEST_F(SignLinkTest, AcknowledgementsSurviveGarbageAndSplitReads) {

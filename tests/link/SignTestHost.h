@@ -33,6 +33,8 @@ struct LineWatch {
     fakesign::FakeSign::LineCount atOpen;
     uint64_t written = 0;
     uint64_t read = 0;
+    // Not 0: every open from now on fails with this error, as a port another program took.
+    int refuseOpens = 0;
 
     // The sign took in every byte the link wrote and wrote every answer it owed: its record is
     // complete.
@@ -56,6 +58,7 @@ public:
         : device_(CreatePosixSerialDevice()), watch_(std::move(watch)) {}
 
     int Open(const std::string& path) override {
+        if (watch_->refuseOpens != 0) return watch_->refuseOpens;
         const int error = device_->Open(path);
         // The open drops what came in before it.
         if (error == 0) {
@@ -149,6 +152,8 @@ public:
     }
     // A port device for the link whose line the clock follows.
     std::unique_ptr<SerialDevice> LineDevice() { return std::make_unique<WatchedDevice>(watch_); }
+    // Every later open of LineDevice() fails with `error` (0: opens work again).
+    void RefuseOpens(int error) { watch_->refuseOpens = error; }
     // Waits until the followed sign took in every byte the link wrote and wrote its answers, so
     // that its record is complete; false after `timeout`.
     bool Settle(std::chrono::milliseconds timeout = std::chrono::seconds(5)) const {

@@ -537,26 +537,30 @@ private:
         [[maybe_unused]] const ssize_t n = ::read(wakeFd_, &value, sizeof value);
     }
 
+    // Set by Open and Close only while no event thread waits on the device: the component starts
+    // its event thread after the open and has it make its last call before the close.
     int fd_ = -1;
     int wakeFd_ = -1;
     SerialTimeouts timeouts_;
+    // What both threads read or write while the event thread runs.
     std::atomic<int32_t> inputSize_{1024};
     std::atomic<int32_t> baudRate_{9600};
     std::atomic<uint32_t> mask_{0};
     std::atomic<bool> cancel_{false};
     std::atomic<bool> txPending_{false};
     std::atomic<uint64_t> bytesTaken_{0};
+    // Set by the event thread when the line hung up; the owner's waits for output read it.
+    std::atomic<bool> hungUp_{false};
 
     // The owner's thread: the error counters at the last ClearErrors.
     bool countersAvailable_ = false;
     bool lsrAvailable_ = true;
     serial_icounter_struct errorBase_{};
 
-    // The event thread's own state.
+    // The event thread's own state (Open resets it before the thread starts).
     uint64_t seenArrivals_ = 0;
     bool above80_ = false;
     bool watchingTx_ = false;
-    bool hungUp_ = false;
     bool lineCountersAvailable_ = false;
     serial_icounter_struct lineBase_{};
 };
