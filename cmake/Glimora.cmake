@@ -85,14 +85,14 @@ function(glimora_include_root target folder)
     endif()
 endfunction()
 
-# glimora_test(NAME [APP Core|Gui|Widgets|Program] [SHARDS n] LINKS ...): one GoogleTest program
-# from the .cpp files of the current folder, with the one test main and the application object APP
-# names (tests/support/main; Core when not given). CTest runs it as SHARDS processes (1 when not
-# given), each running its share of the tests: a sanitizer build with Qt costs about a second to
-# start, so a process per test would cost more than most tests. A failing test is named in its
-# shard's output.
+# glimora_test(NAME [APP Core|Gui|Widgets|Program] [SHARDS n] [WITHOUT_FFMPEG] LINKS ...): one
+# GoogleTest program from the .cpp files of the current folder, with the one test main and the
+# application object APP names (tests/support/main; Core when not given). CTest runs it as SHARDS
+# processes (1 when not given), each running its share of the tests: a sanitizer build with Qt
+# costs about a second to start, so a process per test would cost more than most tests. A failing
+# test is named in its shard's output.
 function(glimora_test name)
-    cmake_parse_arguments(ARG "" "APP;SHARDS" "LINKS" ${ARGN})
+    cmake_parse_arguments(ARG "WITHOUT_FFMPEG" "APP;SHARDS" "LINKS" ${ARGN})
     if(NOT ARG_APP)
         set(ARG_APP Core)
     endif()
@@ -107,7 +107,12 @@ function(glimora_test name)
     add_executable(${name} ${sources} ${main}/testMain.cpp ${main}/app${ARG_APP}.cpp)
     # Headers of src/ come through the libraries linked, each with its own include root.
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-    target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock glimora_testsupport)
+    # A program WITHOUT_FFMPEG maps FFmpeg only through the video module, as the editors do.
+    if(ARG_WITHOUT_FFMPEG)
+        target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock glimora_testsupport_core)
+    else()
+        target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock glimora_testsupport)
+    endif()
     if(ARG_APP STREQUAL "Program" OR ARG_APP STREQUAL "Widgets")
         glimora_pch(${name} testWidgets)
     else()

@@ -74,6 +74,7 @@ enum class NoticeId : int {
     VideoSupportMissing,     // Cannot open video "%1": video support cannot be loaded (%2)
     VideoModuleNotFound,     // %1: not found
     VideoNoModule,           // no module to look for
+    VideoNotAModule,         // %1: not a video module (it has no %2)
     VideoChanged,            // it changed while it was read
     VideoChunkTooLarge,      // it holds a chunk larger than a picture of %1 x %2 takes
     NameNotInCodePage,       // The name of "%1" cannot be stored in this language.

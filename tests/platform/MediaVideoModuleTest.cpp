@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -16,6 +15,7 @@
 #include "platform/media/videoSource.h"
 #include "support/aviWriter.h"
 #include "support/fileHelpers.h"
+#include "support/mappedLibraries.h"
 #include "support/toolRun.h"
 
 namespace glimora {
@@ -24,21 +24,7 @@ namespace {
 // The most frames a video may give here: the red/green signs' upload limit.
 constexpr int kMaxFrames = 3000;
 
-const char* const kVideoLibraries[] = {"libavformat", "libavcodec", "libswscale", "libavutil", "glimora-video"};
-
-// The video libraries among the files mapped by process `pid`.
-QStringList VideoLibrariesMapped(qint64 pid) {
-    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
-    if (!maps.open(QIODevice::ReadOnly)) {
-        ADD_FAILURE() << "cannot read " << maps.fileName().toStdString();
-        return {};
-    }
-    QStringList found;
-    for (const QByteArray& line : maps.readAll().split('\n'))
-        for (const char* library : kVideoLibraries)
-            if (line.contains(library) && !found.contains(QLatin1String(library))) found << QLatin1String(library);
-    return found;
-}
+using test::VideoLibrariesMapped;
 
 TEST(VideoModule, ProgramsStartWithoutFfmpeg) {
     for (const char* path : {GLIMORA_PROGRAM_48, GLIMORA_PROGRAM_96, GLIMORA_PROGRAM_48C}) {
@@ -150,8 +136,10 @@ TEST(VideoModule, ModuleThatCannotLoadRefusesTheVideoNamingIt) {
     // Not a library at all, and a library without the routine (a Qt library is at hand).
     const QString garbage = dir.filePath("libglimora-video.so");
     test::WriteFileBytes(garbage, QByteArray("not a shared object"));
-    for (const QStringList& candidates :
-         {QStringList{dir.filePath("missing/libglimora-video.so")}, QStringList{garbage}, QStringList{}}) {
+    const QString qtCore = test::MappedFile(QStringLiteral("libQt6Core"));
+    ASSERT_FALSE(qtCore.isEmpty());
+    for (const QStringList& candidates : {QStringList{dir.filePath("missing/libglimora-video.so")},
+                                          QStringList{garbage}, QStringList{qtCore}, QStringList{}}) {
         SCOPED_TRACE(candidates.join(", ").toStdString());
         VideoModule module(candidates);
         const QString video = dir.filePath("clip.avi");
@@ -164,6 +152,10 @@ TEST(VideoModule, ModuleThatCannotLoadRefusesTheVideoNamingIt) {
                                                                 "\": video support cannot be loaded ("));
                 for (const QString& candidate : candidates)
                     EXPECT_THAT(error.what(), ::testing::HasSubstr(candidate.toStdString()));
+                if (candidates == QStringList{qtCore})
+                    EXPECT_THAT(error.what(),
+                                ::testing::EndsWith("(" + qtCore.toStdString() + ": not a video module (it has no " +
+                                                    kOpenVideoSourceSymbol + "))"));
             }
         }
     }

@@ -278,7 +278,7 @@ TEST(VideoSourceErrors, NameWithAColonIsAFileNotAProtocol) {
 }
 
 // Bytes of every third chunk of pictures overwritten, as a bad disk or transfer leaves them.
-QByteArray Damaged(QByteArray bytes) {
+QByteArray FlippedInEveryThirdPicture(QByteArray bytes) {
     std::mt19937 random(7);
     qsizetype at = bytes.indexOf("movi") + 4;
     const qsizetype end = bytes.lastIndexOf("idx1");
@@ -291,9 +291,20 @@ QByteArray Damaged(QByteArray bytes) {
     return bytes;
 }
 
-// Every frame of the video, read in order.
-std::vector<QImage> AllFrames(const QString& path) {
-    const auto video = OpenVideoSource(path, 48, kMaxFrames);
+// `length` bytes at `percent` of the file made random, made zero, or cut out.
+enum class Harm { Random, Zeroed, CutOut };
+QByteArray Harmed(QByteArray bytes, Harm harm, int percent, qsizetype length) {
+    const qsizetype at = bytes.size() * percent / 100;
+    length = std::min(length, bytes.size() - at);
+    if (harm == Harm::CutOut) return bytes.remove(at, length);
+    std::mt19937 random(static_cast<unsigned>(percent));
+    for (qsizetype i = at; i < at + length; ++i) bytes[i] = harm == Harm::Zeroed ? '\0' : static_cast<char>(random());
+    return bytes;
+}
+
+// Every frame of the video, read in order, sampled at `side` x `side` points.
+std::vector<QImage> AllFrames(const QString& path, int side) {
+    const auto video = OpenVideoSource(path, side, kMaxFrames);
     std::vector<QImage> frames;
     for (int c = 0; c < VideoFrameCount(video->DurationMs()); ++c)
         frames.push_back(video->PictureAt(VideoFrameTimeMs(c)));
@@ -301,38 +312,63 @@ std::vector<QImage> AllFrames(const QString& path) {
 }
 
 // A damaged clip gives the same frames on every opening, on any number of cores: FFmpeg's
-// decoding threads must not decide how the damage is concealed.
+// decoding threads must not decide how the damage is concealed. Clips with reordered pictures,
+// damaged in several ways at several places, each read on 1, 2, 4 and 8 cores.
 TEST(VideoSourceDamage, DamagedClipGivesTheSameFramesOnAnyCores) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    // FFmpeg's count of cores, as the source reads it, given back whatever ends the test.
+    const std::unique_ptr<void, void (*)(void*)> cores(nullptr, [](void*) { av_cpu_force_count(0); });
+    constexpr int kWidth = 320, kHeight = 180, kPictures = 150;
+    // Sampled at every column, so that any concealed block shows.
+    constexpr int kSide = kWidth;
+    const struct {
+        const char* name;
+        std::function<QByteArray(const QByteArray&)> damage;
+    } damages[] = {
+        {"random-10", [](const QByteArray& b) { return Harmed(b, Harm::Random, 10, 2000); }},
+        {"random-30", [](const QByteArray& b) { return Harmed(b, Harm::Random, 30, 2000); }},
+        {"random-50", [](const QByteArray& b) { return Harmed(b, Harm::Random, 50, 2000); }},
+        {"random-90", [](const QByteArray& b) { return Harmed(b, Harm::Random, 90, 2000); }},
+        {"zeroed-60", [](const QByteArray& b) { return Harmed(b, Harm::Zeroed, 60, 4000); }},
+        {"cut-40", [](const QByteArray& b) { return Harmed(b, Harm::CutOut, 40, 3000); }},
+        {"flipped", FlippedInEveryThirdPicture},
+    };
     for (const Encoding& encoding : {kMpeg4BFrames, test::kAviH264BFrames}) {
-        const QString path = dir.filePath(QStringLiteral("damaged-%1.avi").arg(QLatin1String(encoding.codec)));
-        // Moving stripes, so that a concealed block shows wherever it is taken from.
+        const QString clean = dir.filePath(QStringLiteral("%1.avi").arg(QLatin1String(encoding.codec)));
+        // Stripes and texture that move, so that a block concealed from the wrong place shows.
         const test::AviSpec spec{
-            encoding, 10, 60, 160, 128, [](int i) {
-                QImage picture(160, 128, QImage::Format_RGB32);
-                for (int y = 0; y < 128; ++y)
-                    for (int x = 0; x < 160; ++x)
-                        picture.setPixel(x, y, qRgb((x + 3 * i) * 8 % 256, (y + i) * 4 % 256, (x * y + i) % 256));
+            encoding, 25, kPictures, kWidth, kHeight, [](int i) {
+                QImage picture(kWidth, kHeight, QImage::Format_RGB32);
+                for (int y = 0; y < kHeight; ++y)
+                    for (int x = 0; x < kWidth; ++x)
+                        picture.setPixel(x, y,
+                                         qRgb((x + 3 * i) * 8 % 256, (y + i) * 4 % 256, (x * y / 7 + 5 * i) % 256));
                 return picture;
             }};
         std::string error;
-        const test::AviResult made = test::WriteAvi(path, spec, &error);
+        const test::AviResult made = test::WriteAvi(clean, spec, &error);
         if (made == test::AviResult::NoEncoder) continue;
         ASSERT_EQ(made, test::AviResult::Written) << error;
-        test::WriteFileBytes(path, Damaged(test::ReadFileBytes(path)));
-
-        av_cpu_force_count(1);
-        const std::vector<QImage> alone = AllFrames(path);
-        EXPECT_EQ(alone.size(), 60u) << encoding.codec;
-        for (const int cores : {2, 2, 2, 4, 4, 8}) {
-            av_cpu_force_count(cores);
-            const std::vector<QImage> frames = AllFrames(path);
-            ASSERT_EQ(frames.size(), alone.size()) << encoding.codec << " on " << cores << " cores";
-            for (size_t c = 0; c < frames.size(); ++c)
-                EXPECT_EQ(frames[c], alone[c]) << encoding.codec << " frame " << c << " on " << cores << " cores";
+        const QByteArray bytes = test::ReadFileBytes(clean);
+        for (const auto& damage : damages) {
+            const std::string name = std::string(encoding.codec) + " " + damage.name;
+            SCOPED_TRACE(name);
+            const QString path = dir.filePath(QStringLiteral("damaged-%1.avi").arg(QString::fromStdString(name)));
+            test::WriteFileBytes(path, damage.damage(bytes));
+            av_cpu_force_count(1);
+            const std::vector<QImage> alone = AllFrames(path, kSide);
+            EXPECT_GE(alone.size(), size_t{kPictures / 25 * 10 - 1});
+            for (const int cores : {2, 4, 8}) {
+                av_cpu_force_count(cores);
+                const std::vector<QImage> frames = AllFrames(path, kSide);
+                ASSERT_EQ(frames.size(), alone.size()) << cores << " cores";
+                std::vector<size_t> differing;
+                for (size_t c = 0; c < frames.size(); ++c)
+                    if (frames[c] != alone[c]) differing.push_back(c);
+                EXPECT_THAT(differing, ::testing::IsEmpty()) << "frames differing on " << cores << " cores";
+            }
         }
-        av_cpu_force_count(0);
     }
 }
 

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -205,6 +206,54 @@ private:
 
     // Classes up to 1 GiB; a packet is at most INT_MAX bytes.
     std::array<AVBufferPool*, 31> pools_{};
+};
+
+// Whether the decoders of a source have found an error since Clear. A decoder logs each error it
+// finds in a picture while it decodes it, on the thread that decodes that picture, and the error
+// concealment logs when it goes to work: the log is the one report every decoder gives of them on
+// FFmpeg's frame threads. (A picture's flags may be copied to the picture handed out before the
+// concealment sets them, and a decoder made to fail on the first error (AV_EF_EXPLODE) aborts the
+// process when it fails an MPEG-4 picture that it hands out a picture with.)
+class LoggedErrors {
+public:
+    LoggedErrors() = default;
+    LoggedErrors(const LoggedErrors&) = delete;
+    LoggedErrors& operator=(const LoggedErrors&) = delete;
+
+    // Has `codec`, before it is opened, report here; this outlives it.
+    void Watch(AVCodecContext* codec) {
+        static const Callback callback;
+        codec->opaque = this;
+        codec->get_format = ChooseFormat;
+    }
+    bool Any() const { return found_.load(); }
+    void Clear() { found_.store(false); }
+
+private:
+    // The log's callback, from the first decoder watched until the module is unloaded.
+    struct Callback {
+        Callback() { av_log_set_callback(Log); }
+        ~Callback() { av_log_set_callback(av_log_default_callback); }
+    };
+
+    // FFmpeg's own choice; as a decoder's get_format it marks the decoder as one that reports to
+    // its opaque. The frame threads' copies of a decoder keep both.
+    static AVPixelFormat ChooseFormat(AVCodecContext* codec, const AVPixelFormat* formats) {
+        return avcodec_default_get_format(codec, formats);
+    }
+
+    static void Log(void* context, int level, const char* format, va_list) {
+        // Errors, and the concealment's notice, which it gives at a lower level.
+        if (context == nullptr || format == nullptr ||
+            ((level & 0xff) > AV_LOG_ERROR && std::strncmp(format, "concealing ", 11) != 0))
+            return;
+        if (*static_cast<const AVClass* const*>(context) != avcodec_get_class()) return;
+        const auto* codec = static_cast<const AVCodecContext*>(context);
+        if (codec->get_format == ChooseFormat && codec->opaque != nullptr)
+            static_cast<LoggedErrors*>(codec->opaque)->found_.store(true);
+    }
+
+    std::atomic<bool> found_{false};
 };
 
 // A picture of an indexed video: its time, where its bytes lie and how many.
@@ -562,6 +611,7 @@ private:
         intraOnly_ = descriptor != nullptr && (descriptor->props & AV_CODEC_PROP_INTRA_ONLY) != 0;
         codec_->thread_type = intraOnly_ ? FF_THREAD_SLICE : FF_THREAD_FRAME | FF_THREAD_SLICE;
         const int threads = alone_ ? 1 : VideoDecodingThreads(parameters->width, parameters->height, av_cpu_count());
+        loggedErrors_.Watch(codec_.get());
         // Every picture is decoded at its full size: the sign shows points of the picture, which a
         // decoder's reduced sizes would average over blocks (and, for predicted pictures, drift).
         AVDictionary* codecOptions = nullptr;
@@ -831,8 +881,8 @@ private:
         lastReadTime_ = AV_NOPTS_VALUE;
         av_packet_unref(held_.get());
         positioned_ = false;
-        decodedAhead_.clear();
         damageSeen_ = false;
+        loggedErrors_.Clear();
     }
 
     void Seek(int64_t target) {
@@ -864,11 +914,12 @@ private:
         startRead_ = read_;
     }
 
-    // Damage was seen while FFmpeg's frame threads decoded: they conceal it differently from run
-    // to run and with the number of threads, and one thread always the same way. The frames
-    // handed out so far were decoded before the damage (see DecodeNext), as one thread decodes
-    // them; the decoding begins again on one thread, from where it began, and stays there. The
-    // pictures decoded again cost what they cost the first time.
+    // Damage was found while FFmpeg's frame threads decoded: they conceal it differently from run
+    // to run and with the number of threads (a picture that refers to a damaged one may read it
+    // before or after its concealment), and one thread always the same way. The frames handed
+    // out so far came from undamaged pictures (see DecodeNext), as one thread decodes them; the
+    // decoding begins again on one thread, from where it began, and stays there. The pictures
+    // decoded again cost what they cost the first time.
     void DecodeAgainAlone() {
         alone_ = true;
         pictures_ = startPictures_;
@@ -919,39 +970,34 @@ private:
         lastTarget_ = target;
     }
 
-    // Thrown while frame threads decode, when a sign of damage comes out of the decoder before a
-    // frame it may have touched is handed out.
+    // Thrown while frame threads decode, when damage is found before a frame it may have
+    // touched is handed out.
     struct DamageSeen {};
 
     // The next decoded frame in presentation order; false at the end of the video. With frame
-    // threads, frames are decoded ahead of the one handed out, far enough that every picture
-    // decoded before it has come out of the decoder: a frame is handed out only when none of
-    // those shows damage, else DamageSeen is thrown.
+    // threads, a frame is handed out only when no damage has been found so far, else DamageSeen
+    // is thrown. That cannot depend on the threads' timing: FFmpeg hands the frames threads'
+    // results out in the order of the packets, each once its thread has decoded its picture
+    // whole, so a frame comes out only after every picture stored before the one it came out with
+    // (every picture it can be made from) has been decoded, and the errors found in them logged
+    // (see LoggedErrors) or returned. A frame handed out is the one one thread gives; a damage
+    // found early, while its picture's thread runs ahead, only begins one thread's decoding
+    // sooner, which gives the same frames.
     bool DecodeNext(AVFrame* frame) {
-        if (!frameThreads_) return Receive(frame);
-        // Pictures stored before a frame show at most this many frames after it: B pictures lie
-        // between a picture and the ones it refers to, up to the decoder's reordering depth, and
-        // as many again for B pictures that others refer to.
-        const size_t reach = 2 * static_cast<size_t>(std::max(codec_->has_b_frames, 0)) + 1;
-        while (decodedAhead_.size() <= reach && !ended_) {
-            FramePtr decoded(av_frame_alloc());
-            if (!decoded) Fail(NoticeId::CannotDecodeVideo, AVERROR(ENOMEM));
-            if (!Receive(decoded.get())) break;
-            decodedAhead_.push_back(std::move(decoded));
-        }
-        if (damageSeen_) throw DamageSeen();
-        if (decodedAhead_.empty()) return false;
-        av_frame_unref(frame);
-        av_frame_move_ref(frame, decodedAhead_.front().get());
-        decodedAhead_.pop_front();
-        return true;
+        const bool got = Receive(frame);
+        if (frameThreads_ && DamageFound()) throw DamageSeen();
+        return got;
     }
+
+    bool DamageFound() const { return damageSeen_ || loggedErrors_.Any(); }
 
     // The next frame out of the decoder; false at its end. A damaged packet or frame is skipped,
     // and a read error ends the video there, as players do.
     bool Receive(AVFrame* frame) {
         while (!ended_) {
             CheckStop();
+            // Frame threads read no further than the damage.
+            if (frameThreads_ && DamageFound()) throw DamageSeen();
             int result = avcodec_receive_frame(codec_.get(), frame);
             if (result == 0) {
                 // The decoder's own limit holds each picture to the size budget; a picture of
@@ -1539,6 +1585,8 @@ private:
     int64_t lastPictureEnd_ = -1;
     int64_t lastPictureTime_ = 0;
     FormatPtr format_;
+    // What the decoders log; it outlives them.
+    LoggedErrors loggedErrors_;
     CodecPtr codec_;
     int stream_ = -1;
     AVRational timeBase_{1, AV_TIME_BASE};
@@ -1594,11 +1642,10 @@ private:
     int64_t lastReadTime_ = AV_NOPTS_VALUE;
     PacketPtr held_;
     bool haveHeld_ = false;
-    // Frame threads: the frames decoded ahead of the one handed out, and whether any of those or
-    // an error of the decoder showed damage. Once damage is seen, one thread decodes (alone_).
+    // Frame threads, and whether an error of the decoder or a frame's flags showed damage. Once
+    // damage is seen, one thread decodes (alone_).
     bool frameThreads_ = false;
     bool alone_ = false;
-    std::deque<FramePtr> decodedAhead_;
     bool damageSeen_ = false;
     // Where the decoding in progress began, and what had been spent by then.
     bool startSeeked_ = false;

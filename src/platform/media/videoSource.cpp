@@ -79,7 +79,15 @@ std::unique_ptr<VideoSource> VideoModule::Open(const QString& path, int pictureS
                 library_ = std::move(library);
                 break;
             }
-            reasons.push_back(library->errorString());
+            if (!library->isLoaded()) {
+                reasons.push_back(library->errorString());
+                continue;
+            }
+            // A library without the routine is some other library (Qt words no reason for it):
+            // it is let go.
+            library->unload();
+            reasons.push_back(
+                Notice(NoticeId::VideoNotAModule, {candidate, QString::fromLatin1(kOpenVideoSourceSymbol)}));
         }
         if (open_ == nullptr)
             problem_ =

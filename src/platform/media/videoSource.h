@@ -76,11 +76,7 @@ QSize AviPictureSize(const QString& path);
 // buffers and the threads' stacks in use. Measured peaks, less the frames and FFmpeg's code:
 // 16 MB for 1280 x 720 H.264 on one thread (estimated 25), 32 MB on five (42), 52 MB on nine
 // (59); 2 MB for uncompressed 640 x 480 (15 on one thread); 108 MB for 4096 x 2160 JPEG 2000 on
-// three (230). With FFmpeg's frame threads the source also holds the pictures decoded ahead of
-// the one handed out (twice the reordering depth and one): 8 MB more for the 1280 x 720 H.264
-// with two B pictures in a row, which the count of 4 bytes a pixel all but covers (about 60 MB
-// on nine threads against 59 estimated); they are not counted apart, which would take 4096 x
-// 2160 videos down to one thread.
+// three (230).
 inline constexpr int kVideoHeldPictures = 3;
 inline constexpr size_t kVideoDecodingBaseBytes = size_t{8} << 20;
 constexpr size_t VideoPictureBytes(int width, int height) {
