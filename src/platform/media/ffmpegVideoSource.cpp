@@ -8,6 +8,7 @@
 #include "platform/media/scalerSlack.h"
 #include "platform/media/videoModule.h"
 #include "platform/media/videoSource.h"
+#include "platform/media/videoTimeline.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,27 +72,11 @@ using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
 using ScalerPtr = std::unique_ptr<SwsContext, ScalerFreer>;
 using InputPtr = std::unique_ptr<AVIOContext, InputFreer>;
 
-// Times beyond this (about 31 years) are taken as this, so that no conversion overflows.
-constexpr qint64 kMaxTimeMs = qint64{1} << 40;
-
 // Going forward by up to this much decodes on from the current frame; a longer jump, or any step
 // back, seeks to the key frame before the time asked for.
 constexpr qint64 kForwardDecodeMs = 1000;
 
 constexpr AVRational kMilliseconds{1, 1000};
-
-// Timestamps come from the file and can be anything; arithmetic on them saturates.
-int64_t AddSaturating(int64_t a, int64_t b) {
-    int64_t sum = 0;
-    if (!__builtin_add_overflow(a, b, &sum)) return sum;
-    return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-}
-
-int64_t SubtractSaturating(int64_t a, int64_t b) {
-    int64_t difference = 0;
-    if (!__builtin_sub_overflow(a, b, &difference)) return difference;
-    return b < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-}
 
 // The "J" formats are the plain ones at full range, which swscale takes only grudgingly (with a
 // warning for every context): it gets the plain format and the range is set apart.
@@ -263,10 +248,14 @@ public:
         // A failed reopen in an earlier call leaves nothing to read from.
         if (!format_ || !codec_) throw Failure(NoticeId::CannotReadVideo, Notice(NoticeId::VideoNotOpen));
         const int64_t target = AddSaturating(
-            origin_, av_rescale_q_rnd(std::clamp<qint64>(ms, 0, kMaxTimeMs), kMilliseconds, timeBase_, AV_ROUND_DOWN));
+            timeline_.Origin(),
+            av_rescale_q_rnd(std::clamp<qint64>(ms, 0, kMaxVideoTimeMs), kMilliseconds, timeBase_, AV_ROUND_DOWN));
         const int64_t forwardLimit = av_rescale_q(kForwardDecodeMs, kMilliseconds, timeBase_);
         // The decoder stands at the frame (or the packet) after the current one when it holds it.
-        const int64_t from = haveNext_ ? nextPts_ : haveAhead_ ? aheadTime_ : haveCurrent_ ? currentPts_ : origin_;
+        const int64_t from = haveNext_      ? nextPts_
+                             : haveAhead_   ? aheadTime_
+                             : haveCurrent_ ? currentPts_
+                                            : timeline_.Origin();
         // Past the end of the stream nothing is left to decode: the last frame stays.
         const bool forward =
             positioned_ && target >= lastTarget_ && (ended_ || SubtractSaturating(target, from) <= forwardLimit);
@@ -384,7 +373,7 @@ private:
             return AVERROR_EXIT;
         }
         if (got == 0) return AVERROR_EOF;
-        if (!scanning_ && !gaps_.empty()) CoverGaps(into, inputAt_, got);
+        if (!scanning_ && timeline_.HasGaps()) timeline_.CoverGaps(into, inputAt_, got);
         inputAt_ += got;
         if (scanning_ ? (scanRead_ += got) > scanLimit_ : (read_ += got) > ReadLimit()) {
             halt_ = Halt::OverBudget;
@@ -537,6 +526,7 @@ private:
         headerPixels_ = int64_t{parameters->width} * parameters->height;
         timeBase_ = stream->time_base;
         if (timeBase_.num <= 0 || timeBase_.den <= 0) timeBase_ = AVRational{1, AV_TIME_BASE};
+        timeline_.SetTimeBase(timeBase_.num, timeBase_.den);
 
         // An interrupted recording leaves the header's counts at 0, or at what they were when the
         // recorder last wrote them, and no index to say otherwise: its pictures tell its length.
@@ -570,15 +560,12 @@ private:
         av_dict_free(&codecOptions);
         if (result < 0) Fail(openFailed, result);
         frameThreads_ = (codec_->active_thread_type & FF_THREAD_FRAME) != 0;
-        mpeg4Times_.reset();
-        if (codec_->codec_id == AV_CODEC_ID_MPEG4) {
-            mpeg4Times_.emplace(timeBase_.num, timeBase_.den);
-            if (codec_->extradata != nullptr) mpeg4Times_->TakeIn(codec_->extradata, size_t(codec_->extradata_size));
-        }
+        timeline_.ReadMpeg4Times(codec_->codec_id == AV_CODEC_ID_MPEG4, codec_->extradata,
+                                 codec_->extradata != nullptr ? size_t(codec_->extradata_size) : 0);
 
         // The stream's length, or its count of chunks when FFmpeg made the length shorter; a header
         // that counts fewer pictures than its index holds gives way to the index.
-        const qint64 chunksMs = stream->nb_frames > 0 ? TicksMs(stream->nb_frames) : 0;
+        const qint64 chunksMs = stream->nb_frames > 0 ? timeline_.TicksMs(stream->nb_frames) : 0;
         durationMs_ = scannedMs_ >= 0
                           ? scannedMs_
                           : std::max({StreamDurationMs(*stream), chunksMs, IndexSpanMs(*raw->streams[stream_])});
@@ -598,12 +585,7 @@ private:
         if (stream.duration == AV_NOPTS_VALUE || stream.duration <= 0) return 0;
         const AVRational base =
             stream.time_base.num > 0 && stream.time_base.den > 0 ? stream.time_base : AV_TIME_BASE_Q;
-        return std::clamp<qint64>(av_rescale_q(stream.duration, base, kMilliseconds), 0, kMaxTimeMs);
-    }
-
-    // Ticks in milliseconds, saturated.
-    qint64 TicksMs(int64_t ticks) const {
-        return std::clamp<qint64>(av_rescale_q(ticks, timeBase_, kMilliseconds), 0, kMaxTimeMs);
+        return std::clamp<qint64>(av_rescale_q(stream.duration, base, kMilliseconds), 0, kMaxVideoTimeMs);
     }
 
     // What the stream's index spans, a tick for each of its chunks; 0 without an index.
@@ -613,7 +595,7 @@ private:
         const AVIndexEntry* first = avformat_index_get_entry(&stream, 0);
         const AVIndexEntry* last = avformat_index_get_entry(&stream, entries - 1);
         if (first == nullptr || last == nullptr) return 0;
-        return TicksMs(AddSaturating(SubtractSaturating(last->timestamp, first->timestamp), 1));
+        return timeline_.SpanMs(first->timestamp, last->timestamp);
     }
 
     // False for the partial chunk of a file cut short, which the demuxer hands out as far as the
@@ -646,11 +628,11 @@ private:
             scanRead_ += kPacketCost;
             const int64_t time = PacketTime(*packet);
             if (packet->stream_index == stream_ && packet->size > 0 && time != AV_NOPTS_VALUE && Whole(*packet)) {
-                NoteGap(*packet, time);
+                timeline_.NoteGap(packet->pos, packet->size, time);
                 ++pictures;
                 first = first == AV_NOPTS_VALUE ? time : std::min(first, time);
                 end = end == AV_NOPTS_VALUE ? AddSaturating(time, 1) : std::max(end, AddSaturating(time, 1));
-                spanMs = TicksMs(SubtractSaturating(end, first));
+                spanMs = timeline_.TicksMs(SubtractSaturating(end, first));
             }
             av_packet_unref(packet);
             if (const Notice problem = LengthProblem(spanMs, maxFrames_); !problem.IsEmpty())
@@ -665,50 +647,19 @@ private:
         return spanMs;
     }
 
-    // Junk between two pictures that follow one another (no chunk of the stream between them,
-    // not even an empty one, which would count a step of time) is read once, by the scan: the
-    // demuxer, which passes over junk a byte at a time, then finds a chunk to pass over whole in
-    // its place (see ReadForDemuxer).
-    void NoteGap(const AVPacket& packet, int64_t time) {
-        if (packet.pos < kChunkHeader) {
-            lastPictureEnd_ = -1;
-            return;
-        }
-        const int64_t header = packet.pos - kChunkHeader;
-        const int64_t gap = header - lastPictureEnd_;
-        if (lastPictureEnd_ >= 0 && time == AddSaturating(lastPictureTime_, 1) && gap >= kSkippedGap &&
-            gap - kChunkHeader <= std::numeric_limits<uint32_t>::max() &&
-            (gaps_.empty() || gaps_.back().end <= lastPictureEnd_))
-            gaps_.push_back({lastPictureEnd_, header});
-        lastPictureEnd_ = packet.pos + packet.size + (packet.size & 1);
-        lastPictureTime_ = time;
-    }
-
-    // The bytes [at, at + size) just read: where a gap starts, the header of a chunk of junk over it.
-    void CoverGaps(uint8_t* bytes, int64_t at, int64_t size) const {
-        auto gap = std::lower_bound(gaps_.begin(), gaps_.end(), at,
-                                    [](const Gap& g, int64_t from) { return g.start + kChunkHeader <= from; });
-        for (; gap != gaps_.end() && gap->start < at + size; ++gap) {
-            uint8_t header[kChunkHeader] = {'J', 'U', 'N', 'K'};
-            const auto length = static_cast<uint32_t>(gap->end - gap->start - kChunkHeader);
-            for (int b = 0; b < 4; ++b) header[4 + b] = static_cast<uint8_t>(length >> (8 * b));
-            for (int64_t k = 0; k < kChunkHeader; ++k)
-                if (gap->start + k >= at && gap->start + k < at + size) bytes[gap->start + k - at] = header[k];
-        }
-    }
-
     // Times are counted from the first picture: a clip whose stream starts late (the AVI start
     // field), or whose decoder holds pictures back for reordering, shows its first picture at 0.
     void FindOrigin() {
-        origin_ = 0;
+        timeline_.SetOrigin(0);
         if (!index_.empty()) {
-            origin_ = index_.front().time;
+            timeline_.SetOrigin(index_.front().time);
             return;
         }
         if (intraOnly_) {
             if (ReadPacket(ahead_.get())) {
                 haveAhead_ = true;
-                aheadTime_ = origin_ = PacketTime(*ahead_);
+                aheadTime_ = PacketTime(*ahead_);
+                timeline_.SetOrigin(aheadTime_);
             }
             return;
         }
@@ -716,68 +667,21 @@ private:
         haveNext_ = true;
         nextSerial_ = ++decodedFrames_;
         const int64_t time = next_->best_effort_timestamp;
-        origin_ = time != AV_NOPTS_VALUE ? time : 0;
+        timeline_.SetOrigin(time != AV_NOPTS_VALUE ? time : 0);
         nextPts_ = TimeOf(*next_);
     }
 
-    // A picture's time in the stream's ticks. An AVI stores no presentation times, only a time per
-    // packet in decoding order; an encoder gives those packets the presentation times of its
-    // pictures in order, held back by its reordering delay, and the decoder hands each picture out
-    // with the time of the packet taken in when it gave the picture out, held back by the same
-    // delay: so the time is the picture's own, with or without reordered (B) pictures, at any
-    // rate. A picture handed out without a time (those the decoder gives up at the end, when no
-    // packet is left to take in) takes its own from its header where the codec writes one there
-    // (MPEG-4); else the next time of a packet taken in that no picture has had yet, as one the
-    // decoder refused leaves; with none left, the times of the pictures held back are not in the
-    // file, and it follows the one before by the usual step of the pictures just before (see
-    // UsualStep).
+    // A picture's time in the stream's ticks (see VideoTimeline::TimeOf).
     int64_t TimeOf(const AVFrame& frame) {
-        int64_t time = frame.best_effort_timestamp;
-        if (time == AV_NOPTS_VALUE && !haveLastTime_) {
-            time = origin_;
-        } else if (time == AV_NOPTS_VALUE) {
-            while (!unusedTimes_.empty() && unusedTimes_.front() <= lastTime_) unusedTimes_.pop_front();
-            const std::optional<int64_t> own = mpeg4Times_ ? mpeg4Times_->Next() : std::nullopt;
-            if (own) {
-                time = *own;
-            } else if (!unusedTimes_.empty()) {
-                time = unusedTimes_.front();
-                unusedTimes_.pop_front();
-            } else {
-                time = AddSaturating(lastTime_, UsualStep());
-            }
-        } else if (haveLastTime_ && time > lastTime_) {
-            recentSteps_[stepsSeen_++ % recentSteps_.size()] = SubtractSaturating(time, lastTime_);
-        }
-        if (mpeg4Times_) mpeg4Times_->HandedOut(time);
-        lastTime_ = time;
-        haveLastTime_ = true;
-        return time;
+        const int64_t time = frame.best_effort_timestamp;
+        return timeline_.TimeOf(time != AV_NOPTS_VALUE ? std::optional<int64_t>(time) : std::nullopt);
     }
 
-    // The step between the last pictures, as the middle of the last few steps: a single short or
-    // long step (a picture the recorder dropped, or one it caught early) does not set the times
-    // of the pictures after it, and a rate that changed during the clip is followed. One tick
-    // before any step is known.
-    int64_t UsualStep() const {
-        const size_t known = std::min<size_t>(stepsSeen_, recentSteps_.size());
-        if (known == 0) return 1;
-        std::array<int64_t, kRecentSteps> steps = recentSteps_;
-        const auto middle = steps.begin() + static_cast<std::ptrdiff_t>((known - 1) / 2);
-        std::nth_element(steps.begin(), middle, steps.begin() + static_cast<std::ptrdiff_t>(known));
-        return *middle;
-    }
-
-    // A packet the decoder took in: its time is one a picture may take (see TimeOf). Times a
-    // picture has passed are dropped as pictures come out; the rest are few, as the decoder
-    // holds back only a few pictures.
+    // A packet the decoder took in.
     void TakenIn(const AVPacket& packet) {
-        if (mpeg4Times_ && packet.data != nullptr) mpeg4Times_->TakeIn(packet.data, size_t(packet.size));
         const int64_t time = PacketTime(packet);
-        if (time == AV_NOPTS_VALUE) return;
-        while (!unusedTimes_.empty() && haveLastTime_ && unusedTimes_.front() <= lastTime_) unusedTimes_.pop_front();
-        if (unusedTimes_.size() >= kUnusedTimesKept) unusedTimes_.pop_front();
-        unusedTimes_.push_back(time);
+        timeline_.TakenIn(time != AV_NOPTS_VALUE ? std::optional<int64_t>(time) : std::nullopt, packet.data,
+                          size_t(packet.size));
     }
 
     // Counts the bytes a read, a seek or a reopening of the file costs, over the source's life;
@@ -799,7 +703,7 @@ private:
     // key frame decoded from lies no earlier). So a file cannot spend its whole length's worth on
     // its first frames, and the cost of a frame asked again is already paid.
     void Grant(qint64 ms, bool seeking) {
-        const int64_t frame = std::clamp<qint64>(ms, 0, kMaxTimeMs) / kVideoFrameStepMs;
+        const int64_t frame = std::clamp<qint64>(ms, 0, kMaxVideoTimeMs) / kVideoFrameStepMs;
         const int64_t reached = std::min(frame, int64_t{frames_});
         const int64_t from = seeking ? -1 : grantedFrame_;
         if (reached > from) grantedPictures_ += (reached - from) * kVideoPicturesPerFrame;
@@ -823,9 +727,7 @@ private:
         av_packet_unref(ahead_.get());
         havePacket_ = haveAhead_ = false;
         haveCurrent_ = haveNext_ = false;
-        haveLastTime_ = false;
-        unusedTimes_.clear();
-        if (mpeg4Times_) mpeg4Times_->Reset();
+        timeline_.Reset();
         draining_ = ended_ = false;
         packedPending_ = haveHeld_ = false;
         lastReadTime_ = AV_NOPTS_VALUE;
@@ -896,7 +798,7 @@ private:
         AVStream* stream = format_->streams[stream_];
         if (stream->codecpar->video_delay <= 0 && codec_->has_b_frames <= 0) return target;
         const AVIndexEntry* key = avformat_index_get_entry_from_timestamp(stream, target, AVSEEK_FLAG_BACKWARD);
-        if (key == nullptr || key->timestamp <= origin_) return target;
+        if (key == nullptr || key->timestamp <= timeline_.Origin()) return target;
         return key->timestamp - 1;
     }
 
@@ -1529,21 +1431,12 @@ private:
     bool scanning_ = false;
     int64_t scanRead_ = 0;
     int64_t scanLimit_ = 0;
-    // The gaps the scan found between pictures, in order, and the last picture it read.
-    struct Gap {
-        int64_t start;
-        int64_t end;  // where the next picture's chunk starts
-    };
-    static constexpr int64_t kSkippedGap = 64 * 1024;
-    std::vector<Gap> gaps_;
-    int64_t lastPictureEnd_ = -1;
-    int64_t lastPictureTime_ = 0;
     FormatPtr format_;
     CodecPtr codec_;
     int stream_ = -1;
     AVRational timeBase_{1, AV_TIME_BASE};
-    // Ticks of the first picture, from which times are counted.
-    int64_t origin_ = 0;
+    // The pictures' times, their length and the junk between them.
+    VideoTimeline timeline_;
     // The length the pictures span when the header does not count them, once read; -1 before.
     qint64 scannedMs_ = -1;
     bool intraOnly_ = false;
@@ -1573,17 +1466,6 @@ private:
     int64_t aheadTime_ = 0;
     PacketPtr chosen_;
     FramePtr spare_;
-    // The time of the last picture handed out, the last steps between pictures (a ring), and the
-    // times of the packets taken in since.
-    int64_t lastTime_ = 0;
-    bool haveLastTime_ = false;
-    static constexpr size_t kRecentSteps = 9;
-    std::array<int64_t, kRecentSteps> recentSteps_{};
-    size_t stepsSeen_ = 0;
-    static constexpr size_t kUnusedTimesKept = 64;
-    std::deque<int64_t> unusedTimes_;
-    // MPEG-4's pictures' own times, for those that come out of the decoder without one.
-    std::optional<Mpeg4PictureTimes> mpeg4Times_;
     bool draining_ = false;
     bool ended_ = false;
     // Packed MPEG-4: a picture is held in the decoder until a placeholder chunk comes.

@@ -1,0 +1,92 @@
+#pragma once
+// The timeline of a video stream: the times of its pictures in the stream's ticks, counted from
+// its first picture, their length in milliseconds, and what the file holds between two pictures
+// that is no chunk of them. The video source feeds it what the demuxer and the decoder give, and
+// asks it the time of each picture handed out.
+
+#include <QtGlobal>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "platform/media/mpeg4PictureTimes.h"
+
+namespace glimora {
+
+// Times beyond this (about 31 years) are taken as this, so that no conversion overflows.
+inline constexpr qint64 kMaxVideoTimeMs = qint64{1} << 40;
+
+// Timestamps come from the file and can be anything; arithmetic on them saturates.
+int64_t AddSaturating(int64_t a, int64_t b);
+int64_t SubtractSaturating(int64_t a, int64_t b);
+
+class VideoTimeline {
+public:
+    // A stream of `tickNum` / `tickDen` seconds a tick; a time base that is not positive counts
+    // as a microsecond.
+    void SetTimeBase(int64_t tickNum, int64_t tickDen);
+
+    // Ticks in milliseconds, to the nearest, within 0..kMaxVideoTimeMs.
+    qint64 TicksMs(int64_t ticks) const;
+    // What the times first..last span, a tick for the last.
+    qint64 SpanMs(int64_t first, int64_t last) const;
+
+    // The time of the first picture, from which times are counted.
+    int64_t Origin() const { return origin_; }
+    void SetOrigin(int64_t origin) { origin_ = origin; }
+
+    // MPEG-4 pictures carry their own times (see TimeOf): read them, beginning with the stream's
+    // header in [header, header + size), or not.
+    void ReadMpeg4Times(bool read, const uint8_t* header = nullptr, size_t size = 0);
+
+    // The decoding begins again (from the start or after a seek): the times handed out so far
+    // are forgotten, the usual step is kept.
+    void Reset();
+    // A packet the decoder took in, with its time when it has one: a time a picture may take (see
+    // TimeOf). Times a picture has passed are dropped as pictures come out; the rest are few, as
+    // the decoder holds back only a few pictures.
+    void TakenIn(std::optional<int64_t> time, const uint8_t* data, size_t size);
+    // The time of the next picture the decoder hands out, with the time it came with, if any.
+    int64_t TimeOf(std::optional<int64_t> handedOut);
+
+    // A chunk of a picture read by the scan of the length, whose header starts 8 bytes before
+    // `position`: junk between two pictures that follow one another is noted as a gap.
+    void NoteGap(int64_t position, int64_t size, int64_t time);
+    bool HasGaps() const { return !gaps_.empty(); }
+    // The bytes [at, at + size) just read: where a gap starts, the header of a chunk of junk over
+    // it.
+    void CoverGaps(uint8_t* bytes, int64_t at, int64_t size) const;
+
+private:
+    int64_t UsualStep() const;
+
+    int64_t tickNum_ = 1;
+    int64_t tickDen_ = 1000000;
+    int64_t origin_ = 0;
+    // The time of the last picture handed out, the last steps between pictures (a ring), and the
+    // times of the packets taken in since.
+    int64_t lastTime_ = 0;
+    bool haveLastTime_ = false;
+    static constexpr size_t kRecentSteps = 9;
+    std::array<int64_t, kRecentSteps> recentSteps_{};
+    size_t stepsSeen_ = 0;
+    static constexpr size_t kUnusedTimesKept = 64;
+    std::deque<int64_t> unusedTimes_;
+    // MPEG-4's pictures' own times, for those that come out of the decoder without one.
+    std::optional<Mpeg4PictureTimes> mpeg4Times_;
+
+    // The gaps the scan found between pictures, in order, and the last picture it read.
+    struct Gap {
+        int64_t start;
+        int64_t end;  // where the next picture's chunk starts
+    };
+    std::vector<Gap> gaps_;
+    int64_t lastPictureEnd_ = -1;
+    int64_t lastPictureTime_ = 0;
+};
+
+}  // namespace glimora
