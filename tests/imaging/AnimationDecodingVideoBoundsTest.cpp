@@ -245,11 +245,10 @@ TEST_F(VideoBounds, HostileFilesAreDecodedOrRefusedWithinTheCaps) {
         // A picture within the side limit, past the pixel budget.
         {"wide-picture.avi", patched({{format + 8 + 4, 4096}, {format + 8 + 8, 4096}}),
          "Image too large (4096 x 4096)"},
-        // 40 frames, and a length of 48 minutes (57600 frames at 20 a second): the steps past the
-        // last frame show it again.
+        // 40 pictures whose headers count 48 minutes of them (57600 at 20 a second), or 2^31 - 1:
+        // their index gives the length.
         {"long-still.avi", patched({{header + 8 + 16, 57600}, {stream + 8 + 32, 57600}}), nullptr},
-        // 2^31 - 1 frames at 20 a second.
-        {"years.avi", patched({{header + 8 + 16, 0x7FFFFFFF}, {stream + 8 + 32, 0x7FFFFFFF}}), "Video too long"},
+        {"years.avi", patched({{header + 8 + 16, 0x7FFFFFFF}, {stream + 8 + 32, 0x7FFFFFFF}}), nullptr},
         // 600 pictures in 0.3 s: 2000 a second.
         {"dense.avi", dense, "it holds far more to decode than its length justifies"},
         {"front-loaded.avi", frontLoaded, "it holds far more to decode than its length justifies"},

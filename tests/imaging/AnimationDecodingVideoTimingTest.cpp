@@ -235,10 +235,10 @@ TEST_F(VideoTiming, ClipsCutShortOrStoredPackedShowThePictureOnScreenAtEachFrame
         {"mpeg4-packed.avi", kAviMpeg4BFrames, 10, 100, {}, {true}, Counting(0, 100)},
         {"mpeg4-packed-1.avi", kAviMpeg4OneBFrame, 10, 100, {}, {true}, Counting(0, 100)},
         // Packed with each placeholder left an empty chunk, which the demuxer passes over; cut
-        // in chunk 61, after the empty one of picture 60, which the chunks' length leaves out.
+        // in chunk 61, after the empty one of picture 60, whose time is that chunk's.
         {"mpeg4-packed-empty.avi", kAviMpeg4BFrames, 10, 100, {}, {true, -1, true}, Counting(0, 100)},
         {"mpeg4-packed-empty-1.avi", kAviMpeg4OneBFrame, 10, 100, {}, {true, -1, true}, Counting(0, 100)},
-        {"mpeg4-packed-empty-cut.avi", kAviMpeg4BFrames, 10, 100, {}, {true, 61, true}, Counting(0, 60)},
+        {"mpeg4-packed-empty-cut.avi", kAviMpeg4BFrames, 10, 100, {}, {true, 61, true}, Counting(0, 61)},
         // The last chunk refused: the picture the decoder gives up at the end still shows at its
         // own time, not a step after the short one before it.
         {"mpeg4-b-damaged-end.avi",

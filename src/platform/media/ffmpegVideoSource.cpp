@@ -33,6 +33,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavcodec/bsf.h>
 #include <libavformat/avformat.h>
 #include <libavutil/cpu.h>
 #include <libavutil/imgutils.h>
@@ -56,6 +57,9 @@ struct FrameFreer {
 struct PacketFreer {
     void operator()(AVPacket* packet) const { av_packet_free(&packet); }
 };
+struct FilterFreer {
+    void operator()(AVBSFContext* filter) const { av_bsf_free(&filter); }
+};
 struct ScalerFreer {
     void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
 };
@@ -70,6 +74,7 @@ using CodecPtr = std::unique_ptr<AVCodecContext, CodecFreer>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
 using ScalerPtr = std::unique_ptr<SwsContext, ScalerFreer>;
+using FilterPtr = std::unique_ptr<AVBSFContext, FilterFreer>;
 using InputPtr = std::unique_ptr<AVIOContext, InputFreer>;
 
 // Going forward by up to this much decodes on from the current frame; a longer jump, or any step
@@ -210,10 +215,12 @@ public:
         ahead_.reset(av_packet_alloc());
         chosen_.reset(av_packet_alloc());
         held_.reset(av_packet_alloc());
+        nextChunk_.reset(av_packet_alloc());
+        unpacked_.reset(av_packet_alloc());
         current_.reset(av_frame_alloc());
         next_.reset(av_frame_alloc());
         spare_.reset(av_frame_alloc());
-        if (!packet_ || !ahead_ || !chosen_ || !held_ || !current_ || !next_ || !spare_)
+        if (!packet_ || !ahead_ || !chosen_ || !held_ || !nextChunk_ || !unpacked_ || !current_ || !next_ || !spare_)
             Fail(NoticeId::CannotOpenVideo, AVERROR(ENOMEM));
         // One descriptor for every read of the file, so that what it was at opening is what
         // each read is checked against.
@@ -223,12 +230,15 @@ public:
         CheckContainer();
         ReadLayout();
         OpenInput();
+        ReadLastPictures();
         MarkDecodingStart(false, 0);
         try {
             FindOrigin();
         } catch (const DamageSeen&) {
             DecodeAgainAlone();
         }
+        // The last picture a decoder holds back may lie past the last chunk.
+        SetLength(NoticeId::CannotOpenVideo);
     }
 
     ~FfmpegVideoSource() override {
@@ -478,19 +488,20 @@ private:
         ThrowHalt();
         if (result < 0) Fail(openFailed, result);
 
-        // The headers' picture sizes and lengths, before the stream search decodes anything. A video
-        // too long for the signs is refused here when every video stream of the file says so.
+        // The headers' picture sizes, and the length of a wholly indexed file, before the stream
+        // search decodes anything. A video too long for the signs is refused here when every video
+        // stream's index says so.
         Notice tooLong;
         bool anyShortEnough = false;
         for (unsigned i = 0; i < raw->nb_streams; ++i) {
-            const AVStream* stream = raw->streams[i];
+            AVStream* stream = raw->streams[i];
             const AVCodecParameters* parameters = stream->codecpar;
             if (parameters->codec_type != AVMEDIA_TYPE_VIDEO) continue;
             if (parameters->width != 0 || parameters->height != 0)
                 if (const Notice problem = VideoSizeProblem(parameters->width, parameters->height); !problem.IsEmpty())
                     throw Failure(openFailed, problem);
-            const qint64 declaredMs = StreamDurationMs(*stream);
-            Notice problem = declaredMs > 0 ? LengthProblem(declaredMs, maxFrames_) : Notice();
+            const qint64 indexedMs = layout_.wholeIndex ? IndexSpanMs(*stream) : 0;
+            Notice problem = indexedMs > 0 ? LengthProblem(indexedMs, maxFrames_) : Notice();
             if (problem.IsEmpty())
                 anyShortEnough = true;
             else if (tooLong.IsEmpty())
@@ -527,18 +538,22 @@ private:
         timeBase_ = stream->time_base;
         if (timeBase_.num <= 0 || timeBase_.den <= 0) timeBase_ = AVRational{1, AV_TIME_BASE};
         timeline_.SetTimeBase(timeBase_.num, timeBase_.den);
+        OpenUnpacker(*stream);
 
-        // An interrupted recording leaves the header's counts at 0, or at what they were when the
-        // recorder last wrote them, and no index to say otherwise: its pictures tell its length.
-        // They are read to the end once, and the file is opened again to decode from its start. A
-        // whole index confirms the counts, or gives the length itself.
-        const bool counted = stream->duration != AV_NOPTS_VALUE && stream->duration > 0;
-        if (!counted || !layout_.wholeIndex) {
-            if (scannedMs_ < 0) {
-                scannedMs_ = ScanLengthMs();
+        // The length is what the file holds: what a whole index spans; without one (a recording
+        // cut short), what its pictures span, read to the end once before the file is opened again
+        // to decode from its start.
+        if (!timeline_.Holds()) {
+            AVStream* indexed = raw->streams[stream_];
+            const int entries = avformat_index_get_entries_count(indexed);
+            const AVIndexEntry* first = entries > 0 ? avformat_index_get_entry(indexed, 0) : nullptr;
+            const AVIndexEntry* last = entries > 0 ? avformat_index_get_entry(indexed, entries - 1) : nullptr;
+            if (!layout_.wholeIndex || first == nullptr || last == nullptr) {
+                ScanLength();
                 OpenInput();
                 return;
             }
+            timeline_.HoldChunks(first->timestamp, last->timestamp);
         }
 
         codec_.reset(avcodec_alloc_context3(decoder));
@@ -563,15 +578,8 @@ private:
         timeline_.ReadMpeg4Times(codec_->codec_id == AV_CODEC_ID_MPEG4, codec_->extradata,
                                  codec_->extradata != nullptr ? size_t(codec_->extradata_size) : 0);
 
-        // The stream's length, or its count of chunks when FFmpeg made the length shorter; a header
-        // that counts fewer pictures than its index holds gives way to the index.
-        const qint64 chunksMs = stream->nb_frames > 0 ? timeline_.TicksMs(stream->nb_frames) : 0;
-        durationMs_ = scannedMs_ >= 0
-                          ? scannedMs_
-                          : std::max({StreamDurationMs(*stream), chunksMs, IndexSpanMs(*raw->streams[stream_])});
-        if (const Notice problem = LengthProblem(durationMs_, maxFrames_); !problem.IsEmpty())
-            throw Failure(openFailed, problem);
-        frames_ = VideoFrameCount(durationMs_);
+        timeline_.SetPacked(packedStream_ && HoldsPicturesBack());
+        SetLength(openFailed);
         if (index_.empty()) PlanIndexedReading(*raw->streams[stream_]);
 
         ResetDecoding();
@@ -580,22 +588,94 @@ private:
         lastTarget_ = std::numeric_limits<int64_t>::min();
     }
 
-    // The stream's length in milliseconds as its header gives it; 0 when it does not tell.
-    static qint64 StreamDurationMs(const AVStream& stream) {
-        if (stream.duration == AV_NOPTS_VALUE || stream.duration <= 0) return 0;
-        const AVRational base =
-            stream.time_base.num > 0 && stream.time_base.den > 0 ? stream.time_base : AV_TIME_BASE_Q;
-        return std::clamp<qint64>(av_rescale_q(stream.duration, base, kMilliseconds), 0, kMaxVideoTimeMs);
+    // The clip's length as the timeline tells it; refused when the edition's upload cannot hold it.
+    void SetLength(NoticeId refused) {
+        durationMs_ = timeline_.LengthMs();
+        if (const Notice problem = LengthProblem(durationMs_, maxFrames_); !problem.IsEmpty())
+            throw Failure(refused, problem);
+        frames_ = VideoFrameCount(durationMs_);
     }
 
-    // What the stream's index spans, a tick for each of its chunks; 0 without an index.
-    qint64 IndexSpanMs(AVStream& stream) const {
+    // Whether the decoder holds pictures back to reorder them (B pictures).
+    bool HoldsPicturesBack() const {
+        return format_->streams[stream_]->codecpar->video_delay > 0 || (codec_ && codec_->has_b_frames > 0);
+    }
+
+    // MPEG-4 whose decoder holds pictures back: the time of the last picture, read before the
+    // decoding from the packets of its first picture (for the stream's headers) and of its last
+    // pictures, from the last key picture but one (see VideoTimeline::BeginReadingAhead). The scan
+    // of a clip without an index reads them on its way. What is read is counted apart from the
+    // decoding, and at most kReadAheadBytes of pictures are read; the decoding then begins at
+    // the start.
+    void ReadLastPictures() {
+        if (lastPicturesRead_ || codec_->codec_id != AV_CODEC_ID_MPEG4 || !HoldsPicturesBack()) return;
+        lastPicturesRead_ = true;
+        AVStream* stream = format_->streams[stream_];
+        const int entries = avformat_index_get_entries_count(stream);
+        int from = entries;
+        int64_t bytes = 0;
+        for (int keys = 0, i = entries - 1; i >= 0 && keys < 2; --i) {
+            const AVIndexEntry* entry = avformat_index_get_entry(stream, i);
+            if (entry == nullptr || (bytes += entry->size) > kReadAheadBytes) break;
+            from = i;
+            if ((entry->flags & AVINDEX_KEYFRAME) != 0) ++keys;
+        }
+        const AVIndexEntry* first = avformat_index_get_entry(stream, 0);
+        const AVIndexEntry* start = avformat_index_get_entry(stream, from);
+        if (first == nullptr || start == nullptr) return;
+        BeginScan(kReadAheadBytes + 2 * largestChunk_);
+        timeline_.BeginReadingAhead();
+        AVPacket* packet = packet_.get();
+        bool ended = !ReadPacket(packet);
+        if (!ended) timeline_.ReadAhead(PacketTime(*packet), packet->data, size_t(packet->size));
+        av_packet_unref(packet);
+        if (from > 0 && !ended) {
+            timeline_.RestartReadingAhead();
+            ResetDecoding();
+            const int sought = avformat_seek_file(format_.get(), stream_, std::numeric_limits<int64_t>::min(),
+                                                  start->timestamp, start->timestamp, AVSEEK_FLAG_ANY);
+            ThrowHalt();
+            if (sought < 0) ended = true;
+        }
+        // The last picture is told only when the reading reaches the end.
+        bool reachedEnd = false;
+        while (!ended && scanRead_ <= kReadAheadBytes) {
+            if (!ReadPacket(packet)) {
+                reachedEnd = true;
+                break;
+            }
+            timeline_.ReadAhead(PacketTime(*packet), packet->data, size_t(packet->size));
+            av_packet_unref(packet);
+        }
+        scanning_ = false;
+        timeline_.SetPacked(packedStream_);
+        if (reachedEnd) timeline_.EndReadingAhead();
+        timeline_.SetPacked(packedStream_ && HoldsPicturesBack());
+        // Back to the start, as right after opening.
+        ResetDecoding();
+        const int sought = avformat_seek_file(format_.get(), stream_, std::numeric_limits<int64_t>::min(),
+                                              first->timestamp, first->timestamp, 0);
+        ThrowHalt();
+        if (sought < 0) {
+            SpendReading(kReopenCost);
+            codec_.reset();
+            OpenInput();
+        }
+        positioned_ = true;
+        lastTarget_ = std::numeric_limits<int64_t>::min();
+    }
+
+    // What the stream's index spans, from its first chunk to its last one and a tick for that;
+    // 0 without an index.
+    static qint64 IndexSpanMs(AVStream& stream) {
         const int entries = avformat_index_get_entries_count(&stream);
         if (entries <= 0) return 0;
         const AVIndexEntry* first = avformat_index_get_entry(&stream, 0);
         const AVIndexEntry* last = avformat_index_get_entry(&stream, entries - 1);
         if (first == nullptr || last == nullptr) return 0;
-        return timeline_.SpanMs(first->timestamp, last->timestamp);
+        const AVRational base =
+            stream.time_base.num > 0 && stream.time_base.den > 0 ? stream.time_base : AV_TIME_BASE_Q;
+        return TicksMs(AddSaturating(SubtractSaturating(last->timestamp, first->timestamp), 1), base.num, base.den);
     }
 
     // False for the partial chunk of a file cut short, which the demuxer hands out as far as the
@@ -605,29 +685,26 @@ private:
     // The time of a packet in the stream's ticks: AVI stores one per chunk.
     static int64_t PacketTime(const AVPacket& packet) { return packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts; }
 
-    // The length of a video whose header does not count its pictures: what its packets span, read
-    // to the end without decoding. Reading is bounded as decoding is (kVideoPicturesPerFrame) by
-    // the length found so far, and a length past the frame limit is refused as soon as it is
-    // reached. Throws MediaError when no picture is found.
-    qint64 ScanLengthMs() {
+    // The length of a video without a whole index: what its pictures span, read to the end through
+    // the packets the decoder would take in, without decoding them. Reading is bounded as decoding
+    // is (kVideoPicturesPerFrame) by the length found so far, and a length past the frame limit is
+    // refused as soon as it is reached. The last pictures of MPEG-4 are read ahead on the way (see
+    // ReadLastPictures). Throws MediaError when no picture is found.
+    void ScanLength() {
         AVPacket* packet = packet_.get();
         const int64_t pixels = std::clamp<int64_t>(headerPixels_, 1, kMaxVideoPixels);
         int64_t first = AV_NOPTS_VALUE, end = AV_NOPTS_VALUE, pictures = 0;
         qint64 spanMs = 0;
         // Every byte the demuxer reads counts, those of the chunks it passes over too; the reads
         // stop as soon as they pass what the length found so far allows.
-        scanning_ = true;
-        scanRead_ = 0;
-        scanLimit_ = kVideoPicturesPerFrame * kReadBytesPerPixel * pixels + kReadAllowance;
-        while (true) {
-            CheckStop();
-            if (const int result = av_read_frame(format_.get(), packet); result < 0) {
-                EndOfReading(result);
-                break;
-            }
-            scanRead_ += kPacketCost;
+        BeginScan(kVideoPicturesPerFrame * kReadBytesPerPixel * pixels);
+        const AVCodecParameters* parameters = format_->streams[stream_]->codecpar;
+        const bool readAhead = parameters->codec_id == AV_CODEC_ID_MPEG4 && parameters->video_delay > 0;
+        if (readAhead) timeline_.BeginReadingAhead();
+        while (ReadPacket(packet)) {
             const int64_t time = PacketTime(*packet);
-            if (packet->stream_index == stream_ && packet->size > 0 && time != AV_NOPTS_VALUE && Whole(*packet)) {
+            if (time != AV_NOPTS_VALUE) {
+                if (readAhead) timeline_.ReadAhead(time, packet->data, size_t(packet->size));
                 timeline_.NoteGap(packet->pos, packet->size, time);
                 ++pictures;
                 first = first == AV_NOPTS_VALUE ? time : std::min(first, time);
@@ -644,7 +721,18 @@ private:
         }
         scanning_ = false;
         if (first == AV_NOPTS_VALUE) throw Failure(NoticeId::CannotReadVideo, Notice(NoticeId::VideoNoLength));
-        return spanMs;
+        timeline_.HoldChunks(first, SubtractSaturating(end, 1));
+        timeline_.SetPacked(packedStream_);
+        if (readAhead) timeline_.EndReadingAhead();
+        lastPicturesRead_ = true;
+    }
+
+    // From here the demuxer's reads count against `limit` bytes and the read allowance, apart
+    // from the decoding's.
+    void BeginScan(int64_t limit) {
+        scanning_ = true;
+        scanRead_ = 0;
+        scanLimit_ = limit + kReadAllowance;
     }
 
     // Times are counted from the first picture: a clip whose stream starts late (the AVI start
@@ -666,9 +754,10 @@ private:
         if (!DecodeNext(next_.get())) return;
         haveNext_ = true;
         nextSerial_ = ++decodedFrames_;
-        const int64_t time = next_->best_effort_timestamp;
-        timeline_.SetOrigin(time != AV_NOPTS_VALUE ? time : 0);
+        // The first picture's time as the timeline gives it; 0 when it has none.
+        timeline_.SetOrigin(0);
         nextPts_ = TimeOf(*next_);
+        timeline_.SetOrigin(nextPts_);
     }
 
     // A picture's time in the stream's ticks (see VideoTimeline::TimeOf).
@@ -732,6 +821,10 @@ private:
         packedPending_ = haveHeld_ = false;
         lastReadTime_ = AV_NOPTS_VALUE;
         av_packet_unref(held_.get());
+        av_packet_unref(nextChunk_.get());
+        av_packet_unref(unpacked_.get());
+        haveNextChunk_ = haveUnpacked_ = false;
+        if (unpacker_) av_bsf_flush(unpacker_.get());
         positioned_ = false;
         decodedAhead_.clear();
         damageSeen_ = false;
@@ -910,11 +1003,61 @@ private:
         if (result == AVERROR(ENOMEM)) Fail(NoticeId::CannotReadVideo, result);
     }
 
-    // The next packet of the video that holds a picture; false at the end of the file or at a read
+    // The next packet for the decoder; false at the end of the file or at a read error. A packed
+    // MPEG-4 chunk whose run holds one B picture, and the placeholder after it, are unpacked into
+    // their two pictures by FFmpeg's filter. A run of more B pictures goes to the decoder as it is
+    // stored, which unpacks it itself: the filter keeps one B picture and drops the others.
+    bool ReadPacket(AVPacket* packet) {
+        if (haveUnpacked_) {
+            av_packet_move_ref(packet, unpacked_.get());
+            haveUnpacked_ = false;
+            return true;
+        }
+        if (haveNextChunk_) {
+            av_packet_move_ref(packet, nextChunk_.get());
+            haveNextChunk_ = false;
+        } else if (!ReadChunk(packet)) {
+            return false;
+        }
+        if (!unpacker_ || PicturesIn(*packet).count < 2 || !ReadChunk(nextChunk_.get())) return true;
+        const Mpeg4Pictures next = PicturesIn(*nextChunk_);
+        if (next.count != 1 || next.coded != 0) {
+            haveNextChunk_ = true;
+            return true;
+        }
+        int result = av_bsf_send_packet(unpacker_.get(), packet);
+        if (result >= 0) result = av_bsf_receive_packet(unpacker_.get(), packet);
+        if (result >= 0) result = av_bsf_send_packet(unpacker_.get(), nextChunk_.get());
+        if (result >= 0) result = av_bsf_receive_packet(unpacker_.get(), unpacked_.get());
+        av_packet_unref(nextChunk_.get());
+        if (result < 0) Fail(NoticeId::CannotReadVideo, result);
+        haveUnpacked_ = true;
+        return true;
+    }
+
+    Mpeg4Pictures PicturesIn(const AVPacket& packet) const {
+        return Mpeg4PicturesIn(packet.data, packet.data + packet.size, timeIncrementBits_);
+    }
+
+    // The filter that unpacks MPEG-4's packed B pictures, for an MPEG-4 stream.
+    void OpenUnpacker(const AVStream& stream) {
+        unpacker_.reset();
+        if (stream.codecpar->codec_id != AV_CODEC_ID_MPEG4) return;
+        const AVBitStreamFilter* unpack = av_bsf_get_by_name("mpeg4_unpack_bframes");
+        AVBSFContext* filter = nullptr;
+        if (unpack == nullptr || av_bsf_alloc(unpack, &filter) < 0) Fail(NoticeId::CannotOpenVideo, AVERROR(ENOMEM));
+        unpacker_.reset(filter);
+        int result = avcodec_parameters_copy(filter->par_in, stream.codecpar);
+        filter->time_base_in = stream.time_base;
+        if (result >= 0) result = av_bsf_init(filter);
+        if (result < 0) Fail(NoticeId::CannotOpenVideo, result);
+    }
+
+    // The next chunk of the video that holds a picture; false at the end of the file or at a read
     // error. An empty chunk (a picture dropped by the recorder) is passed over: handed to a
     // decoder it would mean the end of the stream. Where a packed MPEG-4 stream's placeholder was
     // left empty, a placeholder the decoder reads takes its place (see NotePacked).
-    bool ReadPacket(AVPacket* packet) {
+    bool ReadChunk(AVPacket* packet) {
         if (haveHeld_) {
             av_packet_move_ref(packet, held_.get());
             haveHeld_ = false;
@@ -932,11 +1075,16 @@ private:
             }
             // The bytes the demuxer read are counted as it reads them; every packet costs a
             // little more, so that a file of countless empty or broken packets ends too.
-            SpendReading(kPacketCost);
+            if (scanning_)
+                scanRead_ += kPacketCost;
+            else
+                SpendReading(kPacketCost);
             if (packet->stream_index == stream_ && packet->size > 0 && Whole(*packet)) {
                 const int64_t time = PacketTime(*packet);
+                // An empty chunk in a run of B pictures is one the recorder dropped; after the
+                // run's last it is its placeholder.
                 if (packedPending_ && time != AV_NOPTS_VALUE && lastReadTime_ != AV_NOPTS_VALUE &&
-                    time > AddSaturating(lastReadTime_, 1)) {
+                    time > AddSaturating(lastReadTime_, 1) && PicturesIn(*packet).firstType != kMpeg4BPicture) {
                     av_packet_move_ref(held_.get(), packet);
                     haveHeld_ = true;
                     Placeholder(packet, AddSaturating(lastReadTime_, 1));
@@ -952,41 +1100,40 @@ private:
     }
 
     // MPEG-4 stored packed (B pictures in AVI as older encoders wrote them): a chunk holding two
-    // pictures leaves the second in the decoder, which hands it out at the placeholder chunk that
-    // follows the run of B pictures. Some writers left that chunk empty; passed over, the held
-    // picture would come out at the next chunk, with its time, and the picture stored there
-    // would be lost.
+    // pictures leaves the second in the filter, which gives it out in place of the placeholder
+    // chunk that follows the run of B pictures. Some writers left that chunk empty; passed over,
+    // the held picture would come out at the next chunk, with its time, and the picture stored
+    // there would be lost. A stream is packed when its encoder names it so in its user data, as
+    // FFmpeg's decoder tells, or holds a chunk of two pictures.
     void NotePacked(const AVPacket& packet) {
-        if (codec_ == nullptr || codec_->codec_id != AV_CODEC_ID_MPEG4) return;
+        const AVCodecParameters* parameters = format_->streams[stream_]->codecpar;
+        if (parameters->codec_id != AV_CODEC_ID_MPEG4) return;
         static constexpr uint8_t kVop[] = {0, 0, 1, 0xB6};
         const uint8_t* begin = packet.data;
         const uint8_t* end = begin + packet.size;
         const uint8_t* first = std::search(begin, end, std::begin(kVop), std::end(kVop));
         // The layer's header comes before the first picture, in the packet or in the stream's
         // header.
-        if (codec_->extradata != nullptr)
-            NoteTimeIncrementBits(codec_->extradata, codec_->extradata + codec_->extradata_size);
+        if (parameters->extradata != nullptr)
+            NoteTimeIncrementBits(parameters->extradata, parameters->extradata + parameters->extradata_size);
         NoteTimeIncrementBits(begin, first);
-        if (first == end) return;
-        if (std::search(first + 1, end, std::begin(kVop), std::end(kVop)) != end)
-            packedPending_ = true;
-        else if (!Coded(first + 4, end))
+        if (NamedPacked(begin, first)) packedStream_ = true;
+        const Mpeg4Pictures pictures = Mpeg4PicturesIn(first, end, timeIncrementBits_);
+        if (pictures.count >= 2)
+            packedPending_ = packedStream_ = true;
+        else if (pictures.count == 1 && pictures.coded == 0)
             packedPending_ = false;
     }
 
-    // Whether the picture whose header starts at `at` is coded: false for a placeholder.
-    bool Coded(const uint8_t* at, const uint8_t* end) const {
-        int64_t position = 2;  // the coding type
-        const int64_t available = 8 * (end - at);
-        const auto bit = [&] {
-            const int value = position < available ? (at[position / 8] >> (7 - position % 8)) & 1 : 0;
-            ++position;
-            return value;
-        };
-        // Whole seconds: a 1 for each, then a 0.
-        while (position < available && bit() != 0) continue;
-        position += 1 + timeIncrementBits_ + 1;  // markers around the time increment
-        return position >= available || bit() != 0;
+    // Whether [begin, end) holds the user data of an encoder that names its stream packed
+    // ("DivX503b1393p").
+    static bool NamedPacked(const uint8_t* begin, const uint8_t* end) {
+        static constexpr uint8_t kUserData[] = {0, 0, 1, 0xB2, 'D', 'i', 'v', 'X'};
+        const uint8_t* at = std::search(begin, end, std::begin(kUserData), std::end(kUserData));
+        if (at == end) return false;
+        const uint8_t* text = at + sizeof kUserData;
+        const uint8_t* next = std::find(text, end, uint8_t{0});
+        return next > text && next[-1] == 'p';
     }
 
     // The width of a picture's time increment, from the video object layer's header in
@@ -1431,14 +1578,16 @@ private:
     bool scanning_ = false;
     int64_t scanRead_ = 0;
     int64_t scanLimit_ = 0;
+    // The last pictures of an MPEG-4 clip are read before the decoding, once, within this many
+    // bytes.
+    bool lastPicturesRead_ = false;
+    static constexpr int64_t kReadAheadBytes = 16 << 20;
     FormatPtr format_;
     CodecPtr codec_;
     int stream_ = -1;
     AVRational timeBase_{1, AV_TIME_BASE};
     // The pictures' times, their length and the junk between them.
     VideoTimeline timeline_;
-    // The length the pictures span when the header does not count them, once read; -1 before.
-    qint64 scannedMs_ = -1;
     bool intraOnly_ = false;
     qint64 durationMs_ = 0;
     // What reading the video may cost follows from its frames and its pictures' size.
@@ -1468,8 +1617,16 @@ private:
     FramePtr spare_;
     bool draining_ = false;
     bool ended_ = false;
-    // Packed MPEG-4: a picture is held in the decoder until a placeholder chunk comes.
+    // Packed MPEG-4: whether the stream is, and whether a picture is held in the filter until a
+    // placeholder chunk comes; the filter that unpacks it.
+    bool packedStream_ = false;
     bool packedPending_ = false;
+    FilterPtr unpacker_;
+    // The chunk read after a packed one, and the second picture the filter unpacked.
+    PacketPtr nextChunk_;
+    bool haveNextChunk_ = false;
+    PacketPtr unpacked_;
+    bool haveUnpacked_ = false;
     int timeIncrementBits_ = 1;
     // The time of the last packet read, and a packet read but not yet handed out, behind the
     // placeholder made in its place.

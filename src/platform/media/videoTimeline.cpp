@@ -36,6 +36,11 @@ int64_t SubtractSaturating(int64_t a, int64_t b) {
     return b < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
 }
 
+qint64 TicksMs(int64_t ticks, int64_t tickNum, int64_t tickDen) {
+    const std::optional<int64_t> ms = Rescale(ticks, tickNum * 1000, tickDen);
+    return ms ? std::clamp<qint64>(*ms, 0, kMaxVideoTimeMs) : 0;
+}
+
 void VideoTimeline::SetTimeBase(int64_t tickNum, int64_t tickDen) {
     if (tickNum <= 0 || tickDen <= 0) {
         tickNum = 1;
@@ -45,13 +50,61 @@ void VideoTimeline::SetTimeBase(int64_t tickNum, int64_t tickDen) {
     tickDen_ = tickDen;
 }
 
-qint64 VideoTimeline::TicksMs(int64_t ticks) const {
-    const std::optional<int64_t> ms = Rescale(ticks, tickNum_ * 1000, tickDen_);
-    return ms ? std::clamp<qint64>(*ms, 0, kMaxVideoTimeMs) : 0;
-}
+qint64 VideoTimeline::TicksMs(int64_t ticks) const { return glimora::TicksMs(ticks, tickNum_, tickDen_); }
 
 qint64 VideoTimeline::SpanMs(int64_t first, int64_t last) const {
     return TicksMs(AddSaturating(SubtractSaturating(last, first), 1));
+}
+
+void VideoTimeline::HoldChunks(int64_t first, int64_t last) {
+    holds_ = true;
+    firstChunk_ = first;
+    lastChunk_ = std::max(first, last);
+}
+
+qint64 VideoTimeline::LengthMs() const {
+    if (!holds_) return 0;
+    const qint64 chunks = SpanMs(firstChunk_, lastChunk_);
+    if (!lastPicture_ || !originKnown_) return chunks;
+    return std::max(chunks, SpanMs(origin_, *lastPicture_));
+}
+
+bool VideoTimeline::Pictures::Shown(const Mpeg4Pictures& pictures) {
+    if (pictures.count >= 2) {
+        packedHeld = true;
+        return true;
+    }
+    if (pictures.count == 0) return false;
+    if (pictures.coded > 0) return true;
+    const bool placeholder = packedHeld;
+    packedHeld = false;
+    return placeholder;
+}
+
+void VideoTimeline::BeginReadingAhead() {
+    ahead_.emplace(tickNum_, tickDen_);
+    aheadPictures_ = {};
+    aheadLast_.reset();
+}
+
+void VideoTimeline::ReadAhead(int64_t time, const uint8_t* data, size_t size) {
+    if (ahead_ && aheadPictures_.Shown(ahead_->TakeIn(data, size))) aheadLast_ = time;
+}
+
+void VideoTimeline::RestartReadingAhead() {
+    if (ahead_) ahead_->Reset();
+    aheadPictures_ = {};
+    aheadLast_.reset();
+}
+
+void VideoTimeline::EndReadingAhead() {
+    if (!ahead_ || !aheadLast_) return;
+    if (packed_) {
+        lastPicture_ = aheadLast_;
+    } else if (const std::optional<int64_t> step = ahead_->LastStep()) {
+        lastPicture_ = AddSaturating(*aheadLast_, *step);
+    }
+    ahead_.reset();
 }
 
 void VideoTimeline::ReadMpeg4Times(bool read, const uint8_t* header, size_t size) {
@@ -64,12 +117,19 @@ void VideoTimeline::ReadMpeg4Times(bool read, const uint8_t* header, size_t size
 void VideoTimeline::Reset() {
     haveLastTime_ = false;
     unusedTimes_.clear();
+    shownTimes_.clear();
+    pictures_ = {};
     if (mpeg4Times_) mpeg4Times_->Reset();
 }
 
 void VideoTimeline::TakenIn(std::optional<int64_t> time, const uint8_t* data, size_t size) {
-    if (mpeg4Times_ && data != nullptr) mpeg4Times_->TakeIn(data, size);
+    const Mpeg4Pictures pictures = mpeg4Times_ && data != nullptr ? mpeg4Times_->TakeIn(data, size) : Mpeg4Pictures{};
+    const bool shown = pictures_.Shown(pictures);
     if (!time) return;
+    if (packed_ && shown) {
+        if (shownTimes_.size() >= kUnusedTimesKept) shownTimes_.pop_front();
+        shownTimes_.push_back(*time);
+    }
     while (!unusedTimes_.empty() && haveLastTime_ && unusedTimes_.front() <= lastTime_) unusedTimes_.pop_front();
     if (unusedTimes_.size() >= kUnusedTimesKept) unusedTimes_.pop_front();
     unusedTimes_.push_back(*time);
@@ -86,6 +146,7 @@ void VideoTimeline::TakenIn(std::optional<int64_t> time, const uint8_t* data, si
 // not in the file, and it follows the one before by the usual step of the pictures just before
 // (see UsualStep).
 int64_t VideoTimeline::TimeOf(std::optional<int64_t> handedOut) {
+    if (packed_) handedOut = ShownAt(handedOut);
     int64_t time = 0;
     if (!handedOut && !haveLastTime_) {
         time = origin_;
@@ -108,6 +169,22 @@ int64_t VideoTimeline::TimeOf(std::optional<int64_t> handedOut) {
     if (mpeg4Times_) mpeg4Times_->HandedOut(time);
     lastTime_ = time;
     haveLastTime_ = true;
+    return time;
+}
+
+// In a packed stream a picture is shown at the time of the packet holding a picture that came
+// before the one taken in when it was handed out (a packet later, as the decoder holds one
+// picture back; more, past a picture it dropped); those given up at the end take the remaining
+// times in order. A picture with none keeps the time it came with.
+std::optional<int64_t> VideoTimeline::ShownAt(std::optional<int64_t> handedOut) {
+    if (handedOut) {
+        while (shownTimes_.size() >= 2 && shownTimes_[1] < *handedOut) shownTimes_.pop_front();
+        if (shownTimes_.empty() || shownTimes_.front() >= *handedOut) return handedOut;
+    } else if (shownTimes_.empty()) {
+        return std::nullopt;
+    }
+    const int64_t time = shownTimes_.front();
+    shownTimes_.pop_front();
     return time;
 }
 

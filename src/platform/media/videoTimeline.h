@@ -24,6 +24,10 @@ inline constexpr qint64 kMaxVideoTimeMs = qint64{1} << 40;
 int64_t AddSaturating(int64_t a, int64_t b);
 int64_t SubtractSaturating(int64_t a, int64_t b);
 
+// Ticks of `tickNum` / `tickDen` seconds (both positive) in milliseconds, to the nearest, within
+// 0..kMaxVideoTimeMs.
+qint64 TicksMs(int64_t ticks, int64_t tickNum, int64_t tickDen);
+
 class VideoTimeline {
 public:
     // A stream of `tickNum` / `tickDen` seconds a tick; a time base that is not positive counts
@@ -35,13 +39,42 @@ public:
     // What the times first..last span, a tick for the last.
     qint64 SpanMs(int64_t first, int64_t last) const;
 
+    // What the file holds: the times of its first and last chunks holding a picture, as a whole
+    // index or the pictures themselves tell them. Its header's counts are not asked: a recorder
+    // cut short leaves them as they were when it last wrote them, and a writer may count
+    // pictures it never wrote.
+    void HoldChunks(int64_t first, int64_t last);
+    bool Holds() const { return holds_; }
+    // The clip's length: from its first picture to its last one, and a tick for the last. The
+    // last picture is the last chunk's, or a later one a decoder holds back to the end (see
+    // ReadAhead) once the first picture's time is known.
+    qint64 LengthMs() const;
+
     // The time of the first picture, from which times are counted.
     int64_t Origin() const { return origin_; }
-    void SetOrigin(int64_t origin) { origin_ = origin; }
+    void SetOrigin(int64_t origin) {
+        origin_ = origin;
+        originKnown_ = true;
+    }
 
     // MPEG-4 pictures carry their own times (see TimeOf): read them, beginning with the stream's
     // header in [header, header + size), or not.
     void ReadMpeg4Times(bool read, const uint8_t* header = nullptr, size_t size = 0);
+    // Packed MPEG-4 (B pictures stored as older encoders wrote them into AVI, unpacked before
+    // they are decoded): each packet holding a picture stands at the time a picture is shown,
+    // in order of time, while the decoder hands that picture out a packet later.
+    void SetPacked(bool packed) { packed_ = packed; }
+    bool Packed() const { return packed_; }
+
+    // The last pictures of an MPEG-4 clip whose decoder holds pictures back, read before the
+    // decoding: the packets the decoder would take in, from the stream's first (for its
+    // headers), then, after RestartReadingAhead, from a key picture near the end to the end. The
+    // last picture held back is shown after the one handed out at the last packet by the step
+    // between their own times; in a packed stream it is shown at the last packet's time.
+    void BeginReadingAhead();
+    void ReadAhead(int64_t time, const uint8_t* data, size_t size);
+    void RestartReadingAhead();
+    void EndReadingAhead();
 
     // The decoding begins again (from the start or after a seek): the times handed out so far
     // are forgotten, the usual step is kept.
@@ -62,11 +95,28 @@ public:
     void CoverGaps(uint8_t* bytes, int64_t at, int64_t size) const;
 
 private:
+    // Whether a packet makes the decoder hand out a picture: one that holds a coded picture, or
+    // the placeholder after a run of packed B pictures, whose last the decoder holds until then.
+    struct Pictures {
+        bool packedHeld = false;
+        bool Shown(const Mpeg4Pictures& pictures);
+    };
+
     int64_t UsualStep() const;
+    std::optional<int64_t> ShownAt(std::optional<int64_t> handedOut);
 
     int64_t tickNum_ = 1;
     int64_t tickDen_ = 1000000;
     int64_t origin_ = 0;
+    bool originKnown_ = false;
+    bool holds_ = false;
+    int64_t firstChunk_ = 0;
+    int64_t lastChunk_ = 0;
+    // The last picture's time when a decoder holds it back past the last chunk.
+    std::optional<int64_t> lastPicture_;
+    std::optional<Mpeg4PictureTimes> ahead_;
+    Pictures aheadPictures_;
+    std::optional<int64_t> aheadLast_;
     // The time of the last picture handed out, the last steps between pictures (a ring), and the
     // times of the packets taken in since.
     int64_t lastTime_ = 0;
@@ -78,6 +128,10 @@ private:
     std::deque<int64_t> unusedTimes_;
     // MPEG-4's pictures' own times, for those that come out of the decoder without one.
     std::optional<Mpeg4PictureTimes> mpeg4Times_;
+    // Packed: the times of the packets taken in holding a picture, not yet given to one.
+    bool packed_ = false;
+    Pictures pictures_;
+    std::deque<int64_t> shownTimes_;
 
     // The gaps the scan found between pictures, in order, and the last picture it read.
     struct Gap {
