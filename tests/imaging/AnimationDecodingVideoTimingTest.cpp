@@ -29,6 +29,7 @@ namespace {
 
 using test::Counter;
 using test::CounterShown;
+using test::ShowsInTurn;
 
 struct Edition {
     const char* name;
@@ -162,18 +163,6 @@ std::vector<int> Counting(int from, int to) {
     std::vector<int> pictures;
     for (int i = from; i < to; ++i) pictures.push_back(i);
     return pictures;
-}
-
-// Equal when the frames show the pictures expected; else each frame that differs.
-::testing::AssertionResult ShowsInTurn(const std::vector<int>& shown, const std::vector<int>& expected) {
-    if (shown == expected) return ::testing::AssertionSuccess();
-    ::testing::AssertionResult failure = ::testing::AssertionFailure();
-    failure << shown.size() << " frames, expected " << expected.size() << ";";
-    for (size_t k = 0; k < std::max(shown.size(), expected.size()); ++k) {
-        const int is = k < shown.size() ? shown[k] : -1, was = k < expected.size() ? expected[k] : -1;
-        if (is != was) failure << " frame " << k << " shows " << is << " (expected " << was << ")";
-    }
-    return failure;
 }
 
 // How a clip is stored beyond its encoding.

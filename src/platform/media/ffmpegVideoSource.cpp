@@ -359,6 +359,7 @@ private:
         };
         layout_ = ReadAviLayout(opened_.st_size, read, stop_);
         CheckStop();
+        timeline_.SetFile(read, opened_.st_size, layout_.streams, layout_.pictures, layout_.junkAt, stop_);
         largestChunk_ = AviLargestChunk(layout_);
         // Refused before FFmpeg reads it: its reader would take room for the whole chunk first.
         if (layout_.firstChunk > largestChunk_) throw ChunkTooLarge();
@@ -370,20 +371,25 @@ private:
     // asked for allow (or, while the length is scanned, what the length found so far allows),
     // the stop flag and the file's state looked at on every read, and no chunk larger than a
     // picture of the header's size read at all. Whatever ends the reading is kept for
-    // ThrowHalt, as FFmpeg hands on only an error code.
+    // ThrowHalt, as FFmpeg hands on only an error code. The timeline follows the chunks read and
+    // keeps the demuxer from the bytes that hold none (see VideoTimeline::Delivered).
     int ReadForDemuxer(uint8_t* into, int size) {
         if (halt_ == Halt::None && StopAsked()) halt_ = Halt::Stopped;
         if (halt_ == Halt::None && size > largestChunk_) halt_ = Halt::ChunkTooLarge;
         if (halt_ == Halt::None && Changed()) halt_ = Halt::Changed;
         if (halt_ != Halt::None) return AVERROR_EXIT;
-        const ssize_t got = ReadFileAt(file_, into, static_cast<size_t>(std::max(size, 0)), inputAt_);
+        const int64_t wanted = std::clamp<int64_t>(timeline_.RecordingEnd() - inputAt_, 0, std::max(size, 0));
+        if (wanted == 0) return AVERROR_EOF;
+        ssize_t got = ReadFileAt(file_, into, static_cast<size_t>(wanted), inputAt_);
         if (got < 0) {
             halt_ = Halt::ReadError;
             haltError_ = errno;
             return AVERROR_EXIT;
         }
+        if (got > 0) got = static_cast<ssize_t>(timeline_.Delivered(into, inputAt_, got));
+        if (halt_ == Halt::None && StopAsked()) halt_ = Halt::Stopped;
+        if (halt_ != Halt::None) return AVERROR_EXIT;
         if (got == 0) return AVERROR_EOF;
-        if (!scanning_ && timeline_.HasGaps()) timeline_.CoverGaps(into, inputAt_, got);
         inputAt_ += got;
         if (scanning_ ? (scanRead_ += got) > scanLimit_ : (read_ += got) > ReadLimit()) {
             halt_ = Halt::OverBudget;
@@ -415,6 +421,7 @@ private:
         }
         if (at < 0) return AVERROR(EINVAL);
         self->inputAt_ = at;
+        self->timeline_.Sought(at);
         // A seek reads nothing, but a file of countless jumps costs as many small reads.
         (self->scanning_ ? self->scanRead_ : self->read_) += kPacketCost;
         return at;
@@ -465,6 +472,7 @@ private:
         format_.reset();
         input_.reset();
         inputAt_ = 0;
+        timeline_.BeginReading();
         auto* buffer = static_cast<unsigned char*>(av_malloc(kInputBufferSize));
         if (buffer != nullptr) {
             input_.reset(avio_alloc_context(buffer, kInputBufferSize, 0, this, ReadInput, nullptr, SeekInput));
@@ -620,9 +628,11 @@ private:
             from = i;
             if ((entry->flags & AVINDEX_KEYFRAME) != 0) ++keys;
         }
-        const AVIndexEntry* first = avformat_index_get_entry(stream, 0);
-        const AVIndexEntry* start = avformat_index_get_entry(stream, from);
-        if (first == nullptr || start == nullptr) return;
+        // The index grows as the demuxer reads: its entries are copied first.
+        const AVIndexEntry* firstEntry = avformat_index_get_entry(stream, 0);
+        const AVIndexEntry* startEntry = avformat_index_get_entry(stream, from);
+        if (firstEntry == nullptr || startEntry == nullptr) return;
+        const int64_t first = firstEntry->timestamp, start = startEntry->timestamp;
         BeginScan(kReadAheadBytes + 2 * largestChunk_);
         timeline_.BeginReadingAhead();
         AVPacket* packet = packet_.get();
@@ -632,8 +642,8 @@ private:
         if (from > 0 && !ended) {
             timeline_.RestartReadingAhead();
             ResetDecoding();
-            const int sought = avformat_seek_file(format_.get(), stream_, std::numeric_limits<int64_t>::min(),
-                                                  start->timestamp, start->timestamp, AVSEEK_FLAG_ANY);
+            const int sought = avformat_seek_file(format_.get(), stream_, std::numeric_limits<int64_t>::min(), start,
+                                                  start, AVSEEK_FLAG_ANY);
             ThrowHalt();
             if (sought < 0) ended = true;
         }
@@ -653,8 +663,8 @@ private:
         timeline_.SetPacked(packedStream_ && HoldsPicturesBack());
         // Back to the start, as right after opening.
         ResetDecoding();
-        const int sought = avformat_seek_file(format_.get(), stream_, std::numeric_limits<int64_t>::min(),
-                                              first->timestamp, first->timestamp, 0);
+        const int sought =
+            avformat_seek_file(format_.get(), stream_, std::numeric_limits<int64_t>::min(), first, first, 0);
         ThrowHalt();
         if (sought < 0) {
             SpendReading(kReopenCost);
@@ -705,7 +715,6 @@ private:
             const int64_t time = PacketTime(*packet);
             if (time != AV_NOPTS_VALUE) {
                 if (readAhead) timeline_.ReadAhead(time, packet->data, size_t(packet->size));
-                timeline_.NoteGap(packet->pos, packet->size, time);
                 ++pictures;
                 first = first == AV_NOPTS_VALUE ? time : std::min(first, time);
                 end = end == AV_NOPTS_VALUE ? AddSaturating(time, 1) : std::max(end, AddSaturating(time, 1));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace glimora {
 namespace {
@@ -201,25 +202,124 @@ int64_t VideoTimeline::UsualStep() const {
     return *middle;
 }
 
-// Junk between two pictures that follow one another (no chunk of the stream between them, not
-// even an empty one, which would count a step of time) is read once, by the scan: the demuxer,
-// which passes over junk a byte at a time, then finds a chunk to pass over whole in its place (see
-// CoverGaps).
-void VideoTimeline::NoteGap(int64_t position, int64_t size, int64_t time) {
-    if (position < kChunkHeader) {
-        lastPictureEnd_ = -1;
-        return;
-    }
-    const int64_t header = position - kChunkHeader;
-    const int64_t gap = header - lastPictureEnd_;
-    if (lastPictureEnd_ >= 0 && time == AddSaturating(lastPictureTime_, 1) && gap >= kSkippedGap &&
-        gap - kChunkHeader <= std::numeric_limits<uint32_t>::max() &&
-        (gaps_.empty() || gaps_.back().end <= lastPictureEnd_))
-        gaps_.push_back({lastPictureEnd_, header});
-    lastPictureEnd_ = position + size + (size & 1);
-    lastPictureTime_ = time;
+void VideoTimeline::SetFile(AviReadAt read, int64_t fileSize, int streams, int64_t pictures, int64_t junkAt,
+                            const std::atomic<bool>* stop) {
+    read_ = std::move(read);
+    fileSize_ = fileSize;
+    streams_ = streams;
+    picturesAt_ = pictures;
+    topJunk_ = junkAt;
+    stop_ = stop;
 }
 
+void VideoTimeline::BeginReading() {
+    chunkAt_ = picturesAt_;
+    following_ = picturesAt_ >= 0 && read_ != nullptr;
+    oddBefore_ = false;
+}
+
+const VideoTimeline::Gap* VideoTimeline::GapAt(int64_t at) const {
+    const auto gap =
+        std::lower_bound(gaps_.begin(), gaps_.end(), at, [](const Gap& g, int64_t from) { return g.start < from; });
+    return gap != gaps_.end() && gap->start == at ? &*gap : nullptr;
+}
+
+// The 8 bytes of a header at `header`, from the bytes [at, at + size) just read where they lie
+// there, else from the file.
+bool VideoTimeline::HeaderAt(const uint8_t* bytes, int64_t at, int64_t size, int64_t header, uint8_t (&into)[8]) const {
+    if (header >= at && header + kChunkHeader <= at + size) {
+        std::copy_n(bytes + (header - at), kChunkHeader, into);
+        return true;
+    }
+    return header >= 0 && read_(header, reinterpret_cast<char*>(into), kChunkHeader) == kChunkHeader;
+}
+
+int64_t VideoTimeline::Delivered(uint8_t* bytes, int64_t at, int64_t size) {
+    while (following_ && chunkAt_ < at + size) {
+        // The demuxer passed over this place without reading it.
+        if (chunkAt_ < at || chunkAt_ >= recordingEnd_) {
+            following_ = false;
+            break;
+        }
+        if (const Gap* gap = GapAt(chunkAt_)) {
+            chunkAt_ = gap->end;
+            oddBefore_ = false;
+            continue;
+        }
+        uint8_t header[kChunkHeader];
+        if (!HeaderAt(bytes, at, size, chunkAt_, header)) {
+            following_ = false;
+            break;
+        }
+        const AviChunkKind kind = AviChunkAt(header, streams_);
+        if (kind == AviChunkKind::List) {
+            chunkAt_ += 12;  // its children follow
+            oddBefore_ = false;
+        } else if (kind == AviChunkKind::Chunk) {
+            const int64_t length = AviChunkSize(header);
+            // A chunk cut short is the file's last.
+            if (chunkAt_ + kChunkHeader + length > fileSize_) following_ = false;
+            chunkAt_ += kChunkHeader + length + (length & 1);
+            oddBefore_ = (length & 1) != 0;
+        } else if (uint8_t unpadded[kChunkHeader]; oddBefore_ && HeaderAt(bytes, at, size, chunkAt_ - 1, unpadded) &&
+                                                   AviChunkAt(unpadded, streams_) != AviChunkKind::None) {
+            // A writer that does not pad a chunk of an odd size.
+            --chunkAt_;
+            oddBefore_ = false;
+        } else {
+            PassJunk();
+        }
+    }
+    CoverGaps(bytes, at, size);
+    return std::clamp<int64_t>(recordingEnd_ - at, 0, size);
+}
+
+// At chunkAt_ lie bytes that hold no chunk: the next chunk is looked for, and the bytes before it
+// are a gap; where none is found, the recording ends here.
+void VideoTimeline::PassJunk() {
+    const auto begun = std::chrono::steady_clock::now();
+    const AviChunkSearch search = FindAviChunk(read_, chunkAt_, fileSize_, streams_, kMaxJunkBytes - junkBytes_,
+                                               begun + (kMaxJunkTime - junkTime_), stop_);
+    junkBytes_ += search.searched;
+    junkTime_ += std::chrono::steady_clock::now() - begun;
+    if (search.found >= 0) {
+        const int64_t gap = search.found - chunkAt_;
+        // A chunk of junk passes over a long gap; the demuxer looks through a short one itself.
+        if (gap >= kSkippedGap && gap - kChunkHeader <= std::numeric_limits<uint32_t>::max())
+            gaps_.insert(std::upper_bound(gaps_.begin(), gaps_.end(), chunkAt_,
+                                          [](int64_t from, const Gap& g) { return from < g.start; }),
+                         Gap{chunkAt_, search.found});
+        chunkAt_ = search.found;
+        oddBefore_ = false;
+        return;
+    }
+    if (search.toEnd || search.exhausted) recordingEnd_ = chunkAt_;
+    following_ = false;
+}
+
+void VideoTimeline::Sought(int64_t at) {
+    if (following_ && at == chunkAt_) return;
+    chunkAt_ = at;
+    oddBefore_ = false;
+    // The demuxer seeks to a chunk's header (from an index, past a chunk, back to the pictures),
+    // or into a chunk's bytes (an index's entries), where there is none to follow. A place is
+    // taken for a header when the next chunk's header follows it, or when it is known.
+    following_ = read_ != nullptr && at >= picturesAt_ && at < recordingEnd_ &&
+                 (GapAt(at) != nullptr || at == topJunk_ || HeadersFollow(at));
+}
+
+bool VideoTimeline::HeadersFollow(int64_t at) const {
+    uint8_t header[kChunkHeader];
+    if (!HeaderAt(nullptr, 0, 0, at, header)) return false;
+    const AviChunkKind kind = AviChunkAt(header, streams_);
+    if (kind == AviChunkKind::None) return false;
+    const int64_t length = AviChunkSize(header);
+    const int64_t next = kind == AviChunkKind::List ? at + 12 : at + kChunkHeader + length + (length & 1);
+    if (next + kChunkHeader > fileSize_) return next <= fileSize_ + 1;
+    return HeaderAt(nullptr, 0, 0, next, header) && AviChunkAt(header, streams_) != AviChunkKind::None;
+}
+
+// The bytes [at, at + size) just read: where a gap starts, the header of a chunk of junk over it.
 void VideoTimeline::CoverGaps(uint8_t* bytes, int64_t at, int64_t size) const {
     auto gap = std::lower_bound(gaps_.begin(), gaps_.end(), at,
                                 [](const Gap& g, int64_t from) { return g.start + kChunkHeader <= from; });

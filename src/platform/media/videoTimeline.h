@@ -7,15 +7,24 @@
 #include <QtGlobal>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <optional>
 #include <vector>
 
+#include "platform/media/aviChunks.h"
 #include "platform/media/mpeg4PictureTimes.h"
 
 namespace glimora {
+
+// Past this many bytes that hold no chunk, or this long looking through them, a clip ends at its
+// last picture found: a hostile file may hold a disk's worth.
+inline constexpr int64_t kMaxJunkBytes = int64_t{2} << 30;
+inline constexpr std::chrono::seconds kMaxJunkTime{2};
 
 // Times beyond this (about 31 years) are taken as this, so that no conversion overflows.
 inline constexpr qint64 kMaxVideoTimeMs = qint64{1} << 40;
@@ -86,13 +95,25 @@ public:
     // The time of the next picture the decoder hands out, with the time it came with, if any.
     int64_t TimeOf(std::optional<int64_t> handedOut);
 
-    // A chunk of a picture read by the scan of the length, whose header starts 8 bytes before
-    // `position`: junk between two pictures that follow one another is noted as a gap.
-    void NoteGap(int64_t position, int64_t size, int64_t time);
-    bool HasGaps() const { return !gaps_.empty(); }
-    // The bytes [at, at + size) just read: where a gap starts, the header of a chunk of junk over
-    // it.
-    void CoverGaps(uint8_t* bytes, int64_t at, int64_t size) const;
+    // What the file holds around its pictures: the file of `fileSize` bytes read through `read`,
+    // whose header lists `streams` streams, its pictures' chunks starting at `pictures`, and bytes
+    // that hold no chunk at `junkAt` among its top chunks (-1 for none). A search past bytes that
+    // hold no chunk ends when `stop` is set.
+    void SetFile(AviReadAt read, int64_t fileSize, int streams, int64_t pictures, int64_t junkAt,
+                 const std::atomic<bool>* stop);
+    // The demuxer reads the file from its start again.
+    void BeginReading();
+    // The demuxer's reads and seeks. Its reads follow the chunks: bytes that hold no chunk (a
+    // recorder's room left unused, a damaged stretch) are looked through once, at the speed they
+    // are read, for the next chunk, and a chunk of junk over them makes the demuxer pass over them
+    // whole (it would look through them a byte at a time, and again on every reading). Where
+    // none follows up to the end, or past kMaxJunkBytes or kMaxJunkTime of such bytes in the
+    // file, the recording ends where they begin.
+    // Of the bytes [at, at + size) read, those before the recording's end are kept: their count.
+    int64_t Delivered(uint8_t* bytes, int64_t at, int64_t size);
+    void Sought(int64_t at);
+    // Where the recording ends: no read goes past it.
+    int64_t RecordingEnd() const { return recordingEnd_; }
 
 private:
     // Whether a packet makes the decoder hand out a picture: one that holds a coded picture, or
@@ -104,6 +125,12 @@ private:
 
     int64_t UsualStep() const;
     std::optional<int64_t> ShownAt(std::optional<int64_t> handedOut);
+    struct Gap;
+    const Gap* GapAt(int64_t at) const;
+    bool HeaderAt(const uint8_t* bytes, int64_t at, int64_t size, int64_t header, uint8_t (&into)[8]) const;
+    void PassJunk();
+    bool HeadersFollow(int64_t at) const;
+    void CoverGaps(uint8_t* bytes, int64_t at, int64_t size) const;
 
     int64_t tickNum_ = 1;
     int64_t tickDen_ = 1000000;
@@ -133,14 +160,26 @@ private:
     Pictures pictures_;
     std::deque<int64_t> shownTimes_;
 
-    // The gaps the scan found between pictures, in order, and the last picture it read.
+    // The file, and where the next chunk's header is as the demuxer reads it (while it follows
+    // the chunks).
+    AviReadAt read_;
+    int64_t fileSize_ = 0;
+    int streams_ = 0;
+    int64_t picturesAt_ = -1;
+    int64_t topJunk_ = -1;
+    const std::atomic<bool>* stop_ = nullptr;
+    int64_t chunkAt_ = 0;
+    bool following_ = false;
+    bool oddBefore_ = false;  // the chunk before it is of an odd size
+    // The bytes that hold no chunk found so far, in order, and what looking through them cost.
     struct Gap {
         int64_t start;
-        int64_t end;  // where the next picture's chunk starts
+        int64_t end;  // where the next chunk's header starts
     };
     std::vector<Gap> gaps_;
-    int64_t lastPictureEnd_ = -1;
-    int64_t lastPictureTime_ = 0;
+    int64_t recordingEnd_ = std::numeric_limits<int64_t>::max();
+    int64_t junkBytes_ = 0;
+    std::chrono::steady_clock::duration junkTime_{};
 };
 
 }  // namespace glimora
