@@ -1022,15 +1022,19 @@ private:
             haveUnpacked_ = false;
             return true;
         }
+        Mpeg4Pictures pictures;
         if (haveNextChunk_) {
             av_packet_move_ref(packet, nextChunk_.get());
+            pictures = nextChunkPictures_;
             haveNextChunk_ = false;
-        } else if (!ReadChunk(packet)) {
+        } else if (ReadChunk(packet)) {
+            pictures = chunkPictures_;
+        } else {
             return false;
         }
-        if (!unpacker_ || PicturesIn(*packet).count < 2 || !ReadChunk(nextChunk_.get())) return true;
-        const Mpeg4Pictures next = PicturesIn(*nextChunk_);
-        if (next.count != 1 || next.coded != 0) {
+        if (!unpacker_ || pictures.count < 2 || !ReadChunk(nextChunk_.get())) return true;
+        nextChunkPictures_ = chunkPictures_;
+        if (nextChunkPictures_.count != 1 || nextChunkPictures_.coded != 0) {
             haveNextChunk_ = true;
             return true;
         }
@@ -1042,10 +1046,6 @@ private:
         if (result < 0) Fail(NoticeId::CannotReadVideo, result);
         haveUnpacked_ = true;
         return true;
-    }
-
-    Mpeg4Pictures PicturesIn(const AVPacket& packet) const {
-        return Mpeg4PicturesIn(packet.data, packet.data + packet.size, timeIncrementBits_);
     }
 
     // The filter that unpacks MPEG-4's packed B pictures, for an MPEG-4 stream.
@@ -1093,7 +1093,7 @@ private:
                 // An empty chunk in a run of B pictures is one the recorder dropped; after the
                 // run's last it is its placeholder.
                 if (packedPending_ && time != AV_NOPTS_VALUE && lastReadTime_ != AV_NOPTS_VALUE &&
-                    time > AddSaturating(lastReadTime_, 1) && PicturesIn(*packet).firstType != kMpeg4BPicture) {
+                    time > AddSaturating(lastReadTime_, 1) && !StartsWithB(*packet)) {
                     av_packet_move_ref(held_.get(), packet);
                     haveHeld_ = true;
                     Placeholder(packet, AddSaturating(lastReadTime_, 1));
@@ -1115,6 +1115,7 @@ private:
     // there would be lost. A stream is packed when its encoder names it so in its user data, as
     // FFmpeg's decoder tells, or holds a chunk of two pictures.
     void NotePacked(const AVPacket& packet) {
+        chunkPictures_ = {};
         const AVCodecParameters* parameters = format_->streams[stream_]->codecpar;
         if (parameters->codec_id != AV_CODEC_ID_MPEG4) return;
         static constexpr uint8_t kVop[] = {0, 0, 1, 0xB6};
@@ -1127,11 +1128,16 @@ private:
             NoteTimeIncrementBits(parameters->extradata, parameters->extradata + parameters->extradata_size);
         NoteTimeIncrementBits(begin, first);
         if (NamedPacked(begin, first)) packedStream_ = true;
-        const Mpeg4Pictures pictures = Mpeg4PicturesIn(first, end, timeIncrementBits_);
-        if (pictures.count >= 2)
+        chunkPictures_ = Mpeg4PicturesIn(first, end, timeIncrementBits_);
+        if (chunkPictures_.count >= 2)
             packedPending_ = packedStream_ = true;
-        else if (pictures.count == 1 && pictures.coded == 0)
+        else if (chunkPictures_.count == 1 && chunkPictures_.coded == 0)
             packedPending_ = false;
+    }
+
+    // Whether the first picture of an MPEG-4 packet is a B picture.
+    bool StartsWithB(const AVPacket& packet) const {
+        return Mpeg4PicturesIn(packet.data, packet.data + packet.size, timeIncrementBits_).firstType == kMpeg4BPicture;
     }
 
     // Whether [begin, end) holds the user data of an encoder that names its stream packed
@@ -1176,6 +1182,7 @@ private:
         packet->pts = packet->dts = time;
         packet->stream_index = stream_;
         packedPending_ = false;
+        chunkPictures_ = {1, 0, 1};
     }
 
     // Makes current_ the last picture at or before `target` of a video whose pictures each stand
@@ -1634,6 +1641,9 @@ private:
     // The chunk read after a packed one, and the second picture the filter unpacked.
     PacketPtr nextChunk_;
     bool haveNextChunk_ = false;
+    // The pictures of the chunk ReadChunk gave last, and of the one read after a packed one.
+    Mpeg4Pictures chunkPictures_;
+    Mpeg4Pictures nextChunkPictures_;
     PacketPtr unpacked_;
     bool haveUnpacked_ = false;
     int timeIncrementBits_ = 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <limits>
 
 namespace glimora {
@@ -36,7 +37,17 @@ constexpr size_t kKeptTakenIn = 1024;
 // How many pictures a decoder may drop at once for the match with their own times to follow.
 constexpr int64_t kMostDropped = 4;
 
-bool StartCode(const uint8_t* at) { return at[0] == 0 && at[1] == 0 && at[2] == 1; }
+// The next start code (0 0 1 and its code) at or after `at` whose code lies before `end`; `end`
+// when there is none. Found by its 1, a rare byte in coded pictures, at the speed of memchr.
+const uint8_t* NextStartCode(const uint8_t* at, const uint8_t* end) {
+    for (const uint8_t* one = at + 2; end - one >= 2;) {
+        one = static_cast<const uint8_t*>(std::memchr(one, 1, static_cast<size_t>(end - one - 1)));
+        if (one == nullptr) break;
+        if (one[-1] == 0 && one[-2] == 0) return one - 2;
+        ++one;
+    }
+    return end;
+}
 bool LayerCode(uint8_t code) { return (code & 0xF0) == 0x20; }
 
 // The header of a picture, after its start code.
@@ -65,8 +76,8 @@ PictureHeader ReadPictureHeader(const uint8_t* at, const uint8_t* end, int incre
 }  // namespace
 
 std::optional<unsigned> Mpeg4TimeResolution(const uint8_t* begin, const uint8_t* end) {
-    for (const uint8_t* at = begin; end - at >= 12; ++at) {
-        if (!StartCode(at) || !LayerCode(at[3])) continue;
+    for (const uint8_t* at = NextStartCode(begin, end); end - at >= 12; at = NextStartCode(at + 1, end)) {
+        if (!LayerCode(at[3])) continue;
         Bits bits(at + 4, end);
         bits.Get(1 + 8);  // random access, object type
         unsigned version = 1;
@@ -94,12 +105,11 @@ int Mpeg4IncrementBits(unsigned resolution) {
 
 Mpeg4Pictures Mpeg4PicturesIn(const uint8_t* begin, const uint8_t* end, int incrementBits) {
     Mpeg4Pictures pictures;
-    for (const uint8_t* at = begin; end - at >= 4; ++at) {
-        if (!StartCode(at) || at[3] != kPicture) continue;
+    for (const uint8_t* at = NextStartCode(begin, end); end - at >= 4; at = NextStartCode(at + 4, end)) {
+        if (at[3] != kPicture) continue;
         const PictureHeader header = ReadPictureHeader(at + 4, end, incrementBits);
         if (pictures.count++ == 0) pictures.firstType = static_cast<int>(header.type);
         if (header.coded) ++pictures.coded;
-        at += 3;
     }
     return pictures;
 }
@@ -119,8 +129,7 @@ void Mpeg4PictureTimes::Reset() {
 Mpeg4Pictures Mpeg4PictureTimes::TakeIn(const uint8_t* data, size_t size) {
     Mpeg4Pictures pictures;
     const uint8_t* end = data + size;
-    for (const uint8_t* at = data; end - at >= 4; ++at) {
-        if (!StartCode(at)) continue;
+    for (const uint8_t* at = NextStartCode(data, end); end - at >= 4; at = NextStartCode(at + 4, end)) {
         if (LayerCode(at[3])) {
             if (const std::optional<unsigned> resolution = Mpeg4TimeResolution(at, end)) {
                 resolution_ = *resolution;
@@ -132,7 +141,6 @@ Mpeg4Pictures Mpeg4PictureTimes::TakeIn(const uint8_t* data, size_t size) {
             ++pictures.count;
             if (Picture(at + 4, end)) ++pictures.coded;
         }
-        at += 3;
     }
     while (own_.size() > kKeptTakenIn) {
         own_.pop_front();
