@@ -11,6 +11,9 @@ namespace {
 constexpr int64_t kChunkHeader = 8;
 // Junk shorter than this is left to the demuxer, which passes over it a byte at a time.
 constexpr int64_t kSkippedGap = 64 * 1024;
+// The last picture held back lengthens a clip by at most this: a picture header that says it
+// comes hours later is a damaged one, not a still ending.
+constexpr qint64 kLongestHeldStepMs = 60 * 1000;
 
 // a x b / c to the nearest, halves away from zero, for c > 0 and b >= 0; nullopt when the result
 // is past int64_t.
@@ -102,7 +105,7 @@ void VideoTimeline::EndReadingAhead() {
     if (!ahead_ || !aheadLast_) return;
     if (packed_) {
         lastPicture_ = aheadLast_;
-    } else if (const std::optional<int64_t> step = ahead_->LastStep()) {
+    } else if (const std::optional<int64_t> step = ahead_->LastStep(); step && TicksMs(*step) <= kLongestHeldStepMs) {
         lastPicture_ = AddSaturating(*aheadLast_, *step);
     }
     ahead_.reset();
@@ -304,7 +307,7 @@ void VideoTimeline::Sought(int64_t at) {
     // The demuxer seeks to a chunk's header (from an index, past a chunk, back to the pictures),
     // or into a chunk's bytes (an index's entries), where there is none to follow. A place is
     // taken for a header when the next chunk's header follows it, or when it is known.
-    following_ = read_ != nullptr && at >= picturesAt_ && at < recordingEnd_ &&
+    following_ = read_ != nullptr && picturesAt_ >= 0 && at >= picturesAt_ && at < recordingEnd_ &&
                  (GapAt(at) != nullptr || at == topJunk_ || HeadersFollow(at));
 }
 

@@ -73,7 +73,6 @@ public:
     // they are decoded): each packet holding a picture stands at the time a picture is shown,
     // in order of time, while the decoder hands that picture out a packet later.
     void SetPacked(bool packed) { packed_ = packed; }
-    bool Packed() const { return packed_; }
 
     // The last pictures of an MPEG-4 clip whose decoder holds pictures back, read before the
     // decoding: the packets the decoder would take in, from the stream's first (for its
@@ -108,8 +107,8 @@ public:
     // are read, for the next chunk, and a chunk of junk over them makes the demuxer pass over them
     // whole (it would look through them a byte at a time, and again on every reading). Where
     // none follows up to the end, or past kMaxJunkBytes or kMaxJunkTime of such bytes in the
-    // file, the recording ends where they begin.
-    // Of the bytes [at, at + size) read, those before the recording's end are kept: their count.
+    // file, the recording ends where they begin. Of the bytes [at, at + size) just read, those
+    // before the recording's end are kept: their count.
     int64_t Delivered(uint8_t* bytes, int64_t at, int64_t size);
     void Sought(int64_t at);
     // Where the recording ends: no read goes past it.
