@@ -383,13 +383,17 @@ AviChunkSearch FindAviChunk(const AviReadAt& read, qint64 from, qint64 fileSize,
         return first;
     }();
     AviChunkSearch search;
-    const std::unique_ptr<uint8_t[]> block(new uint8_t[size_t(kSearchBlock)]);
-    qint64 blockSize = kFirstSearchBlock;
-    for (qint64 at = std::max<qint64>(from, 0); at + 8 <= fileSize; blockSize = std::min(2 * blockSize, kSearchBlock)) {
+    std::unique_ptr<uint8_t[]> block;
+    qint64 blockSize = 0;
+    for (qint64 at = std::max<qint64>(from, 0); at + 8 <= fileSize;) {
         if (stop != nullptr && stop->load(std::memory_order_relaxed)) return search;
         if (search.searched >= bytesLeft || std::chrono::steady_clock::now() >= deadline) {
             search.exhausted = true;
             return search;
+        }
+        if (blockSize < kSearchBlock) {
+            blockSize = blockSize == 0 ? kFirstSearchBlock : 2 * blockSize;
+            block.reset(new uint8_t[size_t(blockSize)]);
         }
         const qint64 got = read(at, reinterpret_cast<char*>(block.get()), std::min(blockSize, fileSize - at));
         if (got < 8) return search;
