@@ -58,8 +58,7 @@ TEST(AviChunks, NextChunkIsFoundPastBytesThatHoldNone) {
             std::copy_n(c.file.constData() + at, got, into);
             return got;
         };
-        const AviChunkSearch search = FindAviChunk(read, 0, c.file.size(), 2, c.bytesLeft,
-                                                   std::chrono::steady_clock::now() + std::chrono::hours(1));
+        const AviChunkSearch search = FindAviChunk(read, 0, c.file.size(), 2, c.bytesLeft, std::chrono::hours(1));
         EXPECT_EQ(search.found, c.found) << c.name;
         EXPECT_EQ(search.toEnd, c.toEnd) << c.name;
         EXPECT_EQ(search.exhausted, c.exhausted) << c.name;

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <time.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -335,17 +337,25 @@ AviLayout ReadAviLayout(const QString& path) {
 
 namespace {
 
+// The processor time the calling thread has used.
+std::chrono::nanoseconds ThreadTime() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
 // Whether any of the eight bytes of `word` may begin a chunk's id (a digit, 'L', 'R', 'J' or 'i'),
 // tested on the eight at once: most words of junk hold none.
 bool MayBeginChunk(quint64 word) {
-    constexpr quint64 kOnes = ~quint64{0} / 255;
-    constexpr quint64 kHigh = kOnes * 128;
-    const auto hasZero = [](quint64 v) { return ((v - kOnes) & ~v & kHigh) != 0; };
-    const auto has = [&](uchar c) { return hasZero(word ^ (kOnes * c)); };
+    constexpr quint64 kOnes = ~quint64{0} / 255, kHigh = kOnes * 128, kLow = kOnes * 127;
+    // A byte equal to c leaves a zero byte in word ^ c, whose top bit (v - 1) & ~v sets.
+    const quint64 l = word ^ (kOnes * 'L'), r = word ^ (kOnes * 'R'), j = word ^ (kOnes * 'J'),
+                  i = word ^ (kOnes * 'i');
+    const quint64 equal = ((l - kOnes) & ~l) | ((r - kOnes) & ~r) | ((j - kOnes) & ~j) | ((i - kOnes) & ~i);
     // A byte between '0' - 1 and '9' + 1, each byte below 128 taken apart from its top bit.
-    const quint64 low = word & (kOnes * 127);
-    const bool digit = (((kOnes * (127 + ':')) - low) & ~word & (low + kOnes * (127 - '/')) & kHigh) != 0;
-    return digit || has('L') || has('R') || has('J') || has('i');
+    const quint64 low = word & kLow;
+    const quint64 digit = (kOnes * (127 + ':') - low) & ~word & (low + kOnes * (127 - '/'));
+    return ((equal | digit) & kHigh) != 0;
 }
 
 // Within bytes that hold no chunk, a stream's chunk is taken only by the names writers give them,
@@ -374,7 +384,7 @@ AviChunkKind AviChunkAt(const uint8_t* header, int streams) {
 quint32 AviChunkSize(const uint8_t* header) { return qFromLittleEndian<quint32>(header + 4); }
 
 AviChunkSearch FindAviChunk(const AviReadAt& read, qint64 from, qint64 fileSize, int streams, qint64 bytesLeft,
-                            std::chrono::steady_clock::time_point deadline, const std::atomic<bool>* stop) {
+                            std::chrono::nanoseconds timeLeft, const std::atomic<bool>* stop) {
     // The bytes that may begin a chunk's id.
     static const std::array<bool, 256> kFirst = [] {
         std::array<bool, 256> first{};
@@ -383,11 +393,13 @@ AviChunkSearch FindAviChunk(const AviReadAt& read, qint64 from, qint64 fileSize,
         return first;
     }();
     AviChunkSearch search;
+    const std::chrono::nanoseconds begun = ThreadTime();
     std::unique_ptr<uint8_t[]> block;
     qint64 blockSize = 0;
     for (qint64 at = std::max<qint64>(from, 0); at + 8 <= fileSize;) {
         if (stop != nullptr && stop->load(std::memory_order_relaxed)) return search;
-        if (search.searched >= bytesLeft || std::chrono::steady_clock::now() >= deadline) {
+        search.spent = ThreadTime() - begun;
+        if (search.searched >= bytesLeft || search.spent >= timeLeft) {
             search.exhausted = true;
             return search;
         }
@@ -417,12 +429,14 @@ AviChunkSearch FindAviChunk(const AviReadAt& read, qint64 from, qint64 fileSize,
             if ((kind == AviChunkKind::List && size < 4) || at + i + 8 + size > fileSize) continue;
             search.found = at + i;
             search.searched += i;
+            search.spent = ThreadTime() - begun;
             return search;
         }
         search.searched += last + 1;
         at += last + 1;
     }
     search.toEnd = true;
+    search.spent = ThreadTime() - begun;
     return search;
 }
 

@@ -63,15 +63,17 @@ quint32 AviChunkSize(const uint8_t* header);
 
 // The next chunk's header at or after `from`, looked for in large reads and only at the bytes that
 // may begin one. The search ends at the end of the file, at a read error, when the stop flag is
-// set, or past `bytesLeft` bytes or `deadline`.
+// set, or past `bytesLeft` bytes or `timeLeft` of the calling thread's processor time (which a
+// busy machine does not shorten).
 struct AviChunkSearch {
     qint64 found = -1;  // where the header starts; -1 when none was found
     qint64 searched = 0;
+    std::chrono::nanoseconds spent{0};
     bool toEnd = false;      // no chunk up to the end of the file
     bool exhausted = false;  // none within the bytes or the time given
 };
 AviChunkSearch FindAviChunk(const AviReadAt& read, qint64 from, qint64 fileSize, int streams, qint64 bytesLeft,
-                            std::chrono::steady_clock::time_point deadline, const std::atomic<bool>* stop = nullptr);
+                            std::chrono::nanoseconds timeLeft, const std::atomic<bool>* stop = nullptr);
 
 // The most bytes a chunk holding one picture of that size may take: the picture stored
 // uncompressed at the stream's bits a pixel (4 bytes at least), and as much again of a byte a

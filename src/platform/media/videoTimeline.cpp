@@ -280,11 +280,10 @@ int64_t VideoTimeline::Delivered(uint8_t* bytes, int64_t at, int64_t size) {
 // At chunkAt_ lie bytes that hold no chunk: the next chunk is looked for, and the bytes before it
 // are a gap; where none is found, the recording ends here.
 void VideoTimeline::PassJunk() {
-    const auto begun = std::chrono::steady_clock::now();
-    const AviChunkSearch search = FindAviChunk(read_, chunkAt_, fileSize_, streams_, kMaxJunkBytes - junkBytes_,
-                                               begun + (kMaxJunkTime - junkTime_), stop_);
+    const AviChunkSearch search =
+        FindAviChunk(read_, chunkAt_, fileSize_, streams_, kMaxJunkBytes - junkBytes_, kMaxJunkTime - junkTime_, stop_);
     junkBytes_ += search.searched;
-    junkTime_ += std::chrono::steady_clock::now() - begun;
+    junkTime_ += search.spent;
     if (search.found >= 0) {
         const int64_t gap = search.found - chunkAt_;
         // A chunk of junk passes over a long gap; the demuxer looks through a short one itself.

@@ -21,8 +21,8 @@
 
 namespace glimora {
 
-// Past this many bytes that hold no chunk, or this long looking through them, a clip ends at its
-// last picture found: a hostile file may hold a disk's worth.
+// Past this many bytes that hold no chunk, or this much processor time looking through them, a
+// clip ends at its last picture found: a hostile file may hold a disk's worth.
 inline constexpr int64_t kMaxJunkBytes = int64_t{2} << 30;
 inline constexpr std::chrono::seconds kMaxJunkTime{2};
 
@@ -178,7 +178,7 @@ private:
     std::vector<Gap> gaps_;
     int64_t recordingEnd_ = std::numeric_limits<int64_t>::max();
     int64_t junkBytes_ = 0;
-    std::chrono::steady_clock::duration junkTime_{};
+    std::chrono::nanoseconds junkTime_{0};
 };
 
 }  // namespace glimora
