@@ -5,6 +5,7 @@
 #include "platform/media/aviChunks.h"
 #include "platform/media/mediaError.h"
 #include "platform/media/mpeg4PictureTimes.h"
+#include "platform/media/packedMpeg4.h"
 #include "platform/media/scalerSlack.h"
 #include "platform/media/videoModule.h"
 #include "platform/media/videoSource.h"
@@ -33,7 +34,6 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavcodec/bsf.h>
 #include <libavformat/avformat.h>
 #include <libavutil/cpu.h>
 #include <libavutil/imgutils.h>
@@ -57,9 +57,6 @@ struct FrameFreer {
 struct PacketFreer {
     void operator()(AVPacket* packet) const { av_packet_free(&packet); }
 };
-struct FilterFreer {
-    void operator()(AVBSFContext* filter) const { av_bsf_free(&filter); }
-};
 struct ScalerFreer {
     void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
 };
@@ -74,7 +71,6 @@ using CodecPtr = std::unique_ptr<AVCodecContext, CodecFreer>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
 using ScalerPtr = std::unique_ptr<SwsContext, ScalerFreer>;
-using FilterPtr = std::unique_ptr<AVBSFContext, FilterFreer>;
 using InputPtr = std::unique_ptr<AVIOContext, InputFreer>;
 
 // Going forward by up to this much decodes on from the current frame; a longer jump, or any step
@@ -214,13 +210,10 @@ public:
         packet_.reset(av_packet_alloc());
         ahead_.reset(av_packet_alloc());
         chosen_.reset(av_packet_alloc());
-        held_.reset(av_packet_alloc());
-        nextChunk_.reset(av_packet_alloc());
-        unpacked_.reset(av_packet_alloc());
         current_.reset(av_frame_alloc());
         next_.reset(av_frame_alloc());
         spare_.reset(av_frame_alloc());
-        if (!packet_ || !ahead_ || !chosen_ || !held_ || !nextChunk_ || !unpacked_ || !current_ || !next_ || !spare_)
+        if (!packet_ || !ahead_ || !chosen_ || !current_ || !next_ || !spare_)
             Fail(NoticeId::CannotOpenVideo, AVERROR(ENOMEM));
         // One descriptor for every read of the file, so that what it was at opening is what
         // each read is checked against.
@@ -546,7 +539,8 @@ private:
         timeBase_ = stream->time_base;
         if (timeBase_.num <= 0 || timeBase_.den <= 0) timeBase_ = AVRational{1, AV_TIME_BASE};
         timeline_.SetTimeBase(timeBase_.num, timeBase_.den);
-        OpenUnpacker(*stream);
+        if (const int opened = packets_.Open(*stream); opened < 0) Fail(openFailed, opened);
+        chunksEnded_ = false;
 
         // The length is what the file holds: what a whole index spans; without one (a recording
         // cut short), what its pictures span, read to the end once before the file is opened again
@@ -586,7 +580,7 @@ private:
         timeline_.ReadMpeg4Times(codec_->codec_id == AV_CODEC_ID_MPEG4, codec_->extradata,
                                  codec_->extradata != nullptr ? size_t(codec_->extradata_size) : 0);
 
-        timeline_.SetPacked(packedStream_ && HoldsPicturesBack());
+        timeline_.SetPacked(packets_.Packed() && HoldsPicturesBack());
         SetLength(openFailed);
         if (index_.empty()) PlanIndexedReading(*raw->streams[stream_]);
 
@@ -658,9 +652,9 @@ private:
             av_packet_unref(packet);
         }
         scanning_ = false;
-        timeline_.SetPacked(packedStream_);
+        timeline_.SetPacked(packets_.Packed());
         if (reachedEnd) timeline_.EndReadingAhead();
-        timeline_.SetPacked(packedStream_ && HoldsPicturesBack());
+        timeline_.SetPacked(packets_.Packed() && HoldsPicturesBack());
         // Back to the start, as right after opening.
         ResetDecoding();
         const int sought =
@@ -731,7 +725,7 @@ private:
         scanning_ = false;
         if (first == AV_NOPTS_VALUE) throw Failure(NoticeId::CannotReadVideo, Notice(NoticeId::VideoNoLength));
         timeline_.HoldChunks(first, SubtractSaturating(end, 1));
-        timeline_.SetPacked(packedStream_);
+        timeline_.SetPacked(packets_.Packed());
         if (readAhead) timeline_.EndReadingAhead();
         lastPicturesRead_ = true;
     }
@@ -827,13 +821,8 @@ private:
         haveCurrent_ = haveNext_ = false;
         timeline_.Reset();
         draining_ = ended_ = false;
-        packedPending_ = haveHeld_ = false;
-        lastReadTime_ = AV_NOPTS_VALUE;
-        av_packet_unref(held_.get());
-        av_packet_unref(nextChunk_.get());
-        av_packet_unref(unpacked_.get());
-        haveNextChunk_ = haveUnpacked_ = false;
-        if (unpacker_) av_bsf_flush(unpacker_.get());
+        packets_.Reset();
+        chunksEnded_ = false;
         positioned_ = false;
         decodedAhead_.clear();
         damageSeen_ = false;
@@ -1012,75 +1001,32 @@ private:
         if (result == AVERROR(ENOMEM)) Fail(NoticeId::CannotReadVideo, result);
     }
 
-    // The next packet for the decoder; false at the end of the file or at a read error. A packed
-    // MPEG-4 chunk whose run holds one B picture, and the placeholder after it, are unpacked into
-    // their two pictures by FFmpeg's filter. A run of more B pictures goes to the decoder as it is
-    // stored, which unpacks it itself: the filter keeps one B picture and drops the others.
+    // The next packet for the decoder; false at the end of the file or at a read error (see
+    // PackedMpeg4).
     bool ReadPacket(AVPacket* packet) {
-        if (haveUnpacked_) {
-            av_packet_move_ref(packet, unpacked_.get());
-            haveUnpacked_ = false;
-            return true;
+        while (!packets_.Next(packet)) {
+            if (chunksEnded_) return false;
+            int result = 0;
+            if (ReadChunk(packet)) {
+                result = packets_.Add(packet);
+            } else {
+                chunksEnded_ = true;
+                result = packets_.End();
+            }
+            if (result < 0) Fail(NoticeId::CannotReadVideo, result);
         }
-        Mpeg4Pictures pictures;
-        if (haveNextChunk_) {
-            av_packet_move_ref(packet, nextChunk_.get());
-            pictures = nextChunkPictures_;
-            haveNextChunk_ = false;
-        } else if (ReadChunk(packet)) {
-            pictures = chunkPictures_;
-        } else {
-            return false;
-        }
-        if (!unpacker_ || pictures.count < 2 || !ReadChunk(nextChunk_.get())) return true;
-        nextChunkPictures_ = chunkPictures_;
-        if (nextChunkPictures_.count != 1 || nextChunkPictures_.coded != 0) {
-            haveNextChunk_ = true;
-            return true;
-        }
-        int result = av_bsf_send_packet(unpacker_.get(), packet);
-        if (result >= 0) result = av_bsf_receive_packet(unpacker_.get(), packet);
-        if (result >= 0) result = av_bsf_send_packet(unpacker_.get(), nextChunk_.get());
-        if (result >= 0) result = av_bsf_receive_packet(unpacker_.get(), unpacked_.get());
-        av_packet_unref(nextChunk_.get());
-        if (result < 0) Fail(NoticeId::CannotReadVideo, result);
-        haveUnpacked_ = true;
         return true;
-    }
-
-    // The filter that unpacks MPEG-4's packed B pictures, for an MPEG-4 stream.
-    void OpenUnpacker(const AVStream& stream) {
-        unpacker_.reset();
-        if (stream.codecpar->codec_id != AV_CODEC_ID_MPEG4) return;
-        const AVBitStreamFilter* unpack = av_bsf_get_by_name("mpeg4_unpack_bframes");
-        AVBSFContext* filter = nullptr;
-        if (unpack == nullptr || av_bsf_alloc(unpack, &filter) < 0) Fail(NoticeId::CannotOpenVideo, AVERROR(ENOMEM));
-        unpacker_.reset(filter);
-        int result = avcodec_parameters_copy(filter->par_in, stream.codecpar);
-        filter->time_base_in = stream.time_base;
-        if (result >= 0) result = av_bsf_init(filter);
-        if (result < 0) Fail(NoticeId::CannotOpenVideo, result);
     }
 
     // The next chunk of the video that holds a picture; false at the end of the file or at a read
     // error. An empty chunk (a picture dropped by the recorder) is passed over: handed to a
-    // decoder it would mean the end of the stream. Where a packed MPEG-4 stream's placeholder was
-    // left empty, a placeholder the decoder reads takes its place (see NotePacked).
+    // decoder it would mean the end of the stream.
     bool ReadChunk(AVPacket* packet) {
-        if (haveHeld_) {
-            av_packet_move_ref(packet, held_.get());
-            haveHeld_ = false;
-            NotePacked(*packet);
-            return true;
-        }
         while (true) {
             CheckStop();
             if (const int result = av_read_frame(format_.get(), packet); result < 0) {
                 EndOfReading(result);
-                // The last placeholder of a packed stream, left empty, is the last chunk.
-                if (!packedPending_ || lastReadTime_ == AV_NOPTS_VALUE) return false;
-                Placeholder(packet, AddSaturating(lastReadTime_, 1));
-                return true;
+                return false;
             }
             // The bytes the demuxer read are counted as it reads them; every packet costs a
             // little more, so that a file of countless empty or broken packets ends too.
@@ -1088,101 +1034,9 @@ private:
                 scanRead_ += kPacketCost;
             else
                 SpendReading(kPacketCost);
-            if (packet->stream_index == stream_ && packet->size > 0 && Whole(*packet)) {
-                const int64_t time = PacketTime(*packet);
-                // An empty chunk in a run of B pictures is one the recorder dropped; after the
-                // run's last it is its placeholder.
-                if (packedPending_ && time != AV_NOPTS_VALUE && lastReadTime_ != AV_NOPTS_VALUE &&
-                    time > AddSaturating(lastReadTime_, 1) && !StartsWithB(*packet)) {
-                    av_packet_move_ref(held_.get(), packet);
-                    haveHeld_ = true;
-                    Placeholder(packet, AddSaturating(lastReadTime_, 1));
-                    lastReadTime_ = time;
-                    return true;
-                }
-                NotePacked(*packet);
-                lastReadTime_ = time;
-                return true;
-            }
+            if (packet->stream_index == stream_ && packet->size > 0 && Whole(*packet)) return true;
             av_packet_unref(packet);
         }
-    }
-
-    // MPEG-4 stored packed (B pictures in AVI as older encoders wrote them): a chunk holding two
-    // pictures leaves the second in the filter, which gives it out in place of the placeholder
-    // chunk that follows the run of B pictures. Some writers left that chunk empty; passed over,
-    // the held picture would come out at the next chunk, with its time, and the picture stored
-    // there would be lost. A stream is packed when its encoder names it so in its user data, as
-    // FFmpeg's decoder tells, or holds a chunk of two pictures.
-    void NotePacked(const AVPacket& packet) {
-        chunkPictures_ = {};
-        const AVCodecParameters* parameters = format_->streams[stream_]->codecpar;
-        if (parameters->codec_id != AV_CODEC_ID_MPEG4) return;
-        static constexpr uint8_t kVop[] = {0, 0, 1, 0xB6};
-        const uint8_t* begin = packet.data;
-        const uint8_t* end = begin + packet.size;
-        const uint8_t* first = std::search(begin, end, std::begin(kVop), std::end(kVop));
-        // The layer's header comes before the first picture, in the packet or in the stream's
-        // header.
-        if (parameters->extradata != nullptr)
-            NoteTimeIncrementBits(parameters->extradata, parameters->extradata + parameters->extradata_size);
-        NoteTimeIncrementBits(begin, first);
-        if (NamedPacked(begin, first)) packedStream_ = true;
-        chunkPictures_ = Mpeg4PicturesIn(first, end, timeIncrementBits_);
-        if (chunkPictures_.count >= 2)
-            packedPending_ = packedStream_ = true;
-        else if (chunkPictures_.count == 1 && chunkPictures_.coded == 0)
-            packedPending_ = false;
-    }
-
-    // Whether the first picture of an MPEG-4 packet is a B picture.
-    bool StartsWithB(const AVPacket& packet) const {
-        return Mpeg4PicturesIn(packet.data, packet.data + packet.size, timeIncrementBits_).firstType == kMpeg4BPicture;
-    }
-
-    // Whether [begin, end) holds the user data of an encoder that names its stream packed
-    // ("DivX503b1393p").
-    static bool NamedPacked(const uint8_t* begin, const uint8_t* end) {
-        static constexpr uint8_t kUserData[] = {0, 0, 1, 0xB2, 'D', 'i', 'v', 'X'};
-        const uint8_t* at = std::search(begin, end, std::begin(kUserData), std::end(kUserData));
-        if (at == end) return false;
-        const uint8_t* text = at + sizeof kUserData;
-        const uint8_t* next = std::find(text, end, uint8_t{0});
-        return next > text && next[-1] == 'p';
-    }
-
-    // The width of a picture's time increment, from the video object layer's header in
-    // [begin, end), when it holds one.
-    void NoteTimeIncrementBits(const uint8_t* begin, const uint8_t* end) {
-        if (const std::optional<unsigned> resolution = Mpeg4TimeResolution(begin, end))
-            timeIncrementBits_ = Mpeg4IncrementBits(*resolution);
-    }
-
-    // In `packet`, at `time`, the placeholder the decoder expects where an empty chunk stands: a
-    // picture not coded, passed over while the decoder hands out the picture it holds.
-    void Placeholder(AVPacket* packet, int64_t time) {
-        uint64_t bits = 0;
-        int count = 0;
-        const auto put = [&](uint64_t value, int n) {
-            bits = bits << n | value;
-            count += n;
-        };
-        put(0x1B6, 32);              // a picture's start
-        put(1, 2);                   // predicted
-        put(0, 1);                   // no whole seconds
-        put(1, 1);                   // marker
-        put(0, timeIncrementBits_);  // time increment
-        put(1, 1);                   // marker
-        put(0, 1);                   // not coded
-        put(0, 1);                   // stuffing to the byte: a 0, then 1s
-        while (count % 8 != 0) put(1, 1);
-        av_packet_unref(packet);
-        if (av_new_packet(packet, count / 8) < 0) Fail(NoticeId::CannotReadVideo, AVERROR(ENOMEM));
-        for (int b = 0; b < count / 8; ++b) packet->data[b] = static_cast<uint8_t>(bits >> (count - 8 * (b + 1)));
-        packet->pts = packet->dts = time;
-        packet->stream_index = stream_;
-        packedPending_ = false;
-        chunkPictures_ = {1, 0, 1};
     }
 
     // Makes current_ the last picture at or before `target` of a video whose pictures each stand
@@ -1633,25 +1487,9 @@ private:
     FramePtr spare_;
     bool draining_ = false;
     bool ended_ = false;
-    // Packed MPEG-4: whether the stream is, and whether a picture is held in the filter until a
-    // placeholder chunk comes; the filter that unpacks it.
-    bool packedStream_ = false;
-    bool packedPending_ = false;
-    FilterPtr unpacker_;
-    // The chunk read after a packed one, and the second picture the filter unpacked.
-    PacketPtr nextChunk_;
-    bool haveNextChunk_ = false;
-    // The pictures of the chunk ReadChunk gave last, and of the one read after a packed one.
-    Mpeg4Pictures chunkPictures_;
-    Mpeg4Pictures nextChunkPictures_;
-    PacketPtr unpacked_;
-    bool haveUnpacked_ = false;
-    int timeIncrementBits_ = 1;
-    // The time of the last packet read, and a packet read but not yet handed out, behind the
-    // placeholder made in its place.
-    int64_t lastReadTime_ = AV_NOPTS_VALUE;
-    PacketPtr held_;
-    bool haveHeld_ = false;
+    // The packets for the decoder, made of the chunks read; whether no chunk is left.
+    PackedMpeg4 packets_;
+    bool chunksEnded_ = false;
     // Frame threads: the frames decoded ahead of the one handed out, and whether any of those or
     // an error of the decoder showed damage. Once damage is seen, one thread decodes (alone_).
     bool frameThreads_ = false;
