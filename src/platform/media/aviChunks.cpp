@@ -417,7 +417,7 @@ AviChunkSearch FindAviChunk(const AviReadAt& read, qint64 from, qint64 fileSize,
             if (i % 8 == 0 && i + 8 <= got) {
                 quint64 word = 0;
                 std::memcpy(&word, bytes + i, 8);
-                if (!MayBeginChunk(word)) {
+                if (word == 0 || !MayBeginChunk(word)) {
                     i += 7;
                     continue;
                 }
