@@ -40,6 +40,8 @@ constexpr int64_t kMostDropped = 4;
 // The next start code (0 0 1 and its code) at or after `at` whose code lies before `end`; `end`
 // when there is none. Found by its 1, a rare byte in coded pictures, at the speed of memchr.
 const uint8_t* NextStartCode(const uint8_t* at, const uint8_t* end) {
+    // Too few bytes for one, or none at all (a stream without a header of its own).
+    if (end - at < 4) return end;
     for (const uint8_t* one = at + 2; end - one >= 2;) {
         one = static_cast<const uint8_t*>(std::memchr(one, 1, static_cast<size_t>(end - one - 1)));
         if (one == nullptr) break;
