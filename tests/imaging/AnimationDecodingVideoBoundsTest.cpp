@@ -82,6 +82,7 @@ struct Fixture {
     // for `tail` at its end: huge chunks that cost nothing to store.
     qint64 sparseSize = 0;
     QByteArray tail = {};
+    int decoded = 0;  // when given, the frames it must give
 };
 
 // The file of `head` and a hole to `size` bytes, `tail` at its end.
@@ -180,6 +181,14 @@ TEST_F(VideoBounds, HostileFilesAreDecodedOrRefusedWithinTheCaps) {
     if (keyedMade == test::AviResult::NoEncoder) GTEST_SKIP() << "no mjpeg encoder here";
     ASSERT_EQ(keyedMade, test::AviResult::Written) << error;
     QByteArray mjpeg = test::ReadFileBytes(keyed);
+    // The same cut short (no index, no counts), 3 GB of a hole after its picture 19 and the
+    // others after that: past 2 GB of bytes that hold no chunk, the clip ends at picture 19.
+    QByteArray cut = mjpeg.left(mjpeg.lastIndexOf("idx1"));
+    test::PutInt32(cut, cut.indexOf("avih") + 8 + 16, 0);
+    test::PutInt32(cut, cut.indexOf("strh") + 8 + 32, 0);
+    qsizetype picture20 = cut.indexOf("movi");
+    for (int n = 0; n <= 20 && picture20 > 0; ++n) picture20 = cut.indexOf("00dc", picture20 + 4);
+    ASSERT_GT(picture20, 0);
     // Counts of one picture, which the index confirms.
     test::PutInt32(mjpeg, mjpeg.indexOf("avih") + 8 + 16, 1);
     test::PutInt32(mjpeg, mjpeg.indexOf("strh") + 8 + 32, 1);
@@ -245,17 +254,17 @@ TEST_F(VideoBounds, HostileFilesAreDecodedOrRefusedWithinTheCaps) {
         // A picture within the side limit, past the pixel budget.
         {"wide-picture.avi", patched({{format + 8 + 4, 4096}, {format + 8 + 8, 4096}}),
          "Image too large (4096 x 4096)"},
-        // 40 frames, and a length of 48 minutes (57600 frames at 20 a second): the steps past the
-        // last frame show it again.
+        // 40 pictures whose headers count 48 minutes of them (57600 at 20 a second), or 2^31 - 1:
+        // their index gives the length.
         {"long-still.avi", patched({{header + 8 + 16, 57600}, {stream + 8 + 32, 57600}}), nullptr},
-        // 2^31 - 1 frames at 20 a second.
-        {"years.avi", patched({{header + 8 + 16, 0x7FFFFFFF}, {stream + 8 + 32, 0x7FFFFFFF}}), "Video too long"},
+        {"years.avi", patched({{header + 8 + 16, 0x7FFFFFFF}, {stream + 8 + 32, 0x7FFFFFFF}}), nullptr},
         // 600 pictures in 0.3 s: 2000 a second.
         {"dense.avi", dense, "it holds far more to decode than its length justifies"},
         {"front-loaded.avi", frontLoaded, "it holds far more to decode than its length justifies"},
         {"huge-chunk.avi", huge, "it holds a chunk larger than a picture of 64 x 48 takes", hugeSize},
         {"huge-indexed-chunk.avi", indexed, "it holds a chunk larger than a picture of 64 x 48 takes", indexedSize,
          index},
+        {"junk-past-2gb.avi", cut.left(picture20), nullptr, (qint64{3} << 30) + cut.size(), cut.mid(picture20), 10},
     };
     for (const Fixture& fixture : fixtures) {
         if (fixture.sparseSize > 0)
@@ -297,7 +306,9 @@ TEST_F(VideoBounds, HostileFilesAreDecodedOrRefusedWithinTheCaps) {
                 EXPECT_THAT(outcome.toStdString(), ::testing::StartsWith("refused "));
                 EXPECT_THAT(outcome.toStdString(), ::testing::HasSubstr(fixture.refusal));
             }
-            if (outcome.startsWith("refused "))
+            if (fixture.decoded > 0)
+                EXPECT_EQ(outcome.toStdString(), "decoded " + std::to_string(fixture.decoded));
+            else if (outcome.startsWith("refused "))
                 EXPECT_TRUE(outcome.contains(dir.filePath(fixture.name))) << outcome.toStdString();
             else
                 EXPECT_THAT(outcome.toStdString(), ::testing::MatchesRegex("decoded [1-9][0-9]*"));

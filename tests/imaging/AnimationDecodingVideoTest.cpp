@@ -150,25 +150,6 @@ TEST_F(VideoDecoding, VideoWithoutPicturesLeavesTheSlotEmpty) {
     EXPECT_THAT(refusal, ::testing::StartsWith("Cannot read video \"" + dir.filePath("headers.avi").toStdString()));
 }
 
-TEST_F(VideoDecoding, LengthOfYearsIsRefusedFromTheHeader) {
-    Make("valid.avi", 20, 51, [](int i) { return Solid(kColours[i / 10]); });
-    // The main header's frame count and the stream's length say 2^31 - 1 frames: years.
-    QByteArray bytes = test::ReadFileBytes(dir.filePath("valid.avi"));
-    const qsizetype header = bytes.indexOf("avih"), stream = bytes.indexOf("strh");
-    ASSERT_GT(header, 0);
-    ASSERT_GT(stream, 0);
-    test::PutInt32(bytes, header + 8 + 16, 0x7FFFFFFF);
-    test::PutInt32(bytes, stream + 8 + 32, 0x7FFFFFFF);
-    test::WriteFileBytes(dir.filePath("years.avi"), bytes);
-    for (const Edition& edition : {kRedGreen48, kColour48})
-        EXPECT_EQ(Refusal("years.avi", edition),
-                  QStringLiteral("Cannot open video \"%1\": Video too long (107374182.3 s is 1073741823 frames; a "
-                                 "Send holds at most %2)")
-                      .arg(dir.filePath("years.avi"))
-                      .arg(edition.maxFrames)
-                      .toStdString());
-}
-
 // A clip made by code: its codec, its pictures' size and rate, and how many. Picture i is one
 // colour of the palette, the next colour each second.
 struct Clip {

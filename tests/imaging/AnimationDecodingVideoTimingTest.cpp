@@ -29,6 +29,7 @@ namespace {
 
 using test::Counter;
 using test::CounterShown;
+using test::ShowsInTurn;
 
 struct Edition {
     const char* name;
@@ -164,18 +165,6 @@ std::vector<int> Counting(int from, int to) {
     return pictures;
 }
 
-// Equal when the frames show the pictures expected; else each frame that differs.
-::testing::AssertionResult ShowsInTurn(const std::vector<int>& shown, const std::vector<int>& expected) {
-    if (shown == expected) return ::testing::AssertionSuccess();
-    ::testing::AssertionResult failure = ::testing::AssertionFailure();
-    failure << shown.size() << " frames, expected " << expected.size() << ";";
-    for (size_t k = 0; k < std::max(shown.size(), expected.size()); ++k) {
-        const int is = k < shown.size() ? shown[k] : -1, was = k < expected.size() ? expected[k] : -1;
-        if (is != was) failure << " frame " << k << " shows " << is << " (expected " << was << ")";
-    }
-    return failure;
-}
-
 // How a clip is stored beyond its encoding.
 struct Stored {
     bool packed = false;
@@ -235,10 +224,10 @@ TEST_F(VideoTiming, ClipsCutShortOrStoredPackedShowThePictureOnScreenAtEachFrame
         {"mpeg4-packed.avi", kAviMpeg4BFrames, 10, 100, {}, {true}, Counting(0, 100)},
         {"mpeg4-packed-1.avi", kAviMpeg4OneBFrame, 10, 100, {}, {true}, Counting(0, 100)},
         // Packed with each placeholder left an empty chunk, which the demuxer passes over; cut
-        // in chunk 61, after the empty one of picture 60, which the chunks' length leaves out.
+        // in chunk 61, after the empty one of picture 60, whose time is that chunk's.
         {"mpeg4-packed-empty.avi", kAviMpeg4BFrames, 10, 100, {}, {true, -1, true}, Counting(0, 100)},
         {"mpeg4-packed-empty-1.avi", kAviMpeg4OneBFrame, 10, 100, {}, {true, -1, true}, Counting(0, 100)},
-        {"mpeg4-packed-empty-cut.avi", kAviMpeg4BFrames, 10, 100, {}, {true, 61, true}, Counting(0, 60)},
+        {"mpeg4-packed-empty-cut.avi", kAviMpeg4BFrames, 10, 100, {}, {true, 61, true}, Counting(0, 61)},
         // The last chunk refused: the picture the decoder gives up at the end still shows at its
         // own time, not a step after the short one before it.
         {"mpeg4-b-damaged-end.avi",

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImageWriter>
+#include <algorithm>
 #include <random>
 
 #include "platform/gfx/canvas.h"
@@ -129,6 +130,17 @@ int CounterShown(const gfx::Bitmap& frame) {
         if (qGreen(frame.rgbLine(y)[size_t(x)]) > 128) number |= 1 << bit;
     }
     return number;
+}
+
+::testing::AssertionResult ShowsInTurn(const std::vector<int>& shown, const std::vector<int>& expected) {
+    if (shown == expected) return ::testing::AssertionSuccess();
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    failure << shown.size() << " frames, expected " << expected.size() << ";";
+    for (size_t k = 0; k < std::max(shown.size(), expected.size()); ++k) {
+        const int is = k < shown.size() ? shown[k] : -1, was = k < expected.size() ? expected[k] : -1;
+        if (is != was) failure << " frame " << k << " shows " << is << " (expected " << was << ")";
+    }
+    return failure;
 }
 
 }  // namespace glimora::test

@@ -43,4 +43,7 @@ QImage Counter(int i);
 // The number a frame shows, read at the middle of each cell.
 int CounterShown(const gfx::Bitmap& frame);
 
+// Equal when the frames show the numbers expected; else each frame that differs.
+::testing::AssertionResult ShowsInTurn(const std::vector<int>& shown, const std::vector<int>& expected);
+
 }  // namespace glimora::test

@@ -1,6 +1,6 @@
 // The times MPEG-4 pictures carry in their headers give the pictures a decoder hands out without
 // one their own time: read in decoding order through whole seconds, groups and B pictures, and
-// used only once the pictures handed out before kept to them.
+// matched with the pictures handed out past any the decoder dropped.
 
 #include <gtest/gtest.h>
 
@@ -127,21 +127,25 @@ TEST(Mpeg4PictureTimes, HeldPictureTakesItsOwnTime) {
           Picture(P, 0, 240, 10)},
          {0, 1, 2, 3},
          6},
-        // Times that did not keep to the pictures' (a picture the decoder dropped): not used.
-        {"not kept",
+        // The decoder dropped the picture at 2: the pictures after it are matched with their own
+        // times past it, and the held one comes 3 after the last (7 ticks after the step of one
+        // between the pictures that would follow 5 in order).
+        {"dropped",
          1,
          30,
-         {Layer(30), Picture(I, 0, 0, 5), Picture(P, 0, 1, 5), Picture(P, 0, 2, 5), Picture(P, 0, 3, 5),
-          Picture(P, 0, 9, 5)},
-         {0, 4, 5, 9},
-         std::nullopt},
-        // Too few pictures handed out to tell.
-        {"too few",
+         {Layer(30), Picture(I, 0, 0, 5), Picture(P, 0, 1, 5), Picture(P, 0, 2, 5), Picture(P, 0, 5, 5),
+          Picture(P, 0, 6, 5), Picture(P, 0, 9, 5)},
+         {0, 1, 5, 6},
+         9},
+        // Whatever the steps before: a still ending, one picture a second after three at 30 a
+        // second, the last handed out after a step its own time does not explain.
+        {"still ending",
          1,
          30,
-         {Layer(30), Picture(I, 0, 0, 5), Picture(P, 0, 1, 5), Picture(P, 0, 5, 5)},
-         {0, 1},
-         std::nullopt},
+         {Layer(30), Picture(I, 0, 0, 5), Picture(P, 0, 1, 5), Picture(P, 0, 2, 5), Picture(P, 1, 2, 5),
+          Picture(P, 1, 2, 5)},
+         {0, 1, 7},
+         37},
         // No layer header: the increments' width is unknown.
         {"no layer",
          1,
@@ -155,6 +159,33 @@ TEST(Mpeg4PictureTimes, HeldPictureTakesItsOwnTime) {
         for (const std::vector<uint8_t>& packet : c.packets) times.TakeIn(packet.data(), packet.size());
         for (const int64_t time : c.handedOut) times.HandedOut(time);
         EXPECT_EQ(times.Next(), c.next) << c.name;
+    }
+}
+
+// What the last picture a decoder holds back adds to a clip: the step from the picture before it
+// in time, read from any packet on.
+TEST(Mpeg4PictureTimes, LastStepIsThatBetweenTheTwoLastPicturesInTime) {
+    const struct {
+        std::string name;
+        std::vector<std::vector<uint8_t>> packets;
+        std::optional<int64_t> step;
+    } cases[] = {
+        // P 1:04 held back, B 0:29 handed out last: 5 ticks.
+        {"B before",
+         {Layer(30), Group(0, 0, 0), Picture(I, 0, 20, 5), Picture(P, 0, 26, 5), Picture(B, 0, 23, 5),
+          Picture(P, 1, 4, 5), Picture(B, 0, 29, 5)},
+         5},
+        // Read from a B picture after a reference not read: the B counts from seconds unknown,
+        // the pictures after the next reference from those it adds.
+        {"from a B", {Layer(30), Picture(B, 0, 10, 5), Picture(P, 0, 14, 5), Picture(P, 1, 2, 5)}, 18},
+        // A group between the last two: the seconds before it are not the group's.
+        {"group between", {Layer(30), Picture(P, 0, 6, 5), Group(0, 0, 9), Picture(I, 0, 1, 5)}, std::nullopt},
+        {"one picture", {Layer(30), Picture(I, 0, 6, 5)}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        Mpeg4PictureTimes times(1, 30);
+        for (const std::vector<uint8_t>& packet : c.packets) times.TakeIn(packet.data(), packet.size());
+        EXPECT_EQ(times.LastStep(), c.step) << c.name;
     }
 }
 

@@ -157,6 +157,8 @@ AviResult WriteAvi(const QString& path, const AviSpec& spec, std::string* error)
         return fail(std::string("cannot open encoder ") + spec.encoding.codec);
     AVStream* stream = avformat_new_stream(format, nullptr);
     avcodec_parameters_from_context(stream->codecpar, codec);
+    if (spec.codecTag != nullptr)
+        stream->codecpar->codec_tag = MKTAG(spec.codecTag[0], spec.codecTag[1], spec.codecTag[2], spec.codecTag[3]);
     stream->time_base = codec->time_base;
     SoundTrack sound;
     if (spec.sound && !sound.Open(format)) return fail("cannot open the AAC encoder");
@@ -172,7 +174,8 @@ AviResult WriteAvi(const QString& path, const AviSpec& spec, std::string* error)
     AVPacket* packet = av_packet_alloc();
     bool ok = scaler != nullptr && frame != nullptr && converted != nullptr && packet != nullptr;
     // Packed: a reference picture and the B pictures after it in decoding order, held until the
-    // next reference picture, then written as chunks one step apart.
+    // next reference picture, then written as chunks at the pictures' times in their order (the
+    // muxer leaves an empty chunk in a gap).
     std::vector<std::pair<QByteArray, int>> run;
     int64_t chunk = 0;
     const auto writeChunk = [&](const QByteArray& bytes, int flags) {
@@ -180,7 +183,8 @@ AviResult WriteAvi(const QString& path, const AviSpec& spec, std::string* error)
         ok = ok && out != nullptr && av_new_packet(out, static_cast<int>(bytes.size())) >= 0;
         if (ok) {
             std::memcpy(out->data, bytes.constData(), static_cast<size_t>(bytes.size()));
-            out->pts = out->dts = chunk++;
+            out->pts = out->dts = spec.time ? spec.time(static_cast<int>(chunk)) : chunk;
+            ++chunk;
             out->flags = flags;
             av_packet_rescale_ts(out, codec->time_base, stream->time_base);
             out->stream_index = stream->index;

@@ -56,10 +56,15 @@ struct AviSpec {
     // B picture, the run's other B pictures follow in chunks of their own, and a placeholder
     // (a picture not coded, N_VOP) fills the chunk left over; the stream names itself packed in
     // its DivX user data.
+    // Its chunks stand at the pictures' times in their order, one a picture, as a recorder
+    // writes one for each picture it takes in: a gap in the times leaves empty chunks.
     bool packedBFrames = false;
     // Packed, with each placeholder left an empty chunk in place of a picture not coded, as some
     // writers left it.
     bool emptyPlaceholders = false;
+    // When given, the stream's four-character code in place of the encoder's (as "XVID" names
+    // an MPEG-4 stream after the encoder that wrote it).
+    const char* codecTag = nullptr;
 };
 
 enum class AviResult {

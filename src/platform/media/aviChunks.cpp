@@ -3,11 +3,14 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <time.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "platform/media/videoSource.h"
@@ -26,6 +29,23 @@ constexpr int kMaxChunks = 1 << 16;
 // Chunks passed over after the last indexed picture before giving up: an ordinary file holds
 // there at most a few sound chunks.
 constexpr int kMaxTailChunks = 4096;
+
+// A chunk's id is four characters.
+bool Printable(quint32 id) {
+    for (int b = 0; b < 4; ++b)
+        if (const quint32 c = (id >> (8 * b)) & 0xff; c < 0x20 || c > 0x7e) return false;
+    return true;
+}
+
+// The stream number of the two digits, -1 for anything else.
+int StreamNumber(uint8_t tens, uint8_t ones) {
+    if (tens < '0' || tens > '9' || ones < '0' || ones > '9') return -1;
+    return (tens - '0') * 10 + (ones - '0');
+}
+
+// Bytes the search for a chunk reads at once: a few at first, as junk is mostly short, then more.
+constexpr qint64 kFirstSearchBlock = 4096;
+constexpr qint64 kSearchBlock = qint64{1} << 20;
 
 struct Chunk {
     quint32 id = 0;
@@ -63,6 +83,8 @@ public:
         // siblings: a list's size may be stale in a recording cut short, and the walk then ends
         // wherever the sizes lead.
         WalkTop(12, fileSize_);
+        layout_.streams = int(streams_.size());
+        if (!movies_.empty()) layout_.pictures = movies_.front().at + 12;
         layout_.videoStreams = int(std::count_if(streams_.begin(), streams_.end(),
                                                  [](const Stream& stream) { return stream.type == Tag("vids"); }));
         layout_.wholeIndex = layout_.videoStreams > 0 && !Stopped();
@@ -99,6 +121,10 @@ private:
         Chunk chunk;
         for (qint64 at = from, visited = 0; at + 8 <= to && visited < kMaxChunks && !Stopped(); ++visited) {
             if (!ReadChunk(at, chunk)) return;
+            if (!Printable(chunk.id)) {
+                layout_.junkAt = at;
+                return;
+            }
             if (chunk.id == Tag("RIFF") && chunk.listType == Tag("AVIX")) {
                 at += 12;  // its children follow as siblings
                 continue;
@@ -272,7 +298,8 @@ private:
         Chunk chunk;
         qint64 at = end + (end & 1);
         for (int visited = 0; at + 8 <= to; ++visited) {
-            if (visited >= kMaxTailChunks || Stopped() || !ReadChunk(at, chunk)) return false;
+            // Past bytes that hold no chunk, pictures may follow.
+            if (visited >= kMaxTailChunks || Stopped() || !ReadChunk(at, chunk) || !Printable(chunk.id)) return false;
             if (chunk.id == Tag("LIST")) {
                 at += 12;  // a "rec " list groups chunks: its children follow
                 continue;
@@ -306,6 +333,111 @@ AviLayout ReadAviLayout(const QString& path) {
         if (!file.seek(at)) return -1;
         return file.read(into, size);
     });
+}
+
+namespace {
+
+// The processor time the calling thread has used.
+std::chrono::nanoseconds ThreadTime() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// Whether any of the eight bytes of `word` may begin a chunk's id (a digit, 'L', 'R', 'J' or 'i'),
+// tested on the eight at once: most words of junk hold none.
+bool MayBeginChunk(quint64 word) {
+    constexpr quint64 kOnes = ~quint64{0} / 255, kHigh = kOnes * 128, kLow = kOnes * 127;
+    // A byte equal to c leaves a zero byte in word ^ c, whose top bit (v - 1) & ~v sets.
+    const quint64 l = word ^ (kOnes * 'L'), r = word ^ (kOnes * 'R'), j = word ^ (kOnes * 'J'),
+                  i = word ^ (kOnes * 'i');
+    const quint64 equal = ((l - kOnes) & ~l) | ((r - kOnes) & ~r) | ((j - kOnes) & ~j) | ((i - kOnes) & ~i);
+    // A byte between '0' - 1 and '9' + 1, each byte below 128 taken apart from its top bit.
+    const quint64 low = word & kLow;
+    const quint64 digit = (kOnes * (127 + ':') - low) & ~word & (low + kOnes * (127 - '/'));
+    return ((equal | digit) & kHigh) != 0;
+}
+
+// Within bytes that hold no chunk, a stream's chunk is taken only by the names writers give them,
+// as a demuxer does once it has seen a few: of two letters, one in a few million random bytes
+// looks like one.
+bool Named(const uint8_t* header) {
+    if (StreamNumber(header[0], header[1]) < 0) return true;
+    static constexpr const char* kKinds[] = {"dc", "db", "wb", "pc", "tx", "ix", "wc"};
+    return std::any_of(std::begin(kKinds), std::end(kKinds),
+                       [header](const char* kind) { return header[2] == kind[0] && header[3] == kind[1]; });
+}
+
+}  // namespace
+
+AviChunkKind AviChunkAt(const uint8_t* header, int streams) {
+    const auto is = [header](const char(&name)[5]) { return std::memcmp(header, name, 4) == 0; };
+    if (is("RIFF") || is("LIST")) return AviChunkKind::List;
+    if (is("JUNK") || is("idx1") || is("indx")) return AviChunkKind::Chunk;
+    // "ix##", an index of a stream's chunks; "##xx", a stream's chunk, whatever its two letters
+    // ("##dc", "##wb", "##ix", ...).
+    int stream = header[0] == 'i' && header[1] == 'x' ? StreamNumber(header[2], header[3]) : -1;
+    if (stream < 0 && header[2] < 0x80 && header[3] < 0x80) stream = StreamNumber(header[0], header[1]);
+    return stream >= 0 && stream < streams ? AviChunkKind::Chunk : AviChunkKind::None;
+}
+
+quint32 AviChunkSize(const uint8_t* header) { return qFromLittleEndian<quint32>(header + 4); }
+
+AviChunkSearch FindAviChunk(const AviReadAt& read, qint64 from, qint64 fileSize, int streams, qint64 bytesLeft,
+                            std::chrono::nanoseconds timeLeft, const std::atomic<bool>* stop) {
+    // The bytes that may begin a chunk's id.
+    static const std::array<bool, 256> kFirst = [] {
+        std::array<bool, 256> first{};
+        for (const char c : {'R', 'L', 'J', 'i', '0', '1', '2', '3', '4', '5', '6', '7', '8', '9'})
+            first[uchar(c)] = true;
+        return first;
+    }();
+    AviChunkSearch search;
+    const std::chrono::nanoseconds begun = ThreadTime();
+    std::unique_ptr<uint8_t[]> block;
+    qint64 blockSize = 0;
+    for (qint64 at = std::max<qint64>(from, 0); at + 8 <= fileSize;) {
+        if (stop != nullptr && stop->load(std::memory_order_relaxed)) return search;
+        search.spent = ThreadTime() - begun;
+        if (search.searched >= bytesLeft || search.spent >= timeLeft) {
+            search.exhausted = true;
+            return search;
+        }
+        if (blockSize < kSearchBlock) {
+            blockSize = blockSize == 0 ? kFirstSearchBlock : 2 * blockSize;
+            block.reset(new uint8_t[size_t(blockSize)]);
+        }
+        const qint64 got = read(at, reinterpret_cast<char*>(block.get()), std::min(blockSize, fileSize - at));
+        if (got < 8) return search;
+        const uint8_t* bytes = block.get();
+        const qint64 last = got - 8;  // the last place a whole header starts
+        for (qint64 i = 0; i <= last; ++i) {
+            // Words none of whose bytes may begin an id (runs of zeros, as a recorder leaves where
+            // it kept room, and most of random bytes) are passed at once.
+            if (i % 8 == 0 && i + 8 <= got) {
+                quint64 word = 0;
+                std::memcpy(&word, bytes + i, 8);
+                if (word == 0 || !MayBeginChunk(word)) {
+                    i += 7;
+                    continue;
+                }
+            }
+            if (!kFirst[bytes[i]]) continue;
+            const AviChunkKind kind = AviChunkAt(bytes + i, streams);
+            if (kind == AviChunkKind::None || !Named(bytes + i)) continue;
+            const qint64 size = AviChunkSize(bytes + i);
+            if ((kind == AviChunkKind::List && size < 4) || at + i + 8 + size > fileSize) continue;
+            search.found = at + i;
+            search.searched += i;
+            search.spent = ThreadTime() - begun;
+            return search;
+        }
+        search.searched += last + 1;
+        at += last + 1;
+    }
+    search.toEnd = true;
+    search.spent = ThreadTime() - begun;
+    return search;
 }
 
 QSize AviPictureBound(const AviLayout& layout) {

@@ -5,9 +5,11 @@
 #include "platform/media/aviChunks.h"
 #include "platform/media/mediaError.h"
 #include "platform/media/mpeg4PictureTimes.h"
+#include "platform/media/packedMpeg4.h"
 #include "platform/media/scalerSlack.h"
 #include "platform/media/videoModule.h"
 #include "platform/media/videoSource.h"
+#include "platform/media/videoTimeline.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,27 +74,11 @@ using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
 using ScalerPtr = std::unique_ptr<SwsContext, ScalerFreer>;
 using InputPtr = std::unique_ptr<AVIOContext, InputFreer>;
 
-// Times beyond this (about 31 years) are taken as this, so that no conversion overflows.
-constexpr qint64 kMaxTimeMs = qint64{1} << 40;
-
 // Going forward by up to this much decodes on from the current frame; a longer jump, or any step
 // back, seeks to the key frame before the time asked for.
 constexpr qint64 kForwardDecodeMs = 1000;
 
 constexpr AVRational kMilliseconds{1, 1000};
-
-// Timestamps come from the file and can be anything; arithmetic on them saturates.
-int64_t AddSaturating(int64_t a, int64_t b) {
-    int64_t sum = 0;
-    if (!__builtin_add_overflow(a, b, &sum)) return sum;
-    return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-}
-
-int64_t SubtractSaturating(int64_t a, int64_t b) {
-    int64_t difference = 0;
-    if (!__builtin_sub_overflow(a, b, &difference)) return difference;
-    return b < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-}
 
 // The "J" formats are the plain ones at full range, which swscale takes only grudgingly (with a
 // warning for every context): it gets the plain format and the range is set apart.
@@ -273,11 +259,10 @@ public:
         packet_.reset(av_packet_alloc());
         ahead_.reset(av_packet_alloc());
         chosen_.reset(av_packet_alloc());
-        held_.reset(av_packet_alloc());
         current_.reset(av_frame_alloc());
         next_.reset(av_frame_alloc());
         spare_.reset(av_frame_alloc());
-        if (!packet_ || !ahead_ || !chosen_ || !held_ || !current_ || !next_ || !spare_)
+        if (!packet_ || !ahead_ || !chosen_ || !current_ || !next_ || !spare_)
             Fail(NoticeId::CannotOpenVideo, AVERROR(ENOMEM));
         // One descriptor for every read of the file, so that what it was at opening is what
         // each read is checked against.
@@ -287,12 +272,15 @@ public:
         CheckContainer();
         ReadLayout();
         OpenInput();
+        ReadLastPictures();
         MarkDecodingStart(false, 0);
         try {
             FindOrigin();
         } catch (const DamageSeen&) {
             DecodeAgainAlone();
         }
+        // The last picture a decoder holds back may lie past the last chunk.
+        SetLength(NoticeId::CannotOpenVideo);
     }
 
     ~FfmpegVideoSource() override {
@@ -312,10 +300,14 @@ public:
         // A failed reopen in an earlier call leaves nothing to read from.
         if (!format_ || !codec_) throw Failure(NoticeId::CannotReadVideo, Notice(NoticeId::VideoNotOpen));
         const int64_t target = AddSaturating(
-            origin_, av_rescale_q_rnd(std::clamp<qint64>(ms, 0, kMaxTimeMs), kMilliseconds, timeBase_, AV_ROUND_DOWN));
+            timeline_.Origin(),
+            av_rescale_q_rnd(std::clamp<qint64>(ms, 0, kMaxVideoTimeMs), kMilliseconds, timeBase_, AV_ROUND_DOWN));
         const int64_t forwardLimit = av_rescale_q(kForwardDecodeMs, kMilliseconds, timeBase_);
         // The decoder stands at the frame (or the packet) after the current one when it holds it.
-        const int64_t from = haveNext_ ? nextPts_ : haveAhead_ ? aheadTime_ : haveCurrent_ ? currentPts_ : origin_;
+        const int64_t from = haveNext_      ? nextPts_
+                             : haveAhead_   ? aheadTime_
+                             : haveCurrent_ ? currentPts_
+                                            : timeline_.Origin();
         // Past the end of the stream nothing is left to decode: the last frame stays.
         const bool forward =
             positioned_ && target >= lastTarget_ && (ended_ || SubtractSaturating(target, from) <= forwardLimit);
@@ -409,6 +401,7 @@ private:
         };
         layout_ = ReadAviLayout(opened_.st_size, read, stop_);
         CheckStop();
+        timeline_.SetFile(read, opened_.st_size, layout_.streams, layout_.pictures, layout_.junkAt, stop_);
         largestChunk_ = AviLargestChunk(layout_);
         // Refused before FFmpeg reads it: its reader would take room for the whole chunk first.
         if (layout_.firstChunk > largestChunk_) throw ChunkTooLarge();
@@ -420,20 +413,25 @@ private:
     // asked for allow (or, while the length is scanned, what the length found so far allows),
     // the stop flag and the file's state looked at on every read, and no chunk larger than a
     // picture of the header's size read at all. Whatever ends the reading is kept for
-    // ThrowHalt, as FFmpeg hands on only an error code.
+    // ThrowHalt, as FFmpeg hands on only an error code. The timeline follows the chunks read and
+    // keeps the demuxer from the bytes that hold none (see VideoTimeline::Delivered).
     int ReadForDemuxer(uint8_t* into, int size) {
         if (halt_ == Halt::None && StopAsked()) halt_ = Halt::Stopped;
         if (halt_ == Halt::None && size > largestChunk_) halt_ = Halt::ChunkTooLarge;
         if (halt_ == Halt::None && Changed()) halt_ = Halt::Changed;
         if (halt_ != Halt::None) return AVERROR_EXIT;
-        const ssize_t got = ReadFileAt(file_, into, static_cast<size_t>(std::max(size, 0)), inputAt_);
+        const int64_t wanted = std::clamp<int64_t>(timeline_.RecordingEnd() - inputAt_, 0, std::max(size, 0));
+        if (wanted == 0) return AVERROR_EOF;
+        ssize_t got = ReadFileAt(file_, into, static_cast<size_t>(wanted), inputAt_);
         if (got < 0) {
             halt_ = Halt::ReadError;
             haltError_ = errno;
             return AVERROR_EXIT;
         }
+        if (got > 0) got = static_cast<ssize_t>(timeline_.Delivered(into, inputAt_, got));
+        if (halt_ == Halt::None && StopAsked()) halt_ = Halt::Stopped;
+        if (halt_ != Halt::None) return AVERROR_EXIT;
         if (got == 0) return AVERROR_EOF;
-        if (!scanning_ && !gaps_.empty()) CoverGaps(into, inputAt_, got);
         inputAt_ += got;
         if (scanning_ ? (scanRead_ += got) > scanLimit_ : (read_ += got) > ReadLimit()) {
             halt_ = Halt::OverBudget;
@@ -465,6 +463,7 @@ private:
         }
         if (at < 0) return AVERROR(EINVAL);
         self->inputAt_ = at;
+        self->timeline_.Sought(at);
         // A seek reads nothing, but a file of countless jumps costs as many small reads.
         (self->scanning_ ? self->scanRead_ : self->read_) += kPacketCost;
         return at;
@@ -515,6 +514,7 @@ private:
         format_.reset();
         input_.reset();
         inputAt_ = 0;
+        timeline_.BeginReading();
         auto* buffer = static_cast<unsigned char*>(av_malloc(kInputBufferSize));
         if (buffer != nullptr) {
             input_.reset(avio_alloc_context(buffer, kInputBufferSize, 0, this, ReadInput, nullptr, SeekInput));
@@ -538,19 +538,20 @@ private:
         ThrowHalt();
         if (result < 0) Fail(openFailed, result);
 
-        // The headers' picture sizes and lengths, before the stream search decodes anything. A video
-        // too long for the signs is refused here when every video stream of the file says so.
+        // The headers' picture sizes, and the length of a wholly indexed file, before the stream
+        // search decodes anything. A video too long for the signs is refused here when every video
+        // stream's index says so.
         Notice tooLong;
         bool anyShortEnough = false;
         for (unsigned i = 0; i < raw->nb_streams; ++i) {
-            const AVStream* stream = raw->streams[i];
+            AVStream* stream = raw->streams[i];
             const AVCodecParameters* parameters = stream->codecpar;
             if (parameters->codec_type != AVMEDIA_TYPE_VIDEO) continue;
             if (parameters->width != 0 || parameters->height != 0)
                 if (const Notice problem = VideoSizeProblem(parameters->width, parameters->height); !problem.IsEmpty())
                     throw Failure(openFailed, problem);
-            const qint64 declaredMs = StreamDurationMs(*stream);
-            Notice problem = declaredMs > 0 ? LengthProblem(declaredMs, maxFrames_) : Notice();
+            const qint64 indexedMs = layout_.wholeIndex ? IndexSpanMs(*stream) : 0;
+            Notice problem = indexedMs > 0 ? LengthProblem(indexedMs, maxFrames_) : Notice();
             if (problem.IsEmpty())
                 anyShortEnough = true;
             else if (tooLong.IsEmpty())
@@ -586,18 +587,24 @@ private:
         headerPixels_ = int64_t{parameters->width} * parameters->height;
         timeBase_ = stream->time_base;
         if (timeBase_.num <= 0 || timeBase_.den <= 0) timeBase_ = AVRational{1, AV_TIME_BASE};
+        timeline_.SetTimeBase(timeBase_.num, timeBase_.den);
+        if (const int opened = packets_.Open(*stream); opened < 0) Fail(openFailed, opened);
+        chunksEnded_ = false;
 
-        // An interrupted recording leaves the header's counts at 0, or at what they were when the
-        // recorder last wrote them, and no index to say otherwise: its pictures tell its length.
-        // They are read to the end once, and the file is opened again to decode from its start. A
-        // whole index confirms the counts, or gives the length itself.
-        const bool counted = stream->duration != AV_NOPTS_VALUE && stream->duration > 0;
-        if (!counted || !layout_.wholeIndex) {
-            if (scannedMs_ < 0) {
-                scannedMs_ = ScanLengthMs();
+        // The length is what the file holds: what a whole index spans; without one (a recording
+        // cut short), what its pictures span, read to the end once before the file is opened again
+        // to decode from its start.
+        if (!timeline_.Holds()) {
+            AVStream* indexed = raw->streams[stream_];
+            const int entries = avformat_index_get_entries_count(indexed);
+            const AVIndexEntry* first = entries > 0 ? avformat_index_get_entry(indexed, 0) : nullptr;
+            const AVIndexEntry* last = entries > 0 ? avformat_index_get_entry(indexed, entries - 1) : nullptr;
+            if (!layout_.wholeIndex || first == nullptr || last == nullptr) {
+                ScanLength();
                 OpenInput();
                 return;
             }
+            timeline_.HoldChunks(first->timestamp, last->timestamp);
         }
 
         codec_.reset(avcodec_alloc_context3(decoder));
@@ -620,21 +627,11 @@ private:
         av_dict_free(&codecOptions);
         if (result < 0) Fail(openFailed, result);
         frameThreads_ = (codec_->active_thread_type & FF_THREAD_FRAME) != 0;
-        mpeg4Times_.reset();
-        if (codec_->codec_id == AV_CODEC_ID_MPEG4) {
-            mpeg4Times_.emplace(timeBase_.num, timeBase_.den);
-            if (codec_->extradata != nullptr) mpeg4Times_->TakeIn(codec_->extradata, size_t(codec_->extradata_size));
-        }
+        timeline_.ReadMpeg4Times(codec_->codec_id == AV_CODEC_ID_MPEG4, codec_->extradata,
+                                 codec_->extradata != nullptr ? size_t(codec_->extradata_size) : 0);
 
-        // The stream's length, or its count of chunks when FFmpeg made the length shorter; a header
-        // that counts fewer pictures than its index holds gives way to the index.
-        const qint64 chunksMs = stream->nb_frames > 0 ? TicksMs(stream->nb_frames) : 0;
-        durationMs_ = scannedMs_ >= 0
-                          ? scannedMs_
-                          : std::max({StreamDurationMs(*stream), chunksMs, IndexSpanMs(*raw->streams[stream_])});
-        if (const Notice problem = LengthProblem(durationMs_, maxFrames_); !problem.IsEmpty())
-            throw Failure(openFailed, problem);
-        frames_ = VideoFrameCount(durationMs_);
+        timeline_.SetPacked(packets_.Packed() && HoldsPicturesBack());
+        SetLength(openFailed);
         if (index_.empty()) PlanIndexedReading(*raw->streams[stream_]);
 
         ResetDecoding();
@@ -643,27 +640,96 @@ private:
         lastTarget_ = std::numeric_limits<int64_t>::min();
     }
 
-    // The stream's length in milliseconds as its header gives it; 0 when it does not tell.
-    static qint64 StreamDurationMs(const AVStream& stream) {
-        if (stream.duration == AV_NOPTS_VALUE || stream.duration <= 0) return 0;
-        const AVRational base =
-            stream.time_base.num > 0 && stream.time_base.den > 0 ? stream.time_base : AV_TIME_BASE_Q;
-        return std::clamp<qint64>(av_rescale_q(stream.duration, base, kMilliseconds), 0, kMaxTimeMs);
+    // The clip's length as the timeline tells it; refused when the edition's upload cannot hold it.
+    void SetLength(NoticeId refused) {
+        durationMs_ = timeline_.LengthMs();
+        if (const Notice problem = LengthProblem(durationMs_, maxFrames_); !problem.IsEmpty())
+            throw Failure(refused, problem);
+        frames_ = VideoFrameCount(durationMs_);
     }
 
-    // Ticks in milliseconds, saturated.
-    qint64 TicksMs(int64_t ticks) const {
-        return std::clamp<qint64>(av_rescale_q(ticks, timeBase_, kMilliseconds), 0, kMaxTimeMs);
+    // Whether the decoder holds pictures back to reorder them (B pictures).
+    bool HoldsPicturesBack() const {
+        return format_->streams[stream_]->codecpar->video_delay > 0 || (codec_ && codec_->has_b_frames > 0);
     }
 
-    // What the stream's index spans, a tick for each of its chunks; 0 without an index.
-    qint64 IndexSpanMs(AVStream& stream) const {
+    // MPEG-4 whose decoder holds pictures back: the time of the last picture, read before the
+    // decoding from the packets of its first picture (for the stream's headers) and of its last
+    // pictures, from the last key picture but one (see VideoTimeline::BeginReadingAhead). The scan
+    // of a clip without an index reads them on its way. What is read is counted apart from the
+    // decoding, and at most kReadAheadBytes of pictures are read; the decoding then begins at
+    // the start.
+    void ReadLastPictures() {
+        if (lastPicturesRead_ || codec_->codec_id != AV_CODEC_ID_MPEG4 || !HoldsPicturesBack()) return;
+        lastPicturesRead_ = true;
+        AVStream* stream = format_->streams[stream_];
+        const int entries = avformat_index_get_entries_count(stream);
+        int from = entries;
+        int64_t bytes = 0;
+        for (int keys = 0, i = entries - 1; i >= 0 && keys < 2; --i) {
+            const AVIndexEntry* entry = avformat_index_get_entry(stream, i);
+            if (entry == nullptr || (bytes += entry->size) > kReadAheadBytes) break;
+            from = i;
+            if ((entry->flags & AVINDEX_KEYFRAME) != 0) ++keys;
+        }
+        // The index grows as the demuxer reads: its entries are copied first.
+        const AVIndexEntry* firstEntry = avformat_index_get_entry(stream, 0);
+        const AVIndexEntry* startEntry = avformat_index_get_entry(stream, from);
+        if (firstEntry == nullptr || startEntry == nullptr) return;
+        const int64_t first = firstEntry->timestamp, start = startEntry->timestamp;
+        BeginScan(kReadAheadBytes + 2 * largestChunk_);
+        timeline_.BeginReadingAhead();
+        AVPacket* packet = packet_.get();
+        bool ended = !ReadPacket(packet);
+        if (!ended) timeline_.ReadAhead(PacketTime(*packet), packet->data, size_t(packet->size));
+        av_packet_unref(packet);
+        if (from > 0 && !ended) {
+            timeline_.RestartReadingAhead();
+            ResetDecoding();
+            const int sought = avformat_seek_file(format_.get(), stream_, std::numeric_limits<int64_t>::min(), start,
+                                                  start, AVSEEK_FLAG_ANY);
+            ThrowHalt();
+            if (sought < 0) ended = true;
+        }
+        // The last picture is told only when the reading reaches the end.
+        bool reachedEnd = false;
+        while (!ended && scanRead_ <= kReadAheadBytes) {
+            if (!ReadPacket(packet)) {
+                reachedEnd = true;
+                break;
+            }
+            timeline_.ReadAhead(PacketTime(*packet), packet->data, size_t(packet->size));
+            av_packet_unref(packet);
+        }
+        scanning_ = false;
+        timeline_.SetPacked(packets_.Packed());
+        if (reachedEnd) timeline_.EndReadingAhead();
+        timeline_.SetPacked(packets_.Packed() && HoldsPicturesBack());
+        // Back to the start, as right after opening.
+        ResetDecoding();
+        const int sought =
+            avformat_seek_file(format_.get(), stream_, std::numeric_limits<int64_t>::min(), first, first, 0);
+        ThrowHalt();
+        if (sought < 0) {
+            SpendReading(kReopenCost);
+            codec_.reset();
+            OpenInput();
+        }
+        positioned_ = true;
+        lastTarget_ = std::numeric_limits<int64_t>::min();
+    }
+
+    // What the stream's index spans, from its first chunk to its last one and a tick for that;
+    // 0 without an index.
+    static qint64 IndexSpanMs(AVStream& stream) {
         const int entries = avformat_index_get_entries_count(&stream);
         if (entries <= 0) return 0;
         const AVIndexEntry* first = avformat_index_get_entry(&stream, 0);
         const AVIndexEntry* last = avformat_index_get_entry(&stream, entries - 1);
         if (first == nullptr || last == nullptr) return 0;
-        return TicksMs(AddSaturating(SubtractSaturating(last->timestamp, first->timestamp), 1));
+        const AVRational base =
+            stream.time_base.num > 0 && stream.time_base.den > 0 ? stream.time_base : AV_TIME_BASE_Q;
+        return TicksMs(AddSaturating(SubtractSaturating(last->timestamp, first->timestamp), 1), base.num, base.den);
     }
 
     // False for the partial chunk of a file cut short, which the demuxer hands out as far as the
@@ -673,34 +739,30 @@ private:
     // The time of a packet in the stream's ticks: AVI stores one per chunk.
     static int64_t PacketTime(const AVPacket& packet) { return packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts; }
 
-    // The length of a video whose header does not count its pictures: what its packets span, read
-    // to the end without decoding. Reading is bounded as decoding is (kVideoPicturesPerFrame) by
-    // the length found so far, and a length past the frame limit is refused as soon as it is
-    // reached. Throws MediaError when no picture is found.
-    qint64 ScanLengthMs() {
+    // The length of a video without a whole index: what its pictures span, read to the end through
+    // the packets the decoder would take in, without decoding them. Reading is bounded as decoding
+    // is (kVideoPicturesPerFrame) by the length found so far, and a length past the frame limit is
+    // refused as soon as it is reached. The last pictures of MPEG-4 are read ahead on the way (see
+    // ReadLastPictures). Throws MediaError when no picture is found.
+    void ScanLength() {
         AVPacket* packet = packet_.get();
         const int64_t pixels = std::clamp<int64_t>(headerPixels_, 1, kMaxVideoPixels);
         int64_t first = AV_NOPTS_VALUE, end = AV_NOPTS_VALUE, pictures = 0;
         qint64 spanMs = 0;
         // Every byte the demuxer reads counts, those of the chunks it passes over too; the reads
         // stop as soon as they pass what the length found so far allows.
-        scanning_ = true;
-        scanRead_ = 0;
-        scanLimit_ = kVideoPicturesPerFrame * kReadBytesPerPixel * pixels + kReadAllowance;
-        while (true) {
-            CheckStop();
-            if (const int result = av_read_frame(format_.get(), packet); result < 0) {
-                EndOfReading(result);
-                break;
-            }
-            scanRead_ += kPacketCost;
+        BeginScan(kVideoPicturesPerFrame * kReadBytesPerPixel * pixels);
+        const AVCodecParameters* parameters = format_->streams[stream_]->codecpar;
+        const bool readAhead = parameters->codec_id == AV_CODEC_ID_MPEG4 && parameters->video_delay > 0;
+        if (readAhead) timeline_.BeginReadingAhead();
+        while (ReadPacket(packet)) {
             const int64_t time = PacketTime(*packet);
-            if (packet->stream_index == stream_ && packet->size > 0 && time != AV_NOPTS_VALUE && Whole(*packet)) {
-                NoteGap(*packet, time);
+            if (time != AV_NOPTS_VALUE) {
+                if (readAhead) timeline_.ReadAhead(time, packet->data, size_t(packet->size));
                 ++pictures;
                 first = first == AV_NOPTS_VALUE ? time : std::min(first, time);
                 end = end == AV_NOPTS_VALUE ? AddSaturating(time, 1) : std::max(end, AddSaturating(time, 1));
-                spanMs = TicksMs(SubtractSaturating(end, first));
+                spanMs = timeline_.TicksMs(SubtractSaturating(end, first));
             }
             av_packet_unref(packet);
             if (const Notice problem = LengthProblem(spanMs, maxFrames_); !problem.IsEmpty())
@@ -712,122 +774,56 @@ private:
         }
         scanning_ = false;
         if (first == AV_NOPTS_VALUE) throw Failure(NoticeId::CannotReadVideo, Notice(NoticeId::VideoNoLength));
-        return spanMs;
+        timeline_.HoldChunks(first, SubtractSaturating(end, 1));
+        timeline_.SetPacked(packets_.Packed());
+        if (readAhead) timeline_.EndReadingAhead();
+        lastPicturesRead_ = true;
     }
 
-    // Junk between two pictures that follow one another (no chunk of the stream between them,
-    // not even an empty one, which would count a step of time) is read once, by the scan: the
-    // demuxer, which passes over junk a byte at a time, then finds a chunk to pass over whole in
-    // its place (see ReadForDemuxer).
-    void NoteGap(const AVPacket& packet, int64_t time) {
-        if (packet.pos < kChunkHeader) {
-            lastPictureEnd_ = -1;
-            return;
-        }
-        const int64_t header = packet.pos - kChunkHeader;
-        const int64_t gap = header - lastPictureEnd_;
-        if (lastPictureEnd_ >= 0 && time == AddSaturating(lastPictureTime_, 1) && gap >= kSkippedGap &&
-            gap - kChunkHeader <= std::numeric_limits<uint32_t>::max() &&
-            (gaps_.empty() || gaps_.back().end <= lastPictureEnd_))
-            gaps_.push_back({lastPictureEnd_, header});
-        lastPictureEnd_ = packet.pos + packet.size + (packet.size & 1);
-        lastPictureTime_ = time;
-    }
-
-    // The bytes [at, at + size) just read: where a gap starts, the header of a chunk of junk over it.
-    void CoverGaps(uint8_t* bytes, int64_t at, int64_t size) const {
-        auto gap = std::lower_bound(gaps_.begin(), gaps_.end(), at,
-                                    [](const Gap& g, int64_t from) { return g.start + kChunkHeader <= from; });
-        for (; gap != gaps_.end() && gap->start < at + size; ++gap) {
-            uint8_t header[kChunkHeader] = {'J', 'U', 'N', 'K'};
-            const auto length = static_cast<uint32_t>(gap->end - gap->start - kChunkHeader);
-            for (int b = 0; b < 4; ++b) header[4 + b] = static_cast<uint8_t>(length >> (8 * b));
-            for (int64_t k = 0; k < kChunkHeader; ++k)
-                if (gap->start + k >= at && gap->start + k < at + size) bytes[gap->start + k - at] = header[k];
-        }
+    // From here the demuxer's reads count against `limit` bytes and the read allowance, apart
+    // from the decoding's.
+    void BeginScan(int64_t limit) {
+        scanning_ = true;
+        scanRead_ = 0;
+        scanLimit_ = limit + kReadAllowance;
     }
 
     // Times are counted from the first picture: a clip whose stream starts late (the AVI start
     // field), or whose decoder holds pictures back for reordering, shows its first picture at 0.
     void FindOrigin() {
-        origin_ = 0;
+        timeline_.SetOrigin(0);
         if (!index_.empty()) {
-            origin_ = index_.front().time;
+            timeline_.SetOrigin(index_.front().time);
             return;
         }
         if (intraOnly_) {
             if (ReadPacket(ahead_.get())) {
                 haveAhead_ = true;
-                aheadTime_ = origin_ = PacketTime(*ahead_);
+                aheadTime_ = PacketTime(*ahead_);
+                timeline_.SetOrigin(aheadTime_);
             }
             return;
         }
         if (!DecodeNext(next_.get())) return;
         haveNext_ = true;
         nextSerial_ = ++decodedFrames_;
-        const int64_t time = next_->best_effort_timestamp;
-        origin_ = time != AV_NOPTS_VALUE ? time : 0;
+        // The first picture's time as the timeline gives it; 0 when it has none.
+        timeline_.SetOrigin(0);
         nextPts_ = TimeOf(*next_);
+        timeline_.SetOrigin(nextPts_);
     }
 
-    // A picture's time in the stream's ticks. An AVI stores no presentation times, only a time per
-    // packet in decoding order; an encoder gives those packets the presentation times of its
-    // pictures in order, held back by its reordering delay, and the decoder hands each picture out
-    // with the time of the packet taken in when it gave the picture out, held back by the same
-    // delay: so the time is the picture's own, with or without reordered (B) pictures, at any
-    // rate. A picture handed out without a time (those the decoder gives up at the end, when no
-    // packet is left to take in) takes its own from its header where the codec writes one there
-    // (MPEG-4); else the next time of a packet taken in that no picture has had yet, as one the
-    // decoder refused leaves; with none left, the times of the pictures held back are not in the
-    // file, and it follows the one before by the usual step of the pictures just before (see
-    // UsualStep).
+    // A picture's time in the stream's ticks (see VideoTimeline::TimeOf).
     int64_t TimeOf(const AVFrame& frame) {
-        int64_t time = frame.best_effort_timestamp;
-        if (time == AV_NOPTS_VALUE && !haveLastTime_) {
-            time = origin_;
-        } else if (time == AV_NOPTS_VALUE) {
-            while (!unusedTimes_.empty() && unusedTimes_.front() <= lastTime_) unusedTimes_.pop_front();
-            const std::optional<int64_t> own = mpeg4Times_ ? mpeg4Times_->Next() : std::nullopt;
-            if (own) {
-                time = *own;
-            } else if (!unusedTimes_.empty()) {
-                time = unusedTimes_.front();
-                unusedTimes_.pop_front();
-            } else {
-                time = AddSaturating(lastTime_, UsualStep());
-            }
-        } else if (haveLastTime_ && time > lastTime_) {
-            recentSteps_[stepsSeen_++ % recentSteps_.size()] = SubtractSaturating(time, lastTime_);
-        }
-        if (mpeg4Times_) mpeg4Times_->HandedOut(time);
-        lastTime_ = time;
-        haveLastTime_ = true;
-        return time;
+        const int64_t time = frame.best_effort_timestamp;
+        return timeline_.TimeOf(time != AV_NOPTS_VALUE ? std::optional<int64_t>(time) : std::nullopt);
     }
 
-    // The step between the last pictures, as the middle of the last few steps: a single short or
-    // long step (a picture the recorder dropped, or one it caught early) does not set the times
-    // of the pictures after it, and a rate that changed during the clip is followed. One tick
-    // before any step is known.
-    int64_t UsualStep() const {
-        const size_t known = std::min<size_t>(stepsSeen_, recentSteps_.size());
-        if (known == 0) return 1;
-        std::array<int64_t, kRecentSteps> steps = recentSteps_;
-        const auto middle = steps.begin() + static_cast<std::ptrdiff_t>((known - 1) / 2);
-        std::nth_element(steps.begin(), middle, steps.begin() + static_cast<std::ptrdiff_t>(known));
-        return *middle;
-    }
-
-    // A packet the decoder took in: its time is one a picture may take (see TimeOf). Times a
-    // picture has passed are dropped as pictures come out; the rest are few, as the decoder
-    // holds back only a few pictures.
+    // A packet the decoder took in.
     void TakenIn(const AVPacket& packet) {
-        if (mpeg4Times_ && packet.data != nullptr) mpeg4Times_->TakeIn(packet.data, size_t(packet.size));
         const int64_t time = PacketTime(packet);
-        if (time == AV_NOPTS_VALUE) return;
-        while (!unusedTimes_.empty() && haveLastTime_ && unusedTimes_.front() <= lastTime_) unusedTimes_.pop_front();
-        if (unusedTimes_.size() >= kUnusedTimesKept) unusedTimes_.pop_front();
-        unusedTimes_.push_back(time);
+        timeline_.TakenIn(time != AV_NOPTS_VALUE ? std::optional<int64_t>(time) : std::nullopt, packet.data,
+                          size_t(packet.size));
     }
 
     // Counts the bytes a read, a seek or a reopening of the file costs, over the source's life;
@@ -849,7 +845,7 @@ private:
     // key frame decoded from lies no earlier). So a file cannot spend its whole length's worth on
     // its first frames, and the cost of a frame asked again is already paid.
     void Grant(qint64 ms, bool seeking) {
-        const int64_t frame = std::clamp<qint64>(ms, 0, kMaxTimeMs) / kVideoFrameStepMs;
+        const int64_t frame = std::clamp<qint64>(ms, 0, kMaxVideoTimeMs) / kVideoFrameStepMs;
         const int64_t reached = std::min(frame, int64_t{frames_});
         const int64_t from = seeking ? -1 : grantedFrame_;
         if (reached > from) grantedPictures_ += (reached - from) * kVideoPicturesPerFrame;
@@ -873,13 +869,10 @@ private:
         av_packet_unref(ahead_.get());
         havePacket_ = haveAhead_ = false;
         haveCurrent_ = haveNext_ = false;
-        haveLastTime_ = false;
-        unusedTimes_.clear();
-        if (mpeg4Times_) mpeg4Times_->Reset();
+        timeline_.Reset();
         draining_ = ended_ = false;
-        packedPending_ = haveHeld_ = false;
-        lastReadTime_ = AV_NOPTS_VALUE;
-        av_packet_unref(held_.get());
+        packets_.Reset();
+        chunksEnded_ = false;
         positioned_ = false;
         damageSeen_ = false;
         loggedErrors_.Clear();
@@ -947,7 +940,7 @@ private:
         AVStream* stream = format_->streams[stream_];
         if (stream->codecpar->video_delay <= 0 && codec_->has_b_frames <= 0) return target;
         const AVIndexEntry* key = avformat_index_get_entry_from_timestamp(stream, target, AVSEEK_FLAG_BACKWARD);
-        if (key == nullptr || key->timestamp <= origin_) return target;
+        if (key == nullptr || key->timestamp <= timeline_.Origin()) return target;
         return key->timestamp - 1;
     }
 
@@ -1054,116 +1047,42 @@ private:
         if (result == AVERROR(ENOMEM)) Fail(NoticeId::CannotReadVideo, result);
     }
 
-    // The next packet of the video that holds a picture; false at the end of the file or at a read
-    // error. An empty chunk (a picture dropped by the recorder) is passed over: handed to a
-    // decoder it would mean the end of the stream. Where a packed MPEG-4 stream's placeholder was
-    // left empty, a placeholder the decoder reads takes its place (see NotePacked).
+    // The next packet for the decoder; false at the end of the file or at a read error (see
+    // PackedMpeg4).
     bool ReadPacket(AVPacket* packet) {
-        if (haveHeld_) {
-            av_packet_move_ref(packet, held_.get());
-            haveHeld_ = false;
-            NotePacked(*packet);
-            return true;
+        while (!packets_.Next(packet)) {
+            if (chunksEnded_) return false;
+            int result = 0;
+            if (ReadChunk(packet)) {
+                result = packets_.Add(packet);
+            } else {
+                chunksEnded_ = true;
+                result = packets_.End();
+            }
+            if (result < 0) Fail(NoticeId::CannotReadVideo, result);
         }
+        return true;
+    }
+
+    // The next chunk of the video that holds a picture; false at the end of the file or at a read
+    // error. An empty chunk (a picture dropped by the recorder) is passed over: handed to a
+    // decoder it would mean the end of the stream.
+    bool ReadChunk(AVPacket* packet) {
         while (true) {
             CheckStop();
             if (const int result = av_read_frame(format_.get(), packet); result < 0) {
                 EndOfReading(result);
-                // The last placeholder of a packed stream, left empty, is the last chunk.
-                if (!packedPending_ || lastReadTime_ == AV_NOPTS_VALUE) return false;
-                Placeholder(packet, AddSaturating(lastReadTime_, 1));
-                return true;
+                return false;
             }
             // The bytes the demuxer read are counted as it reads them; every packet costs a
             // little more, so that a file of countless empty or broken packets ends too.
-            SpendReading(kPacketCost);
-            if (packet->stream_index == stream_ && packet->size > 0 && Whole(*packet)) {
-                const int64_t time = PacketTime(*packet);
-                if (packedPending_ && time != AV_NOPTS_VALUE && lastReadTime_ != AV_NOPTS_VALUE &&
-                    time > AddSaturating(lastReadTime_, 1)) {
-                    av_packet_move_ref(held_.get(), packet);
-                    haveHeld_ = true;
-                    Placeholder(packet, AddSaturating(lastReadTime_, 1));
-                    lastReadTime_ = time;
-                    return true;
-                }
-                NotePacked(*packet);
-                lastReadTime_ = time;
-                return true;
-            }
+            if (scanning_)
+                scanRead_ += kPacketCost;
+            else
+                SpendReading(kPacketCost);
+            if (packet->stream_index == stream_ && packet->size > 0 && Whole(*packet)) return true;
             av_packet_unref(packet);
         }
-    }
-
-    // MPEG-4 stored packed (B pictures in AVI as older encoders wrote them): a chunk holding two
-    // pictures leaves the second in the decoder, which hands it out at the placeholder chunk that
-    // follows the run of B pictures. Some writers left that chunk empty; passed over, the held
-    // picture would come out at the next chunk, with its time, and the picture stored there
-    // would be lost.
-    void NotePacked(const AVPacket& packet) {
-        if (codec_ == nullptr || codec_->codec_id != AV_CODEC_ID_MPEG4) return;
-        static constexpr uint8_t kVop[] = {0, 0, 1, 0xB6};
-        const uint8_t* begin = packet.data;
-        const uint8_t* end = begin + packet.size;
-        const uint8_t* first = std::search(begin, end, std::begin(kVop), std::end(kVop));
-        // The layer's header comes before the first picture, in the packet or in the stream's
-        // header.
-        if (codec_->extradata != nullptr)
-            NoteTimeIncrementBits(codec_->extradata, codec_->extradata + codec_->extradata_size);
-        NoteTimeIncrementBits(begin, first);
-        if (first == end) return;
-        if (std::search(first + 1, end, std::begin(kVop), std::end(kVop)) != end)
-            packedPending_ = true;
-        else if (!Coded(first + 4, end))
-            packedPending_ = false;
-    }
-
-    // Whether the picture whose header starts at `at` is coded: false for a placeholder.
-    bool Coded(const uint8_t* at, const uint8_t* end) const {
-        int64_t position = 2;  // the coding type
-        const int64_t available = 8 * (end - at);
-        const auto bit = [&] {
-            const int value = position < available ? (at[position / 8] >> (7 - position % 8)) & 1 : 0;
-            ++position;
-            return value;
-        };
-        // Whole seconds: a 1 for each, then a 0.
-        while (position < available && bit() != 0) continue;
-        position += 1 + timeIncrementBits_ + 1;  // markers around the time increment
-        return position >= available || bit() != 0;
-    }
-
-    // The width of a picture's time increment, from the video object layer's header in
-    // [begin, end), when it holds one.
-    void NoteTimeIncrementBits(const uint8_t* begin, const uint8_t* end) {
-        if (const std::optional<unsigned> resolution = Mpeg4TimeResolution(begin, end))
-            timeIncrementBits_ = Mpeg4IncrementBits(*resolution);
-    }
-
-    // In `packet`, at `time`, the placeholder the decoder expects where an empty chunk stands: a
-    // picture not coded, passed over while the decoder hands out the picture it holds.
-    void Placeholder(AVPacket* packet, int64_t time) {
-        uint64_t bits = 0;
-        int count = 0;
-        const auto put = [&](uint64_t value, int n) {
-            bits = bits << n | value;
-            count += n;
-        };
-        put(0x1B6, 32);              // a picture's start
-        put(1, 2);                   // predicted
-        put(0, 1);                   // no whole seconds
-        put(1, 1);                   // marker
-        put(0, timeIncrementBits_);  // time increment
-        put(1, 1);                   // marker
-        put(0, 1);                   // not coded
-        put(0, 1);                   // stuffing to the byte: a 0, then 1s
-        while (count % 8 != 0) put(1, 1);
-        av_packet_unref(packet);
-        if (av_new_packet(packet, count / 8) < 0) Fail(NoticeId::CannotReadVideo, AVERROR(ENOMEM));
-        for (int b = 0; b < count / 8; ++b) packet->data[b] = static_cast<uint8_t>(bits >> (count - 8 * (b + 1)));
-        packet->pts = packet->dts = time;
-        packet->stream_index = stream_;
-        packedPending_ = false;
     }
 
     // Makes current_ the last picture at or before `target` of a video whose pictures each stand
@@ -1575,25 +1494,18 @@ private:
     bool scanning_ = false;
     int64_t scanRead_ = 0;
     int64_t scanLimit_ = 0;
-    // The gaps the scan found between pictures, in order, and the last picture it read.
-    struct Gap {
-        int64_t start;
-        int64_t end;  // where the next picture's chunk starts
-    };
-    static constexpr int64_t kSkippedGap = 64 * 1024;
-    std::vector<Gap> gaps_;
-    int64_t lastPictureEnd_ = -1;
-    int64_t lastPictureTime_ = 0;
+    // The last pictures of an MPEG-4 clip are read before the decoding, once, within this many
+    // bytes.
+    bool lastPicturesRead_ = false;
+    static constexpr int64_t kReadAheadBytes = 16 << 20;
     FormatPtr format_;
     // What the decoders log; it outlives them.
     LoggedErrors loggedErrors_;
     CodecPtr codec_;
     int stream_ = -1;
     AVRational timeBase_{1, AV_TIME_BASE};
-    // Ticks of the first picture, from which times are counted.
-    int64_t origin_ = 0;
-    // The length the pictures span when the header does not count them, once read; -1 before.
-    qint64 scannedMs_ = -1;
+    // The pictures' times, their length and the junk between them.
+    VideoTimeline timeline_;
     bool intraOnly_ = false;
     qint64 durationMs_ = 0;
     // What reading the video may cost follows from its frames and its pictures' size.
@@ -1621,27 +1533,11 @@ private:
     int64_t aheadTime_ = 0;
     PacketPtr chosen_;
     FramePtr spare_;
-    // The time of the last picture handed out, the last steps between pictures (a ring), and the
-    // times of the packets taken in since.
-    int64_t lastTime_ = 0;
-    bool haveLastTime_ = false;
-    static constexpr size_t kRecentSteps = 9;
-    std::array<int64_t, kRecentSteps> recentSteps_{};
-    size_t stepsSeen_ = 0;
-    static constexpr size_t kUnusedTimesKept = 64;
-    std::deque<int64_t> unusedTimes_;
-    // MPEG-4's pictures' own times, for those that come out of the decoder without one.
-    std::optional<Mpeg4PictureTimes> mpeg4Times_;
     bool draining_ = false;
     bool ended_ = false;
-    // Packed MPEG-4: a picture is held in the decoder until a placeholder chunk comes.
-    bool packedPending_ = false;
-    int timeIncrementBits_ = 1;
-    // The time of the last packet read, and a packet read but not yet handed out, behind the
-    // placeholder made in its place.
-    int64_t lastReadTime_ = AV_NOPTS_VALUE;
-    PacketPtr held_;
-    bool haveHeld_ = false;
+    // The packets for the decoder, made of the chunks read; whether no chunk is left.
+    PackedMpeg4 packets_;
+    bool chunksEnded_ = false;
     // Frame threads, and whether an error of the decoder or a frame's flags showed damage. Once
     // damage is seen, one thread decodes (alone_).
     bool frameThreads_ = false;
