@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -97,6 +99,79 @@ test::AviSpec ColourClip(int frames, int seed) {
                 picture.fill(QColor::fromHsv((i * 13 + seed) % 360, 255, 255 - i % 100));
                 return picture;
             }};
+}
+
+// The pictures the pool's threads decode, counted by file as the pool's hook sees each. A file's
+// decoding can be held at its pictures until a condition holds, as a reader that does not look
+// at its stop holds its thread; no hold outlasts half a minute, so that no test can hang on one.
+class Pictures {
+public:
+    using Until = std::function<bool(const Pictures&)>;  // asked under the lock
+
+    // The pool's hook.
+    std::function<void(const QString&)> Hook() {
+        return [this](const QString& name) {
+            std::unique_lock lock(mutex_);
+            ++counts_[name];
+            changed_.notify_all();
+            const auto hold = holds_.find(name);
+            if (hold == holds_.end()) return;
+            ++holding_[name];
+            changed_.notify_all();
+            changed_.wait_until(lock, deadline_, [&] {
+                const auto still = holds_.find(name);
+                return still == holds_.end() || still->second(*this);
+            });
+            --holding_[name];
+            changed_.notify_all();
+        };
+    }
+    // The file's decoding waits at each of its pictures until `until` holds, or Release.
+    void HoldUntil(const QString& name, Until until) {
+        const std::lock_guard lock(mutex_);
+        holds_[name] = std::move(until);
+    }
+    void Release(const QString& name) {
+        {
+            const std::lock_guard lock(mutex_);
+            holds_.erase(name);
+        }
+        changed_.notify_all();
+    }
+    // Under the lock, for an Until.
+    int Count(const QString& name) const {
+        const auto count = counts_.find(name);
+        return count == counts_.end() ? 0 : count->second;
+    }
+    int Of(const QString& name) const {
+        const std::lock_guard lock(mutex_);
+        return Count(name);
+    }
+    // Whether a thread is held at a picture of the file; with `wait`, waits for one first.
+    bool Held(const QString& name, bool wait = false) {
+        std::unique_lock lock(mutex_);
+        const auto held = [&] { return holding_[name] > 0; };
+        if (wait) changed_.wait_until(lock, deadline_, held);
+        return held();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::map<QString, int> counts_;
+    std::map<QString, int> holding_;
+    std::map<QString, Until> holds_;
+    const std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+};
+
+// Installs what the decoding gives until it is over; false when it is not over within `limit`.
+bool InstallWithin(BackgroundDecoding& decoding, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!decoding.Install()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 class PlayListDecoding : public ::testing::Test {
@@ -469,6 +544,99 @@ TEST_F(PlayListDecoding, AFileLeftOutNeverReachesTheCache) {
         EXPECT_FALSE(decoding.Needed());
         EXPECT_TRUE(decoding.Install());
         EXPECT_EQ(cache.FrameCount(3), 0);
+    }
+}
+
+// A file that cannot fit is refused at its first picture past the room the cache has for it, as
+// decoding it alone is, whatever the workers: with 10 pictures in the cache and room for 30, a
+// GIF and a clip of 300 pictures decode 21.
+TEST_F(PlayListDecoding, AFileThatCannotFitStopsAtItsFirstPicturePastTheRoom) {
+    Write("first.gif", DotsGif(48, 10));
+    Write("dots.gif", DotsGif(48, 300));
+    ASSERT_EQ(test::WriteAvi(dir.filePath("clip.avi"), ColourClip(300, 0)), test::AviResult::Written);
+    const size_t picture = Tgifinfo::PictureBytes(gfx::Bitmap(48, 48));
+    for (const char* name : {"dots.gif", "clip.avi"})
+        for (int workers : {0, 2}) {
+            SCOPED_TRACE(std::string(name) + ", " + std::to_string(workers) + " workers");
+            Tgifinfo alone, background;
+            for (Tgifinfo* cache : {&alone, &background}) {
+                cache->SetBudgetBytes(30 * picture);
+                DecodeAnimationFile(*cache, 0, dir.path(), "first.gif", 48, kUpload48.MaxFrames);
+            }
+            QString failure;
+            try {
+                DecodeAnimationFile(alone, 1, dir.path(), name, 48, kUpload48.MaxFrames);
+            } catch (const MediaError& error) {
+                failure = error.Text();
+            }
+            EXPECT_TRUE(failure.contains("does not fit in the frame cache")) << failure.toStdString();
+
+            Pictures pictures;
+            const AnimationSources sources{dir.path(), project, CodePage::Western, background, 48, kUpload48.MaxFrames};
+            BackgroundDecoding decoding(sources, {{1, name}}, {.Workers = workers, .OnPicture = pictures.Hook()});
+            ASSERT_TRUE(InstallWithin(decoding, std::chrono::seconds(60)));
+            ASSERT_EQ(decoding.Failures().size(), 1u);
+            EXPECT_EQ(decoding.Failures()[0].Text(), failure);
+            EXPECT_TRUE(Contents(background) == Contents(alone));
+            EXPECT_EQ(pictures.Of(name), 21);
+        }
+}
+
+// A file decoded beside the head takes pictures while 20 of the head's 30 wait; the head, held
+// until then, is installed and leaves it past the room it has as the next head: it fails
+// there, with no picture more, as it fails alone after the head.
+TEST_F(PlayListDecoding, AFileThatBecomesTheHeadPastTheRoomStopsThere) {
+    Write("first.gif", DotsGif(48, 30));
+    Write("many.gif", DotsGif(48, 300));
+    Name(0, "first.gif");
+    Name(1, "many.gif");
+    Play({0, 1});
+    const size_t picture = Tgifinfo::PictureBytes(gfx::Bitmap(48, 48));
+    Tgifinfo alone, background;
+    alone.SetBudgetBytes(40 * picture);
+    background.SetBudgetBytes(40 * picture);
+    Pictures pictures;
+    // The other file starts taking pictures once 20 of the head's wait; it has room for 20, and
+    // its 21st waits.
+    pictures.HoldUntil(
+        "first.gif", [](const Pictures& seen) { return seen.Count("first.gif") <= 20 || seen.Count("many.gif") > 20; });
+    pictures.HoldUntil("many.gif", [](const Pictures& seen) { return seen.Count("first.gif") > 20; });
+    const QStringList failures = InBackground(background, {.Workers = 2, .OnPicture = pictures.Hook()});
+    EXPECT_EQ(failures, OneByOne(alone));
+    EXPECT_TRUE(Contents(background) == Contents(alone));
+    EXPECT_EQ(background.FrameCount(0), 30);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].contains("many.gif")) << failures[0].toStdString();
+    EXPECT_EQ(pictures.Of("many.gif"), 21);
+}
+
+// A file left out while its reader holds the thread that decodes it (one that does not look at
+// its stop): the next file is installed meanwhile, with no worker as with some, and the decoding
+// ends at once; the held thread ends on its own once let go.
+TEST_F(PlayListDecoding, TheHeadNeverWaitsBehindAFileLeftOut) {
+    Write("stuck.gif", DotsGif(48, 5));
+    Write("small.gif", test::GifBytes(test::MixedAnimation(7, 5)));
+    Tgifinfo cache;
+    const AnimationSources sources{dir.path(), project, CodePage::Western, cache, 48, kUpload48.MaxFrames};
+    for (int workers : {0, 2}) {
+        SCOPED_TRACE(std::to_string(workers) + " workers");
+        cache.Reset();
+        Pictures pictures;
+        pictures.HoldUntil("stuck.gif", [](const Pictures&) { return false; });
+        {
+            BackgroundDecoding decoding(sources, {{0, "stuck.gif"}, {1, "small.gif"}},
+                                        {.Workers = workers, .OnPicture = pictures.Hook()});
+            ASSERT_TRUE(pictures.Held("stuck.gif", true));
+            decoding.Cancel(0);
+            EXPECT_TRUE(InstallWithin(decoding, std::chrono::seconds(10)));
+            EXPECT_TRUE(pictures.Held("stuck.gif"));
+            EXPECT_EQ(cache.FrameCount(0), 0);
+            EXPECT_EQ(cache.FrameCount(1), 5);
+        }
+        EXPECT_TRUE(pictures.Held("stuck.gif")) << "the decoding waited for its threads";
+        pictures.Release("stuck.gif");
+        EXPECT_TRUE(EndLeftoverDecodings(std::chrono::seconds(10)));
+        EXPECT_EQ(cache.FrameCount(0), 0);
     }
 }
 
