@@ -54,9 +54,10 @@ struct DecodingPool {
     static void OverrideForTests(std::optional<DecodingPool> pool);
 };
 
-// The threads of the decodings that were stopped end on their own, each once its file's decoding
-// stops. Waits for them, at most `limit`: true when none is left. A program calls it at its end,
-// before its static objects go.
+// The threads of the decodings in the background end on their own, once their files are in or
+// left out (a file's decoding stops soon). Waits for every one of them, at most `limit`: true
+// when none is left. A program calls it at its end, its decodings stopped, before its static
+// objects go.
 bool EndLeftoverDecodings(std::chrono::milliseconds limit);
 
 // Every play-list entry whose code is an animation record (0..99), in play-list order, into the

@@ -13,8 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
-#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -31,6 +29,7 @@
 #include "support/aviWriter.h"
 #include "support/fileHelpers.h"
 #include "support/gifWriter.h"
+#include "support/heldPictures.h"
 #include "support/tinyGif.h"
 #include "support/watchdog.h"
 
@@ -100,69 +99,6 @@ test::AviSpec ColourClip(int frames, int seed) {
                 return picture;
             }};
 }
-
-// The pictures the pool's threads decode, counted by file as the pool's hook sees each. A file's
-// decoding can be held at its pictures until a condition holds, as a reader that does not look
-// at its stop holds its thread; no hold outlasts half a minute, so that no test can hang on one.
-class Pictures {
-public:
-    using Until = std::function<bool(const Pictures&)>;  // asked under the lock
-
-    // The pool's hook.
-    std::function<void(const QString&)> Hook() {
-        return [this](const QString& name) {
-            std::unique_lock lock(mutex_);
-            ++counts_[name];
-            changed_.notify_all();
-            const auto hold = holds_.find(name);
-            if (hold == holds_.end()) return;
-            ++holding_[name];
-            changed_.notify_all();
-            changed_.wait_until(lock, deadline_, [&] {
-                const auto still = holds_.find(name);
-                return still == holds_.end() || still->second(*this);
-            });
-            --holding_[name];
-            changed_.notify_all();
-        };
-    }
-    // The file's decoding waits at each of its pictures until `until` holds, or Release.
-    void HoldUntil(const QString& name, Until until) {
-        const std::lock_guard lock(mutex_);
-        holds_[name] = std::move(until);
-    }
-    void Release(const QString& name) {
-        {
-            const std::lock_guard lock(mutex_);
-            holds_.erase(name);
-        }
-        changed_.notify_all();
-    }
-    // Under the lock, for an Until.
-    int Count(const QString& name) const {
-        const auto count = counts_.find(name);
-        return count == counts_.end() ? 0 : count->second;
-    }
-    int Of(const QString& name) const {
-        const std::lock_guard lock(mutex_);
-        return Count(name);
-    }
-    // Whether a thread is held at a picture of the file; with `wait`, waits for one first.
-    bool Held(const QString& name, bool wait = false) {
-        std::unique_lock lock(mutex_);
-        const auto held = [&] { return holding_[name] > 0; };
-        if (wait) changed_.wait_until(lock, deadline_, held);
-        return held();
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    std::map<QString, int> counts_;
-    std::map<QString, int> holding_;
-    std::map<QString, Until> holds_;
-    const std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-};
 
 // Installs what the decoding gives until it is over; false when it is not over within `limit`.
 bool InstallWithin(BackgroundDecoding& decoding, std::chrono::seconds limit) {
@@ -571,7 +507,7 @@ TEST_F(PlayListDecoding, AFileThatCannotFitStopsAtItsFirstPicturePastTheRoom) {
             }
             EXPECT_TRUE(failure.contains("does not fit in the frame cache")) << failure.toStdString();
 
-            Pictures pictures;
+            test::HeldPictures pictures;
             const AnimationSources sources{dir.path(), project, CodePage::Western, background, 48, kUpload48.MaxFrames};
             BackgroundDecoding decoding(sources, {{1, name}}, {.Workers = workers, .OnPicture = pictures.Hook()});
             ASSERT_TRUE(InstallWithin(decoding, std::chrono::seconds(60)));
@@ -595,12 +531,13 @@ TEST_F(PlayListDecoding, AFileThatBecomesTheHeadPastTheRoomStopsThere) {
     Tgifinfo alone, background;
     alone.SetBudgetBytes(40 * picture);
     background.SetBudgetBytes(40 * picture);
-    Pictures pictures;
+    test::HeldPictures pictures;
     // The other file starts taking pictures once 20 of the head's wait; it has room for 20, and
     // its 21st waits.
-    pictures.HoldUntil(
-        "first.gif", [](const Pictures& seen) { return seen.Count("first.gif") <= 20 || seen.Count("many.gif") > 20; });
-    pictures.HoldUntil("many.gif", [](const Pictures& seen) { return seen.Count("first.gif") > 20; });
+    pictures.HoldUntil("first.gif", [](const test::HeldPictures& seen) {
+        return seen.Count("first.gif") <= 20 || seen.Count("many.gif") > 20;
+    });
+    pictures.HoldUntil("many.gif", [](const test::HeldPictures& seen) { return seen.Count("first.gif") > 20; });
     const QStringList failures = InBackground(background, {.Workers = 2, .OnPicture = pictures.Hook()});
     EXPECT_EQ(failures, OneByOne(alone));
     EXPECT_TRUE(Contents(background) == Contents(alone));
@@ -621,12 +558,12 @@ TEST_F(PlayListDecoding, TheHeadNeverWaitsBehindAFileLeftOut) {
     for (int workers : {0, 2}) {
         SCOPED_TRACE(std::to_string(workers) + " workers");
         cache.Reset();
-        Pictures pictures;
-        pictures.HoldUntil("stuck.gif", [](const Pictures&) { return false; });
+        test::HeldPictures pictures;
+        pictures.Hold("stuck.gif");
         {
             BackgroundDecoding decoding(sources, {{0, "stuck.gif"}, {1, "small.gif"}},
                                         {.Workers = workers, .OnPicture = pictures.Hook()});
-            ASSERT_TRUE(pictures.Held("stuck.gif", true));
+            ASSERT_TRUE(pictures.WaitHeld("stuck.gif"));
             decoding.Cancel(0);
             EXPECT_TRUE(InstallWithin(decoding, std::chrono::seconds(10)));
             EXPECT_TRUE(pictures.Held("stuck.gif"));
