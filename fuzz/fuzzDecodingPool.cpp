@@ -188,14 +188,14 @@ struct Deletion {
 // The files one after another on this thread, each into its slot, those left out passed over,
 // and the record deleted on the way; gives the failures.
 QStringList OneByOne(Tgifinfo& cache, const QString& folder, const std::vector<SlotFile>& files,
-                     const std::vector<int>& slotOf, const std::set<size_t>& leftOut, std::optional<Deletion> deletion,
+                     const std::vector<int>& into, const std::set<size_t>& leftOut, std::optional<Deletion> deletion,
                      const EditionTraits& edition) {
     QStringList failures;
     for (size_t i = 0; i <= files.size(); ++i) {
         if (deletion && deletion->before == i) cache.ShiftSlots(deletion->record);
         if (i == files.size() || leftOut.contains(i)) continue;
         try {
-            DecodeAnimationFile(cache, slotOf[i], folder, files[i].Name, edition.Cross.Size, edition.Upload.MaxFrames);
+            DecodeAnimationFile(cache, into[i], folder, files[i].Name, edition.Cross.Size, edition.Upload.MaxFrames);
         } catch (const MediaError& error) {
             failures << error.Text();
         }
@@ -257,8 +257,11 @@ GLIMORA_FUZZ_TARGET(pool) {
 
     // In the background, installed from this thread when the decoding asks, as the window does.
     std::set<size_t> leftOut;
-    std::vector<int> slotOf;  // each file's slot, as the deletion moves them
+    // Each file's slot as the deletion moves the cache's (-1: gone with it), and the slot it is
+    // decoded into.
+    std::vector<int> slotOf, into;
     for (const SlotFile& file : list) slotOf.push_back(file.Slot);
+    into = slotOf;
     std::optional<Deletion> deleted;
     QStringList failures;
     {
@@ -273,7 +276,7 @@ GLIMORA_FUZZ_TARGET(pool) {
         });
         const auto leave = [&](int mask) {
             for (size_t i = 0; i < list.size() && i < 8; ++i)
-                if ((mask >> i & 1) && decoding.Pending(slotOf[i])) {
+                if ((mask >> i & 1) && !leftOut.contains(i) && decoding.Pending(slotOf[i])) {
                     leftOut.insert(i);
                     decoding.Cancel(slotOf[i]);
                 }
@@ -281,15 +284,18 @@ GLIMORA_FUZZ_TARGET(pool) {
         // As the window deletes a record: the decoding's files follow the cache's slots.
         const auto remove = [&] {
             size_t before = 0;
-            while (before < list.size() && !decoding.Pending(slotOf[before])) ++before;
+            while (before < list.size() && (leftOut.contains(before) || !decoding.Pending(slotOf[before]))) ++before;
             decoding.ShiftSlots(deletedRecord);
             background.ShiftSlots(deletedRecord);
             deleted = Deletion{before, deletedRecord};
-            for (size_t i = before; i < list.size(); ++i) {
-                if (slotOf[i] == deletedRecord)
-                    leftOut.insert(i);
-                else if (slotOf[i] > deletedRecord)
+            for (size_t i = 0; i < list.size(); ++i) {
+                if (slotOf[i] == deletedRecord) {
+                    slotOf[i] = -1;
+                    if (i >= before) leftOut.insert(i);
+                } else if (slotOf[i] > deletedRecord) {
                     --slotOf[i];
+                }
+                if (i >= before) into[i] = slotOf[i];
             }
         };
         leave(leftAtStart);
@@ -309,7 +315,7 @@ GLIMORA_FUZZ_TARGET(pool) {
         background.ShiftSlots(deletedRecord);
         deleted = Deletion{list.size(), deletedRecord};
     }
-    const QStringList expected = OneByOne(alone, folder, list, slotOf, leftOut, deleted, edition);
+    const QStringList expected = OneByOne(alone, folder, list, into, leftOut, deleted, edition);
     if (failures != expected) fuzz::Fail("the background decoding's failures differ from one by one's");
     if (!(Held(background) == Held(alone))) fuzz::Fail("the background decoding's frames differ from one by one's");
 
