@@ -518,6 +518,41 @@ TEST_F(PlayListDecoding, AFileThatCannotFitStopsAtItsFirstPicturePastTheRoom) {
         }
 }
 
+// A file refused for the room the cache had is decoded again when the cache has lost frames by
+// its install (a slot emptied, as an untick empties it): it finds the room decoding it then
+// finds, as the cache's one-by-one decoding would.
+TEST_F(PlayListDecoding, AFileRefusedForRoomTheCacheThenGivesIsDecodedAgain) {
+    Write("first.gif", DotsGif(48, 10));
+    Write("dots.gif", DotsGif(48, 25));
+    Tgifinfo cache;
+    cache.SetBudgetBytes(30 * Tgifinfo::PictureBytes(gfx::Bitmap(48, 48)));
+    DecodeAnimationFile(cache, 0, dir.path(), "first.gif", 48, kUpload48.MaxFrames);
+    const AnimationSources sources{dir.path(), project, CodePage::Western, cache, 48, kUpload48.MaxFrames};
+    test::HeldPictures pictures;
+    std::mutex mutex;
+    std::condition_variable told;
+    bool ended = false;
+    BackgroundDecoding decoding(sources, {{1, "dots.gif"}}, {.Workers = 0, .OnPicture = pictures.Hook()}, [&] {
+        const std::lock_guard lock(mutex);
+        ended = true;
+        told.notify_all();
+    });
+    {
+        // A GIF tells only when its decoding ends.
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(told.wait_for(lock, std::chrono::seconds(30), [&] { return ended; }));
+    }
+    ASSERT_EQ(pictures.Of("dots.gif"), 21);
+    cache.ClearSlot(0);
+    ASSERT_TRUE(InstallWithin(decoding, std::chrono::seconds(30)));
+    EXPECT_TRUE(decoding.Failures().empty());
+    EXPECT_EQ(cache.FrameCount(1), 25);
+    EXPECT_EQ(pictures.Of("dots.gif"), 21 + 25);
+    Tgifinfo alone;
+    DecodeAnimationFile(alone, 1, dir.path(), "dots.gif", 48, kUpload48.MaxFrames);
+    EXPECT_TRUE(Contents(cache) == Contents(alone));
+}
+
 // A file decoded beside the head takes pictures while 20 of the head's 30 wait; the head, held
 // until then, is installed and leaves it past the room it has as the next head: it fails
 // there, with no picture more, as it fails alone after the head.
