@@ -1,10 +1,11 @@
 // A file left out while it is decoded, or the window closed meanwhile, in the real program as
 // its main runs it (ProgramMain, the process's end included):
 //
-//   bench_leaveout 48|96|48c DIR untick|delete|close|exit [MS]
+//   bench_leaveout 48|96|48c DIR FILE untick|delete|close|exit [MS]
 //
-// DIR is a program folder whose recent project is opened at start (bench_makeproject writes
-// one); its first animation is the file. untick unticks it MS (100 by default) into the open's
+// DIR is a program folder whose Animations/ holds FILE: a project of the edition's playing FILE
+// alone is written there, as the recent project the program opens at start. untick unticks the
+// file MS (100 by default) into the open's
 // decoding; delete, once the open is over, unticks it, double-clicks its row and MS into that
 // decoding deletes its record; close and exit close the window by its title bar, or by Exit, MS
 // into the open's decoding. Prints "longest_stall_ms=…", the longest stretch from the action on
@@ -14,7 +15,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -22,7 +25,9 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "controls/mycheckbox.h"
 #include "editions/colour/editionRgb.h"
@@ -32,6 +37,8 @@
 #include "editor/programMain.h"
 #include "editor/projectDocument.h"
 #include "platform/programFolder.h"
+#include "project/filedata.h"
+#include "project/projectModel.h"
 
 namespace glimora::bench {
 namespace {
@@ -87,6 +94,8 @@ QTableWidget* Grid(TmainForm& window) { return window.findChild<QTableWidget*>(Q
 QPoint FirstRow(QTableWidget* grid) { return grid->visualRect(grid->model()->index(0, 1)).center(); }
 
 void Close(TmainForm& window) {
+    // Nothing is to be saved: the close asks nothing.
+    window.Document().SetModified(false);
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     std::printf("closed_at_ns=%lld\n", static_cast<long long>(std::chrono::nanoseconds(now).count()));
     std::fflush(stdout);
@@ -106,6 +115,11 @@ void Drive() {
     const bool decoding = window->Decoding();
     switch (step) {
         case Step::Open:
+            if (stalls->Now() > 60'000'000'000) {
+                std::fprintf(stderr, "the project did not open\n");
+                QCoreApplication::exit(1);
+                return;
+            }
             if (!decoding) return;
             if (run.action == "delete") {
                 step = Step::Preview;
@@ -153,6 +167,27 @@ void Drive() {
     }
 }
 
+// A project of the edition playing `file` alone, in `folder`, and the edition's recent list naming
+// it first.
+bool WriteProject(const EditionTraits& edition, const QString& folder, const QString& file) {
+    const std::unique_ptr<ProjectModel> project = edition.Hooks.MakeProject();
+    project->SetAllDefaults();
+    project->StartAnimation(0, file.toStdString());
+    project->AnimationCount() = 1;
+    project->Animation(0).Select = 1;
+    project->AppendPlayItem(0);
+    const QString path = QDir(folder).filePath(QStringLiteral("leave.plst"));
+    Notice error;
+    RecentFilesRecord recent{};
+    const QByteArray name = QFile::encodeName(path);
+    MoveToFrontOfRecentFiles(recent, std::string_view(name.constData(), size_t(name.size())));
+    if (project->Save(path, &error) &&
+        SaveRecentFiles(QDir(folder).filePath(QString::fromLatin1(edition.Files.RecentFiles)), &error, recent))
+        return true;
+    std::fprintf(stderr, "cannot write the project: %s\n", qPrintable(error.Text()));
+    return false;
+}
+
 // Made with the application, before its loop runs.
 void Start() {
     stalls = new Stalls(Drive);
@@ -166,16 +201,18 @@ void Start() {
 
 int main(int argc, char** argv) {
     using namespace glimora;
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: %s 48|96|48c DIR untick|delete|close|exit [MS]\n", argv[0]);
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: %s 48|96|48c DIR FILE untick|delete|close|exit [MS]\n", argv[0]);
         return 2;
     }
     const EditionTraits& edition = std::strcmp(argv[1], "96") == 0    ? kEdition96
                                    : std::strcmp(argv[1], "48c") == 0 ? kEditionRgb
                                                                       : kEdition48;
-    SetProgramFolder(QString::fromLocal8Bit(argv[2]));
-    bench::run.action = argv[3];
-    if (argc > 4) bench::run.afterNs = std::atoll(argv[4]) * 1'000'000;
+    const QString folder = QString::fromLocal8Bit(argv[2]);
+    if (!bench::WriteProject(edition, folder, QString::fromLocal8Bit(argv[3]))) return 1;
+    SetProgramFolder(folder);
+    bench::run.action = argv[4];
+    if (argc > 5) bench::run.afterNs = std::atoll(argv[5]) * 1'000'000;
     qAddPreRoutine(bench::Start);
     // The program's own arguments: none.
     int programArgc = 1;
