@@ -310,6 +310,8 @@ GLIMORA_FUZZ_TARGET(pool) {
         if (decoding.Needed() || decoding.Permille() != 1000) fuzz::Fail("an ended decoding still needed");
         for (const Notice& failure : decoding.Failures()) failures << failure.Text();
     }
+    // Its threads, those of the files left out among them, end on their own.
+    if (!EndLeftoverDecodings(std::chrono::seconds(60))) fuzz::Fail("a decoding's threads did not end");
     // A deletion the decoding did not live to see comes after every file.
     if (deleteAfter > 0 && !deleted) {
         background.ShiftSlots(deletedRecord);

@@ -117,6 +117,8 @@ protected:
         std::memset(&project.Records().AnimationList, 0, sizeof(AnimationListRecord));
         std::memset(&project.Records().PlayList, 0, sizeof(PlayListRecord));
     }
+    // Every decoding's threads end, those of the decodings stopped included, before the files go.
+    void TearDown() override { EXPECT_TRUE(EndLeftoverDecodings(std::chrono::seconds(30))); }
     void Write(const QString& name, const QByteArray& bytes) { test::WriteAnimationFile(dir.path(), name, bytes); }
     // Record n names the file; the play list gets the codes in this order.
     void Name(int n, const char* name) {
