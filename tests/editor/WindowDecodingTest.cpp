@@ -476,8 +476,11 @@ TEST_P(WindowDecoding, ClosingDuringADecodingWaitsForNoThread) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         forms.reset();
-        StartEdition();
+        // The window opens nothing of the row before at its start.
+        QFile::remove(InProgramFolder(QString::fromLatin1(Edition().Files.RecentFiles)));
         pictures.Hold("stuck.gif");
+        StartEdition();
+        ASSERT_FALSE(Main().Decoding());
         Open(WriteProject("stuck.plst", {"stuck.gif"}, {0}));
         ASSERT_TRUE(RunUntil([&] { return pictures.Held("stuck.gif"); }));
         QTimer::singleShot(0, &Main(), row.close);
