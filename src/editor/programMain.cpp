@@ -20,8 +20,8 @@ namespace glimora {
 
 namespace {
 
-// How long the program's end waits for the decodings left out to stop: a decoding stops within
-// a tenth of a second, and the window has closed by then.
+// How long the program's end waits for the decodings left out: each stops within a tenth of a
+// second of being asked, which it was when the window closed.
 constexpr std::chrono::milliseconds kLeftoverStop{250};
 
 }  // namespace

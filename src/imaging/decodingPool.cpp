@@ -137,9 +137,10 @@ private:
 // whole budget, which no cache could take, fails it at once as alone it would. At the install the
 // slot is emptied and the room judged exactly as a decoding then and there would
 // (decoding::Install): pictures that do not fit, or that would have run out of room before the
-// file's failure came, make the failure "does not fit". The room a head was refused for only
-// grows until its install (the cache loses frames meanwhile, never gains them): a head refused
-// for less room than its install finds is decoded again.
+// file's failure came, make the failure "does not fit". The room the head was judged by may
+// change before its install: less (a picture of its own slot now held elsewhere) is judged there
+// as above, and a head refused for less room than its install finds (the cache lost frames
+// meanwhile) is decoded again.
 //
 // The batch's threads own it with its jobs: whoever started them goes on without waiting for
 // them. Once stopped, a batch tells nobody anything: Stop and every call of `notify` take one
