@@ -1,11 +1,13 @@
 // The decoding pool against decoding the files one by one. The input is read as a plan: a play
 // list of GIFs, stills, short videos, missing and other files and files named twice, some of
 // them cut or damaged; the cache's budget, the pool's budgets and its workers; and which files
-// are left out, before the decoding starts or after a number of installs. The play list is
+// are left out, before the decoding starts or after a number of installs, and which record is
+// deleted meanwhile. The play list is
 // decoded in the background, installed from this thread as the window installs it, and by the
 // synchronous LoadPlayListAnimations; each must leave the cache as DecodeAnimationFile on each
-// file in order leaves it (the files left out passed over), with the same failures in the same
-// order, and end within a generous time. Any difference is a finding.
+// file in order leaves it (the files left out passed over, the record deleted at the same point),
+// with the same failures in the same order, and end within a generous time. Any difference is a
+// finding.
 
 #include <QBuffer>
 #include <QColor>
@@ -19,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -175,15 +178,24 @@ Slots Held(Tgifinfo& cache) {
     return held;
 }
 
-// The files one after another on this thread, those left out passed over; gives the failures.
+// An animation record deleted while the files are decoded: `record`, once the files before
+// `before` were in or left out.
+struct Deletion {
+    size_t before = 0;
+    int record = 0;
+};
+
+// The files one after another on this thread, each into its slot, those left out passed over,
+// and the record deleted on the way; gives the failures.
 QStringList OneByOne(Tgifinfo& cache, const QString& folder, const std::vector<SlotFile>& files,
-                     const std::set<size_t>& leftOut, const EditionTraits& edition) {
+                     const std::vector<int>& into, const std::set<size_t>& leftOut, std::optional<Deletion> deletion,
+                     const EditionTraits& edition) {
     QStringList failures;
-    for (size_t i = 0; i < files.size(); ++i) {
-        if (leftOut.contains(i)) continue;
+    for (size_t i = 0; i <= files.size(); ++i) {
+        if (deletion && deletion->before == i) cache.ShiftSlots(deletion->record);
+        if (i == files.size() || leftOut.contains(i)) continue;
         try {
-            DecodeAnimationFile(cache, files[i].Slot, folder, files[i].Name, edition.Cross.Size,
-                                edition.Upload.MaxFrames);
+            DecodeAnimationFile(cache, into[i], folder, files[i].Name, edition.Cross.Size, edition.Upload.MaxFrames);
         } catch (const MediaError& error) {
             failures << error.Text();
         }
@@ -232,8 +244,11 @@ GLIMORA_FUZZ_TARGET(pool) {
     const DecodingPool pool{.Workers = 1 + plan.Pick(8),
                             .BudgetBytes = decodingBudgets[plan.Pick(4)],
                             .VideoBudgetBytes = videoBudgets[plan.Pick(3)]};
-    // Left out before the decoding starts, and after that many installs.
+    // Left out before the decoding starts, and after a number of installs.
     const int leftAtStart = plan.Byte(), leftLater = plan.Byte(), installsBefore = plan.Pick(6);
+    // A record deleted (none for 0, as in inputs older than deletions) after a number of installs.
+    const int deletion = plan.Byte();
+    const int deleteAfter = deletion == 0 ? -1 : (deletion - 1) % 6, deletedRecord = plan.Pick(12);
 
     Tgifinfo background, together, alone;
     for (Tgifinfo* cache : {&background, &together, &alone}) cache->SetBudgetBytes(cacheBudget);
@@ -242,6 +257,12 @@ GLIMORA_FUZZ_TARGET(pool) {
 
     // In the background, installed from this thread when the decoding asks, as the window does.
     std::set<size_t> leftOut;
+    // Each file's slot as the deletion moves the cache's (-1: gone with it), and the slot it is
+    // decoded into.
+    std::vector<int> slotOf, into;
+    for (const SlotFile& file : list) slotOf.push_back(file.Slot);
+    into = slotOf;
+    std::optional<Deletion> deleted;
     QStringList failures;
     {
         const test::Watchdog watchdog("the decoding in the background", std::chrono::seconds(60));
@@ -255,14 +276,33 @@ GLIMORA_FUZZ_TARGET(pool) {
         });
         const auto leave = [&](int mask) {
             for (size_t i = 0; i < list.size() && i < 8; ++i)
-                if ((mask >> i & 1) && decoding.Pending(list[i].Slot)) {
+                if ((mask >> i & 1) && !leftOut.contains(i) && decoding.Pending(slotOf[i])) {
                     leftOut.insert(i);
-                    decoding.Cancel(list[i].Slot);
+                    decoding.Cancel(slotOf[i]);
                 }
         };
+        // As the window deletes a record: the decoding's files follow the cache's slots.
+        const auto remove = [&] {
+            size_t before = 0;
+            while (before < list.size() && (leftOut.contains(before) || !decoding.Pending(slotOf[before]))) ++before;
+            decoding.ShiftSlots(deletedRecord);
+            background.ShiftSlots(deletedRecord);
+            deleted = Deletion{before, deletedRecord};
+            for (size_t i = 0; i < list.size(); ++i) {
+                if (slotOf[i] == deletedRecord) {
+                    slotOf[i] = -1;
+                    if (i >= before) leftOut.insert(i);
+                } else if (slotOf[i] > deletedRecord) {
+                    --slotOf[i];
+                }
+                if (i >= before) into[i] = slotOf[i];
+            }
+        };
         leave(leftAtStart);
+        if (deleteAfter == 0) remove();
         for (int installs = 0; !decoding.Install(); ++installs) {
             if (installs == installsBefore) leave(leftLater);
+            if (installs + 1 == deleteAfter) remove();
             std::unique_lock lock(mutex);
             told.wait_for(lock, std::chrono::milliseconds(5), [&] { return asked; });
             asked = false;
@@ -270,7 +310,14 @@ GLIMORA_FUZZ_TARGET(pool) {
         if (decoding.Needed() || decoding.Permille() != 1000) fuzz::Fail("an ended decoding still needed");
         for (const Notice& failure : decoding.Failures()) failures << failure.Text();
     }
-    const QStringList expected = OneByOne(alone, folder, list, leftOut, edition);
+    // Its threads, those of the files left out among them, end on their own.
+    if (!EndLeftoverDecodings(std::chrono::seconds(60))) fuzz::Fail("a decoding's threads did not end");
+    // A deletion the decoding did not live to see comes after every file.
+    if (deleteAfter > 0 && !deleted) {
+        background.ShiftSlots(deletedRecord);
+        deleted = Deletion{list.size(), deletedRecord};
+    }
+    const QStringList expected = OneByOne(alone, folder, list, into, leftOut, deleted, edition);
     if (failures != expected) fuzz::Fail("the background decoding's failures differ from one by one's");
     if (!(Held(background) == Held(alone))) fuzz::Fail("the background decoding's frames differ from one by one's");
 
@@ -287,7 +334,9 @@ GLIMORA_FUZZ_TARGET(pool) {
     }
     Tgifinfo every;
     every.SetBudgetBytes(cacheBudget);
-    if (togetherFailures != OneByOne(every, folder, list, {}, edition).join('\n'))
+    std::vector<int> planned;
+    for (const SlotFile& file : list) planned.push_back(file.Slot);
+    if (togetherFailures != OneByOne(every, folder, list, planned, {}, std::nullopt, edition).join('\n'))
         fuzz::Fail("the play list's failures differ from one by one's");
     if (!(Held(together) == Held(every))) fuzz::Fail("the play list's frames differ from one by one's");
     return 0;

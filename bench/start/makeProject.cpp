@@ -7,6 +7,9 @@
 //   bench_makeproject DIR --fullhd SECONDS COUNT a project of COUNT different full-HD clips
 //                                                a camera records, made here
 //   bench_makeproject DIR --clip FILE            a project of the clip FILE
+//   bench_makeproject DIR --files FILE...        a project of the files FILE, in play-list order
+//   bench_makeproject DIR --gif FRAMES FILE...   the same after a 48 × 48 GIF of FRAMES pictures,
+//                                                each a new one
 
 #include <QDir>
 #include <QGuiApplication>
@@ -20,7 +23,7 @@ int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr,
                      "usage: %s DIR [--stills | --phone SECONDS | --raw SECONDS | --fullhd SECONDS COUNT | --clip "
-                     "FILE]\n",
+                     "FILE | --files FILE... | --gif FRAMES FILE...]\n",
                      argv[0]);
         return 2;
     }
@@ -49,5 +52,16 @@ int main(int argc, char** argv) {
     }
     if (argc > 3 && std::strcmp(option, "--clip") == 0)
         return WriteClipProject(folder, QString::fromLocal8Bit(argv[3])) ? 0 : 1;
+    const bool gif = std::strcmp(option, "--gif") == 0;
+    if ((argc > 3 && std::strcmp(option, "--files") == 0) || (argc > 3 && gif)) {
+        QStringList files;
+        if (gif) {
+            files << QDir(folder).filePath(QStringLiteral("Animations/dots.gif"));
+            if (!QDir(folder).mkpath(QStringLiteral("Animations")) || !WriteDotsGif(files.back(), std::atoi(argv[3])))
+                return 1;
+        }
+        for (int i = gif ? 4 : 3; i < argc; ++i) files << QString::fromLocal8Bit(argv[i]);
+        return WriteClipsProject(folder, files) ? 0 : 1;
+    }
     return WriteLargeProject(folder, std::strcmp(option, "--stills") == 0) ? 0 : 1;
 }

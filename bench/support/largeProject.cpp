@@ -170,6 +170,24 @@ bool WriteLargeProject(const QString& folder, bool stillsOnly, const QString& re
     return WriteProjectOf(folder, QStringLiteral("large.plst"), entries, recentName);
 }
 
+bool WriteDotsGif(const QString& path, int frames) {
+    constexpr int kSide = 48;
+    test::GifAnimation gif;
+    gif.width = gif.height = kSide;
+    gif.globalColors = test::DistinctColours(256);
+    for (int k = 0; k < frames; ++k) {
+        test::GifFrame dot;
+        dot.left = k % kSide;
+        dot.top = k / kSide % kSide;
+        dot.width = dot.height = 1;
+        dot.disposal = 1;
+        // Each pass over the screen paints in the next colour.
+        dot.pixels = {static_cast<uint8_t>(1 + k / (kSide * kSide) % 255)};
+        gif.frames.push_back(std::move(dot));
+    }
+    return WriteBytes(path, test::EncodeGif(gif));
+}
+
 bool WriteClip(const QString& path, Clip clip, int seconds) {
     const bool phone = clip != Clip::Uncompressed, fullHd = clip == Clip::FullHd;
     const int fps = phone ? 30 : 10;

@@ -44,6 +44,11 @@ bool WriteClipProject(const QString& folder, const QString& clip,
 bool WriteClipsProject(const QString& folder, const QStringList& clips,
                        const QString& recentName = QStringLiteral("CROSSFILE1.DAT"));
 
+// Writes a 48 × 48 GIF of `frames` pictures to `path`, each a new one: every frame paints one
+// point over the one before, in a colour no earlier frame gave that point. False, with a line
+// on stderr, when it cannot.
+bool WriteDotsGif(const QString& path, int frames);
+
 // A GIF of moving blocks over a textured background, so that the frames compress and change as
 // a real animation's do: a full first frame, then rectangles 1 / part of the screen's width and
 // height with every disposal, half of them with transparent pixels.

@@ -157,7 +157,7 @@ void TmainForm::ContinueDecoding(bool asked) {
     Decodings& d = *decodings_;
     if (asked) d.asked->store(false);
     if (d.current == nullptr) return;
-    // A request whose files were all left out ends at once: its threads stop with it.
+    // A request whose files were all left out ends at once: its threads stop on their own.
     const bool ended = !d.current->Needed() || (!d.held && d.current->Install());
     // The thumbnails and previews show what came.
     WakeClock();

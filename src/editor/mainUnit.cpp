@@ -161,7 +161,7 @@ TmainForm::TmainForm(const EditionTraits& edition, QWidget* parent)
 }
 
 TmainForm::~TmainForm() {
-    // The decoding threads stop before anything they were given goes.
+    // The decoding tells the window nothing more; its threads end on their own.
     StopDecoding();
     // Without a window the program's messages, and Qt's, are in English again.
     SetNoticeLanguage(0);

@@ -377,7 +377,8 @@ private:
     // Another project replaces the one shown: every request is dropped, and no slot keeps the
     // frames of the project that goes.
     void ForgetProjectFrames();
-    // Drops every request, the one being decoded included, whose threads stop.
+    // Drops every request, the one being decoded included, at once: its threads stop on their
+    // own and tell the window nothing more.
     void StopDecoding();
     void MakeDecodings();
     struct Decodings;

@@ -12,10 +12,19 @@
 #include "platform/gfx/font.h"
 #include "platform/ui/errorHandler.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 namespace glimora {
+
+namespace {
+
+// How long the program's end waits for the decodings left out: each stops within a tenth of a
+// second of being asked, which it was when the window closed.
+constexpr std::chrono::milliseconds kLeftoverStop{250};
+
+}  // namespace
 
 // The window first, then the dialogs in their order; the window is handed the dialogs it opens.
 FormSet::FormSet(const EditionTraits& edition) {
@@ -60,7 +69,16 @@ int ProgramMain(int argc, char** argv, const EditionTraits& edition) {
         return EXIT_FAILURE;
     }
     forms->Main().show();
-    return app.exec();
+    const int code = app.exec();
+    forms.reset();
+    // A file left out at the close may still be stopping on a thread of its own, which must not
+    // outlive what it uses: the program waits as long as its stop takes, and should a reader not
+    // stop in time, ends without running the destructors of its static objects.
+    if (!EndLeftoverDecodings(kLeftoverStop)) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }
 
 }  // namespace glimora

@@ -71,11 +71,14 @@ public:
     // A frame showing what the one before shows.
     void Repeat(int32_t number) {
         if (set_.Pictures.empty()) return Add(number, gfx::Bitmap());
-        room_.Step(number + 1, expected_);
+        Ask([&] { room_.Step(number + 1, expected_); });
         set_.Numbers.push_back(number);
         set_.PictureOf.push_back(static_cast<uint32_t>(set_.Pictures.size() - 1));
     }
     FrameSet& Frames() { return set_; }
+    // Whether the room refused the file: it fails, however its decoder took the refusal.
+    bool Refused() const { return refusal_ != nullptr; }
+    [[noreturn]] void ThrowRefusal() const { std::rethrow_exception(refusal_); }
 
     // Whether a picture that found no room before a failure is told in its place: the failures
     // that come in frame order with the pictures. A fault of a GIF file as a whole is told first.
@@ -95,19 +98,35 @@ private:
         return !set_.Pictures.empty() && *set_.Pictures.back() == picture;
     }
     void Keep(int32_t number, std::unique_ptr<gfx::Bitmap> picture) {
-        room_.Step(number + 1, expected_);
+        Ask([&] { room_.Step(number + 1, expected_); });
         const size_t bytes = Tgifinfo::PictureBytes(*picture);
-        room_.Take(bytes);
+        Ask([&] { room_.Take(bytes); });
         set_.Bytes += bytes;
         set_.Pictures.push_back(std::move(picture));
         set_.Numbers.push_back(number);
         set_.PictureOf.push_back(static_cast<uint32_t>(set_.Pictures.size() - 1));
     }
 
+    // Asks the room; once it refuses the file, the pictures kept go at once (their bytes still
+    // counted, for the install to judge), and the refusal is remembered.
+    template <typename Asking>
+    void Ask(Asking&& ask) {
+        try {
+            ask();
+        } catch (const MediaError&) {
+            refusal_ = std::current_exception();
+            std::vector<std::unique_ptr<gfx::Bitmap>>().swap(set_.Pictures);
+            std::vector<int32_t>().swap(set_.Numbers);
+            std::vector<uint32_t>().swap(set_.PictureOf);
+            throw;
+        }
+    }
+
     decoding::Room& room_;
     FrameSet set_;
     int expected_ = 0;
     bool roomFirst_ = true;
+    std::exception_ptr refusal_;
 };
 
 // Every frame composed on the ones before it, as the file shows it after that frame. The
@@ -290,6 +309,10 @@ void Decode(Job& job, Room& room, int frameSize, bool guarded) {
         if (!guarded) throw;
         // The file could not be opened or read after all (the GIF unit's stream names it).
         throw MediaError(NoticeOf(error));
+    }
+    if (sink.Refused()) {
+        keep();
+        sink.ThrowRefusal();
     }
     job.frames = std::move(sink.Frames());
 }

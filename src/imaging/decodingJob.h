@@ -17,7 +17,8 @@ namespace glimora::decoding {
 
 // Where the pictures of one file take their room. Take() throws MediaError, naming the file,
 // when a picture cannot have room; Step() tells how far the file's decoding has come, and may
-// throw to stop it.
+// throw to stop it, or MediaError when the pictures kept already have no room. Once the room has
+// refused a file, the file fails and keeps no picture.
 class Room {
 public:
     virtual ~Room() = default;

@@ -4,7 +4,9 @@
 // the files, the budgets and the number of threads, the cache ends as decoding the files one
 // after another (DecodeAnimationFile) leaves it, with the same failures in the same order.
 
+#include <QString>
 #include <QtGlobal>
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -39,6 +41,10 @@ struct DecodingPool {
     size_t BudgetBytes = kDefaultBudgetBytes;
     // The same for the videos' decoders, which hold pictures of the video's own size.
     size_t VideoBudgetBytes = kDefaultVideoBudgetBytes;
+    // For tests: called on a decoding thread, with the file's name as its record names it, as each
+    // new picture of a file the pool's threads decode is about to take its room. It may hold the
+    // decoding there, as a reader slow to stop would.
+    std::function<void(const QString& name)> OnPicture;
 
     // One worker per processor but one, the caller's; or as many as GLIMORA_DECODE_THREADS says
     // (0 to 256), to see a machine of another size.
@@ -47,6 +53,12 @@ struct DecodingPool {
     // machine's again.
     static void OverrideForTests(std::optional<DecodingPool> pool);
 };
+
+// The threads of the decodings in the background end on their own, once their files are in or
+// left out (a file's decoding stops soon). Waits for every one of them, at most `limit`: true
+// when none is left. A program calls it at its end, its decodings stopped, before its static
+// objects go.
+bool EndLeftoverDecodings(std::chrono::milliseconds limit);
 
 // Every play-list entry whose code is an animation record (0..99), in play-list order, into the
 // slot of its code: the same frames, and the same failures, as decoding them one after another.
@@ -59,17 +71,19 @@ void LoadPlayListAnimations(const AnimationSources& sources, const DecodingPool&
 // decoded on threads of the decoding's own (one at least, whatever the pool's size), and the
 // caller's thread only adds the frames to the cache, in the files' order, as they come. The
 // frames, the failures and their order are those of decoding the files one after another
-// (DecodeAnimationFile); a slot named twice takes what the last file gives. Meanwhile the cache
-// must not be changed but by Install and as Cancel and ShiftSlots say, nor the slots read as
-// complete; the records may change.
+// (DecodeAnimationFile) at their installs; a slot named twice takes what the last file gives.
+// Meanwhile the cache may lose frames (a slot emptied, the slots shifted as ShiftSlots says) but
+// gains them only by Install, and its slots are not to be read as complete; the records may
+// change.
 class BackgroundDecoding {
 public:
     // Starts decoding. `progress` is called on a decoding thread whenever a file is done or has
-    // come some way further: it should only ask the caller's thread to call Install.
+    // come some way further, and never once the decoding is destroyed: it should only ask the
+    // caller's thread to call Install.
     BackgroundDecoding(const AnimationSources& sources, const std::vector<SlotFile>& files,
                        const DecodingPool& pool = DecodingPool::ForThisMachine(), std::function<void()> progress = {});
-    // Stops the decoding (every file at its next frame, or sooner) and adds nothing more; returns
-    // once the threads have ended.
+    // Stops the decoding (every file at its next frame, or sooner) and adds nothing more. Returns
+    // at once: the threads end on their own as their files' decodings stop.
     ~BackgroundDecoding();
     BackgroundDecoding(const BackgroundDecoding&) = delete;
     BackgroundDecoding& operator=(const BackgroundDecoding&) = delete;

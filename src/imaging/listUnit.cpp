@@ -1,6 +1,7 @@
 #include "imaging/listUnit.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 namespace glimora {
@@ -33,6 +34,23 @@ void Tgifinfo::ClearSlot(int slot) {
     std::vector<Frame>().swap(lists_[static_cast<size_t>(slot)]);
     sources_[static_cast<size_t>(slot)].clear();
     failures_[static_cast<size_t>(slot)] = Notice();
+}
+
+size_t Tgifinfo::UsedBytesWithout(int slot) const {
+    if (slot < 0 || slot >= kFrameCacheSlots) return *used_;
+    // A frame that only the slot holds goes with it; a picture goes with the last of those
+    // frames showing it when nothing else (another slot, the current frame, a display) holds it.
+    std::unordered_map<const gfx::Bitmap*, std::pair<long, long>> going;  // frames going, holders
+    for (const Frame& frame : lists_[static_cast<size_t>(slot)]) {
+        if (frame.use_count() != 1) continue;
+        auto& [frames, holders] = going[frame->picture_.get()];
+        ++frames;
+        holders = frame->picture_.use_count();
+    }
+    size_t freed = 0;
+    for (const auto& [picture, counts] : going)
+        if (counts.first == counts.second) freed += PictureBytes(*picture);
+    return *used_ - std::min(freed, *used_);
 }
 
 void Tgifinfo::ClearSlotChecked(int slot) {

@@ -99,6 +99,9 @@ public:
     size_t BudgetBytes() const { return budget_; }
     void SetBudgetBytes(size_t bytes) { budget_ = bytes; }
     size_t UsedBytes() const { return *used_; }
+    // What UsedBytes would give once the slot is emptied: the bytes of the pictures that only
+    // its frames show go. A slot outside 0..103 changes nothing.
+    size_t UsedBytesWithout(int slot) const;
 
     // Names what the slot's frames were decoded from (a file and how it was decoded), so that
     // another slot decoded from the same can share them; emptying the slot forgets it.

@@ -1,9 +1,10 @@
 // The window's decoding as the user meets it, in the windows of the three editions: a project
 // opened over another never shows the other's frames; a file unticked or deleted while it is
 // decoded never reaches the cache, gives the commands back at once and is decoded once when
-// ticked again; the progress bar runs over the whole queue and goes once neither a decoding nor
-// an operation on the signs needs it, whichever ends first; and every command either works or
-// is greyed while a decoding runs.
+// ticked again; a file left out whose reader does not stop holds up neither the window, nor the
+// next file, nor the window's close; the progress bar runs over the whole queue and goes once
+// neither a decoding nor an operation on the signs needs it, whichever ends first; and every
+// command either works or is greyed while a decoding runs.
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,9 @@
 #include "panelFixture.h"
 #include "platform/media/mediaError.h"
 #include "support/aviWriter.h"
+#include "support/fakeSerialPty.h"
 #include "support/gifWriter.h"
+#include "support/heldPictures.h"
 
 namespace glimora::test {
 namespace {
@@ -155,6 +158,25 @@ protected:
     }
 
     std::unique_ptr<fakesign::FakeSign> sign_;
+};
+
+// The window's decodings run on a pool of `workers` whose pictures `pictures` counts and holds;
+// at the end every hold is let go and the threads left out have ended, before the count goes.
+class HeldDecodings {
+public:
+    HeldDecodings(HeldPictures& pictures, int workers) : pictures_(pictures) {
+        DecodingPool::OverrideForTests(DecodingPool{.Workers = workers, .OnPicture = pictures.Hook()});
+    }
+    ~HeldDecodings() {
+        DecodingPool::OverrideForTests(std::nullopt);
+        pictures_.ReleaseAll();
+        EXPECT_TRUE(EndLeftoverDecodings(std::chrono::seconds(30)));
+    }
+    HeldDecodings(const HeldDecodings&) = delete;
+    HeldDecodings& operator=(const HeldDecodings&) = delete;
+
+private:
+    HeldPictures& pictures_;
 };
 
 bool ShowsColour(const gfx::Bitmap& picture, gfx::Color colour) {
@@ -360,6 +382,123 @@ TEST_P(WindowDecoding, DeleteWorksWhileFilesAreDecodedAndTheirFramesFollowTheirR
     EXPECT_TRUE(prompts.messages.empty());
 }
 
+// ---- A file left out whose reader does not stop
+
+// A file left out while its reader holds the thread that decodes it (one that does not look at
+// its stop), with no worker beside the decoding's own thread: whatever leaves it out (its tick,
+// a project opened or made over it, a Delete of its previewed record), the action returns and
+// the file next in line comes while that thread is still held; let go, it ends on its own and
+// its frames never come.
+TEST_P(WindowDecoding, AFileLeftOutWhoseReaderIsStuckHoldsNothingUp) {
+    HeldPictures pictures;
+    const HeldDecodings decodings(pictures, 0);
+    StartEdition();
+    WriteOneColourGif("stuck.gif", 0x0000FF, 3);
+    WriteOneColourGif("next.gif", 0x00FF00, 4);
+    const QString both = WriteProject("both.plst", {"stuck.gif", "next.gif"}, {0, 1});
+    const QString stuck = WriteProject("stuck.plst", {"stuck.gif"}, {0});
+    const QString next = WriteProject("next.plst", {"next.gif"}, {0});
+    const QString previewed = WriteProject("previewed.plst", {"next.gif", "stuck.gif"}, {});
+    auto* grid = Find<QTableWidget>("StringGrid1");
+    const auto nextIn = [&](int slot) {
+        return [&, slot] { return !Main().Decoding() && Cache().FrameCount(slot) == 4; };
+    };
+    struct Row {
+        const char* name;
+        std::function<void()> start;  // what decodes the stuck file
+        std::function<void()> leave;  // what leaves it out
+        std::function<bool()> next;   // what comes next is there
+    };
+    const Row rows[] = {
+        {"unticked", [&] { Open(both); }, [&] { Click(SelectBox(1)); }, nextIn(1)},
+        {"unticked, and a project opened over it", [&] { Open(stuck); },
+         [&] {
+             Click(SelectBox(1));
+             Open(next);
+         },
+         nextIn(0)},
+        {"unticked, and a new project made over it", [&] { Open(stuck); },
+         [&] {
+             Click(SelectBox(1));
+             prompts.answers = {Prompts::Answer::No};
+             Trigger("NewPlayPorject1");
+         },
+         [&] {
+             return !Main().Decoding() && Document().FileName() == InProgramFolder("NEW.PLST") &&
+                    Model().PlayCount() == 0;
+         }},
+        {"its previewed record deleted",
+         [&] {
+             Open(previewed);
+             DoubleClickCell(grid, 1, 2);
+             Click(SelectBox(1));
+         },
+         [&] {
+             ClickCell(grid, 1, 2);
+             Click(Find<QWidget>("Deletebmp"));
+         },
+         nextIn(0)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        pictures.Hold("stuck.gif");
+        row.start();
+        ASSERT_TRUE(RunUntil([&] { return pictures.Held("stuck.gif"); }));
+        row.leave();
+        EXPECT_TRUE(pictures.Held("stuck.gif"));
+        ASSERT_TRUE(RunUntil(row.next));
+        EXPECT_TRUE(pictures.Held("stuck.gif")) << "the window waited for the file left out";
+
+        pictures.Release("stuck.gif");
+        EXPECT_TRUE(EndLeftoverDecodings(std::chrono::seconds(10)));
+        RunFor(50);
+        for (int slot : {0, 1, int(kPreviewSlot)})
+            if (const auto picture = FirstPicture(slot)) EXPECT_FALSE(ShowsColour(*picture, gfx::clBlue)) << slot;
+        EXPECT_TRUE(prompts.messages.empty());
+    }
+}
+
+// Closing the window, by its title bar or by Exit, while a file's reader holds the thread that
+// decodes it: the window closes and the program's loop returns without waiting for that thread,
+// which ends on its own once let go.
+TEST_P(WindowDecoding, ClosingDuringADecodingWaitsForNoThread) {
+    HeldPictures pictures;
+    const HeldDecodings decodings(pictures, 0);
+    WriteOneColourGif("stuck.gif", 0x0000FF, 3);
+    const struct {
+        const char* name;
+        std::function<void()> close;
+    } rows[] = {
+        {"the title bar's close", [&] { Main().close(); }},
+        {"Exit", [&] { Trigger("Exit1"); }},
+    };
+    QApplication::setQuitOnLastWindowClosed(true);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        forms.reset();
+        // The window opens nothing of the row before at its start.
+        QFile::remove(InProgramFolder(QString::fromLatin1(Edition().Files.RecentFiles)));
+        pictures.Hold("stuck.gif");
+        StartEdition();
+        ASSERT_FALSE(Main().Decoding());
+        Open(WriteProject("stuck.plst", {"stuck.gif"}, {0}));
+        ASSERT_TRUE(RunUntil([&] { return pictures.Held("stuck.gif"); }));
+        QTimer::singleShot(0, &Main(), row.close);
+        // Should the close not end the loop, it ends anyway.
+        QTimer late;
+        late.setSingleShot(true);
+        QObject::connect(&late, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        late.start(60'000);
+        EXPECT_EQ(QApplication::exec(), 0);
+        EXPECT_FALSE(Main().isVisible());
+        EXPECT_EQ(Main().FrameCache(), nullptr);
+        EXPECT_TRUE(pictures.Held("stuck.gif")) << "the close waited for the decoding";
+        pictures.Release("stuck.gif");
+        EXPECT_TRUE(EndLeftoverDecodings(std::chrono::seconds(10)));
+    }
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
 // ---- The progress bar
 
 // A second video ticked while an open decodes: one bar runs over both, never going back, and goes
@@ -453,9 +592,16 @@ TEST_P(WindowDecoding, NoBarStaysWhicheverOfTheSetAndTheDecodingEndsFirst) {
 // command of the window, in the menus, on the tool bar, on the panels, in the grids and in the
 // dialogs, either works or is greyed, and a greyed one does nothing however it is reached. Once
 // the decoding is let go, what was asked meanwhile comes: the ticked file's frames and the
-// preview of the double-clicked row.
+// preview of the double-clicked row. Exit, and the window's close, end it: their test is above.
 TEST_P(WindowDecoding, EveryCommandWorksOrIsGreyedWhileFilesAreDecoded) {
+    // Two ports to choose from.
+    FakeSerialPty first, second;
+    ASSERT_TRUE(first.IsValid() && second.IsValid());
+    qputenv("GLIMORA_SERIAL_PORTS", QFile::encodeName(first.Path() + ":" + second.Path()));
     StartEdition();
+    auto* ports = Find<QComboBox>("ComboBox9");
+    ASSERT_EQ(ports->count(), 2);
+    ASSERT_EQ(ports->currentIndex(), 0);
     WriteOneColourGif("still.gif", 0x00FF00);
     WriteOneColourGif("spare.gif", 0x0000FF, 3);
     WriteOneColourGif("extra.gif", 0x00FFFF);
@@ -596,8 +742,14 @@ TEST_P(WindowDecoding, EveryCommandWorksOrIsGreyedWhileFilesAreDecoded) {
              Trigger("Menu1Login");
          },
          [&] { return loginShown; }},
-        {"the port box", "ComboBox9", Works, [] {}, [] { return true; }},
-        {"Exit", "Exit1", Works, [] {}, [] { return true; }},
+        {"the port box", "ComboBox9", Works, [&] { Choose(ports, 1); },
+         [&] {
+             // Opened, the box shows the window's choice again.
+             ports->showPopup();
+             const bool chosen = ports->currentIndex() == 1;
+             ports->hidePopup();
+             return chosen;
+         }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.command);

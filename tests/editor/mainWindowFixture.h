@@ -8,6 +8,7 @@
 #include "editor/programMain.h"
 #include "editor/projectDocument.h"
 #include "fakesign/fakeSign.h"
+#include "imaging/decodingPool.h"
 #include "imaging/listUnit.h"
 #include "platform/programFolder.h"
 #include "platform/settingsStore.h"
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -56,6 +58,8 @@ protected:
     void TearDown() override {
         ticks.reset();
         forms.reset();
+        // As at the program's end, the decodings left out have ended before what they use goes.
+        EXPECT_TRUE(EndLeftoverDecodings(std::chrono::seconds(30)));
         SetProgramFolder(QString());
         qunsetenv("GLIMORA_SERIAL_PORTS");
         qunsetenv("XDG_CONFIG_HOME");

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 namespace glimora {
 namespace {
 
@@ -158,6 +161,52 @@ TEST(FrameCache, RepeatedPicturesAreKeptOnceAndTheBudgetHolds) {
     cache.SelectFrame(2, 0);
     EXPECT_EQ(cache.UsedBytes(), 0u);
     EXPECT_TRUE(add(0, gfx::clBlue));
+}
+
+// What the cache would hold with a slot emptied is what it holds once it is: the pictures only the
+// slot's frames show go, not those another slot, the current frame or another holder keeps.
+TEST(FrameCache, WhatASlotHoldsAloneIsWhatEmptyingItGivesBack) {
+    using Held = std::shared_ptr<const Bitmap>;
+    const struct {
+        const char* name;
+        std::function<void(Tgifinfo&, Held&)> setUp;  // slot 4: frames 0..3 of 3 pictures
+        size_t kept;                                  // the pictures of slot 4 kept when it is emptied
+    } cases[] = {
+        {"alone", [](Tgifinfo&, Held&) {}, 0},
+        {"its last frame current, which repeats the picture before",
+         [](Tgifinfo& cache, Held&) { cache.SelectFrame(4, 3); }, 1},
+        {"its frames shared with another slot",
+         [](Tgifinfo& cache, Held&) {
+             cache.SetSource(4, "a.gif|1");
+             cache.ShareFrames(9, "a.gif|1");
+         },
+         3},
+        {"a picture held by a display",
+         [](Tgifinfo& cache, Held& held) {
+             cache.SelectFrame(4, 0);
+             held = cache.Current().Picture();
+             cache.SelectFrame(5, 0);
+         },
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tgifinfo cache;
+        AddFrames(cache, 4, 3);
+        // The next frame repeats the picture: one picture more for none.
+        cache.Slot = 4;
+        cache.FrameNumber = 3;
+        cache.AddFrame();
+        AddFrames(cache, 5, 1, 7);
+        Held held;
+        c.setUp(cache, held);
+        const size_t picture = Tgifinfo::PictureBytes(Bitmap(1, 1));
+        const size_t without = cache.UsedBytesWithout(4);
+        EXPECT_EQ(without, cache.UsedBytes() - (3 - c.kept) * picture);
+        EXPECT_EQ(cache.UsedBytesWithout(kFrameCacheSlots), cache.UsedBytes());
+        cache.ClearSlot(4);
+        EXPECT_EQ(cache.UsedBytes(), without);
+    }
 }
 
 TEST(FrameCache, SlotsOfOneSourceShareTheirFrames) {

@@ -29,6 +29,7 @@
 #include "support/aviWriter.h"
 #include "support/fileHelpers.h"
 #include "support/gifWriter.h"
+#include "support/heldPictures.h"
 #include "support/tinyGif.h"
 #include "support/watchdog.h"
 
@@ -99,6 +100,16 @@ test::AviSpec ColourClip(int frames, int seed) {
             }};
 }
 
+// Installs what the decoding gives until it is over; false when it is not over within `limit`.
+bool InstallWithin(BackgroundDecoding& decoding, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!decoding.Install()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 class PlayListDecoding : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -106,6 +117,8 @@ protected:
         std::memset(&project.Records().AnimationList, 0, sizeof(AnimationListRecord));
         std::memset(&project.Records().PlayList, 0, sizeof(PlayListRecord));
     }
+    // Every decoding's threads end, those of the decodings stopped included, before the files go.
+    void TearDown() override { EXPECT_TRUE(EndLeftoverDecodings(std::chrono::seconds(30))); }
     void Write(const QString& name, const QByteArray& bytes) { test::WriteAnimationFile(dir.path(), name, bytes); }
     // Record n names the file; the play list gets the codes in this order.
     void Name(int n, const char* name) {
@@ -469,6 +482,135 @@ TEST_F(PlayListDecoding, AFileLeftOutNeverReachesTheCache) {
         EXPECT_FALSE(decoding.Needed());
         EXPECT_TRUE(decoding.Install());
         EXPECT_EQ(cache.FrameCount(3), 0);
+    }
+}
+
+// A file that cannot fit is refused at its first picture past the room the cache has for it, as
+// decoding it alone is, whatever the workers: with 10 pictures in the cache and room for 30, a
+// GIF and a clip of 300 pictures decode 21.
+TEST_F(PlayListDecoding, AFileThatCannotFitStopsAtItsFirstPicturePastTheRoom) {
+    Write("first.gif", DotsGif(48, 10));
+    Write("dots.gif", DotsGif(48, 300));
+    ASSERT_EQ(test::WriteAvi(dir.filePath("clip.avi"), ColourClip(300, 0)), test::AviResult::Written);
+    const size_t picture = Tgifinfo::PictureBytes(gfx::Bitmap(48, 48));
+    for (const char* name : {"dots.gif", "clip.avi"})
+        for (int workers : {0, 2}) {
+            SCOPED_TRACE(std::string(name) + ", " + std::to_string(workers) + " workers");
+            Tgifinfo alone, background;
+            for (Tgifinfo* cache : {&alone, &background}) {
+                cache->SetBudgetBytes(30 * picture);
+                DecodeAnimationFile(*cache, 0, dir.path(), "first.gif", 48, kUpload48.MaxFrames);
+            }
+            QString failure;
+            try {
+                DecodeAnimationFile(alone, 1, dir.path(), name, 48, kUpload48.MaxFrames);
+            } catch (const MediaError& error) {
+                failure = error.Text();
+            }
+            EXPECT_TRUE(failure.contains("does not fit in the frame cache")) << failure.toStdString();
+
+            test::HeldPictures pictures;
+            const AnimationSources sources{dir.path(), project, CodePage::Western, background, 48, kUpload48.MaxFrames};
+            BackgroundDecoding decoding(sources, {{1, name}}, {.Workers = workers, .OnPicture = pictures.Hook()});
+            ASSERT_TRUE(InstallWithin(decoding, std::chrono::seconds(60)));
+            ASSERT_EQ(decoding.Failures().size(), 1u);
+            EXPECT_EQ(decoding.Failures()[0].Text(), failure);
+            EXPECT_TRUE(Contents(background) == Contents(alone));
+            EXPECT_EQ(pictures.Of(name), 21);
+        }
+}
+
+// A file refused for the room the cache had is decoded again when the cache has lost frames by
+// its install (a slot emptied, as an untick empties it): it finds the room decoding it then
+// finds, as the cache's one-by-one decoding would.
+TEST_F(PlayListDecoding, AFileRefusedForRoomTheCacheThenGivesIsDecodedAgain) {
+    Write("first.gif", DotsGif(48, 10));
+    Write("dots.gif", DotsGif(48, 25));
+    Tgifinfo cache;
+    cache.SetBudgetBytes(30 * Tgifinfo::PictureBytes(gfx::Bitmap(48, 48)));
+    DecodeAnimationFile(cache, 0, dir.path(), "first.gif", 48, kUpload48.MaxFrames);
+    const AnimationSources sources{dir.path(), project, CodePage::Western, cache, 48, kUpload48.MaxFrames};
+    test::HeldPictures pictures;
+    std::mutex mutex;
+    std::condition_variable told;
+    bool ended = false;
+    BackgroundDecoding decoding(sources, {{1, "dots.gif"}}, {.Workers = 0, .OnPicture = pictures.Hook()}, [&] {
+        const std::lock_guard lock(mutex);
+        ended = true;
+        told.notify_all();
+    });
+    {
+        // A GIF tells only when its decoding ends.
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(told.wait_for(lock, std::chrono::seconds(30), [&] { return ended; }));
+    }
+    ASSERT_EQ(pictures.Of("dots.gif"), 21);
+    cache.ClearSlot(0);
+    ASSERT_TRUE(InstallWithin(decoding, std::chrono::seconds(30)));
+    EXPECT_TRUE(decoding.Failures().empty());
+    EXPECT_EQ(cache.FrameCount(1), 25);
+    EXPECT_EQ(pictures.Of("dots.gif"), 21 + 25);
+    Tgifinfo alone;
+    DecodeAnimationFile(alone, 1, dir.path(), "dots.gif", 48, kUpload48.MaxFrames);
+    EXPECT_TRUE(Contents(cache) == Contents(alone));
+}
+
+// A file decoded beside the head takes pictures while 20 of the head's 30 wait; the head, held
+// until then, is installed and leaves it past the room it has as the next head: it fails
+// there, with no picture more, as it fails alone after the head.
+TEST_F(PlayListDecoding, AFileThatBecomesTheHeadPastTheRoomStopsThere) {
+    Write("first.gif", DotsGif(48, 30));
+    Write("many.gif", DotsGif(48, 300));
+    Name(0, "first.gif");
+    Name(1, "many.gif");
+    Play({0, 1});
+    const size_t picture = Tgifinfo::PictureBytes(gfx::Bitmap(48, 48));
+    Tgifinfo alone, background;
+    alone.SetBudgetBytes(40 * picture);
+    background.SetBudgetBytes(40 * picture);
+    test::HeldPictures pictures;
+    // The other file starts taking pictures once 20 of the head's wait; it has room for 20, and
+    // its 21st waits.
+    pictures.HoldUntil("first.gif", [](const test::HeldPictures& seen) {
+        return seen.Count("first.gif") <= 20 || seen.Count("many.gif") > 20;
+    });
+    pictures.HoldUntil("many.gif", [](const test::HeldPictures& seen) { return seen.Count("first.gif") > 20; });
+    const QStringList failures = InBackground(background, {.Workers = 2, .OnPicture = pictures.Hook()});
+    EXPECT_EQ(failures, OneByOne(alone));
+    EXPECT_TRUE(Contents(background) == Contents(alone));
+    EXPECT_EQ(background.FrameCount(0), 30);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].contains("many.gif")) << failures[0].toStdString();
+    EXPECT_EQ(pictures.Of("many.gif"), 21);
+}
+
+// A file left out while its reader holds the thread that decodes it (one that does not look at
+// its stop): the next file is installed meanwhile, with no worker as with some, and the decoding
+// ends at once; the held thread ends on its own once let go.
+TEST_F(PlayListDecoding, TheHeadNeverWaitsBehindAFileLeftOut) {
+    Write("stuck.gif", DotsGif(48, 5));
+    Write("small.gif", test::GifBytes(test::MixedAnimation(7, 5)));
+    Tgifinfo cache;
+    const AnimationSources sources{dir.path(), project, CodePage::Western, cache, 48, kUpload48.MaxFrames};
+    for (int workers : {0, 2}) {
+        SCOPED_TRACE(std::to_string(workers) + " workers");
+        cache.Reset();
+        test::HeldPictures pictures;
+        pictures.Hold("stuck.gif");
+        {
+            BackgroundDecoding decoding(sources, {{0, "stuck.gif"}, {1, "small.gif"}},
+                                        {.Workers = workers, .OnPicture = pictures.Hook()});
+            ASSERT_TRUE(pictures.WaitHeld("stuck.gif"));
+            decoding.Cancel(0);
+            EXPECT_TRUE(InstallWithin(decoding, std::chrono::seconds(10)));
+            EXPECT_TRUE(pictures.Held("stuck.gif"));
+            EXPECT_EQ(cache.FrameCount(0), 0);
+            EXPECT_EQ(cache.FrameCount(1), 5);
+        }
+        EXPECT_TRUE(pictures.Held("stuck.gif")) << "the decoding waited for its threads";
+        pictures.Release("stuck.gif");
+        EXPECT_TRUE(EndLeftoverDecodings(std::chrono::seconds(10)));
+        EXPECT_EQ(cache.FrameCount(0), 0);
     }
 }
 
