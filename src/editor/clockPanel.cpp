@@ -29,7 +29,6 @@
 #include "imaging/animationDecoder.h"
 #include "platform/media/animationFile.h"
 #include "platform/media/mediaError.h"
-#include "platform/media/pictureFile.h"
 #include "platform/scopedFlag.h"
 #include "project/filedata.h"
 
@@ -385,27 +384,32 @@ void ClockPanel::PreviewArrowFile(std::string_view fileName, int32_t arrowSlot) 
     const QString name = RecordText(host_, fileName);
     const AnimationKind kind = AnimationKindOf(name);
     Tgifinfo* cache = host_.FrameCache();
-    try {
+    const bool still = kind == AnimationKind::Bitmap || kind == AnimationKind::Jpeg;
+    if ((!still && kind != AnimationKind::Gif) || cache == nullptr) {
         // A file decoded for the preview before is nobody's once another is previewed.
-        if (kind != AnimationKind::Gif || cache == nullptr) host_.CancelDecoding(kPreviewSlot);
-        if (kind == AnimationKind::Bitmap || kind == AnimationKind::Jpeg) {
-            const QString path = ResolveAnimationFile(host_.AnimationsFolder(), name);
-            const QImage picture = kind == AnimationKind::Bitmap ? ReadBmpFile(path) : ReadJpegFile(path);
-            preview_.ShowStill(gfx::Bitmap::fromImage(picture));
-        } else if (kind == AnimationKind::Gif && cache != nullptr) {
-            host_.DecodeAnimations({{kPreviewSlot, name}}, [this, arrowSlot](const std::vector<Notice>& failures) {
-                if (!failures.empty()) {
-                    preview_.Stop();
-                    host_.ShowMessage(Prompts::Kind::Error, failures.front());
-                    return;
-                }
-                // The preview plays one past the slot the file belongs to, so the clock plays the
-                // arrows at the parking record's speed.
-                preview_.Play(arrowSlot + 1);
-            });
-        } else {
-            preview_.Stop();
-        }
+        host_.CancelDecoding(kPreviewSlot);
+        preview_.Stop();
+        return;
+    }
+    // A still is decoded off the window's thread too, as a picture of the cross's size (which is
+    // what the preview samples it to); it then stands in the preview, where an animation plays.
+    try {
+        host_.DecodeAnimations({{kPreviewSlot, name}}, [this, arrowSlot, still](const std::vector<Notice>& failures) {
+            if (!failures.empty()) {
+                preview_.Stop();
+                host_.ShowMessage(Prompts::Kind::Error, failures.front());
+                return;
+            }
+            Tgifinfo* frames = host_.FrameCache();
+            if (still && frames != nullptr && frames->FrameCount(kPreviewSlot) > 0) {
+                frames->SelectFrame(kPreviewSlot, 0);
+                preview_.ShowStill(*frames->Current().Picture());
+                return;
+            }
+            // The preview plays one past the slot the file belongs to, so the clock plays the
+            // arrows at the parking record's speed.
+            preview_.Play(arrowSlot + 1);
+        });
     } catch (const std::exception& error) {
         preview_.Stop();
         ReportError(host_, error);

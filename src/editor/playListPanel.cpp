@@ -17,8 +17,6 @@
 #include "editor/panelHost.h"
 #include "imaging/animationDecoder.h"
 #include "imaging/textFonts.h"
-#include "platform/media/animationFile.h"
-#include "platform/media/pictureFile.h"
 #include "project/filedata.h"
 
 namespace glimora {
@@ -209,7 +207,6 @@ void PlayListPanel::Refresh() {
             ShowEntryFrame(*thumb, i, code);
             thumb->Redraw();
         }
-        if (code <= kLastAnimationCode) SetUpStill(*thumb, caption);
     }
 }
 
@@ -309,27 +306,6 @@ void PlayListPanel::ShowEntryFrame(TdispCrossimage& thumb, int entry, int32_t co
         return;
     }
     ShowFrame(*cache, thumb, slot, std::max(0, project_.PlayCounter(entry)) / speed, pictures_.Black());
-}
-
-void PlayListPanel::SetUpStill(TdispCrossimage& thumb, const QString& name) {
-    const AnimationKind kind = AnimationKindOf(name);
-    if (kind != AnimationKind::Bitmap && kind != AnimationKind::Jpeg) return;
-    thumb.Txt.clear();
-    try {
-        const QString path = ResolveAnimationFile(host_.AnimationsFolder(), name);
-        // Kept at the size the display samples it to, which shows the same LEDs as the whole
-        // picture would.
-        const int size = std::max(thumb.Col(), thumb.Trow());
-        thumb.BitMap =
-            StretchToSquare(kind == AnimationKind::Bitmap ? ReadBmpFileSampled(path, size, gfx::NearestSource)
-                                                          : ReadJpegFileSampled(path, size, gfx::NearestSource),
-                            size);
-    } catch (const std::exception&) {
-        // The file's error was reported when it was decoded into its slot; the row stays black
-        // and the other rows are still set up.
-        thumb.BitMap = pictures_.Black();
-    }
-    thumb.Redraw();
 }
 
 }  // namespace glimora

@@ -83,8 +83,6 @@ private:
     void SetUpClock(TdispCrossimage& thumb, int entry, ClockItem item);
     // A text entry as it plays: with its own settings where entries carry them.
     void SetUpText(TdispCrossimage& thumb, const TextRecord& text);
-    // A still picture shows at once; animations get their frames from the playback clock.
-    void SetUpStill(TdispCrossimage& thumb, const QString& name);
     // Entry `entry`, an animation or the arrows of `code`: the frame its counter stands at, or
     // black while its slot holds none.
     void ShowEntryFrame(TdispCrossimage& thumb, int entry, int32_t code);

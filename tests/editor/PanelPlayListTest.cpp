@@ -3,6 +3,7 @@
 #include "controls/mycheckbox.h"
 #include "editor/imageControl.h"
 #include "editor/playListPanel.h"
+#include "imaging/animationDecoder.h"
 #include "panelFixture.h"
 
 namespace glimora::test {
@@ -146,7 +147,12 @@ TEST_F(PlayListPanel, RowsShowEachKindWithItsCaptionIconAndThumbnail) {
         EXPECT_EQ(RowButton(w, r)->Caption(), captions[r]);
         EXPECT_EQ(RowButton(w, r)->BitMap().pixel(8, 8), Find<TImage>(icons[r])->Picture().pixel(8, 8));
     }
-    // The still picture shows at once.
+    // The still is not read on the window's thread: it shows black until its slot holds it,
+    // then what the slot holds.
+    EXPECT_EQ(Thumbnail(w, 0)->BitMap.pixel(10, 10), gfx::Color::fromRgb(0, 0, 0));
+    DecodeAnimationFile(*w.FrameCache(), 0, programDir.filePath(QStringLiteral("Animations")),
+                        QStringLiteral("still.bmp"), 48, 3000);
+    Document().NotifyRecordsChanged();
     EXPECT_EQ(Thumbnail(w, 0)->BitMap.pixel(10, 10), gfx::Color::fromRgb(0, 0, 255));
     EXPECT_EQ(Thumbnail(w, 2)->Mode, 1);
     EXPECT_EQ(Thumbnail(w, 3)->Mode, 2);
