@@ -95,6 +95,15 @@ protected:
     ProjectModel& Model() { return Document().Project(); }
     void Trigger(const char* item) { Find<QAction>(item)->trigger(); }
     void ClickTool(const char* button) { Find<QToolButton>(button)->click(); }
+    // Opens a schedule dialog by its tool button and presses its Set.
+    std::function<void()> SetIn(const char* opener, const char* name) {
+        return [this, opener, name] {
+            ClickTool(opener);
+            QDialog* dialog = FindDialog<QDialog>(name);
+            ASSERT_TRUE(dialog->isVisible());
+            Click(dialog->findChild<QWidget*>(QStringLiteral("DsFancyButton1")));
+        };
+    }
     // The uploads the sign rebuilt, once its thread has settled.
     std::vector<fakesign::Upload> Uploads() {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -533,15 +542,6 @@ TEST_P(NothingSent, EachEndSaysWhyAndLeavesNoBar) {
     StartWindow(Edition());
     ASSERT_TRUE(Main().Link().Ports().isEmpty());
     Trigger("Spanish1");
-    const auto set = [this](const char* opener, QWidget* dialog) {
-        return [this, opener, dialog] {
-            ClickTool(opener);
-            ASSERT_TRUE(dialog->isVisible());
-            Click(dialog->findChild<QWidget*>(QStringLiteral("DsFancyButton1")));
-        };
-    };
-    QWidget* bright = FindDialog<TFormbright>("Formbright");
-    QWidget* openClose = FindDialog<TFormopenclosetime>("Formopenclosetime");
     const QString noReceiver = QString::fromUtf16(
         u"No se envió nada: no hay ningún receptor marcado. Marque los receptores en la lista de receptores y "
         u"vuelva a intentarlo.");
@@ -559,10 +559,11 @@ TEST_P(NothingSent, EachEndSaysWhyAndLeavesNoBar) {
     const Case cases[] = {
         {"Send, no receiver", nullptr, [this] { ClickTool("ToolButton4"); }, Prompts::Kind::Warning, noReceiver},
         {"Time, no receiver", nullptr, [this] { ClickTool("ToolButton6"); }, Prompts::Kind::Warning, noReceiver},
-        {"brightness Set, no receiver", nullptr, set("ToolButton5", bright), Prompts::Kind::Warning, noReceiver},
+        {"brightness Set, no receiver", nullptr, SetIn("ToolButton5", "Formbright"), Prompts::Kind::Warning,
+         noReceiver},
         {"Send, no port", tickReceiver, [this] { ClickTool("ToolButton4"); }, Prompts::Kind::Error, noPort},
         {"Time, no port", nullptr, [this] { ClickTool("ToolButton6"); }, Prompts::Kind::Error, noPort},
-        {"open/close Set, no port", nullptr, set("ToolButton7", openClose), Prompts::Kind::Error, noPort},
+        {"open/close Set, no port", nullptr, SetIn("ToolButton7", "Formopenclosetime"), Prompts::Kind::Error, noPort},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -597,19 +598,11 @@ TEST_P(PortHeldElsewhere, IsSaidInTheWindowsLanguageAndNothingIsSent) {
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
 
-    const auto set = [this](const char* opener, const char* name) {
-        return [this, opener, name] {
-            ClickTool(opener);
-            QDialog* dialog = FindDialog<QDialog>(name);
-            ASSERT_TRUE(dialog->isVisible());
-            Click(dialog->findChild<QWidget*>(QStringLiteral("DsFancyButton1")));
-        };
-    };
     const std::pair<const char*, std::function<void()>> operations[] = {
         {"Send", [this] { ClickTool("ToolButton4"); }},
         {"Time", [this] { ClickTool("ToolButton6"); }},
-        {"brightness Set", set("ToolButton5", "Formbright")},
-        {"opening hours Set", set("ToolButton7", "Formopenclosetime")},
+        {"brightness Set", SetIn("ToolButton5", "Formbright")},
+        {"opening hours Set", SetIn("ToolButton7", "Formopenclosetime")},
     };
     const QString said = QString::fromUtf16(u"Δεν στάλθηκε τίποτα: η σειριακή θύρα «") + port +
                          QString::fromUtf16(
@@ -649,14 +642,6 @@ public:
 // question as any close does. The session's end is asked to wait.
 TEST_P(CloseDuringAnOperation, IsCarriedOutOnceTheOperationHasEnded) {
     const QString path = InProgramFolder("kept.plst");
-    const auto set = [this](const char* opener, const char* name) {
-        return [this, opener, name] {
-            ClickTool(opener);
-            QDialog* dialog = FindDialog<QDialog>(name);
-            ASSERT_TRUE(dialog->isVisible());
-            Click(dialog->findChild<QWidget*>(QStringLiteral("DsFancyButton1")));
-        };
-    };
     struct Case {
         const char* name;
         std::function<void()> operation;
@@ -665,8 +650,8 @@ TEST_P(CloseDuringAnOperation, IsCarriedOutOnceTheOperationHasEnded) {
     const Case cases[] = {
         {"Send, the title bar", [this] { ClickTool("ToolButton4"); }, false},
         {"Time, the title bar", [this] { ClickTool("ToolButton6"); }, false},
-        {"brightness Set, the title bar", set("ToolButton5", "Formbright"), false},
-        {"opening hours Set, the session's end", set("ToolButton7", "Formopenclosetime"), true},
+        {"brightness Set, the title bar", SetIn("ToolButton5", "Formbright"), false},
+        {"opening hours Set, the session's end", SetIn("ToolButton7", "Formopenclosetime"), true},
         {"Send, the session's end", [this] { ClickTool("ToolButton4"); }, true},
     };
     for (const Case& c : cases) {
