@@ -16,6 +16,9 @@
 #include "editor/mainPanels.h"
 #include "editor/panelHost.h"
 #include "imaging/animationDecoder.h"
+#include "platform/media/animationFile.h"
+#include "platform/media/mediaError.h"
+#include "platform/media/pictureFile.h"
 #include "platform/scopedFlag.h"
 #include "platform/ui/prompts.h"
 #include "project/filedata.h"
@@ -279,8 +282,10 @@ void AnimationPanel::Add() {
         if (!project.AddAnimation(bytes)) continue;
         Refresh();
         host_.Edited();
-        // A name typed into the dialog escapes its filter: it is kept, and said at once.
+        // A name typed into the dialog escapes its filter, and a bitmap may be cut short: it is
+        // kept, and said at once.
         if (Notice reason = Undecodable(name); !reason.IsEmpty()) undecodable.push_back(std::move(reason));
+        if (Notice reason = RefusedByItsHeaders(name); !reason.IsEmpty()) undecodable.push_back(std::move(reason));
     }
     if (!refused.isEmpty()) {
         std::vector<Notice> lines;
@@ -295,6 +300,24 @@ void AnimationPanel::Add() {
 Notice AnimationPanel::Undecodable(const QString& name) {
     if (AnimationKindOf(name) != AnimationKind::None) return {};
     return Notice(NoticeId::AnimationWithoutFrames, {Notice(name), Notice(NoticeId::AnimationNoDecoder)});
+}
+
+Notice AnimationPanel::RefusedByItsHeaders(const QString& name) const {
+    if (AnimationKindOf(name) != AnimationKind::Bitmap) return {};
+    // Its headers alone are read, which takes no time; what they cannot tell is said when the
+    // file is decoded, and a file not found is looked for again then.
+    QString path;
+    try {
+        path = ResolveAnimationFile(host_.AnimationsFolder(), name);
+    } catch (const MediaError&) {
+        return {};
+    }
+    try {
+        CheckBmpHeaders(path);
+    } catch (const MediaError& error) {
+        return error.Message();
+    }
+    return {};
 }
 
 void AnimationPanel::Delete() {

@@ -94,6 +94,9 @@ private:
     void Previewed();
     // The file `name` with the reason no decoder reads it, or an empty notice when one does.
     static Notice Undecodable(const QString& name);
+    // Why the headers of the bitmap `name` already refuse it (it is cut short, or no bitmap),
+    // naming it; an empty notice for any other file, or one they do not refuse.
+    Notice RefusedByItsHeaders(const QString& name) const;
 
     Widgets widgets_;
     ProjectModel& project_;

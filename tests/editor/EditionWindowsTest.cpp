@@ -241,11 +241,13 @@ TEST_P(FramelessAnimations, ABitmapCutShortIsNamedAndNeverSent) {
     prompts.fileLists = {{AnimationFile("cut.bmp")}};
     Click(Find<QWidget>("Addbmp"));
     ASSERT_EQ(Model().Animations(), 1);
+    ASSERT_EQ(prompts.messages.size(), 1u) << "the file is named as it is added";
+    EXPECT_EQ(prompts.messages[0].text, reason);
     Click(Main().Tagged<Tmycheckbox>(1));
     ASSERT_EQ(Model().PlayItems(), 1);
     WaitForDecoding();
-    ASSERT_FALSE(prompts.messages.empty()) << "the file is named";
-    for (const auto& message : prompts.messages) EXPECT_EQ(message.text, reason);
+    ASSERT_EQ(prompts.messages.size(), 2u) << "and again as it is ticked";
+    EXPECT_EQ(prompts.messages[1].text, reason);
 
     const size_t before = prompts.messages.size();
     Trigger("Send1");

@@ -411,8 +411,13 @@ void WalkRunLengths(const QByteArray& stream, const QString& path, const BmpLayo
 
 }  // namespace
 
-QImage ReadBmpDevice(QIODevice& file, const QString& path, int size, SampleRule rule, const std::atomic<bool>* stop) {
-    QImageReader fileReader(&file, "BMP");
+namespace {
+
+// The headers, checked as far as they tell alone: content that is no bitmap, a picture past the
+// size limits, pixels that start past the end of the file or, uncompressed, end before the last
+// row's. `head` gets the headers' bytes. No layout for headers of a kind Qt's reader alone knows.
+std::optional<BmpLayout> CheckedLayout(QIODevice& file, const QString& path, QImageReader& fileReader,
+                                       QByteArray& head) {
     // With detection on, Qt would try other formats when the content is not a bitmap.
     fileReader.setAutoDetectImageFormat(false);
     if (!fileReader.canRead()) Refuse(path, Notice(NoticeId::NotABmpFile));
@@ -421,10 +426,26 @@ QImage ReadBmpDevice(QIODevice& file, const QString& path, int size, SampleRule 
         if (const Notice problem = PictureSizeProblem(qtSize.width(), qtSize.height()); !problem.IsEmpty())
             Refuse(path, problem);
     }
-
     file.seek(0);
-    const QByteArray head = file.peek(kLargestHeader);
+    head = file.peek(kLargestHeader);
     const std::optional<BmpLayout> layout = ParseLayout(head);
+    if (!layout) return layout;
+    // The headers may name any offset and size: what is read is bounded by the file, and what is
+    // allocated by the picture, whose size has passed the limits.
+    if (layout->dataStart > file.size()) Refuse(path, Notice(NoticeId::BmpPixelsPastEnd));
+    // Uncompressed, the last row needs its pixels, not its padding.
+    if (!layout->Compressed() &&
+        file.size() < layout->dataStart + layout->stride * (layout->height - 1) + layout->PixelBytes(layout->width))
+        Refuse(path, Notice(NoticeId::BmpPixelsCut));
+    return layout;
+}
+
+}  // namespace
+
+QImage ReadBmpDevice(QIODevice& file, const QString& path, int size, SampleRule rule, const std::atomic<bool>* stop) {
+    QImageReader fileReader(&file, "BMP");
+    QByteArray head;
+    const std::optional<BmpLayout> layout = CheckedLayout(file, path, fileReader, head);
     if (!layout) {
         // Headers of a kind Qt's reader alone knows, or refuses: it says what is wrong.
         ThrowIfStopped(stop);
@@ -438,13 +459,6 @@ QImage ReadBmpDevice(QIODevice& file, const QString& path, int size, SampleRule 
                 sampled.setPixel(c, r, rgb.pixel(rule(c, rgb.width(), size), rule(r, rgb.height(), size)));
         return sampled;
     }
-    // The headers may name any offset and size: what is read is bounded by the file, and what is
-    // allocated by the picture, whose size has passed the limits.
-    if (layout->dataStart > file.size()) Refuse(path, Notice(NoticeId::BmpPixelsPastEnd));
-    // Uncompressed, the last row needs its pixels, not its padding.
-    if (!layout->Compressed() &&
-        file.size() < layout->dataStart + layout->stride * (layout->height - 1) + layout->PixelBytes(layout->width))
-        Refuse(path, Notice(NoticeId::BmpPixelsCut));
 
     const Sampling sampling(*layout, size, rule);
     QImage image(sampling.Width(), sampling.Height(), QImage::Format_RGB32);
@@ -475,6 +489,14 @@ QImage ReadBmpFile(const QString& path, const std::atomic<bool>* stop) { return 
 
 QImage ReadBmpFileSampled(const QString& path, int size, SampleRule rule, const std::atomic<bool>* stop) {
     return ReadBmp(path, std::max(size, 1), rule, stop);
+}
+
+void CheckBmpHeaders(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) Refuse(path, file.errorString());
+    QImageReader fileReader(&file, "BMP");
+    QByteArray head;
+    CheckedLayout(file, path, fileReader, head);
 }
 
 }  // namespace glimora

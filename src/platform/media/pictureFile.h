@@ -35,6 +35,10 @@ QImage ReadBmpFile(const QString& path, const std::atomic<bool>* stop = nullptr)
 // The same picture sampled onto size × size by the rule in both directions, as ReadJpegFileSampled
 // samples: only the rows sampled are read. The errors are ReadBmpFile's.
 QImage ReadBmpFileSampled(const QString& path, int size, SampleRule rule, const std::atomic<bool>* stop = nullptr);
+// What the headers of a bitmap file tell alone, read without its pixels: throws as ReadBmpFile
+// does for content that is no bitmap, a picture too large, or pixels cut short where the headers
+// say where they end (uncompressed pictures; a run-length stream is judged as it is read).
+void CheckBmpHeaders(const QString& path);
 // The readers' body over an open device named `path` in the messages: the whole picture when
 // size is 0, else sampled onto size × size.
 QImage ReadBmpDevice(QIODevice& device, const QString& path, int size, SampleRule rule,
