@@ -702,6 +702,8 @@ private:
             av_packet_unref(packet);
         }
         scanning_ = false;
+        // The last picture of a packed stream is its last chunk's whatever the decoder does; the
+        // pictures handed out take the packed stream's times only where the decoder holds some back.
         timeline_.SetPacked(packets_.Packed());
         if (reachedEnd) timeline_.EndReadingAhead();
         timeline_.SetPacked(packets_.Packed() && HoldsPicturesBack());
